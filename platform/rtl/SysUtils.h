@@ -1,0 +1,16 @@
+#pragma once
+// The framework's exception class and the number-to-text conversions the settings use.
+
+#include <stdexcept>
+#include <string>
+
+// Base of every exception the framework layer raises; Message is the text shown to the user.
+class Exception : public std::runtime_error {
+ public:
+  explicit Exception(const std::string& message) : std::runtime_error(message) {}
+  std::string Message() const { return what(); }
+};
+
+// Shortest decimal form with at most 15 significant digits, '.' as separator
+// (the decimal separator of the C locale, which is the system's on this platform).
+std::string FloatToStr(double value);
