@@ -1,0 +1,45 @@
+#include "platform/ui/Buttons.h"
+
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+#include <QToolButton>
+
+#include "platform/ui/QtText.h"
+
+namespace {
+
+QImage StockOkGlyph() {
+  QImage image(18, 18, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(QColor(0, 128, 0), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  painter.drawPolyline(QPolygonF({QPointF(3, 9), QPointF(7, 14), QPointF(15, 4)}));
+  return image;
+}
+
+}  // namespace
+
+TBitBtn::TBitBtn(TComponent* owner) : TControl(owner, new QToolButton()) {
+  Button()->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  QObject::connect(Button(), &QToolButton::clicked, [this] { Click(); });
+}
+
+QToolButton* TBitBtn::Button() const { return static_cast<QToolButton*>(Widget()); }
+
+void TBitBtn::SetGlyph(const QImage& glyph, int numGlyphs) {
+  QIcon icon;
+  const int parts = numGlyphs >= 2 ? 2 : 1;
+  const int width = glyph.width() / parts;
+  icon.addPixmap(QPixmap::fromImage(glyph.copy(0, 0, width, glyph.height())), QIcon::Normal);
+  if (parts == 2) icon.addPixmap(QPixmap::fromImage(glyph.copy(width, 0, width, glyph.height())), QIcon::Disabled);
+  Button()->setIcon(icon);
+  Button()->setIconSize(QSize(width, glyph.height()));
+}
+
+void TBitBtn::SetKind(TBitBtnKind kind) {
+  if (kind == bkOK) SetGlyph(StockOkGlyph(), 1);
+}
+
+void TBitBtn::CaptionChanged() { Button()->setText(ToQString(Caption())); }

@@ -1,0 +1,53 @@
+#include "platform/ui/ComCtrls.h"
+
+#include <QPainter>
+#include <QStyleOption>
+
+#include "platform/ui/QtText.h"
+
+class StatusBarWidget : public QWidget {
+ public:
+  explicit StatusBarWidget(TStatusBar* bar) : bar_(bar) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    int x = 0;
+    for (const TStatusPanel& panel : bar_->panels_) {
+      // The last panel reaches to the right edge, as a status bar's last panel does.
+      const bool last = &panel == &bar_->panels_.back();
+      const QRect cell(x, 2, (last ? width() - x : panel.Width) - 2, height() - 3);
+      painter.setPen(palette().color(QPalette::Mid));
+      painter.drawLine(cell.topLeft(), cell.topRight());
+      painter.drawLine(cell.topLeft(), cell.bottomLeft());
+      painter.setPen(palette().color(QPalette::Light));
+      painter.drawLine(cell.bottomLeft(), cell.bottomRight());
+      painter.drawLine(cell.topRight(), cell.bottomRight());
+      painter.setPen(palette().color(QPalette::WindowText));
+      const Qt::Alignment align = panel.Alignment == taCenter        ? Qt::AlignHCenter
+                                  : panel.Alignment == taRightJustify ? Qt::AlignRight
+                                                                      : Qt::AlignLeft;
+      painter.drawText(cell.adjusted(3, 0, -3, 0), int(align | Qt::AlignVCenter), ToQString(panel.Text));
+      x += panel.Width;
+    }
+  }
+
+ private:
+  TStatusBar* bar_;
+};
+
+TStatusBar::TStatusBar(TComponent* owner) : TWinControl(owner, new StatusBarWidget(this)) {
+  Widget()->resize(Widget()->width(), 19);
+  SetAlign(alBottom);
+}
+
+TStatusPanel& TStatusBar::AddPanel(int width, TAlignment alignment) {
+  panels_.push_back(TStatusPanel{width, alignment, {}});
+  Widget()->update();
+  return panels_.back();
+}
+
+void TStatusBar::SetPanelText(int index, const AnsiString& text) {
+  panels_.at(static_cast<std::size_t>(index)).Text = text;
+  Widget()->update();
+}

@@ -1,0 +1,28 @@
+#pragma once
+// A status bar of fixed-width panels, aligned to the bottom of its parent.
+
+#include <vector>
+
+#include "platform/ui/Controls.h"
+
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+
+struct TStatusPanel {
+  int Width = 50;
+  TAlignment Alignment = taLeftJustify;
+  AnsiString Text;
+};
+
+class TStatusBar : public TWinControl {
+ public:
+  explicit TStatusBar(TComponent* owner);
+
+  TStatusPanel& AddPanel(int width, TAlignment alignment);
+  int PanelCount() const { return static_cast<int>(panels_.size()); }
+  const TStatusPanel& Panel(int index) const { return panels_.at(static_cast<std::size_t>(index)); }
+  void SetPanelText(int index, const AnsiString& text);
+
+ private:
+  friend class StatusBarWidget;
+  std::vector<TStatusPanel> panels_;
+};

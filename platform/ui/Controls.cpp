@@ -1,0 +1,115 @@
+#include "platform/ui/Controls.h"
+
+#include <algorithm>
+
+#include "platform/ui/WindowRegistry.h"
+
+TControl::TControl(TComponent* owner, QWidget* widget) : TComponent(owner), widget_(widget) {}
+
+TControl::~TControl() {
+  SetParent(nullptr);
+  delete widget_.data();
+}
+
+void TControl::SetParent(TWinControl* parent) {
+  if (parent_ == parent) return;
+  if (parent_) std::erase(parent_->children_, this);
+  parent_ = parent;
+  if (!widget_) return;
+  if (parent_) {
+    parent_->children_.push_back(this);
+    widget_->setParent(parent_->ClientWidget());
+    widget_->setVisible(visible_);
+    parent_->AlignControls();
+  } else {
+    widget_->setParent(nullptr);
+  }
+}
+
+int TControl::Left() const { return widget_ ? widget_->x() : 0; }
+int TControl::Top() const { return widget_ ? widget_->y() : 0; }
+int TControl::Width() const { return widget_ ? widget_->width() : 0; }
+int TControl::Height() const { return widget_ ? widget_->height() : 0; }
+void TControl::SetLeft(int value) { SetBounds(value, Top(), Width(), Height()); }
+void TControl::SetTop(int value) { SetBounds(Left(), value, Width(), Height()); }
+void TControl::SetWidth(int value) { SetBounds(Left(), Top(), value, Height()); }
+void TControl::SetHeight(int value) { SetBounds(Left(), Top(), Width(), value); }
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+  if (!widget_) return;
+  widget_->setGeometry(left, top, std::max(width, 0), std::max(height, 0));
+  if (auto* self = dynamic_cast<TWinControl*>(this)) self->AlignControls();
+}
+
+void TControl::SetVisible(bool value) {
+  visible_ = value;
+  if (widget_ && (parent_ || !value)) widget_->setVisible(value);
+}
+
+bool TControl::Enabled() const { return widget_ && widget_->isEnabled(); }
+
+void TControl::SetEnabled(bool value) {
+  if (widget_) widget_->setEnabled(value);
+}
+
+void TControl::SetCaption(const AnsiString& value) {
+  caption_ = value;
+  CaptionChanged();
+}
+
+void TControl::SetAlign(TAlign value) {
+  align_ = value;
+  if (parent_) parent_->AlignControls();
+}
+
+void TControl::Click() {
+  if (OnClick) OnClick(this);
+}
+
+TWinControl::TWinControl(TComponent* owner, QWidget* widget)
+    : TControl(owner, widget), receiver_(std::make_unique<MessageReceiver>(this)) {
+  RegisterWindow(Handle(), receiver_.get());
+}
+
+TWinControl::~TWinControl() {
+  UnregisterWindow(Handle());
+  for (TControl* child : std::vector<TControl*>(children_)) child->SetParent(nullptr);
+}
+
+HWND TWinControl::Handle() const { return reinterpret_cast<HWND>(const_cast<TWinControl*>(this)); }
+
+int TWinControl::ClientWidth() const { return ClientWidget() ? ClientWidget()->width() : 0; }
+int TWinControl::ClientHeight() const { return ClientWidget() ? ClientWidget()->height() : 0; }
+
+void TWinControl::SetMessageHandler(UINT msg, TMessageHandler handler) { handlers_[msg] = std::move(handler); }
+
+void TWinControl::Dispatch(TMessage& message) {
+  const auto it = handlers_.find(message.Msg);
+  if (it != handlers_.end() && it->second) it->second(message);
+}
+
+void TWinControl::AlignControls() {
+  QWidget* client = ClientWidget();
+  if (!client) return;
+  int top = 0;
+  int bottom = client->height();
+  for (TControl* child : children_) {
+    QWidget* w = child->Widget();
+    if (!w) continue;
+    switch (child->Align()) {
+      case alTop:
+        w->setGeometry(0, top, client->width(), w->height());
+        top += w->height();
+        break;
+      case alBottom:
+        bottom -= w->height();
+        w->setGeometry(0, bottom, client->width(), w->height());
+        break;
+      case alClient:
+        w->setGeometry(0, top, client->width(), std::max(bottom - top, 0));
+        break;
+      case alNone:
+        break;
+    }
+  }
+}

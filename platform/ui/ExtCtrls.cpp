@@ -1,0 +1,67 @@
+#include "platform/ui/ExtCtrls.h"
+
+#include <QFrame>
+#include <QTimer>
+#include <cmath>
+
+#include "platform/rtl/Clock.h"
+
+struct TTimer::Pacer {
+  QTimer realTimer;
+  VirtualClock* virtualClock = nullptr;
+  int alarm = -1;
+
+  void Stop() {
+    realTimer.stop();
+    if (virtualClock && alarm >= 0) virtualClock->CancelAlarm(alarm);
+    virtualClock = nullptr;
+    alarm = -1;
+  }
+};
+
+TTimer::TTimer(TComponent* owner) : TComponent(owner), pacer_(std::make_unique<Pacer>()) {
+  QObject::connect(&pacer_->realTimer, &QTimer::timeout, [this] {
+    if (OnTimer) OnTimer(this);
+  });
+  Restart();
+}
+
+TTimer::~TTimer() { pacer_->Stop(); }
+
+void TTimer::SetInterval(unsigned ms) {
+  interval_ = ms;
+  Restart();
+}
+
+void TTimer::SetEnabled(bool value) {
+  enabled_ = value;
+  Restart();
+}
+
+void TTimer::Restart() {
+  pacer_->Stop();
+  if (!enabled_ || interval_ == 0) return;
+  Clock& clock = CurrentClock();
+  if (auto* virtualClock = dynamic_cast<VirtualClock*>(&clock)) {
+    pacer_->virtualClock = virtualClock;
+    pacer_->alarm = virtualClock->SetAlarm(virtualClock->TickMs() + interval_, [this] { Fire(); });
+    return;
+  }
+  const double realMs = interval_ * clock.RealMsPerClockMs();
+  pacer_->realTimer.start(static_cast<int>(std::max(1.0, std::min(std::round(realMs), 2.0e9))));
+}
+
+void TTimer::Fire() {
+  // Re-armed before the handler runs, so that a handler which disables the timer wins.
+  VirtualClock* clock = pacer_->virtualClock;
+  pacer_->alarm = clock->SetAlarm(clock->TickMs() + interval_, [this] { Fire(); });
+  if (OnTimer) OnTimer(this);
+}
+
+TBevel::TBevel(TComponent* owner) : TControl(owner, new QFrame()) { SetShape(bsBox); }
+
+void TBevel::SetShape(TBevelShape shape) {
+  auto* frame = static_cast<QFrame*>(Widget());
+  frame->setFrameShape(shape == bsTopLine ? QFrame::HLine : QFrame::Box);
+  frame->setFrameShadow(QFrame::Sunken);
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Timers driven by the platform clock, and bevels.
+
+#include <memory>
+
+#include "platform/ui/Controls.h"
+
+// Fires OnTimer every Interval clock milliseconds while enabled, on the interface thread.
+// Under a clock that runs at a speed factor the timer runs that much faster in real time;
+// under a virtual clock it fires as the clock is advanced.
+class TTimer : public TComponent {
+ public:
+  explicit TTimer(TComponent* owner);
+  ~TTimer() override;
+
+  unsigned Interval() const { return interval_; }
+  void SetInterval(unsigned ms);
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool value);
+
+  TNotifyEvent OnTimer;
+
+ private:
+  void Restart();
+  void Fire();
+
+  unsigned interval_ = 1000;
+  bool enabled_ = true;
+  struct Pacer;
+  std::unique_ptr<Pacer> pacer_;
+};
+
+enum TBevelShape { bsTopLine, bsBox };
+
+class TBevel : public TControl {
+ public:
+  explicit TBevel(TComponent* owner);
+  void SetShape(TBevelShape shape);
+};

@@ -1,0 +1,241 @@
+#include "platform/ui/Forms.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QVBoxLayout>
+
+#include "platform/ui/Menus.h"
+#include "platform/ui/QtText.h"
+
+TApplication* Application = nullptr;
+
+namespace {
+
+MessageBoxHook& BoxHook() {
+  static MessageBoxHook hook;
+  return hook;
+}
+
+WORD VirtualKeyOf(int qtKey) {
+  if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return static_cast<WORD>(VK_F1 + (qtKey - Qt::Key_F1));
+  if (qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter) return VK_RETURN;
+  if (qtKey == Qt::Key_Escape) return VK_ESCAPE;
+  if ((qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)) {
+    return static_cast<WORD>(qtKey);
+  }
+  return 0;
+}
+
+TShiftState ShiftOf(Qt::KeyboardModifiers modifiers) {
+  TShiftState shift = 0;
+  if (modifiers & Qt::ShiftModifier) shift |= ssShift;
+  if (modifiers & Qt::AltModifier) shift |= ssAlt;
+  if (modifiers & Qt::ControlModifier) shift |= ssCtrl;
+  return shift;
+}
+
+}  // namespace
+
+void SetMessageBoxHook(MessageBoxHook hook) { BoxHook() = std::move(hook); }
+
+class FormWidget : public QWidget {
+ public:
+  explicit FormWidget(TForm* form) : form_(form) {}
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    if (!form_->DoCloseQuery()) {
+      event->ignore();
+      return;
+    }
+    event->accept();
+    if (Application && Application->MainForm == form_) Application->Terminate();
+  }
+  void changeEvent(QEvent* event) override {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) form_->DoActivate();
+  }
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    form_->DoResize();
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    if (!form_->KeyPreview && form_->DoKeyDown(VirtualKeyOf(event->key()), ShiftOf(event->modifiers()))) return;
+    QWidget::keyPressEvent(event);
+  }
+
+ private:
+  TForm* form_;
+};
+
+// Gives a form with KeyPreview the key presses meant for any widget of its window first.
+class KeyPreviewFilter : public QObject {
+ public:
+  explicit KeyPreviewFilter(TForm* form) : form_(form) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || !form_->KeyPreview) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != form_->Widget()) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    // A key the focused widget ignores travels on to its parents: preview it only once.
+    if (key == lastKey_ && key->timestamp() == lastTimestamp_) return false;
+    lastKey_ = key;
+    lastTimestamp_ = key->timestamp();
+    return form_->DoKeyDown(VirtualKeyOf(key->key()), ShiftOf(key->modifiers()));
+  }
+
+ private:
+  TForm* form_;
+  const QKeyEvent* lastKey_ = nullptr;
+  quint64 lastTimestamp_ = 0;
+};
+
+TForm::TForm(TComponent* owner) : TWinControl(owner, new FormWidget(this)) {
+  form_ = static_cast<FormWidget*>(Widget());
+  // Window systems (the offscreen one too) do not activate an empty window.
+  form_->resize(320, 240);
+  auto* layout = new QVBoxLayout(form_);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  client_ = new QWidget(form_);
+  layout->addWidget(client_, 1);
+  keyFilter_ = std::make_unique<KeyPreviewFilter>(this);
+  qApp->installEventFilter(keyFilter_.get());
+}
+
+TForm::~TForm() {
+  if (OnDestroy) OnDestroy(this);
+  qApp->removeEventFilter(keyFilter_.get());
+  // Controls go before the window that holds their widgets.
+  FreeOwned();
+  if (Application && Application->MainForm == this) Application->MainForm = nullptr;
+}
+
+QWidget* TForm::ClientWidget() const { return client_; }
+
+void TForm::SetBounds(int left, int top, int width, int height) {
+  form_->move(left, top);
+  form_->resize(std::max(width, 0), std::max(height, 0));
+}
+
+void TForm::SetClientSize(int width, int height) {
+  const int menuHeight = menu_ ? form_->layout()->menuBar()->sizeHint().height() : 0;
+  form_->resize(width, height + menuHeight);
+}
+
+void TForm::SetFormStyle(TFormStyle style) {
+  formStyle_ = style;
+  const bool wasVisible = form_->isVisible();
+  form_->setWindowFlag(Qt::WindowStaysOnTopHint, style == fsStayOnTop);
+  if (wasVisible) form_->show();
+}
+
+void TForm::SetMenu(TMainMenu* menu) {
+  menu_ = menu;
+  form_->layout()->setMenuBar(menu ? menu->MenuBar() : nullptr);
+}
+
+void TForm::Show() {
+  form_->setWindowTitle(ToQString(Caption()));
+  form_->show();
+  form_->activateWindow();
+}
+
+void TForm::Hide() { form_->hide(); }
+
+int TForm::ShowModal() {
+  ModalResult = mrNone;
+  form_->setWindowModality(Qt::ApplicationModal);
+  Show();
+  while (ModalResult == mrNone && form_->isVisible() && !(Application && Application->Terminated())) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  form_->hide();
+  form_->setWindowModality(Qt::NonModal);
+  return ModalResult == mrNone ? mrCancel : ModalResult;
+}
+
+void TForm::Close() { form_->close(); }
+
+bool TForm::Active() const { return form_->isActiveWindow(); }
+
+void TForm::DoCreate() {
+  form_->setWindowTitle(ToQString(Caption()));
+  if (OnCreate) OnCreate(this);
+}
+
+void TForm::DoActivate() {
+  if (OnActivate) OnActivate(this);
+}
+
+bool TForm::DoCloseQuery() {
+  bool canClose = true;
+  if (OnCloseQuery) OnCloseQuery(this, canClose);
+  return canClose;
+}
+
+bool TForm::DoKeyDown(WORD key, TShiftState shift) {
+  if (key == 0) return false;
+  WORD k = key;
+  if (OnKeyDown) OnKeyDown(this, k, shift);
+  if (k == VK_RETURN && DefaultControl && DefaultControl->Enabled() &&
+      !qobject_cast<QAbstractButton*>(QApplication::focusWidget())) {
+    DefaultControl->Click();
+    return true;
+  }
+  return k == 0;
+}
+
+void TForm::DoResize() {
+  AlignControls();
+  if (OnResize) OnResize(this);
+}
+
+TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
+  if (!QApplication::instance()) ownApp_ = std::make_unique<QApplication>(argc, argv);
+  Application = this;
+}
+
+TApplication::~TApplication() {
+  FreeOwned();
+  if (Application == this) Application = nullptr;
+}
+
+void TApplication::Run() {
+  if (terminated_) return;
+  if (MainForm) MainForm->Show();
+  QApplication::exec();
+}
+
+void TApplication::Terminate() {
+  terminated_ = true;
+  // Queued, so that a Terminate before the loop starts still ends it.
+  QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void TApplication::ProcessMessages() { QCoreApplication::processEvents(); }
+
+int TApplication::MessageBox(const AnsiString& text, const AnsiString& caption, UINT flags) {
+  if (BoxHook()) return BoxHook()(text, caption, flags);
+  QMessageBox box;
+  box.setWindowTitle(ToQString(caption));
+  box.setText(ToQString(text));
+  switch (flags & 0xF0) {
+    case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+    default: break;
+  }
+  box.setStandardButtons(QMessageBox::Ok);
+  box.exec();
+  return IDOK;
+}
+
+void TApplication::ShowException(const std::exception& error) { MessageBox(error.what(), Title, MB_OK | MB_ICONERROR); }
+
+std::string TApplication::ExeDir() const { return QCoreApplication::applicationDirPath().toStdString(); }

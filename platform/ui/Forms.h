@@ -1,0 +1,129 @@
+#pragma once
+// Forms (top-level windows) and the application object with its message loop.
+
+#include <QApplication>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/ui/Controls.h"
+
+class TMainMenu;
+class FormWidget;
+
+enum TFormStyle { fsNormal, fsStayOnTop };
+
+using TShiftState = unsigned;  // ssShift | ssAlt | ssCtrl
+constexpr TShiftState ssShift = 1, ssAlt = 2, ssCtrl = 4;
+
+constexpr WORD VK_RETURN = 0x0D;
+constexpr WORD VK_ESCAPE = 0x1B;
+constexpr WORD VK_F1 = 0x70;
+
+constexpr int mrNone = 0;
+constexpr int mrOk = 1;
+constexpr int mrCancel = 2;
+
+class TForm : public TWinControl {
+ public:
+  explicit TForm(TComponent* owner);
+  ~TForm() override;
+
+  QWidget* ClientWidget() const override;
+  // Bounds of the window without the frame the window manager adds.
+  void SetBounds(int left, int top, int width, int height) override;
+  void SetClientSize(int width, int height);
+
+  TFormStyle FormStyle() const { return formStyle_; }
+  void SetFormStyle(TFormStyle style);
+
+  void SetMenu(TMainMenu* menu);
+  TMainMenu* Menu() const { return menu_; }
+
+  // The form sees key presses before its controls do.
+  bool KeyPreview = false;
+  // Clicked by the Return key unless the focused control is itself a button.
+  TControl* DefaultControl = nullptr;
+
+  void Show();
+  void Hide();
+  int ShowModal();
+  void Close();
+  int ModalResult = mrNone;
+  bool Active() const;
+
+  TNotifyEvent OnCreate;
+  TNotifyEvent OnActivate;
+  TNotifyEvent OnDestroy;
+  TNotifyEvent OnResize;
+  std::function<void(TObject* Sender, bool& CanClose)> OnCloseQuery;
+  std::function<void(TObject* Sender, WORD& Key, TShiftState Shift)> OnKeyDown;
+
+  // The application calls it once the form and its controls exist (the end of creation).
+  void DoCreate();
+
+ protected:
+  friend class FormWidget;
+  friend class KeyPreviewFilter;
+  void DoActivate();
+  bool DoCloseQuery();
+  // Returns true when the key was consumed.
+  bool DoKeyDown(WORD key, TShiftState shift);
+  void DoResize();
+
+ private:
+  FormWidget* form_;
+  QWidget* client_;
+  TMainMenu* menu_ = nullptr;
+  TFormStyle formStyle_ = fsNormal;
+  std::unique_ptr<QObject> keyFilter_;
+};
+
+constexpr UINT MB_OK = 0x0000;
+constexpr UINT MB_ICONERROR = 0x0010;
+constexpr UINT MB_ICONEXCLAMATION = 0x0030;
+constexpr UINT MB_ICONINFORMATION = 0x0040;
+constexpr int IDOK = 1;
+
+class TApplication : public TComponent {
+ public:
+  // Uses the process's QApplication when one exists, else makes one from argc and argv.
+  TApplication(int& argc, char** argv);
+  ~TApplication() override;
+
+  void Initialize() {}
+  AnsiString Title;
+  AnsiString HelpFile;
+  TForm* MainForm = nullptr;
+
+  // Constructs a form owned by the application; the first one becomes the main form.
+  template <class T>
+  void CreateForm(T*& reference) {
+    reference = new T(this);
+    if (!MainForm) MainForm = reference;
+    reference->DoCreate();
+  }
+
+  // Shows the main form and runs the message loop until Terminate.
+  void Run();
+  void Terminate();
+  bool Terminated() const { return terminated_; }
+  void ProcessMessages();
+
+  int MessageBox(const AnsiString& text, const AnsiString& caption, UINT flags);
+  void ShowException(const std::exception& error);
+
+  // Folder of the running executable, without a trailing separator.
+  std::string ExeDir() const;
+
+ private:
+  std::unique_ptr<QApplication> ownApp_;
+  bool terminated_ = false;
+};
+
+extern TApplication* Application;
+
+// Tests answer message boxes instead of a person: with a hook set, MessageBox calls it and
+// returns its answer without showing a window.
+using MessageBoxHook = std::function<int(const AnsiString& text, const AnsiString& caption, UINT flags)>;
+void SetMessageBoxHook(MessageBoxHook hook);

@@ -1,0 +1,76 @@
+#include "platform/ui/Menus.h"
+
+#include <QAction>
+#include <QMenu>
+#include <algorithm>
+
+#include "platform/ui/QtText.h"
+
+TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner), action_(new QAction()) {
+  QObject::connect(action_, &QAction::triggered, [this] {
+    // The toolkit toggles checkable actions by itself; here check marks belong to the handlers.
+    action_->setChecked(checked_);
+    Click();
+  });
+}
+
+TMenuItem::~TMenuItem() {
+  for (TMenuItem* child : items_) child->parent_ = nullptr;
+  if (parent_) std::erase(parent_->items_, this);
+  delete submenu_;
+  delete action_;
+}
+
+void TMenuItem::Add(TMenuItem* item) {
+  if (item->parent_) std::erase(item->parent_->items_, item);
+  item->parent_ = this;
+  items_.push_back(item);
+  if (!submenu_) {
+    submenu_ = new QMenu();
+    action_->setMenu(submenu_);
+  }
+  submenu_->addAction(item->action_);
+}
+
+void TMenuItem::SetCaption(const AnsiString& value) {
+  caption_ = value;
+  action_->setText(ToQString(value));
+}
+
+void TMenuItem::SetChecked(bool value) {
+  if (value && RadioItem && parent_) {
+    for (TMenuItem* sibling : parent_->items_) {
+      if (sibling != this && sibling->RadioItem && sibling->GroupIndex == GroupIndex) sibling->SetChecked(false);
+    }
+  }
+  checked_ = value;
+  action_->setCheckable(value || RadioItem);
+  action_->setChecked(value);
+}
+
+void TMenuItem::SetVisible(bool value) {
+  visible_ = value;
+  action_->setVisible(value);
+}
+
+void TMenuItem::SetEnabled(bool value) {
+  enabled_ = value;
+  action_->setEnabled(value);
+}
+
+void TMenuItem::Click() {
+  if (enabled_ && OnClick) OnClick(this);
+}
+
+TMainMenu::TMainMenu(TComponent* owner) : TComponent(owner), root_(new TMenuItem(this)), bar_(new QMenuBar()) {}
+
+TMainMenu::~TMainMenu() {
+  FreeOwned();
+  delete bar_.data();
+}
+
+void TMainMenu::Add(TMenuItem* item) {
+  root_->items_.push_back(item);
+  item->parent_ = root_;
+  bar_->addAction(item->action_);
+}

@@ -1,0 +1,68 @@
+#pragma once
+// Main menus. A checked radio item unchecks the other radio items of its group among its
+// siblings; clicking an item runs OnClick and leaves the check marks to the handler.
+
+#include <QMenuBar>
+#include <QPointer>
+#include <vector>
+
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/CodePage.h"
+
+class QAction;
+class QMenu;
+
+class TMenuItem : public TComponent {
+ public:
+  explicit TMenuItem(TComponent* owner);
+  ~TMenuItem() override;
+
+  void Add(TMenuItem* item);
+  int Count() const { return static_cast<int>(items_.size()); }
+  TMenuItem* Items(int index) const { return items_.at(static_cast<std::size_t>(index)); }
+  TMenuItem* Parent() const { return parent_; }
+
+  const AnsiString& Caption() const { return caption_; }
+  void SetCaption(const AnsiString& value);
+  bool Checked() const { return checked_; }
+  void SetChecked(bool value);
+  bool RadioItem = false;
+  int GroupIndex = 0;
+  bool Visible() const { return visible_; }
+  void SetVisible(bool value);
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool value);
+
+  TNotifyEvent OnClick;
+  void Click();
+
+  // The toolkit's action of this item (for tests and for the menu that shows it).
+  QAction* Action() const { return action_; }
+
+ private:
+  friend class TMainMenu;
+
+  AnsiString caption_;
+  bool checked_ = false;
+  bool visible_ = true;
+  bool enabled_ = true;
+  TMenuItem* parent_ = nullptr;
+  std::vector<TMenuItem*> items_;
+  QAction* action_;
+  QMenu* submenu_ = nullptr;
+};
+
+class TMainMenu : public TComponent {
+ public:
+  explicit TMainMenu(TComponent* owner);
+  ~TMainMenu() override;
+
+  // Top-level items.
+  TMenuItem* Items() const { return root_; }
+  void Add(TMenuItem* item);
+  QMenuBar* MenuBar() const { return bar_; }
+
+ private:
+  TMenuItem* root_;
+  QPointer<QMenuBar> bar_;  // the form's layout may delete it first
+};

@@ -1,0 +1,10 @@
+#pragma once
+// Where the system's Windows-1251 texts meet the toolkit.
+
+#include <QString>
+#include <string_view>
+
+#include "platform/rtl/CodePage.h"
+
+QString ToQString(std::string_view ansi);
+AnsiString FromQString(const QString& text);

@@ -1,0 +1,23 @@
+#pragma once
+// Live windows and the objects that receive their posted messages. Posting looks a window
+// up under the same lock that its destruction takes, so a message posted by another thread
+// while the window goes away is dropped instead of reaching freed memory.
+
+#include <QEvent>
+#include <QObject>
+
+#include "platform/ui/Messages.h"
+
+class TWinControl;
+
+class MessageReceiver : public QObject {
+ public:
+  explicit MessageReceiver(TWinControl* control) : control_(control) {}
+  bool event(QEvent* event) override;
+
+ private:
+  TWinControl* control_;
+};
+
+void RegisterWindow(HWND window, MessageReceiver* receiver);
+void UnregisterWindow(HWND window);

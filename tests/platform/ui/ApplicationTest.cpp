@@ -1,0 +1,153 @@
+// Application object, posted messages, timers, message boxes and the shell.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Shell.h"
+#include "tests/support/VirtualClockScope.h"
+
+namespace {
+
+int argc = 1;
+char arg0[] = "ui_tests";
+char* argv[] = {arg0, nullptr};
+
+TEST(PostMessage, DeliversOnTheInterfaceThreadInPostingOrder) {
+  TApplication app(argc, argv);
+  auto* form = new TForm(&app);
+  std::vector<WPARAM> received;
+  std::vector<std::thread::id> threads;
+  form->SetMessageHandler(WM_APP + 0x1F6, [&](TMessage& m) {
+    received.push_back(m.WParam);
+    threads.push_back(std::this_thread::get_id());
+  });
+  std::thread poster([&] {
+    for (WPARAM i = 0; i < 100; ++i) EXPECT_TRUE(PostMessage(form->Handle(), WM_APP + 0x1F6, i, 0));
+  });
+  poster.join();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(received.size(), 100u);
+  for (WPARAM i = 0; i < 100; ++i) EXPECT_EQ(received[i], i);
+  for (const auto& id : threads) EXPECT_EQ(id, std::this_thread::get_id());
+}
+
+TEST(PostMessage, ToAWindowThatIsGoneFailsAndDeliversNothing) {
+  TApplication app(argc, argv);
+  auto* form = new TForm(&app);
+  const HWND handle = form->Handle();
+  bool delivered = false;
+  form->SetMessageHandler(WM_USER + 1, [&](TMessage&) { delivered = true; });
+  EXPECT_TRUE(PostMessage(handle, WM_USER + 1, 0, 0));
+  delete form;
+  EXPECT_FALSE(PostMessage(handle, WM_USER + 1, 0, 0));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(delivered);
+}
+
+TEST(TTimer, FiresEveryIntervalOfTheVirtualClockUntilDisabled) {
+  VirtualClockScope clock;
+  TApplication app(argc, argv);
+  auto* timer = new TTimer(&app);
+  timer->SetEnabled(false);
+  timer->SetInterval(100);
+  std::vector<std::int64_t> firedAt;
+  timer->OnTimer = [&](TObject*) {
+    firedAt.push_back(clock->TickMs());
+    if (firedAt.size() == 3) timer->SetEnabled(false);
+  };
+  clock->Advance(1000);
+  EXPECT_TRUE(firedAt.empty());  // disabled
+  timer->SetEnabled(true);
+  clock->Advance(1000);
+  EXPECT_EQ(firedAt, (std::vector<std::int64_t>{1100, 1200, 1300}));
+}
+
+TEST(TTimer, SleepAdvancesTheVirtualClockAndItsTimers) {
+  VirtualClockScope clock;
+  TApplication app(argc, argv);
+  auto* timer = new TTimer(&app);
+  timer->SetInterval(10);
+  int ticks = 0;
+  timer->OnTimer = [&](TObject*) { ++ticks; };
+  Sleep(30);
+  EXPECT_EQ(ticks, 3);
+  EXPECT_EQ(GetTickCount(), 30u);
+}
+
+TEST(MessageBox, TheHookAnswersWithTextAndCaption) {
+  TApplication app(argc, argv);
+  std::vector<std::pair<AnsiString, AnsiString>> shown;
+  SetMessageBoxHook([&](const AnsiString& text, const AnsiString& caption, UINT flags) {
+    shown.emplace_back(text, caption);
+    EXPECT_EQ(flags & 0xF0, MB_ICONEXCLAMATION);
+    return IDOK;
+  });
+  EXPECT_EQ(app.MessageBox("MARVEXIO driver not found!", " Error!", MB_OK | MB_ICONEXCLAMATION), IDOK);
+  SetMessageBoxHook(nullptr);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].first, "MARVEXIO driver not found!");
+  EXPECT_EQ(shown[0].second, " Error!");
+}
+
+TEST(Terminate, BeforeTheLoopStartsTheLoopDoesNotRun) {
+  TApplication app(argc, argv);
+  app.Terminate();
+  EXPECT_TRUE(app.Terminated());
+  app.Run();  // returns at once
+  QCoreApplication::processEvents();  // the queued quit must not linger into later loops
+}
+
+struct ShellCase {
+  const char* name;
+  bool createFile;
+  const char* verb;
+  int expected;
+  bool launched;
+};
+
+class ShellExecuteTest : public ::testing::TestWithParam<ShellCase> {};
+
+TEST_P(ShellExecuteTest, OpensExistingFilesWithTheDesktopHandler) {
+  const ShellCase& c = GetParam();
+  const auto dir = std::filesystem::temp_directory_path() / ("shell_" + std::string(c.name));
+  std::filesystem::create_directories(dir);
+  const auto file = dir / "Tolvane.chm";
+  std::filesystem::remove(file);
+  if (c.createFile) std::ofstream(file) << "help";
+  std::vector<std::string> launched;
+  SetShellLauncher([&](const std::string& program, const std::vector<std::string>& args) {
+    launched.push_back(program);
+    launched.insert(launched.end(), args.begin(), args.end());
+    return true;
+  });
+  // Paths in the original platform's form, with '\' separators, must work too.
+  const int result = ShellExecute(nullptr, c.verb, dir.string() + "\\Tolvane.chm", "", "", SW_SHOWNORMAL);
+  SetShellLauncher(nullptr);
+  EXPECT_EQ(result > 32, c.expected > 32);
+  if (c.expected <= 32) {
+    EXPECT_EQ(result, c.expected);
+  }
+  if (c.launched) {
+    EXPECT_EQ(launched, (std::vector<std::string>{"xdg-open", file.string()}));
+  } else {
+    EXPECT_TRUE(launched.empty());
+  }
+  std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShellExecuteTest,
+                         ::testing::Values(ShellCase{"present", true, "open", 42, true},
+                                           ShellCase{"defaultVerb", true, "", 42, true},
+                                           ShellCase{"missing", false, "open", 2, false},
+                                           ShellCase{"unknownVerb", true, "print", 31, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,167 @@
+// Forms, menus, buttons, status bar and Windows-1251 captions on the toolkit.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QTest>
+#include <QToolButton>
+
+#include "platform/ui/Buttons.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/QtText.h"
+
+namespace {
+
+int argc = 1;
+char arg0[] = "ui_tests";
+char* argv[] = {arg0, nullptr};
+
+TEST(QtText, Windows1251CaptionsBecomeCyrillic) {
+  EXPECT_EQ(ToQString("\xD1\xF2\xE0\xF0\xF2"), QString::fromUtf8("Старт"));
+  EXPECT_EQ(FromQString(QString::fromUtf8("Непрер")), std::string("Непрер"_ansi));
+}
+
+TEST(Menu, ARadioItemUnchecksOnlyItsGroup) {
+  TApplication app(argc, argv);
+  auto* form = new TForm(&app);
+  auto* menu = new TMainMenu(form);
+  auto* top = new TMenuItem(form);
+  menu->Add(top);
+  TMenuItem* items[4];
+  for (int i = 0; i < 4; ++i) {
+    items[i] = new TMenuItem(form);
+    items[i]->RadioItem = true;
+    items[i]->GroupIndex = i < 3 ? 7 : 8;
+    top->Add(items[i]);
+  }
+  items[0]->SetChecked(true);
+  items[3]->SetChecked(true);
+  items[1]->SetChecked(true);
+  EXPECT_FALSE(items[0]->Checked());
+  EXPECT_TRUE(items[1]->Checked());
+  EXPECT_FALSE(items[2]->Checked());
+  EXPECT_TRUE(items[3]->Checked());  // another group
+  EXPECT_TRUE(items[1]->Action()->isChecked());
+  EXPECT_FALSE(items[0]->Action()->isChecked());
+}
+
+TEST(Menu, TriggeringAnItemRunsItsHandlerAndLeavesCheckMarksToIt) {
+  TApplication app(argc, argv);
+  auto* form = new TForm(&app);
+  auto* menu = new TMainMenu(form);
+  auto* top = new TMenuItem(form);
+  menu->Add(top);
+  auto* item = new TMenuItem(form);
+  item->RadioItem = true;
+  top->Add(item);
+  int clicks = 0;
+  item->OnClick = [&](TObject* sender) {
+    EXPECT_EQ(sender, item);
+    ++clicks;
+  };
+  item->Action()->trigger();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(item->Checked());
+  EXPECT_FALSE(item->Action()->isChecked());
+  item->SetVisible(false);
+  EXPECT_FALSE(item->Action()->isVisible());
+}
+
+TEST(Form, KeyPreviewSeesKeysBeforeTheFocusedControl) {
+  TApplication app(argc, argv);
+  auto* form = new TForm(&app);
+  form->KeyPreview = true;
+  auto* button = new TBitBtn(form);
+  button->SetParent(form);
+  std::vector<WORD> keys;
+  form->OnKeyDown = [&](TObject*, WORD& key, TShiftState) { keys.push_back(key); };
+  form->Show();
+  button->Button()->setFocus();
+  QTest::keyClick(button->Button(), Qt::Key_F1);
+  EXPECT_EQ(keys, std::vector<WORD>{VK_F1});
+}
+
+TEST(Form, ReturnClicksTheDefaultButton) {
+  TApplication app(argc, argv);
+  auto* form = new TForm(&app);
+  auto* button = new TBitBtn(form);
+  button->SetParent(form);
+  form->DefaultControl = button;
+  int clicks = 0;
+  button->OnClick = [&](TObject*) { ++clicks; };
+  form->Show();
+  QTest::keyClick(form->Widget(), Qt::Key_Return);
+  EXPECT_EQ(clicks, 1);
+  button->SetEnabled(false);
+  QTest::keyClick(form->Widget(), Qt::Key_Return);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST(Form, ActivationAndCloseQueryReachTheHandlers) {
+  TApplication app(argc, argv);
+  auto* form = new TForm(&app);
+  int activations = 0;
+  bool allow = false;
+  int queries = 0;
+  form->OnActivate = [&](TObject*) { ++activations; };
+  form->OnCloseQuery = [&](TObject*, bool& canClose) {
+    ++queries;
+    canClose = allow;
+  };
+  form->Show();
+  for (int i = 0; i < 20 && activations == 0; ++i) QCoreApplication::processEvents();
+  EXPECT_GE(activations, 1);
+  form->Close();
+  EXPECT_TRUE(form->Widget()->isVisible());
+  allow = true;
+  form->Close();
+  EXPECT_FALSE(form->Widget()->isVisible());
+  EXPECT_EQ(queries, 2);
+}
+
+TEST(Form, StayOnTopIsAWindowFlag) {
+  TApplication app(argc, argv);
+  auto* form = new TForm(&app);
+  form->SetFormStyle(fsStayOnTop);
+  EXPECT_TRUE(form->Widget()->windowFlags() & Qt::WindowStaysOnTopHint);
+  form->SetFormStyle(fsNormal);
+  EXPECT_FALSE(form->Widget()->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+TEST(Controls, BoundsAndBottomAlignment) {
+  TApplication app(argc, argv);
+  auto* form = new TForm(&app);
+  form->SetBounds(315, 132, 385, 190);
+  auto* button = new TBitBtn(form);
+  button->SetBounds(25, 30, 150, 50);
+  button->SetParent(form);
+  auto* bar = new TStatusBar(form);
+  bar->SetParent(form);
+  EXPECT_EQ(form->Width(), 385);
+  EXPECT_EQ(form->Height(), 190);
+  EXPECT_EQ(button->Left(), 25);
+  EXPECT_EQ(button->Top(), 30);
+  EXPECT_EQ(button->Width(), 150);
+  EXPECT_EQ(button->Height(), 50);
+  EXPECT_EQ(bar->Top() + bar->Height(), form->ClientHeight());
+  EXPECT_EQ(bar->Width(), form->ClientWidth());
+}
+
+TEST(StatusBar, PanelsKeepWidthsAlignmentAndText) {
+  TApplication app(argc, argv);
+  auto* form = new TForm(&app);
+  auto* bar = new TStatusBar(form);
+  bar->AddPanel(60, taCenter);
+  bar->AddPanel(70, taLeftJustify);
+  bar->SetPanelText(1, AnsiString("Непрер"_ansi));
+  EXPECT_EQ(bar->PanelCount(), 2);
+  EXPECT_EQ(bar->Panel(0).Width, 60);
+  EXPECT_EQ(bar->Panel(0).Alignment, taCenter);
+  EXPECT_EQ(bar->Panel(1).Text, std::string("Непрер"_ansi));
+  EXPECT_THROW(bar->SetPanelText(2, "x"), std::out_of_range);
+}
+
+}  // namespace
