@@ -1,0 +1,151 @@
+#include "app/Settings.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "app/AudioLimits.h"
+#include "app/PttKeying.h"
+#include "app/RxForm.h"
+#include "app/TtyParams.h"
+#include "platform/rtl/CConvert.h"
+#include "platform/rtl/IniFile.h"
+#include "platform/rtl/Registry.h"
+
+namespace {
+
+constexpr const char* kMain = "Main";
+constexpr const char* kScreen = "Screen";
+
+// An integer key as the C "%d" conversion reads it; text that is not a number gives the
+// key's default.
+int ReadIntKey(const TIniFile& ini, const char* section, const char* key, const char* def) {
+  int value = 0;
+  if (ScanInt(ini.ReadString(section, key, def), value)) return value;
+  ScanInt(def, value);
+  return value;
+}
+
+std::string CurrentDirectory() {
+  std::error_code error;
+  return std::filesystem::current_path(error).string();
+}
+
+bool ChangeDirectory(const std::string& folder) { return !folder.empty() && chdir(NativePath(folder).c_str()) == 0; }
+
+}  // namespace
+
+double ParseDecimal(const std::string& text) {
+  std::string dotted = text;
+  std::replace(dotted.begin(), dotted.end(), ',', '.');
+  double value = 0.0;
+  return ScanDouble(dotted, value) ? value : 0.0;
+}
+
+void CheckSettingsLocation() {
+  std::error_code error;
+  if (std::filesystem::exists(NativePath(kSettingsFile), error)) return;
+  const std::string previous = CurrentDirectory();
+  TRegistry registry;
+  registry.RootKey = HKEY_LOCAL_MACHINE;
+  if (!registry.OpenKey(kRegistryKey, true)) return;
+  if (!registry.ValueExists("DefaultDir")) return;
+  std::string folder;
+  try {
+    folder = registry.ReadString("DefaultDir");
+  } catch (const ERegistryException&) {
+    return;  // not a folder name: stay where we are
+  }
+  if (!ChangeDirectory(folder)) return;
+  Application->MessageBox("ATTENTION!\r\n"
+                          "TOLVANE.INI file was not found in a working directory\r\n" +
+                              previous + "\r\nWorking directory was changed to default directory\r\n" +
+                              CurrentDirectory() + "\r\n",
+                          "Tolvane", MB_OK | MB_ICONINFORMATION);
+}
+
+void ReadLptDisabledFlag() {
+  TRegistry registry;
+  registry.RootKey = HKEY_LOCAL_MACHINE;
+  if (!registry.OpenKey("\\software\\Marvex\\Tolvane", true) || !registry.ValueExists("Isx64")) return;
+  try {
+    if (registry.ReadInteger("Isx64") != 0) LptDisabled = true;
+  } catch (const ERegistryException&) {
+    // A value that is not a number disables nothing.
+  }
+}
+
+double ReadOutSamplingFreq() {
+  const TIniFile ini(kSettingsFile);
+  const double rate = ParseDecimal(ini.ReadString(kMain, "OutSamplingFreq", "48000.0"));
+  return IsUsableSamplingRate(rate) ? rate : 48000.0;
+}
+
+bool ReadOnTop() { return ReadIntKey(TIniFile(kSettingsFile), kMain, "OnTop", "0") != 0; }
+
+void LoadSettings(TRxForm& form) {
+  const TIniFile ini(kSettingsFile);
+  TTtyParams& p = Tty_Params;
+  const int type = ReadIntKey(ini, kMain, "PttPortType", "0");
+  const int number = ReadIntKey(ini, kMain, "PttPortNumber", "1");
+  const int pttPin = ReadIntKey(ini, kMain, "PttPin", "2");
+  const int power1 = ReadIntKey(ini, kMain, "PowerPin1", "0");
+  const int power2 = ReadIntKey(ini, kMain, "PowerPin2", "0");
+  p.XPortAddress = static_cast<std::uint16_t>(ReadIntKey(ini, kMain, "XPortAddress", "888"));
+  SetPttConfig(type, number, pttPin, power1, power2);
+
+  p.SpeedX = ReadIntKey(ini, kMain, "SpeedX", "2");
+  p.ShiftX = ReadIntKey(ini, kMain, "ShiftX", "2");
+  p.TxCenterFreq = ReadIntKey(ini, kMain, "TxCenterFreq", "1700000");
+  form.SetPeriod(ReadIntKey(ini, kMain, "TxPeriod", "0"));
+  p.Reverse = ReadIntKey(ini, kMain, "Reverse", "0");
+  p.UseCwId = ReadIntKey(ini, kMain, "UseCwId", "0");
+  if (ini.ValueExists(kMain, "BeaconText")) p.BeaconText = ini.ReadString(kMain, "BeaconText", p.BeaconText);
+  p.OutSoundCardNumber = std::max(ReadIntKey(ini, kMain, "OutSoundCardNumber", "-2"), -1);
+  const int channel = ReadIntKey(ini, kMain, "OutputCardChannel", "0");
+  if (channel >= 0 && channel <= 2) p.OutputCardChannel = channel;
+
+  // -1 keeps the position or size the window was built with.
+  const auto apply = [&ini](const char* key, auto setter) {
+    const int value = ReadIntKey(ini, kScreen, key, "-1");
+    if (value != -1) setter(value);
+  };
+  apply("Left", [&form](int v) { form.SetLeft(v); });
+  apply("Top", [&form](int v) { form.SetTop(v); });
+  apply("Height", [&form](int v) { form.SetHeight(v); });
+  apply("Width", [&form](int v) { form.SetWidth(v); });
+}
+
+void SaveSettings(const TRxForm& form) {
+  static bool saving = false;
+  if (saving) return;
+  saving = true;
+  struct Done {
+    ~Done() { saving = false; }
+  } done;
+
+  TIniFile ini(kSettingsFile);
+  const TTtyParams& p = Tty_Params;
+  ini.WriteInteger(kMain, "PttPortType", p.PttPortType);
+  ini.WriteInteger(kMain, "PttPortNumber", p.PttPortNumber);
+  ini.WriteInteger(kMain, "PttPin", p.PttPin);
+  ini.WriteInteger(kMain, "PowerPin1", p.PowerPin1);
+  ini.WriteInteger(kMain, "PowerPin2", p.PowerPin2);
+  ini.WriteInteger(kMain, "XPortAddress", p.XPortAddress);
+  ini.WriteInteger(kMain, "TxCenterFreq", p.TxCenterFreq);
+  ini.WriteInteger(kMain, "SpeedX", p.SpeedX);
+  ini.WriteInteger(kMain, "ShiftX", p.ShiftX);
+  ini.WriteInteger(kMain, "Reverse", p.Reverse);
+  ini.WriteInteger(kMain, "UseCwId", p.UseCwId);
+  ini.WriteInteger(kMain, "TxPeriod", p.TxPeriod);
+  ini.WriteInteger(kMain, "OutSoundCardNumber", p.OutSoundCardNumber);
+  ini.WriteInteger(kMain, "OutputCardChannel", p.OutputCardChannel);
+  ini.WriteFloat(kMain, "OutSamplingFreq", p.OutSamplingFreq);
+  ini.WriteString(kMain, "BeaconText", "\"" + p.BeaconText + "\"");
+  ini.WriteInteger(kScreen, "Left", form.Left());
+  ini.WriteInteger(kScreen, "Top", form.Top());
+  ini.WriteInteger(kScreen, "Height", form.Height());
+  ini.WriteInteger(kScreen, "Width", form.Width());
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The settings file ".\TOLVANE.INI" in the working directory, and the registry switches.
+
+#include <string>
+
+class TRxForm;
+
+inline constexpr const char* kSettingsFile = ".\\TOLVANE.INI";
+inline constexpr const char* kRegistryKey = "\\Software\\Marvex\\Tolvane";
+
+// "48000,5" and "48000.5" alike; trailing text is ignored; empty or non-numeric text is 0.
+double ParseDecimal(const std::string& text);
+
+// When the settings file is missing, moves to the registry's default folder and says so.
+void CheckSettingsLocation();
+void ReadLptDisabledFlag();
+
+// The measured sample rate from the file; rates the audio path cannot work with keep 48000.
+double ReadOutSamplingFreq();
+// Stay-on-top unless the file's OnTop is 0.
+bool ReadOnTop();
+
+void LoadSettings(TRxForm& form);
+// Raises Exception when the file cannot be written.
+void SaveSettings(const TRxForm& form);

@@ -1,0 +1,3 @@
+#include "app/TtyParams.h"
+
+TTtyParams Tty_Params;

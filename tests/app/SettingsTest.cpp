@@ -1,0 +1,249 @@
+// The settings file and registry switches, read and written through the main window.
+
+#include <gtest/gtest.h>
+
+#include "app/Settings.h"
+#include "tests/app/RxFormFixture.h"
+
+namespace {
+
+struct LoadCase {
+  const char* name;
+  const char* file;  // text of TOLVANE.INI; nullptr: no file
+  void (*check)(const TTtyParams& p, TRxForm& form);
+};
+
+const LoadCase kLoadCases[] = {
+    {"NoFileGivesDefaults", nullptr,
+     [](const TTtyParams& p, TRxForm& form) {
+       EXPECT_EQ(p.TxCenterFreq, 1700000);
+       EXPECT_EQ(p.SpeedX, 4);
+       EXPECT_EQ(p.ShiftX, 2);
+       EXPECT_EQ(p.TxPeriod, 0);
+       EXPECT_EQ(p.OutSamplingFreq, 48000.0);
+       EXPECT_EQ(p.OutSoundCardNumber, -1);
+       EXPECT_EQ(p.PttPortType, 0);
+       EXPECT_EQ(p.PttPortNumber, 1);
+       EXPECT_EQ(p.PttPin, 2);
+       EXPECT_EQ(p.XPortAddress, 888);
+       EXPECT_EQ(p.BeaconText, "de XX0XXX");
+       EXPECT_EQ(form.Left(), 315);
+       EXPECT_EQ(form.Width(), 385);
+     }},
+    {"DecimalCommaRate", "[Main]\r\nOutSamplingFreq=48000,25\r\n",
+     [](const TTtyParams& p, TRxForm&) {
+       EXPECT_EQ(p.OutSamplingFreq, 48000.25);
+       EXPECT_EQ(p.TxCenterFreq, 1700000);
+       EXPECT_EQ(p.SpeedX, 4);
+     }},
+    {"RateBelowTheDialogsMinimum", "[main]\nOUTSAMPLINGFREQ=39999\n",
+     [](const TTtyParams& p, TRxForm&) { EXPECT_EQ(p.OutSamplingFreq, 48000.0); }},
+    {"RateTooFastForTheAudioPath", "[Main]\nOutSamplingFreq=200000\n",
+     [](const TTtyParams& p, TRxForm&) { EXPECT_EQ(p.OutSamplingFreq, 48000.0); }},
+    {"RateNotANumber", "[Main]\nOutSamplingFreq=fast\n",
+     [](const TTtyParams& p, TRxForm&) { EXPECT_EQ(p.OutSamplingFreq, 48000.0); }},
+    {"SoundCardAndChannelClamps", "[Main]\nOutSoundCardNumber=-5\nOutputCardChannel=7\n",
+     [](const TTtyParams& p, TRxForm&) {
+       EXPECT_EQ(p.OutSoundCardNumber, -1);
+       EXPECT_EQ(p.OutputCardChannel, 0);
+     }},
+    {"ChannelAndCardTaken", "[Main]\nOutSoundCardNumber=2\nOutputCardChannel=2\n",
+     [](const TTtyParams& p, TRxForm&) {
+       EXPECT_EQ(p.OutSoundCardNumber, 2);
+       EXPECT_EQ(p.OutputCardChannel, 2);
+     }},
+    {"UnknownPeriodMeansContinuous", "[Main]\nTxPeriod=45\n",
+     [](const TTtyParams& p, TRxForm& form) {
+       EXPECT_EQ(p.TxPeriod, 0);
+       EXPECT_TRUE(form.Iperiod0->Checked());
+       EXPECT_EQ(form.StatusBar1->Panel(kPanelPeriod).Text, std::string("Непрер"_ansi));
+       EXPECT_TRUE(form.SendButton->Enabled());
+     }},
+    {"ScheduledPeriod", "[Main]\nTxPeriod=20\n",
+     [](const TTtyParams& p, TRxForm& form) {
+       EXPECT_EQ(p.TxPeriod, 20);
+       EXPECT_TRUE(form.Iperiod20->Checked());
+       EXPECT_FALSE(form.Iperiod0->Checked());
+       EXPECT_EQ(form.StatusBar1->Panel(kPanelPeriod).Text, "20 min");
+       EXPECT_EQ(form.StatusBar1->Panel(kPanelStatus).Text, "Wait ...");
+       EXPECT_FALSE(form.SendButton->Enabled());
+       EXPECT_FALSE(form.StopBtn->Enabled());
+     }},
+    {"SpeedZeroMeansFast", "[Main]\nSpeedX=0\nShiftX=7\n",
+     [](const TTtyParams& p, TRxForm& form) {
+       EXPECT_EQ(p.SpeedX, 4);
+       EXPECT_EQ(p.ShiftX, 2);
+       EXPECT_TRUE(form.Speed_X4->Checked());
+       EXPECT_EQ(form.StatusBar1->Panel(kPanelSpeed).Text, "5.86 Bd");
+     }},
+    {"SlowSpeed", "[Main]\nSpeedX=1\n",
+     [](const TTtyParams& p, TRxForm& form) {
+       EXPECT_EQ(p.SpeedX, 1);
+       EXPECT_TRUE(form.Speed_X1->Checked());
+       EXPECT_FALSE(form.Speed_X4->Checked());
+       EXPECT_EQ(form.StatusBar1->Panel(kPanelSpeed).Text, "1.46 Bd");
+     }},
+    {"PowerPinEqualToPttPin", "[Main]\nPttPortType=1\nPttPin=2\nPowerPin1=2\nPowerPin2=1\n",
+     [](const TTtyParams& p, TRxForm&) {
+       EXPECT_EQ(p.PowerPin1, 0);
+       EXPECT_EQ(p.PowerPin2, 1);
+       EXPECT_EQ(p.PttMask, 2);
+       EXPECT_EQ(p.PowerMask, 1);
+     }},
+    {"SerialPinsAboveRts", "[Main]\nPttPortType=1\nPttPin=5\nPowerPin1=9\nPttPortNumber=0\n",
+     [](const TTtyParams& p, TRxForm&) {
+       EXPECT_EQ(p.PttPin, 0);
+       EXPECT_EQ(p.PowerPin1, 0);
+       EXPECT_EQ(p.PttPortNumber, 1);
+     }},
+    {"ParallelMasksAndNumberClamp", "[Main]\nPttPortType=2\nPttPortNumber=5\nPttPin=2\nPowerPin1=7\nPowerPin2=8\n",
+     [](const TTtyParams& p, TRxForm&) {
+       EXPECT_EQ(p.PttPortType, 2);
+       EXPECT_EQ(p.PttPortNumber, 1);
+       EXPECT_EQ(p.PttMask, 0x02);
+       EXPECT_EQ(p.PowerMask, 0xC0);
+     }},
+    {"PortTypeOutOfRange", "[Main]\nPttPortType=9\n",
+     [](const TTtyParams& p, TRxForm&) { EXPECT_EQ(p.PttPortType, 0); }},
+    {"AddressKeepsLow16Bits", "[Main]\nXPortAddress=70000\n",
+     [](const TTtyParams& p, TRxForm&) { EXPECT_EQ(p.XPortAddress, 4464); }},
+    {"IntegersAsScanfReadsThem", "[Main]\nTxCenterFreq=  1800000 Hz\nReverse=1x\nUseCwId=abc\n",
+     [](const TTtyParams& p, TRxForm&) {
+       EXPECT_EQ(p.TxCenterFreq, 1800000);
+       EXPECT_EQ(p.Reverse, 1);
+       EXPECT_EQ(p.UseCwId, 0);  // not a number: the key's default
+     }},
+    {"BeaconTextKeepsItsBlanks", "[Main]\nBeaconText=\"  de RA3XYZ  \"\n",
+     [](const TTtyParams& p, TRxForm&) { EXPECT_EQ(p.BeaconText, "  de RA3XYZ  "); }},
+    {"ScreenBounds", "[Screen]\nLeft=10\nTop=-1\nHeight=250\nWidth=400\n",
+     [](const TTtyParams&, TRxForm& form) {
+       EXPECT_EQ(form.Left(), 10);
+       EXPECT_EQ(form.Top(), 132);
+       EXPECT_EQ(form.Height(), 250);
+       EXPECT_EQ(form.Width(), 400);
+     }},
+};
+
+class LoadSettingsTest : public RxFormTest, public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(LoadSettingsTest, FileValuesReachTheRecord) {
+  if (GetParam().file) WriteSettings(GetParam().file);
+  TRxForm* form = CreateAndActivate();
+  GetParam().check(Tty_Params, *form);
+  EXPECT_TRUE(boxes_.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LoadSettingsTest, ::testing::ValuesIn(kLoadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RxFormTest, SaveWritesEveryKeyInOrder) {
+  WriteSettings("; beacon at the club station\r\n[Main]\r\nOutSamplingFreq=48000,25\r\nSpeedX=0\r\nOnTop=1\r\n");
+  TRxForm* form = CreateAndActivate();
+  Tty_Params.BeaconText = "  de XX0XXX  ";
+  SaveSettings(*form);
+  EXPECT_EQ(ReadSettings(),
+            "; beacon at the club station\r\n"
+            "[Main]\r\n"
+            "OutSamplingFreq=48000.25\r\n"
+            "SpeedX=4\r\n"
+            "OnTop=1\r\n"
+            "PttPortType=0\r\nPttPortNumber=1\r\nPttPin=2\r\nPowerPin1=0\r\nPowerPin2=0\r\n"
+            "XPortAddress=888\r\nTxCenterFreq=1700000\r\nShiftX=2\r\nReverse=0\r\nUseCwId=0\r\n"
+            "TxPeriod=0\r\nOutSoundCardNumber=-1\r\nOutputCardChannel=0\r\n"
+            "BeaconText=\"  de XX0XXX  \"\r\n"
+            "\r\n"
+            "[Screen]\r\nLeft=315\r\nTop=132\r\nHeight=190\r\nWidth=385\r\n");
+}
+
+TEST_F(RxFormTest, SaveIntoANewFile) {
+  TRxForm* form = CreateAndActivate();
+  Tty_Params.XPortAddress = 0x3BC;
+  SaveSettings(*form);
+  EXPECT_EQ(ReadSettings(),
+            "[Main]\r\n"
+            "PttPortType=0\r\nPttPortNumber=1\r\nPttPin=2\r\nPowerPin1=0\r\nPowerPin2=0\r\n"
+            "XPortAddress=956\r\nTxCenterFreq=1700000\r\nSpeedX=4\r\nShiftX=2\r\nReverse=0\r\nUseCwId=0\r\n"
+            "TxPeriod=0\r\nOutSoundCardNumber=-1\r\nOutputCardChannel=0\r\nOutSamplingFreq=48000\r\n"
+            "BeaconText=\"de XX0XXX\"\r\n"
+            "\r\n"
+            "[Screen]\r\nLeft=315\r\nTop=132\r\nHeight=190\r\nWidth=385\r\n");
+}
+
+TEST_F(RxFormTest, SavedSettingsLoadBackUnchanged) {
+  TRxForm* form = CreateAndActivate();
+  Tty_Params.BeaconText = "  de XX0XXX  ";
+  Tty_Params.OutSamplingFreq = 48000.123;
+  Tty_Params.TxCenterFreq = 2300000;
+  form->SetPeriod(30);
+  SaveSettings(*form);
+  const TTtyParams saved = Tty_Params;
+  app_.reset();
+
+  CreateAndActivate();
+  EXPECT_EQ(Tty_Params.BeaconText, saved.BeaconText);
+  EXPECT_EQ(Tty_Params.OutSamplingFreq, 48000.123);
+  EXPECT_EQ(Tty_Params.TxCenterFreq, 2300000);
+  EXPECT_EQ(Tty_Params.TxPeriod, 30);
+}
+
+TEST_F(RxFormTest, NothingIsWrittenUnlessSaved) {
+  CreateAndActivate();
+  app_.reset();
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "work" / "TOLVANE.INI"));
+}
+
+TEST_F(RxFormTest, MissingFileMovesToTheRegistrysDefaultFolder) {
+  const auto folder = dir_ / "default";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "TOLVANE.INI") << "[Main]\nTxCenterFreq=900000\n";
+  const std::string text = folder.string();
+  SetRegistry("DefaultDir", &text, nullptr);
+  CreateAndActivate();
+  EXPECT_EQ(std::filesystem::current_path(), folder);
+  EXPECT_EQ(Tty_Params.TxCenterFreq, 900000);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, "ATTENTION!\r\nTOLVANE.INI file was not found in a working directory\r\n" +
+                                (dir_ / "work").string() + "\r\nWorking directory was changed to default directory\r\n" +
+                                folder.string() + "\r\n");
+}
+
+TEST_F(RxFormTest, MissingDefaultFolderChangesNothingSilently) {
+  const std::string text = (dir_ / "nowhere").string();
+  SetRegistry("DefaultDir", &text, nullptr);
+  Create();
+  EXPECT_EQ(std::filesystem::current_path(), dir_ / "work");
+  EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(RxFormTest, RegistrySwitchDisablesParallelKeying) {
+  const int one = 1;
+  SetRegistry("Isx64", nullptr, &one);
+  Create();
+  EXPECT_TRUE(LptDisabled);
+}
+
+TEST_F(RxFormTest, RegistrySwitchThatIsNoNumberDisablesNothing) {
+  const std::string text = "yes";
+  SetRegistry("Isx64", &text, nullptr);
+  Create();
+  EXPECT_FALSE(LptDisabled);
+}
+
+TEST_F(RxFormTest, OnTopKeepsTheWindowAboveOthers) {
+  Create();
+  EXPECT_EQ(RxForm->FormStyle(), fsNormal);
+  app_.reset();
+  WriteSettings("[Main]\nOnTop=1\n");
+  Create();
+  EXPECT_EQ(RxForm->FormStyle(), fsStayOnTop);
+}
+
+TEST(ParseDecimal, BothSeparatorsAndTrailingText) {
+  const std::pair<const char*, double> cases[] = {
+      {"48000.5", 48000.5}, {"48000,5", 48000.5}, {"", 0.0},        {"abc", 0.0},
+      {" 44100Hz", 44100.0}, {"1,5e3", 1500.0},   {"48000,123", 48000.123},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(ParseDecimal(text), expected) << text;
+}
+
+}  // namespace
