@@ -1,0 +1,76 @@
+#include "platform/svc/FileApi.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/svc/Driver.h"
+#include "platform/svc/HandleTable.h"
+#include "platform/svc/WinError.h"
+
+using namespace svc_detail;
+
+namespace {
+
+constexpr std::string_view kDevicePrefix = "\\\\.\\";
+constexpr std::uintptr_t kFirstFileHandle = 0x1000;
+// No request of the layer's drivers moves more; larger buffers are refused, not allocated.
+constexpr DWORD kMaxTransfer = 1u << 20;
+
+struct DeviceFile : HandleObject {
+  explicit DeviceFile(std::shared_ptr<Driver> d) : driver(std::move(d)) {}
+  std::shared_ptr<Driver> driver;
+};
+
+HandleTable& FileHandles() {
+  static HandleTable table(kFirstFileHandle);
+  return table;
+}
+
+HANDLE FailOpen(DWORD error) {
+  SetLastError(error);
+  return INVALID_HANDLE_VALUE;
+}
+
+BOOL Failed(DWORD error) {
+  SetLastError(error);
+  return 0;
+}
+
+}  // namespace
+
+// The one place where file names are routed to the subsystem that opens them; serial
+// ports join here.
+HANDLE CreateFileA(const char* fileName, DWORD, DWORD, void*, DWORD, DWORD, HANDLE) {
+  if (fileName == nullptr) return FailOpen(ERROR_INVALID_PARAMETER);
+  const std::string_view name = fileName;
+  if (!name.starts_with(kDevicePrefix)) return FailOpen(ERROR_FILE_NOT_FOUND);
+  DWORD error = ERROR_SUCCESS;
+  std::shared_ptr<Driver> driver = DriverOfDevice(name.substr(kDevicePrefix.size()), error);
+  if (!driver) return FailOpen(error);
+  return FileHandles().Add(std::make_shared<DeviceFile>(std::move(driver)));
+}
+
+BOOL CloseHandle(HANDLE handle) { return FileHandles().Remove(handle) ? 1 : Failed(ERROR_INVALID_HANDLE); }
+
+BOOL DeviceIoControl(HANDLE device, DWORD ioControlCode, const void* inBuffer, DWORD inSize, void* outBuffer,
+                     DWORD outSize, DWORD* bytesReturned, void* overlapped) {
+  const auto file = FileHandles().Get<DeviceFile>(device);
+  if (!file) return Failed(ERROR_INVALID_HANDLE);
+  if (overlapped != nullptr || (inSize > 0 && inBuffer == nullptr) || (outSize > 0 && outBuffer == nullptr)) {
+    return Failed(ERROR_INVALID_PARAMETER);
+  }
+  if (inSize > kMaxTransfer || outSize > kMaxTransfer) return Failed(ERROR_INVALID_PARAMETER);
+  // The driver works on a buffer of its own, as buffered requests do: the caller's input is
+  // copied in first, so input and output may share memory.
+  std::vector<unsigned char> buffer(std::max(inSize, outSize));
+  if (inSize > 0) std::memcpy(buffer.data(), inBuffer, inSize);
+  DWORD returned = 0;
+  const DWORD error = file->driver->IoControl(ioControlCode, buffer.data(), inSize, outSize, returned);
+  returned = std::min(returned, outSize);
+  if (returned > 0) std::memcpy(outBuffer, buffer.data(), returned);
+  if (bytesReturned != nullptr) *bytesReturned = returned;
+  return error == ERROR_SUCCESS ? 1 : Failed(error);
+}

@@ -1,0 +1,62 @@
+#pragma once
+// Internal to the platform layer: the installed services, kept between runs in
+// <state folder>/services.ini. One section per service, named by the service:
+//
+//   [MARVEXIO]
+//   DisplayName=MARVEXIO
+//   Type=1
+//   Start=3
+//   ErrorControl=1
+//   ImagePath=/home/op/.local/state/tolvane/windows\SYSTEM32\DRIVERS\MARVEXIO.SYS
+//   Running=0
+//
+// The file is rewritten whole through a temporary file renamed over it. A file that is not
+// in this form is refused rather than repaired, so that nothing in it is lost.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/rtl/WinTypes.h"
+
+namespace svc_detail {
+
+struct ServiceRecord {
+  std::string name;
+  std::string displayName;
+  DWORD type = 0;
+  DWORD start = 0;
+  DWORD errorControl = 0;
+  std::string imagePath;  // as registered, '\' separators kept
+  bool running = false;
+};
+
+class ServiceDatabase {
+ public:
+  static std::string Path();
+
+  // ERROR_SUCCESS, or the error that kept the database from being read (ERROR_INVALID_DATA
+  // for a file not in the database's form). A missing file is an empty database.
+  DWORD Load();
+  DWORD Save() const;
+
+  // Service names compare ASCII case-insensitively.
+  ServiceRecord* Find(std::string_view name);
+  void Add(ServiceRecord record) { records_.push_back(std::move(record)); }
+  void Remove(std::string_view name);
+  const std::vector<ServiceRecord>& Records() const { return records_; }
+
+ private:
+  std::vector<ServiceRecord> records_;
+};
+
+// Whether a text can be stored as a service name (not empty, at most 256 characters, no
+// brackets, slashes, '=' or line breaks) or as a value (no line breaks).
+bool IsStorableName(std::string_view name);
+bool IsStorableValue(std::string_view value);
+
+// Names of services and devices compare ASCII case-insensitively.
+bool SameName(std::string_view a, std::string_view b);
+
+}  // namespace svc_detail

@@ -1,0 +1,48 @@
+#pragma once
+// A machine of its own for each test: a fresh state folder (service database and Windows
+// directory), the simulated port space reset, and a virtual clock so that pauses take no
+// time.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/Clock.h"
+#include "platform/svc/SimulatedPorts.h"
+#include "platform/svc/WindowsDirectory.h"
+#include "tests/platform/rtl/RtlTestSupport.h"
+
+namespace svc_test {
+
+// Where the service manager installs the port driver's image, as the original platform
+// writes the path.
+inline std::string DriverImagePath() {
+  std::string windows(GetWindowsDirectoryA(nullptr, 0), '\0');
+  windows.resize(GetWindowsDirectoryA(windows.data(), static_cast<UINT>(windows.size())));
+  return windows + "\\SYSTEM32\\DRIVERS\\MARVEXIO.SYS";
+}
+
+class SimulatedMachine : public ::testing::Test {
+ protected:
+  explicit SimulatedMachine(std::vector<WORD> parallelBases = {0x378})
+      : stateDir_("PLATFORM_STATE_DIR", state_.Path().string()), ports_("PLATFORM_PORTS", "sim") {
+    SimulatedPortSpace().Reset(parallelBases);
+    previousClock_ = SetCurrentClock(std::make_unique<VirtualClock>(0));
+  }
+  ~SimulatedMachine() override { SetCurrentClock(std::move(previousClock_)); }
+
+  std::string StatePath(const std::string& name) const { return state_ / name; }
+  std::optional<std::string> Database() const { return rtl_test::ReadBytes(StatePath("services.ini")); }
+  std::vector<PortWrite> Writes() const { return SimulatedPortSpace().Writes(); }
+
+ private:
+  rtl_test::TempDir state_;
+  rtl_test::ScopedEnv stateDir_;
+  rtl_test::ScopedEnv ports_;
+  std::unique_ptr<Clock> previousClock_;
+};
+
+}  // namespace svc_test
