@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QStyleOption>
+#include <QTabWidget>
 
 #include "platform/ui/QtText.h"
 
@@ -51,3 +52,22 @@ void TStatusBar::SetPanelText(int index, const AnsiString& text) {
   panels_.at(static_cast<std::size_t>(index)).Text = text;
   Widget()->update();
 }
+
+TTabSheet::TTabSheet(TPageControl* pageControl) : TWinControl(pageControl, new QWidget()), pageControl_(pageControl) {
+  pageControl_->Tabs()->addTab(Widget(), QString());
+}
+
+void TTabSheet::CaptionChanged() {
+  QTabWidget* tabs = pageControl_->Tabs();
+  tabs->setTabText(tabs->indexOf(Widget()), ToQString(Caption()));
+}
+
+TPageControl::TPageControl(TComponent* owner) : TWinControl(owner, new QTabWidget()) {}
+
+QTabWidget* TPageControl::Tabs() const { return static_cast<QTabWidget*>(Widget()); }
+
+int TPageControl::PageCount() const { return Tabs()->count(); }
+
+int TPageControl::ActivePageIndex() const { return Tabs()->currentIndex(); }
+
+void TPageControl::SetActivePageIndex(int index) { Tabs()->setCurrentIndex(index); }

@@ -26,3 +26,27 @@ class TStatusBar : public TWinControl {
   friend class StatusBarWidget;
   std::vector<TStatusPanel> panels_;
 };
+
+class QTabWidget;
+class TPageControl;
+
+// One page of a page control; controls parented to it show on that page.
+class TTabSheet : public TWinControl {
+ public:
+  explicit TTabSheet(TPageControl* pageControl);
+
+ protected:
+  void CaptionChanged() override;
+
+ private:
+  TPageControl* pageControl_;
+};
+
+class TPageControl : public TWinControl {
+ public:
+  explicit TPageControl(TComponent* owner);
+  int PageCount() const;
+  int ActivePageIndex() const;
+  void SetActivePageIndex(int index);
+  QTabWidget* Tabs() const;
+};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/HandlerGuard.h"
 #include "platform/ui/WindowRegistry.h"
 
 TControl::TControl(TComponent* owner, QWidget* widget) : TComponent(owner), widget_(widget) {}
@@ -62,8 +63,25 @@ void TControl::SetAlign(TAlign value) {
   if (parent_) parent_->AlignControls();
 }
 
+void TControl::SetFont(const char* name, int points, TFontStyles style) {
+  if (!widget_) return;
+  QFont font(QString::fromLatin1(name), points);
+  font.setBold(style & fsBold);
+  font.setItalic(style & fsItalic);
+  font.setUnderline(style & fsUnderline);
+  widget_->setFont(font);
+  FontChanged();
+}
+
+void TControl::SetFontColor(std::uint32_t color) {
+  if (!widget_) return;
+  QPalette palette = widget_->palette();
+  palette.setColor(QPalette::WindowText, QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
+  widget_->setPalette(palette);
+}
+
 void TControl::Click() {
-  if (OnClick) OnClick(this);
+  if (OnClick) RunHandler([this] { OnClick(this); });
 }
 
 TWinControl::TWinControl(TComponent* owner, QWidget* widget)
@@ -85,7 +103,7 @@ void TWinControl::SetMessageHandler(UINT msg, TMessageHandler handler) { handler
 
 void TWinControl::Dispatch(TMessage& message) {
   const auto it = handlers_.find(message.Msg);
-  if (it != handlers_.end() && it->second) it->second(message);
+  if (it != handlers_.end() && it->second) RunHandler([&] { it->second(message); });
 }
 
 void TWinControl::AlignControls() {

@@ -17,6 +17,9 @@ class MessageReceiver;
 
 enum TAlign { alNone, alTop, alBottom, alClient };
 
+using TFontStyles = unsigned;
+constexpr TFontStyles fsBold = 1, fsItalic = 2, fsUnderline = 4;
+
 class TControl : public TComponent {
  public:
   TControl(TComponent* owner, QWidget* widget);
@@ -48,12 +51,17 @@ class TControl : public TComponent {
   TAlign Align() const { return align_; }
   void SetAlign(TAlign value);
 
+  void SetFont(const char* name, int points, TFontStyles style = 0);
+  // 0x00BBGGRR, as colour values of the framework are stored.
+  void SetFontColor(std::uint32_t color);
+
   TNotifyEvent OnClick;
   // Fires OnClick as a user's click would.
   virtual void Click();
 
  protected:
   virtual void CaptionChanged() {}
+  virtual void FontChanged() {}
 
  private:
   QPointer<QWidget> widget_;

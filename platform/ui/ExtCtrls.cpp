@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/rtl/Clock.h"
+#include "platform/ui/HandlerGuard.h"
 
 struct TTimer::Pacer {
   QTimer realTimer;
@@ -21,7 +22,7 @@ struct TTimer::Pacer {
 
 TTimer::TTimer(TComponent* owner) : TComponent(owner), pacer_(std::make_unique<Pacer>()) {
   QObject::connect(&pacer_->realTimer, &QTimer::timeout, [this] {
-    if (OnTimer) OnTimer(this);
+    if (OnTimer) RunHandler([this] { OnTimer(this); });
   });
   Restart();
 }
@@ -55,7 +56,7 @@ void TTimer::Fire() {
   // Re-armed before the handler runs, so that a handler which disables the timer wins.
   VirtualClock* clock = pacer_->virtualClock;
   pacer_->alarm = clock->SetAlarm(clock->TickMs() + interval_, [this] { Fire(); });
-  if (OnTimer) OnTimer(this);
+  if (OnTimer) RunHandler([this] { OnTimer(this); });
 }
 
 TBevel::TBevel(TComponent* owner) : TControl(owner, new QFrame()) { SetShape(bsBox); }

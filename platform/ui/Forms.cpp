@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QVBoxLayout>
 
+#include "platform/ui/HandlerGuard.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/QtText.h"
 
@@ -120,12 +121,18 @@ QWidget* TForm::ClientWidget() const { return client_; }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
   form_->move(left, top);
-  form_->resize(std::max(width, 0), std::max(height, 0));
+  Resize(width, height);
 }
 
 void TForm::SetClientSize(int width, int height) {
   const int menuHeight = menu_ ? form_->layout()->menuBar()->sizeHint().height() : 0;
-  form_->resize(width, height + menuHeight);
+  Resize(width, height + menuHeight);
+}
+
+void TForm::Resize(int width, int height) {
+  const QSize size(std::max(width, 0), std::max(height, 0));
+  if (borderStyle_ == bsDialog) form_->setFixedSize(size);
+  form_->resize(size);
 }
 
 void TForm::SetFormStyle(TFormStyle style) {
@@ -133,6 +140,32 @@ void TForm::SetFormStyle(TFormStyle style) {
   const bool wasVisible = form_->isVisible();
   form_->setWindowFlag(Qt::WindowStaysOnTopHint, style == fsStayOnTop);
   if (wasVisible) form_->show();
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle style) {
+  borderStyle_ = style;
+  const bool wasVisible = form_->isVisible();
+  Qt::WindowFlags flags = Qt::Window;
+  if (style == bsDialog) {
+    flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+            Qt::WindowCloseButtonHint;
+  }
+  if (formStyle_ == fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
+  form_->setWindowFlags(flags);
+  if (style == bsDialog) {
+    form_->setFixedSize(form_->size());
+  } else {
+    form_->setMinimumSize(0, 0);
+    form_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  }
+  if (wasVisible) form_->show();
+}
+
+void TForm::SetColor(std::uint32_t color) {
+  QPalette palette = form_->palette();
+  palette.setColor(QPalette::Window, QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
+  form_->setPalette(palette);
+  form_->setAutoFillBackground(true);
 }
 
 void TForm::SetMenu(TMainMenu* menu) {
@@ -170,19 +203,19 @@ void TForm::DoCreate() {
 }
 
 void TForm::DoActivate() {
-  if (OnActivate) OnActivate(this);
+  if (OnActivate) RunHandler([this] { OnActivate(this); });
 }
 
 bool TForm::DoCloseQuery() {
   bool canClose = true;
-  if (OnCloseQuery) OnCloseQuery(this, canClose);
+  if (OnCloseQuery) RunHandler([&] { OnCloseQuery(this, canClose); });
   return canClose;
 }
 
 bool TForm::DoKeyDown(WORD key, TShiftState shift) {
   if (key == 0) return false;
   WORD k = key;
-  if (OnKeyDown) OnKeyDown(this, k, shift);
+  if (OnKeyDown) RunHandler([&] { OnKeyDown(this, k, shift); });
   if (k == VK_RETURN && DefaultControl && DefaultControl->Enabled() &&
       !qobject_cast<QAbstractButton*>(QApplication::focusWidget())) {
     DefaultControl->Click();
@@ -193,7 +226,7 @@ bool TForm::DoKeyDown(WORD key, TShiftState shift) {
 
 void TForm::DoResize() {
   AlignControls();
-  if (OnResize) OnResize(this);
+  if (OnResize) RunHandler([this] { OnResize(this); });
 }
 
 TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
@@ -234,6 +267,10 @@ int TApplication::MessageBox(const AnsiString& text, const AnsiString& caption, 
   box.setStandardButtons(QMessageBox::Ok);
   box.exec();
   return IDOK;
+}
+
+void ShowHandlerException(const std::exception& error) {
+  if (Application) Application->ShowException(error);
 }
 
 void TApplication::ShowException(const std::exception& error) { MessageBox(error.what(), Title, MB_OK | MB_ICONERROR); }

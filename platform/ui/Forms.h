@@ -12,6 +12,8 @@ class TMainMenu;
 class FormWidget;
 
 enum TFormStyle { fsNormal, fsStayOnTop };
+// bsDialog: a frame that cannot be resized, with only the close box.
+enum TFormBorderStyle { bsSizeable, bsDialog };
 
 using TShiftState = unsigned;  // ssShift | ssAlt | ssCtrl
 constexpr TShiftState ssShift = 1, ssAlt = 2, ssCtrl = 4;
@@ -36,6 +38,10 @@ class TForm : public TWinControl {
 
   TFormStyle FormStyle() const { return formStyle_; }
   void SetFormStyle(TFormStyle style);
+
+  void SetBorderStyle(TFormBorderStyle style);
+  // 0x00BBGGRR, as colour values of the framework are stored.
+  void SetColor(std::uint32_t color);
 
   void SetMenu(TMainMenu* menu);
   TMainMenu* Menu() const { return menu_; }
@@ -72,10 +78,13 @@ class TForm : public TWinControl {
   void DoResize();
 
  private:
+  void Resize(int width, int height);
+
   FormWidget* form_;
   QWidget* client_;
   TMainMenu* menu_ = nullptr;
   TFormStyle formStyle_ = fsNormal;
+  TFormBorderStyle borderStyle_ = bsSizeable;
   std::unique_ptr<QObject> keyFilter_;
 };
 

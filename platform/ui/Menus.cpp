@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <algorithm>
 
+#include "platform/ui/HandlerGuard.h"
 #include "platform/ui/QtText.h"
 
 TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner), action_(new QAction()) {
@@ -59,7 +60,7 @@ void TMenuItem::SetEnabled(bool value) {
 }
 
 void TMenuItem::Click() {
-  if (enabled_ && OnClick) OnClick(this);
+  if (enabled_ && OnClick) RunHandler([this] { OnClick(this); });
 }
 
 TMainMenu::TMainMenu(TComponent* owner) : TComponent(owner), root_(new TMenuItem(this)), bar_(new QMenuBar()) {}

@@ -1,0 +1,84 @@
+#pragma once
+// Standard controls: labels, push buttons, check boxes, edits and drop-down lists.
+
+#include <vector>
+
+#include "platform/ui/Controls.h"
+
+class QComboBox;
+class QLineEdit;
+
+class TLabel : public TControl {
+ public:
+  explicit TLabel(TComponent* owner);
+  // Centres the caption within the label's width; a centred label keeps its width instead of
+  // sizing itself to its caption.
+  void SetCentred(bool value);
+
+ protected:
+  void CaptionChanged() override;
+  void FontChanged() override { CaptionChanged(); }
+
+ private:
+  bool autoSize_ = true;
+};
+
+class TButton : public TControl {
+ public:
+  explicit TButton(TComponent* owner);
+
+ protected:
+  void CaptionChanged() override;
+};
+
+class TCheckBox : public TControl {
+ public:
+  explicit TCheckBox(TComponent* owner);
+  bool Checked() const;
+  void SetChecked(bool value);
+
+ protected:
+  void CaptionChanged() override;
+  void FontChanged() override { CaptionChanged(); }
+};
+
+class TEdit : public TControl {
+ public:
+  explicit TEdit(TComponent* owner);
+  AnsiString Text() const;
+  void SetText(const AnsiString& value);
+  void SetMaxLength(int value);
+
+ protected:
+  QLineEdit* Edit() const;
+};
+
+// An edit with an input mask: "A" stands for a required letter or digit; after the first
+// ';' a '1' keeps literal characters in Text, and the character after the second ';' fills
+// empty places.
+class TMaskEdit : public TEdit {
+ public:
+  explicit TMaskEdit(TComponent* owner);
+  void SetEditMask(const AnsiString& mask);
+};
+
+// A drop-down list of fixed entries (no free text). OnChange runs when the user picks an
+// entry, not when the program selects one.
+class TComboBox : public TControl {
+ public:
+  explicit TComboBox(TComponent* owner);
+
+  void Clear();
+  void Add(const AnsiString& item);
+  void SetItem(int index, const AnsiString& item);
+  int Count() const;
+  AnsiString Item(int index) const;
+  // -1: nothing selected.
+  int ItemIndex() const;
+  void SetItemIndex(int index);
+  void SetDropDownCount(int rows);
+
+  TNotifyEvent OnChange;
+
+  QComboBox* Combo() const;
+};

@@ -1,0 +1,125 @@
+// Standard controls driven as a user drives them, and exceptions that leave handlers.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+
+#include "platform/rtl/SysUtils.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/StdCtrls.h"
+
+namespace {
+
+int argc = 1;
+char arg0[] = "ui_tests";
+char* argv[] = {arg0, nullptr};
+
+class StdCtrlsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { form_ = new TForm(&app_); }
+  TApplication app_{argc, argv};
+  TForm* form_;
+};
+
+TEST_F(StdCtrlsTest, ComboBoxReportsOnlyTheUsersChoice) {
+  auto* box = new TComboBox(form_);
+  box->SetParent(form_);
+  for (const char* item : {"NONE", "COM-Port", "LPT Port"}) box->Add(item);
+  int changes = 0;
+  box->OnChange = [&](TObject*) { ++changes; };
+  box->SetItemIndex(1);
+  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(box->ItemIndex(), 1);
+  box->SetItemIndex(7);  // out of range: no selection, as a list box has none
+  EXPECT_EQ(box->ItemIndex(), -1);
+  form_->Show();
+  box->Combo()->setFocus();
+  box->SetItemIndex(0);
+  QTest::keyClick(box->Combo(), Qt::Key_Down);
+  EXPECT_EQ(box->ItemIndex(), 1);
+  EXPECT_EQ(changes, 1);
+  box->SetItem(2, "NONE");
+  EXPECT_EQ(box->Item(2), "NONE");
+  EXPECT_EQ(box->Count(), 3);
+}
+
+TEST_F(StdCtrlsTest, MaskEditTakesFourLettersOrDigits) {
+  auto* edit = new TMaskEdit(form_);
+  edit->SetParent(form_);
+  edit->SetEditMask("AAAA;1;_");
+  edit->SetText("03BC");
+  EXPECT_EQ(edit->Text(), "03BC");
+  edit->SetText("");
+  form_->Show();
+  auto* line = static_cast<QLineEdit*>(edit->Widget());
+  line->setFocus();
+  line->setCursorPosition(0);
+  QTest::keyClicks(line, "3-7x8z");
+  EXPECT_EQ(edit->Text(), "37x8");
+}
+
+TEST_F(StdCtrlsTest, EditKeepsAtMostMaxLengthCharacters) {
+  auto* edit = new TEdit(form_);
+  edit->SetParent(form_);
+  edit->SetMaxLength(16);
+  form_->Show();
+  edit->Widget()->setFocus();
+  QTest::keyClicks(edit->Widget(), "de XX0XXX de XX0XXX");
+  EXPECT_EQ(edit->Text(), "de XX0XXX de XX0");
+}
+
+TEST_F(StdCtrlsTest, CheckBoxLabelAndButtonClicks) {
+  auto* box = new TCheckBox(form_);
+  box->SetParent(form_);
+  box->SetCaption("Reverse");
+  auto* label = new TLabel(form_);
+  label->SetParent(form_);
+  label->SetCaption("www.example.org");
+  auto* button = new TButton(form_);
+  button->SetParent(form_);
+  std::vector<TObject*> clicked;
+  for (TControl* c : std::initializer_list<TControl*>{box, label, button}) {
+    c->OnClick = [&](TObject* sender) { clicked.push_back(sender); };
+  }
+  form_->Show();
+  QTest::mouseClick(box->Widget(), Qt::LeftButton);
+  QTest::mouseClick(label->Widget(), Qt::LeftButton);
+  QTest::mouseClick(button->Widget(), Qt::LeftButton);
+  EXPECT_TRUE(box->Checked());
+  EXPECT_EQ(clicked, (std::vector<TObject*>{box, label, button}));
+}
+
+TEST_F(StdCtrlsTest, TabSheetsHoldTheirControls) {
+  auto* pages = new TPageControl(form_);
+  pages->SetParent(form_);
+  auto* first = new TTabSheet(pages);
+  first->SetCaption("Interface");
+  auto* second = new TTabSheet(pages);
+  second->SetCaption("CW-ID");
+  auto* box = new TCheckBox(form_);
+  box->SetParent(second);
+  EXPECT_EQ(pages->PageCount(), 2);
+  EXPECT_EQ(pages->Tabs()->tabText(1), "CW-ID");
+  EXPECT_EQ(box->Widget()->parentWidget(), second->Widget());
+}
+
+TEST_F(StdCtrlsTest, AnExceptionFromAHandlerIsShownAndTheProgramGoesOn) {
+  std::vector<std::string> shown;
+  SetMessageBoxHook([&](const AnsiString& text, const AnsiString&, UINT) {
+    shown.push_back(text);
+    return IDOK;
+  });
+  app_.Title = "Tolvane";
+  auto* button = new TButton(form_);
+  button->SetParent(form_);
+  button->OnClick = [](TObject*) { throw Exception("Cannot create file \"TOLVANE.INI\""); };
+  button->Click();
+  SetMessageBoxHook(nullptr);
+  EXPECT_EQ(shown, std::vector<std::string>{"Cannot create file \"TOLVANE.INI\""});
+}
+
+}  // namespace
