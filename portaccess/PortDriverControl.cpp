@@ -3,7 +3,7 @@
 #include "platform/rtl/Clock.h"
 #include "platform/svc/FileApi.h"
 #include "platform/svc/PortDriverProtocol.h"
-#include "platform/svc/WinError.h"
+#include "platform/rtl/WinError.h"
 #include "platform/svc/WinIoCtl.h"
 #include "platform/svc/WindowsDirectory.h"
 #include "portaccess/Port_32.h"

@@ -9,7 +9,7 @@
 #include "platform/rtl/IniFile.h"
 #include "platform/svc/PortDriver.h"
 #include "platform/svc/ServiceDatabase.h"
-#include "platform/svc/WinError.h"
+#include "platform/rtl/WinError.h"
 #include "platform/svc/WindowsDirectory.h"
 
 namespace svc_detail {

@@ -6,28 +6,25 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/comm/WinComm.h"
 #include "platform/svc/Driver.h"
-#include "platform/svc/HandleTable.h"
-#include "platform/svc/WinError.h"
+#include "platform/rtl/HandleTable.h"
+#include "platform/rtl/WinError.h"
 
-using namespace svc_detail;
+using handles::FileHandles;
+using svc_detail::Driver;
+using svc_detail::DriverOfDevice;
 
 namespace {
 
 constexpr std::string_view kDevicePrefix = "\\\\.\\";
-constexpr std::uintptr_t kFirstFileHandle = 0x1000;
 // No request of the layer's drivers moves more; larger buffers are refused, not allocated.
 constexpr DWORD kMaxTransfer = 1u << 20;
 
-struct DeviceFile : HandleObject {
+struct DeviceFile : handles::HandleObject {
   explicit DeviceFile(std::shared_ptr<Driver> d) : driver(std::move(d)) {}
   std::shared_ptr<Driver> driver;
 };
-
-HandleTable& FileHandles() {
-  static HandleTable table(kFirstFileHandle);
-  return table;
-}
 
 HANDLE FailOpen(DWORD error) {
   SetLastError(error);
@@ -41,11 +38,15 @@ BOOL Failed(DWORD error) {
 
 }  // namespace
 
-// The one place where file names are routed to the subsystem that opens them; serial
-// ports join here.
+// The one place where file names are routed to the subsystem that opens them.
 HANDLE CreateFileA(const char* fileName, DWORD, DWORD, void*, DWORD, DWORD, HANDLE) {
   if (fileName == nullptr) return FailOpen(ERROR_INVALID_PARAMETER);
   const std::string_view name = fileName;
+  if (IsCommPortName(name)) {
+    DWORD error = ERROR_SUCCESS;
+    auto port = OpenCommPort(name, error);
+    return port ? FileHandles().Add(std::move(port)) : FailOpen(error);
+  }
   if (!name.starts_with(kDevicePrefix)) return FailOpen(ERROR_FILE_NOT_FOUND);
   DWORD error = ERROR_SUCCESS;
   std::shared_ptr<Driver> driver = DriverOfDevice(name.substr(kDevicePrefix.size()), error);

@@ -1,7 +1,8 @@
 #pragma once
 // Opening, closing and controlling devices by their file names.
 //
-// "\\.\NAME" opens the device NAME of a running driver (see WinSvc.h); a driver that the
+// "COMn" and "\\.\COMn" open serial port n (see platform/comm/WinComm.h). Other
+// "\\.\NAME" open the device NAME of a running driver (see WinSvc.h); a driver that the
 // service database lists as running but that this process has not loaded yet is loaded on
 // that first open. Other names are not devices of this layer and fail with
 // ERROR_FILE_NOT_FOUND. Every failure sets the thread's last error.

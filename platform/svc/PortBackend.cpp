@@ -5,7 +5,7 @@
 
 #include "platform/svc/RealPorts.h"
 #include "platform/svc/SimulatedPorts.h"
-#include "platform/svc/WinError.h"
+#include "platform/rtl/WinError.h"
 
 namespace svc_detail {
 

@@ -13,7 +13,7 @@
 
 #include "platform/svc/PortBackend.h"
 #include "platform/svc/PortDriverProtocol.h"
-#include "platform/svc/WinError.h"
+#include "platform/rtl/WinError.h"
 #include "platform/svc/WinIoCtl.h"
 
 namespace svc_detail {

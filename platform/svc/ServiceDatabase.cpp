@@ -8,7 +8,7 @@
 
 #include "platform/rtl/IniDocument.h"
 #include "platform/rtl/SysUtils.h"
-#include "platform/svc/WinError.h"
+#include "platform/rtl/WinError.h"
 #include "platform/svc/WindowsDirectory.h"
 
 namespace svc_detail {

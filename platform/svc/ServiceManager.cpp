@@ -2,12 +2,14 @@
 #include <string>
 
 #include "platform/svc/Driver.h"
-#include "platform/svc/HandleTable.h"
+#include "platform/rtl/HandleTable.h"
 #include "platform/svc/ServiceDatabase.h"
-#include "platform/svc/WinError.h"
+#include "platform/rtl/WinError.h"
 #include "platform/svc/WinSvc.h"
 
 using namespace svc_detail;
+using handles::HandleObject;
+using handles::HandleTable;
 
 namespace {
 

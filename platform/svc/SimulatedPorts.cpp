@@ -4,7 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/svc/WinError.h"
+#include "platform/rtl/WinError.h"
 
 namespace {
 

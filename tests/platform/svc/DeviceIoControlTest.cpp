@@ -3,7 +3,7 @@
 
 #include "platform/svc/FileApi.h"
 #include "platform/svc/PortDriverProtocol.h"
-#include "platform/svc/WinError.h"
+#include "platform/rtl/WinError.h"
 #include "platform/svc/WinIoCtl.h"
 #include "platform/svc/WinSvc.h"
 #include "tests/platform/svc/SvcTestSupport.h"

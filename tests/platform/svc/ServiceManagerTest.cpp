@@ -1,7 +1,7 @@
 #include <cerrno>
 
 #include "platform/svc/FileApi.h"
-#include "platform/svc/WinError.h"
+#include "platform/rtl/WinError.h"
 #include "platform/svc/WinSvc.h"
 #include "tests/platform/svc/SvcTestSupport.h"
 

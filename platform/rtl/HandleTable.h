@@ -1,13 +1,14 @@
 #pragma once
-// Internal to the platform layer: objects behind handles. Handle values are opaque
-// numbers, never addresses, so a stale or forged handle is refused instead of followed.
+// Objects behind the handles of the platform layer's files, devices and ports. Handle
+// values are opaque numbers, never addresses, so a stale or forged handle is refused
+// instead of followed.
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
 
-namespace svc_detail {
+namespace handles {
 
 class HandleObject {
  public:
@@ -36,4 +37,7 @@ class HandleTable {
   std::map<std::uintptr_t, std::shared_ptr<HandleObject>> objects_;
 };
 
-}  // namespace svc_detail
+// The one table of open files, devices and serial ports, which CloseHandle empties.
+HandleTable& FileHandles();
+
+}  // namespace handles

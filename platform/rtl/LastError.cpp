@@ -1,6 +1,6 @@
 #include <cerrno>
 
-#include "platform/svc/WinError.h"
+#include "platform/rtl/WinError.h"
 
 namespace {
 thread_local DWORD lastError = ERROR_SUCCESS;

@@ -1,12 +1,18 @@
-#include "platform/svc/HandleTable.h"
+#include "platform/rtl/HandleTable.h"
 
-namespace svc_detail {
+namespace handles {
 
 namespace {
 // Steps of 4 keep the values aligned like the system's handles and well away from the
 // invalid handle value.
 constexpr std::uintptr_t kHandleStep = 4;
+constexpr std::uintptr_t kFirstFileHandle = 0x1000;
 }  // namespace
+
+HandleTable& FileHandles() {
+  static HandleTable table(kFirstFileHandle);
+  return table;
+}
 
 void* HandleTable::Add(std::shared_ptr<HandleObject> object) {
   std::lock_guard lock(mutex_);
@@ -27,4 +33,4 @@ bool HandleTable::Remove(const void* handle) {
   return objects_.erase(reinterpret_cast<std::uintptr_t>(handle)) > 0;
 }
 
-}  // namespace svc_detail
+}  // namespace handles

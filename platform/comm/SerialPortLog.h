@@ -1,0 +1,17 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/comm/SerialPort.h"
+
+namespace comm_detail {
+
+// A virtual port that appends each modem-line change to `logFile` as
+// "YYYY-MM-DDTHH:MM:SS.mmmZ COMn DTR on", timed by the platform clock. Closing it takes the
+// raised lines down (and logs that), as closing a real port does. `failStep` names a step
+// that fails (see WinComm.h); empty for none.
+std::shared_ptr<SerialPort> OpenLogPort(const std::string& name, const std::string& logFile,
+                                        const std::string& failStep, DWORD& error);
+
+}  // namespace comm_detail

@@ -1,0 +1,109 @@
+// The serial functions, and the one place that decides which backend a port name opens.
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/comm/SerialPort.h"
+#include "platform/comm/SerialPortLog.h"
+#include "platform/comm/SerialPortTermios.h"
+#include "platform/comm/WinComm.h"
+#include "platform/rtl/WinError.h"
+
+using comm_detail::SerialPort;
+
+namespace {
+
+constexpr std::string_view kDevicePrefix = "\\\\.\\";
+constexpr std::string_view kLogBackend = "log:";
+constexpr int kHighestPort = 255;
+
+// The port number of "COMn" or "\\.\COMn" (case-insensitive), or 0.
+int PortNumber(std::string_view name) {
+  if (name.starts_with(kDevicePrefix)) name.remove_prefix(kDevicePrefix.size());
+  if (name.size() < 4 || name.size() > 6) return 0;
+  for (int i = 0; i < 3; ++i) {
+    if ((name[static_cast<std::size_t>(i)] | 0x20) != "com"[i]) return 0;
+  }
+  int number = 0;
+  for (char c : name.substr(3)) {
+    if (c < '0' || c > '9') return 0;
+    number = number * 10 + (c - '0');
+  }
+  return number >= 1 && number <= kHighestPort && name[3] != '0' ? number : 0;
+}
+
+std::string Environment(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  return value ? value : "";
+}
+
+std::shared_ptr<SerialPort> PortOf(HANDLE handle) { return handles::FileHandles().Get<SerialPort>(handle); }
+
+BOOL Result(DWORD error) {
+  if (error == ERROR_SUCCESS) return 1;
+  SetLastError(error);
+  return 0;
+}
+
+}  // namespace
+
+bool IsCommPortName(std::string_view fileName) { return PortNumber(fileName) != 0; }
+
+std::shared_ptr<handles::HandleObject> OpenCommPort(std::string_view fileName, DWORD& error) {
+  const int number = PortNumber(fileName);
+  if (number == 0) {
+    error = ERROR_FILE_NOT_FOUND;
+    return nullptr;
+  }
+  const std::string name = "COM" + std::to_string(number);
+  const std::string backend = Environment("PLATFORM_SERIAL");
+  if (backend.starts_with(kLogBackend)) {
+    return comm_detail::OpenLogPort(name, backend.substr(kLogBackend.size()), Environment("PLATFORM_SERIAL_FAIL"),
+                                    error);
+  }
+  if (!backend.empty() && backend != "real") {
+    error = ERROR_FILE_NOT_FOUND;
+    return nullptr;
+  }
+  std::string device = Environment("PLATFORM_" + name);
+  if (device.empty()) device = "/dev/ttyS" + std::to_string(number - 1);
+  return comm_detail::OpenTermiosPort(name, device, error);
+}
+
+BOOL SetupComm(HANDLE port, DWORD inQueue, DWORD outQueue) {
+  const auto p = PortOf(port);
+  return Result(p ? p->SetupQueues(inQueue, outQueue) : ERROR_INVALID_HANDLE);
+}
+
+BOOL GetCommState(HANDLE port, DCB* dcb) {
+  const auto p = PortOf(port);
+  if (!p) return Result(ERROR_INVALID_HANDLE);
+  if (!dcb) return Result(ERROR_INVALID_PARAMETER);
+  if (const DWORD error = p->ReadState(); error != ERROR_SUCCESS) return Result(error);
+  *dcb = p->State();
+  return 1;
+}
+
+BOOL SetCommState(HANDLE port, const DCB* dcb) {
+  const auto p = PortOf(port);
+  if (!p) return Result(ERROR_INVALID_HANDLE);
+  return Result(dcb ? p->ChangeState(*dcb) : ERROR_INVALID_PARAMETER);
+}
+
+BOOL SetCommTimeouts(HANDLE port, const COMMTIMEOUTS* timeouts) {
+  const auto p = PortOf(port);
+  if (!p) return Result(ERROR_INVALID_HANDLE);
+  return Result(timeouts ? p->ChangeTimeouts(*timeouts) : ERROR_INVALID_PARAMETER);
+}
+
+BOOL EscapeCommFunction(HANDLE port, DWORD function) {
+  const auto p = PortOf(port);
+  if (!p) return Result(ERROR_INVALID_HANDLE);
+  switch (function) {
+    case SETDTR: return Result(p->SetLines(true, p->Rts()));
+    case CLRDTR: return Result(p->SetLines(false, p->Rts()));
+    case SETRTS: return Result(p->SetLines(p->Dtr(), true));
+    case CLRRTS: return Result(p->SetLines(p->Dtr(), false));
+    default: return Result(ERROR_INVALID_PARAMETER);
+  }
+}
