@@ -1,20 +1,103 @@
 #include "app/PttKeying.h"
 
+#include <string>
+
+#include "app/RxForm.h"
 #include "app/TtyParams.h"
+#include "platform/comm/WinComm.h"
+#include "platform/svc/FileApi.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Shell.h"
+#include "portaccess/Port_32.h"
 
 bool LptDisabled = false;
+std::uint16_t LptBase = 0x378;
 
 namespace {
 
 constexpr int kPortNone = 0;
 constexpr int kPortSerial = 1;
+constexpr int kPortParallel = 2;
 constexpr int kPortParallelKestrun = 3;
-constexpr int kHighestParallelNumber = 4;  // 4 = the port at XPortAddress
+constexpr int kPortAtAddress = 4;  // the parallel port at XPortAddress
+
+// Control register values of the Kestrun interface (pin 1 is inverted by the port):
+// PTT on drives pin 1 low and pin 16 high, PTT off both low; closing drives both high.
+constexpr std::uint8_t kControlPttOn = 13;
+constexpr std::uint8_t kControlPttOff = 9;
+constexpr std::uint8_t kControlClosed = 12;
+constexpr std::uint16_t kControlRegister = 2;
+
+constexpr std::uint8_t kSerialDtr = 1;
+constexpr std::uint8_t kSerialRts = 2;
+
+const char* const kSerialCaption = "Brisca - COM-port error";
+
+bool IsParallel(int type) { return type == kPortParallel || type == kPortParallelKestrun; }
 
 int ClampPin(int pin) { return pin < 0 || pin > 8 ? 0 : pin; }
 
 // Parallel pins 1..8 are the data bits D0..D7.
 std::uint8_t DataBitMask(int pin) { return pin == 0 ? 0 : static_cast<std::uint8_t>(1u << (pin - 1)); }
+
+TZelPort& KeyingPortComponent() { return *RxForm->ZelPort1; }
+
+void SerialError(const char* text) {
+  Application->MessageBox(text, kSerialCaption, MB_OK);
+  CloseHandle(Tty_Params.ComHandle);
+  Tty_Params.ComHandle = INVALID_HANDLE_VALUE;
+}
+
+void OpenSerialPort() {
+  const std::string path = "\\\\.\\COM" + std::to_string(Tty_Params.PttPortNumber);
+  const HANDLE port = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (port == INVALID_HANDLE_VALUE) {
+    Application->MessageBox("COM-port open error!", kSerialCaption, MB_OK);
+    return;
+  }
+  Tty_Params.ComHandle = port;
+  if (!SetupComm(port, 256, 256)) return SerialError("SetupComm error!");
+  DCB dcb{};
+  if (!GetCommState(port, &dcb)) return SerialError("GetCommState error!");
+  dcb.BaudRate = 9600;
+  dcb.ByteSize = 8;
+  dcb.Parity = NOPARITY;
+  dcb.StopBits = ONESTOPBIT;
+  dcb.fBinary = 1;
+  dcb.fParity = 0;
+  dcb.fOutxCtsFlow = 0;
+  dcb.fOutxDsrFlow = 0;
+  dcb.fDtrControl = DTR_CONTROL_DISABLE;
+  dcb.fDsrSensitivity = 0;
+  dcb.fTXContinueOnXoff = 1;
+  dcb.fOutX = 0;
+  dcb.fInX = 0;
+  dcb.fErrorChar = 0;
+  dcb.fNull = 0;
+  dcb.fRtsControl = RTS_CONTROL_DISABLE;
+  dcb.fAbortOnError = 0;
+  if (!SetCommState(port, &dcb)) return SerialError("SetCommState error!");
+  const COMMTIMEOUTS timeouts{MAXDWORD, MAXDWORD, 200, 1000, 2000};
+  if (!SetCommTimeouts(port, &timeouts)) return SerialError("SetCommTimeouts error!");
+  EscapeCommFunction(port, (Tty_Params.PowerMask & kSerialDtr) ? SETDTR : CLRDTR);
+  EscapeCommFunction(port, (Tty_Params.PowerMask & kSerialRts) ? SETRTS : CLRRTS);
+}
+
+void OpenParallelPort() {
+  if (EnsurePortDriver() < 0) {
+    Tty_Params.PttPortType = kPortNone;
+    return;
+  }
+  TZelPort& port = KeyingPortComponent();
+  if (Tty_Params.PttPortNumber == kPortAtAddress) {
+    LptBase = Tty_Params.XPortAddress;
+  } else {
+    // Selecting a port the machine does not have changes nothing.
+    port.SetLPTNumber(static_cast<BYTE>(Tty_Params.PttPortNumber));
+    LptBase = port.LPTBasePort();
+  }
+  port.SetPortB(LptBase, Tty_Params.PowerMask);
+}
 
 }  // namespace
 
@@ -34,8 +117,8 @@ void SetPttConfig(int type, int number, int pttPin, int powerPin1, int powerPin2
     if (powerPin2 >= 3) powerPin2 = 0;
     Tty_Params.PttMask = static_cast<std::uint8_t>(pttPin);
     Tty_Params.PowerMask = static_cast<std::uint8_t>(powerPin1 | powerPin2);
-  } else if (type != kPortNone) {
-    if (number > kHighestParallelNumber) number = 1;
+  } else if (IsParallel(type)) {
+    if (number > kPortAtAddress) number = 1;
     Tty_Params.PttMask = DataBitMask(pttPin);
     Tty_Params.PowerMask = static_cast<std::uint8_t>(DataBitMask(powerPin1) | DataBitMask(powerPin2));
   }
@@ -44,4 +127,54 @@ void SetPttConfig(int type, int number, int pttPin, int powerPin1, int powerPin2
   Tty_Params.PttPin = pttPin;
   Tty_Params.PowerPin1 = powerPin1;
   Tty_Params.PowerPin2 = powerPin2;
+  ClosePttPort();
+  OpenPttPort();
+}
+
+void OpenPttPort() {
+  ClosePttPort();
+  if (Tty_Params.PttPortType == kPortSerial) {
+    OpenSerialPort();
+  } else if (IsParallel(Tty_Params.PttPortType)) {
+    OpenParallelPort();
+  }
+}
+
+void ClosePttPort() {
+  if (Tty_Params.ComHandle != INVALID_HANDLE_VALUE) {
+    CloseHandle(Tty_Params.ComHandle);
+    Tty_Params.ComHandle = INVALID_HANDLE_VALUE;
+  }
+  TZelPort& port = KeyingPortComponent();
+  if (!port.ActiveHW()) return;
+  if (IsParallel(Tty_Params.PttPortType)) port.SetPortB(LptBase + kControlRegister, kControlClosed);
+  port.CloseDriver();
+}
+
+int EnsurePortDriver() {
+  if (LptDisabled) return -1;
+  TZelPort& port = KeyingPortComponent();
+  if (port.ActiveHW()) return 0;
+  port.OpenDriver();
+  if (port.ActiveHW()) return 0;
+  MessageBeep(MB_OK);
+  Application->MessageBox("MARVEXIO driver not found!", " Error!", MB_OK | MB_ICONEXCLAMATION);
+  LptDisabled = true;
+  return -1;
+}
+
+void SetPtt(bool on) {
+  const TTtyParams& p = Tty_Params;
+  if (p.PttPortType == kPortSerial) {
+    if (p.ComHandle == INVALID_HANDLE_VALUE) return;
+    if (p.PttMask & kSerialDtr) EscapeCommFunction(p.ComHandle, on ? SETDTR : CLRDTR);
+    if (p.PttMask & kSerialRts) EscapeCommFunction(p.ComHandle, on ? SETRTS : CLRRTS);
+    return;
+  }
+  if (!IsParallel(p.PttPortType)) return;
+  TZelPort& port = KeyingPortComponent();
+  if (p.PttPortType == kPortParallelKestrun) {
+    port.SetPortB(LptBase + kControlRegister, on ? kControlPttOn : kControlPttOff);
+  }
+  port.SetPortB(LptBase, on ? (p.PttMask | p.PowerMask) : p.PowerMask);
 }

@@ -1,11 +1,19 @@
 #pragma once
-// The keying configuration: which port and which lines switch the transmitter.
+// The keying port: which lines switch the transmitter, and switching them. The PTT line is
+// on while a transmission runs; the power lines are on whenever the keying port is open.
 
 #include <cstdint>
 
 // Set by the registry switch or a failed driver start; parallel keying stays off for the run.
 extern bool LptDisabled;
+// I/O address of the parallel port in use.
+extern std::uint16_t LptBase;
 
-// Validates type, number and pins, stores them in Tty_Params and derives PttMask and
-// PowerMask.
+// Validates type, number and pins, stores them in Tty_Params, derives PttMask and PowerMask,
+// and reopens the keying port.
 void SetPttConfig(int type, int number, int pttPin, int powerPin1, int powerPin2);
+void OpenPttPort();
+void ClosePttPort();
+// 0 when the port driver is open, negative (after telling the operator once) when it cannot be.
+int EnsurePortDriver();
+void SetPtt(bool on);

@@ -8,6 +8,7 @@
 #include "app/Settings.h"
 #include "app/TransmitControl.h"
 #include "app/TtyParams.h"
+#include "app/WaveOut.h"
 #include "platform/rtl/Clock.h"
 #include "platform/ui/Shell.h"
 
@@ -61,6 +62,7 @@ TRxForm::TRxForm(TComponent* owner) : TForm(owner) {
   SendButton->SetBounds(25, 30, 150, 50);
   SendButton->SetParent(this);
   DefaultControl = SendButton;
+  SendButton->OnClick = [this](TObject* sender) { SendButtonClick(sender); };
 
   StopBtn = new TBitBtn(this);
   StopBtn->Name = "StopBtn";
@@ -69,6 +71,7 @@ TRxForm::TRxForm(TComponent* owner) : TForm(owner) {
   StopBtn->SetBounds(195, 30, 150, 50);
   StopBtn->SetEnabled(false);
   StopBtn->SetParent(this);
+  StopBtn->OnClick = [this](TObject* sender) { StopBtnClick(sender); };
 
   StatusBar1 = new TStatusBar(this);
   StatusBar1->AddPanel(60, taCenter).Text = " ";
@@ -81,12 +84,18 @@ TRxForm::TRxForm(TComponent* owner) : TForm(owner) {
   Timer1->SetEnabled(false);
   Timer1->SetInterval(100);
 
+  ZelPort1 = new TZelPort(this);
+  ZelPort1->Name = "ZelPort1";
+  Timer1->OnTimer = [this](TObject* sender) { Timer1Timer(sender); };
+
   BuildMenu();
 
   OnCreate = [this](TObject* sender) { FormCreate(sender); };
   OnActivate = [this](TObject* sender) { FormActivate(sender); };
   OnCloseQuery = [this](TObject* sender, bool& canClose) { FormCloseQuery(sender, canClose); };
+  OnDestroy = [this](TObject* sender) { FormDestroy(sender); };
   OnKeyDown = [this](TObject* sender, WORD& key, TShiftState shift) { FormKeyDown(sender, key, shift); };
+  SetMessageHandler(WM_TX_REFILL, [](TMessage&) { RefillAudio(); });
 }
 
 TMenuItem* TRxForm::AddItem(TMenuItem* parent, const char* name, std::string_view caption) {
@@ -156,7 +165,10 @@ void TRxForm::BuildMenu() {
 
 void TRxForm::FormCreate(TObject*) {
   Tty_Params = TTtyParams{};
+  ResetTransmitControl();
   SetPttConfig(0, 1, 2, 0, 0);
+  QueuedBuffers = 0;
+  WriteSlot = 0;
   BuildSineTable();
   CheckSettingsLocation();
   ReadLptDisabledFlag();
@@ -197,6 +209,15 @@ void TRxForm::ExitClick(TObject*) {
   if (Closing) return;
   BeginClosing();
   Application->Terminate();
+}
+
+void TRxForm::Timer1Timer(TObject*) {
+  if (Tty_Params.TxState != TxIdle && QueuedBuffers < kWaveBufferCount) RefillAudio();
+  SchedulerTick();
+}
+
+void TRxForm::FormDestroy(TObject*) {
+  if (ZelPort1->ActiveHW()) ZelPort1->CloseDriver();
 }
 
 void TRxForm::FormKeyDown(TObject*, WORD& Key, TShiftState) {

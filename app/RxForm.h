@@ -12,6 +12,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
+#include "portaccess/Port_32.h"
 
 // Set once by Exit or by closing the window; the audio driver's thread reads it too.
 extern std::atomic<std::int32_t> Closing;
@@ -33,6 +34,7 @@ class TRxForm : public TForm {
   TBitBtn* StopBtn;
   TStatusBar* StatusBar1;
   TTimer* Timer1;
+  TZelPort* ZelPort1;
   TMainMenu* MainMenu1;
   TMenuItem* File1;
   TMenuItem* Exit;
@@ -57,7 +59,12 @@ class TRxForm : public TForm {
   void FormCreate(TObject* Sender);
   void FormActivate(TObject* Sender);
   void FormCloseQuery(TObject* Sender, bool& CanClose);
+  void FormDestroy(TObject* Sender);
   void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+  void Timer1Timer(TObject* Sender);
+  void SchedulerTick();
+  void SendButtonClick(TObject* Sender);
+  void StopBtnClick(TObject* Sender);
   void ExitClick(TObject* Sender);
   void HelpContents1Click(TObject* Sender);
 

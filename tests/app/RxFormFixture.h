@@ -36,6 +36,9 @@ class RxFormTest : public ::testing::Test {
     std::filesystem::create_directories(dir_ / "work");
     std::filesystem::current_path(dir_ / "work");
     setenv("PLATFORM_REGISTRY", (dir_ / "registry.ini").c_str(), 1);
+    setenv("PLATFORM_STATE_DIR", (dir_ / "state").c_str(), 1);
+    setenv("PLATFORM_PORTS", "sim", 1);
+    setenv("PLATFORM_SERIAL", ("log:" + (dir_ / "serial.log").string()).c_str(), 1);
     LptDisabled = false;
     Closing = 0;
     SetMessageBoxHook([this](const AnsiString& text, const AnsiString& caption, UINT flags) {
@@ -52,7 +55,9 @@ class RxFormTest : public ::testing::Test {
     app_.reset();
     SetMessageBoxHook(nullptr);
     SetShellLauncher(nullptr);
-    unsetenv("PLATFORM_REGISTRY");
+    for (const char* name : {"PLATFORM_REGISTRY", "PLATFORM_STATE_DIR", "PLATFORM_PORTS", "PLATFORM_SERIAL"}) {
+      unsetenv(name);
+    }
     std::filesystem::current_path(previousDir_);
     std::filesystem::remove_all(dir_);
   }

@@ -1,0 +1,211 @@
+#include "app/WaveOut.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/Ifsk16Transmitter.h"
+#include "app/RxForm.h"
+#include "app/TtyParams.h"
+#include "platform/rtl/Clock.h"
+#include "platform/ui/Forms.h"
+
+HWAVEOUT WaveOut = nullptr;
+std::atomic<std::int32_t> QueuedBuffers{0};
+std::int32_t WriteSlot = 0;
+std::int16_t WaveBuffers[kWaveBufferCount][kWaveBufferBytes / 2];
+WAVEHDR WaveHeaders[kWaveBufferCount];
+std::int16_t Accum[kAccumSamples];
+std::int32_t AccumCount = 0;
+
+namespace {
+
+constexpr std::uint8_t kToneSymbol = 1;  // the one IFSK symbol the beacon sends
+constexpr char kOpenErrorCaption[] = "Brisca - Output Sound Device Open Error";
+
+bool RefillRunning = false;
+
+void ShowError(const std::string& text, const char* caption = "Error") {
+  Application->MessageBox(text, caption, MB_OK);
+}
+
+std::string OpenErrorText(MMRESULT code) {
+  switch (code) {
+    case MMSYSERR_BADDEVICEID:
+      return "  Specified device identifier is out of range";
+    case MMSYSERR_ALLOCATED:
+      return "  Specified resource is already allocated";
+    case MMSYSERR_NODRIVER:
+      return "  No device driver is present";
+    case MMSYSERR_NOMEM:
+      return "  Unable to allocate or lock memory";
+    case WAVERR_BADFORMAT:
+      return "  Attempted to open with an unsupported waveform-audio format\n";
+    default:
+      return " Unrecognized ERROR ";
+  }
+}
+
+template <class... Args>
+std::string Format(const char* format, Args... args) {
+  char text[128];
+  std::snprintf(text, sizeof text, format, args...);
+  return text;
+}
+
+WAVEFORMATEX OutputFormat(int channel) {
+  const WORD channels = channel == 0 ? 1 : 2;
+  const WORD blockAlign = channels * 2;
+  return WAVEFORMATEX{WAVE_FORMAT_PCM, channels, kWaveSampleRate, DWORD{kWaveSampleRate} * blockAlign, blockAlign, 16, 0};
+}
+
+// Returns every queued buffer, unprepares the headers and closes; the device is gone even
+// when buffers were still playing (a drain that timed out, a failed write).
+void ReleaseDevice(HWAVEOUT device) {
+  waveOutReset(device);
+  for (WAVEHDR& header : WaveHeaders) waveOutUnprepareHeader(device, &header, sizeof header);
+  waveOutClose(device);
+}
+
+// Writes `values` 16-bit values of the buffer at WriteSlot. A failed write closes the device
+// and ends the program.
+bool WriteSlotBuffer(int values) {
+  WAVEHDR& header = WaveHeaders[WriteSlot];
+  header.lpData = reinterpret_cast<char*>(WaveBuffers[WriteSlot]);
+  header.dwBufferLength = static_cast<DWORD>(values) * 2;
+  header.dwFlags &= ~WHDR_DONE;
+  const MMRESULT result = waveOutWrite(WaveOut, &header, sizeof header);
+  if (result != MMSYSERR_NOERROR) {
+    HWAVEOUT device = WaveOut;
+    WaveOut = nullptr;
+    ReleaseDevice(device);
+    ShowError(Format("  Error in Out Write! (%d) %d", static_cast<int>(result), static_cast<int>(header.dwBufferLength)));
+    Application->Terminate();
+    return false;
+  }
+  ++QueuedBuffers;
+  WriteSlot = (WriteSlot + 1) % kWaveBufferCount;
+  return true;
+}
+
+}  // namespace
+
+int ExpandChannels(std::int16_t* buffer, int n, int channel) {
+  if (channel == 0) return n;
+  if (n < 1 || (channel != 1 && channel != 2)) return 0;
+  // From the last sample to the first, so that no sample is overwritten before it is moved.
+  const int signal = channel == 1 ? 0 : 1;
+  for (int i = n - 1; i >= 0; --i) {
+    const std::int16_t sample = buffer[i];
+    buffer[2 * i + signal] = sample;
+    buffer[2 * i + 1 - signal] = 0;
+  }
+  return 2 * n;
+}
+
+void OpenWaveOut() {
+  QueuedBuffers = 0;
+  WriteSlot = 0;
+  AccumCount = 0;
+  WaveOut = nullptr;
+  if (waveOutGetNumDevs() == 0) {
+    ShowError("No sound output device");
+    return;
+  }
+  const int channel = Tty_Params.OutputCardChannel;
+  const WAVEFORMATEX format = OutputFormat(channel);
+  const UINT device = Tty_Params.OutSoundCardNumber < 0 ? WAVE_MAPPER : static_cast<UINT>(Tty_Params.OutSoundCardNumber);
+  HWAVEOUT opened = nullptr;
+  const MMRESULT result =
+      waveOutOpen(&opened, device, &format, reinterpret_cast<DWORD_PTR>(&WaveOutCallback), 0, CALLBACK_FUNCTION);
+  if (result != MMSYSERR_NOERROR) {
+    ShowError(OpenErrorText(result), kOpenErrorCaption);
+    return;
+  }
+
+  const DWORD bufferBytes = channel == 0 ? kWaveBufferBytes / 2 : kWaveBufferBytes;
+  for (int i = 0; i < kWaveBufferCount; ++i) {
+    WaveHeaders[i] = WAVEHDR{reinterpret_cast<char*>(WaveBuffers[i]), bufferBytes, 0, 0, 0, 0, nullptr, 0};
+    const MMRESULT prepared = waveOutPrepareHeader(opened, &WaveHeaders[i], sizeof(WAVEHDR));
+    if (prepared != MMSYSERR_NOERROR) {
+      ReleaseDevice(opened);
+      ShowError(Format("Error in Prepare Output Header! (%d)", static_cast<int>(prepared)));
+      return;
+    }
+  }
+  WaveOut = opened;
+
+  for (int i = 0; i < kWaveBufferCount; ++i) {
+    std::memset(WaveBuffers[WriteSlot], 0, kSilentPrimeSamples * sizeof(std::int16_t));
+    if (!WriteSlotBuffer(ExpandChannels(WaveBuffers[WriteSlot], kSilentPrimeSamples, channel))) return;
+  }
+}
+
+void CloseWaveOut() {
+  if (!WaveOut) return;
+  const DWORD start = GetTickCount();
+  HWAVEOUT device = WaveOut;
+  WaveOut = nullptr;  // refills now do nothing
+  if (QueuedBuffers != 0) {
+    for (;;) {
+      if (GetTickCount() - start > kDrainLimitMs) break;
+      const std::int32_t queued = QueuedBuffers;
+      Sleep(kDrainPollMs);
+      if (queued == 0) break;
+    }
+  }
+  ReleaseDevice(device);
+  WriteSlot = 0;
+  QueuedBuffers = 0;
+}
+
+void WaveOutCallback(HWAVEOUT, UINT message, DWORD_PTR, DWORD_PTR, DWORD_PTR) {
+  if (message != WOM_DONE) return;
+  std::int32_t queued = QueuedBuffers.load();
+  while (queued > 0 && !QueuedBuffers.compare_exchange_weak(queued, queued - 1)) {
+  }
+  if (!Closing) PostMessage(RxForm->Handle(), WM_TX_REFILL, 0, 0);
+}
+
+void RefillAudio() {
+  if (RefillRunning || !WaveOut || Closing) return;
+  RefillRunning = true;
+  PumpSamples();
+  RefillRunning = false;
+}
+
+void PumpSamples() {
+  const std::int32_t& state = Tty_Params.TxState;
+  if (!WaveOut || Closing || state < TxSendingTones || state == TxCwIdDone || state == TxStopped ||
+      QueuedBuffers >= kWaveBufferCount)
+    return;
+  while ((state == TxSendingTones || state == TxSendingCwId) && QueuedBuffers < kWaveBufferCount) {
+    while (AccumCount < kMinBlockSamples) {
+      std::uint8_t element = kToneSymbol;
+      if (state == TxSendingCwId) {
+        if (Transmitter.QueueCount <= 0) {
+          if (AccumCount > 0) FlushSamples();
+          Tty_Params.TxState = TxCwIdDone;
+          return;
+        }
+        element = Transmitter.TakeElement();
+      }
+      Transmitter.OutPosition = Accum + AccumCount;
+      Transmitter.OutCount = 0;
+      Transmitter.Modulate(element);
+      AccumCount += Transmitter.OutCount;
+    }
+    if (!FlushSamples()) return;
+  }
+}
+
+bool FlushSamples() {
+  while (AccumCount < kMinBlockSamples) Accum[AccumCount++] = 0;  // the end of an identification
+  const int block = AccumCount >= kLargeBlockSamples ? kLargeBlockSamples : kMinBlockSamples;
+  std::int16_t* buffer = WaveBuffers[WriteSlot];
+  std::memcpy(buffer, Accum, block * sizeof(std::int16_t));
+  if (!WriteSlotBuffer(ExpandChannels(buffer, block, Tty_Params.OutputCardChannel))) return false;
+  std::memmove(Accum, Accum + block, (AccumCount - block) * sizeof(std::int16_t));
+  AccumCount -= block;
+  return true;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The wave-output engine: eight buffers kept queued on the sound device while a transmission
+// runs, refilled from the sample generator as the device reports them played.
+//
+// Everything here runs on the interface thread except WaveOutCallback, which runs on the
+// device's driver thread; QueuedBuffers is the one value both threads change.
+
+#include <atomic>
+#include <cstdint>
+
+#include "app/AudioLimits.h"
+#include "platform/ui/Messages.h"
+#include "platform/winmm/Mmsystem.h"
+
+// Posted to the main window when a buffer has played; its handler refills.
+constexpr UINT WM_TX_REFILL = WM_APP + 0x1F6;
+
+constexpr int kWaveBufferCount = 8;
+constexpr int kWaveBufferBytes = 262144;        // room for 65536 16-bit values
+constexpr int kWaveSampleRate = 48000;          // the device always plays 48000 samples per second
+constexpr int kSilentPrimeSamples = 2048;       // each of the eight buffers that open a transmission
+constexpr int kLargeBlockSamples = 2 * kMinBlockSamples;
+constexpr std::uint32_t kDrainLimitMs = 12000;  // longest wait for the last buffers at close
+constexpr std::uint32_t kDrainPollMs = 10;
+
+extern HWAVEOUT WaveOut;                       // null while no device is open
+extern std::atomic<std::int32_t> QueuedBuffers;  // written and not yet reported played, 0..8
+extern std::int32_t WriteSlot;                 // buffer and header of the next write, 0..7
+extern std::int16_t WaveBuffers[kWaveBufferCount][kWaveBufferBytes / 2];
+extern WAVEHDR WaveHeaders[kWaveBufferCount];
+extern std::int16_t Accum[kAccumSamples];      // the generator writes here
+extern std::int32_t AccumCount;
+
+// Opens the device Tty_Params names and queues eight buffers of silence; failures are shown
+// to the operator and leave WaveOut null.
+void OpenWaveOut();
+// Waits (at most kDrainLimitMs) for the queued buffers to play, then closes the device.
+void CloseWaveOut();
+void WaveOutCallback(HWAVEOUT device, UINT message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR param2);
+// The pump, unless it is already running (a message box inside it runs a nested message loop).
+void RefillAudio();
+// Generates and queues blocks while fewer than eight buffers are queued.
+void PumpSamples();
+// Writes one block of 8192 or 16384 samples from Accum; false when the write failed.
+bool FlushSamples();
+// Spreads n mono samples in place into the layout of `channel` (0 mono, 1 left, 2 right);
+// returns the number of 16-bit values now in the buffer.
+int ExpandChannels(std::int16_t* buffer, int n, int channel);

@@ -1,0 +1,127 @@
+// Keying lines on the logging serial port and on the simulated parallel ports.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/PttKeying.h"
+#include "platform/svc/SimulatedPorts.h"
+#include "tests/app/RxFormFixture.h"
+
+namespace {
+
+class PttKeyingTest : public RxFormTest {
+ protected:
+  void SetUp() override {
+    RxFormTest::SetUp();
+    SimulatedPortSpace().Reset({0x378});
+    Create();
+  }
+  std::string SerialLog() const {
+    std::ifstream in(dir_ / "serial.log");
+    std::string all(std::istreambuf_iterator<char>(in), {}), lines;
+    // Only what changed, without the times.
+    std::istringstream stream(all);
+    for (std::string line; std::getline(stream, line);) lines += line.substr(line.find(' ') + 1) + "\n";
+    return lines;
+  }
+  static std::vector<PortWrite> Writes() { return SimulatedPortSpace().Writes(); }
+};
+
+TEST_F(PttKeyingTest, SerialPowerLineOnWhileOpenPttOnlyWhileKeyed) {
+  SetPttConfig(1, 3, 2, 1, 1);
+  EXPECT_EQ(Tty_Params.PttMask, 2);
+  EXPECT_EQ(Tty_Params.PowerMask, 1);
+  SetPtt(true);
+  SetPtt(false);
+  ClosePttPort();
+  EXPECT_EQ(SerialLog(), "COM3 DTR on\nCOM3 RTS on\nCOM3 RTS off\nCOM3 DTR off\n");
+  EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(PttKeyingTest, SerialPinAboveRtsKeysNothing) {
+  SetPttConfig(1, 1, 5, 0, 0);
+  EXPECT_EQ(Tty_Params.PttPin, 0);
+  SetPtt(true);
+  EXPECT_EQ(SerialLog(), "");
+}
+
+TEST_F(PttKeyingTest, EachFailingSerialStepIsReportedAndLeavesThePortClosed) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"open", "COM-port open error!"},
+      {"SetupComm", "SetupComm error!"},
+      {"GetCommState", "GetCommState error!"},
+      {"SetCommState", "SetCommState error!"},
+      {"SetCommTimeouts", "SetCommTimeouts error!"},
+  };
+  for (const auto& [step, text] : cases) {
+    boxes_.clear();
+    setenv("PLATFORM_SERIAL_FAIL", step, 1);
+    SetPttConfig(1, 2, 2, 0, 0);
+    unsetenv("PLATFORM_SERIAL_FAIL");
+    ASSERT_EQ(boxes_.size(), 1u) << step;
+    EXPECT_EQ(boxes_[0].text, text);
+    EXPECT_EQ(boxes_[0].caption, "Brisca - COM-port error");
+    EXPECT_EQ(Tty_Params.ComHandle, INVALID_HANDLE_VALUE);
+    SetPtt(true);  // keying a closed port does nothing
+  }
+  EXPECT_EQ(SerialLog(), "");
+}
+
+TEST_F(PttKeyingTest, ParallelDataBits) {
+  SetPttConfig(2, 1, 2, 7, 8);
+  EXPECT_EQ(Tty_Params.PttMask, 0x02);
+  EXPECT_EQ(Tty_Params.PowerMask, 0xC0);
+  SetPtt(true);
+  SetPtt(false);
+  ClosePttPort();
+  EXPECT_EQ(Writes(), (std::vector<PortWrite>{{0x378, 1, 0xC0}, {0x378, 1, 0xC2}, {0x378, 1, 0xC0}, {0x37A, 1, 12}}));
+}
+
+TEST_F(PttKeyingTest, KestrunInterfaceDrivesPins16And1) {
+  SetPttConfig(3, 1, 6, 7, 8);
+  SetPtt(true);
+  SetPtt(false);
+  EXPECT_EQ(Writes(), (std::vector<PortWrite>{
+                          {0x378, 1, 0xC0}, {0x37A, 1, 13}, {0x378, 1, 0xE0}, {0x37A, 1, 9}, {0x378, 1, 0xC0}}));
+}
+
+TEST_F(PttKeyingTest, PortAtAnAddress) {
+  Tty_Params.XPortAddress = 0x3BC;
+  SetPttConfig(3, 4, 1, 0, 0);
+  SetPtt(true);
+  ClosePttPort();
+  for (const PortWrite& w : Writes()) EXPECT_TRUE(w.port == 0x3BC || w.port == 0x3BE) << w.port;
+  EXPECT_EQ(Writes().size(), 4u);
+}
+
+TEST_F(PttKeyingTest, AMissingThirdPortKeepsTheFirst) {
+  SetPttConfig(2, 3, 1, 0, 0);
+  EXPECT_EQ(LptBase, 0x378);
+  SimulatedPortSpace().Reset({0x378, 0x278});
+  SetPttConfig(2, 2, 1, 0, 0);
+  EXPECT_EQ(LptBase, 0x278);
+}
+
+TEST_F(PttKeyingTest, RegistrySwitchMakesParallelTypesSilentlyNone) {
+  LptDisabled = true;
+  SetPttConfig(2, 1, 2, 0, 0);
+  EXPECT_EQ(Tty_Params.PttPortType, 0);
+  EXPECT_TRUE(boxes_.empty());
+  EXPECT_TRUE(Writes().empty());
+}
+
+TEST_F(PttKeyingTest, AMissingDriverIsReportedOnceAndDisablesParallelKeying) {
+  setenv("PLATFORM_PORTS", "none", 1);
+  SetPttConfig(2, 1, 2, 0, 0);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, "MARVEXIO driver not found!");
+  EXPECT_EQ(boxes_[0].caption, " Error!");
+  EXPECT_EQ(boxes_[0].flags & 0xF0, MB_ICONEXCLAMATION);
+  EXPECT_TRUE(LptDisabled);
+  EXPECT_EQ(Tty_Params.PttPortType, 0);
+  SetPttConfig(3, 1, 2, 0, 0);
+  EXPECT_EQ(boxes_.size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,250 @@
+// Transmissions from the buttons and from the UTC schedule, end to end: the main window's
+// timer on a virtual clock, the virtual WAV device and the logging serial port or the
+// simulated parallel ports.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/PttKeying.h"
+#include "platform/svc/SimulatedPorts.h"
+#include "tests/app/TransmissionCheck.h"
+#include "tests/app/WaveOutFixture.h"
+
+namespace {
+
+struct KeyingEvent {
+  std::int64_t utcMs;
+  std::string change;  // "COM1 RTS on"
+};
+
+// 2026-12-12 00:00:00 UTC, and hours, minutes and seconds after it.
+constexpr std::int64_t kDay = 1797033600000;
+constexpr std::int64_t At(int h, int m, double s) { return kDay + (h * 3600 + m * 60) * 1000LL + std::int64_t(s * 1000); }
+
+class TransmitTest : public WaveOutTest {
+ protected:
+  void SetUp() override {
+    WaveOutTest::SetUp();
+    SimulatedPortSpace().Reset({0x378});
+    clock_->Advance(At(9, 0, 0) - clock_->UtcMs());
+  }
+
+  TRxForm* Activate() {
+    TRxForm* form = CreateAndActivate();
+    boxes_.clear();
+    return form;
+  }
+
+  std::vector<KeyingEvent> SerialLog() const {
+    std::ifstream in(dir_ / "serial.log");
+    std::vector<KeyingEvent> events;
+    for (std::string line; std::getline(in, line);) {
+      int h = 0, mi = 0, s = 0, ms = 0;
+      EXPECT_EQ(std::sscanf(line.c_str(), "2026-12-12T%d:%d:%d.%dZ", &h, &mi, &s, &ms), 4) << line;
+      events.push_back({kDay + ((h * 60 + mi) * 60 + s) * 1000LL + ms, line.substr(line.find(' ') + 1)});
+    }
+    return events;
+  }
+
+  void RunUntil(const std::function<bool()>& done, int limitMs) {
+    for (int t = 0; t < limitMs && !done(); t += 10) Step();
+  }
+  std::int64_t Utc() const { return clock_->UtcMs(); }
+};
+
+TEST_F(TransmitTest, StartThirtySecondsStopWithIdentification) {
+  clock_->Advance(At(10, 0, 0) - clock_->UtcMs());
+  TRxForm* form = Activate();
+  Tty_Params.UseCwId = 1;
+  SetPttConfig(1, 1, 2, 0, 0);  // PTT on RTS of COM1
+
+  form->SendButton->Click();
+  EXPECT_EQ(form->StatusBar1->Panel(kPanelStatus).Text, "Transmission...");
+  EXPECT_FALSE(form->SendButton->Enabled());
+  EXPECT_TRUE(form->StopBtn->Enabled());
+  EXPECT_EQ(Tty_Params.TxState, TxIdle);  // the next tick starts it
+  RunUntil([] { return Tty_Params.TxState == TxSendingTones; }, 200);
+  ASSERT_EQ(Tty_Params.TxState, TxSendingTones);
+  const TIfsk16Transmitter start = Transmitter;
+  Run(30000);
+  form->StopBtn->Click();
+  EXPECT_EQ(Tty_Params.TxState, TxSendingCwId);
+  EXPECT_EQ(form->StatusBar1->Panel(kPanelStatus).Text, "Transmission stopped");
+  form->StopBtn->Click();  // nothing more happens in SendingCwId
+  EXPECT_EQ(Tty_Params.TxState, TxSendingCwId);
+  RunUntil([] { return Tty_Params.TxState == TxIdle; }, 60000);
+  ASSERT_EQ(Tty_Params.TxState, TxIdle);
+  EXPECT_TRUE(boxes_.empty());
+
+  const Recording recording = ReadRecording(Wav(), 0);
+  EXPECT_GE(CheckTransmission(recording.signal, start), 30 * 12000 / 2046);
+  const std::vector<KeyingEvent> log = SerialLog();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].change, "COM1 RTS on");
+  EXPECT_EQ(log[1].change, "COM1 RTS off");
+  // Keyed from the moment the output opened until its last sample had played.
+  const std::int64_t played = static_cast<std::int64_t>(recording.signal.size()) * 1000 / 48000;
+  EXPECT_GE(log[1].utcMs - log[0].utcMs, played);
+  EXPECT_LE(log[1].utcMs - log[0].utcMs, played + 200);
+}
+
+TEST_F(TransmitTest, TwentyMinuteScheduleStartsAtTheSlotAndStopsAfterFiveMinutes) {
+  UseDevices("null");
+  clock_->Advance(At(10, 39, 59) - clock_->UtcMs());
+  TRxForm* form = Activate();
+  SetPttConfig(1, 1, 1, 0, 0);  // PTT on DTR
+  // With the identification on, the end of the window and the end of the transmission
+  // fall in different ticks, so the test sees when the tones were told to stop.
+  Tty_Params.UseCwId = 1;
+  form->Iperiod20->Click();
+  EXPECT_EQ(form->StatusBar1->Panel(kPanelStatus).Text, "Wait ...");
+  EXPECT_FALSE(form->SendButton->Enabled());
+  EXPECT_FALSE(form->StopBtn->Enabled());
+
+  RunUntil([] { return Tty_Params.TxState == TxSendingTones; }, 5000);
+  ASSERT_EQ(Tty_Params.TxState, TxSendingTones);
+  EXPECT_GE(Utc(), At(10, 40, 0));
+  EXPECT_LE(Utc(), At(10, 40, 1.1));
+  EXPECT_FALSE(form->SendButton->Enabled());
+  EXPECT_FALSE(form->StopBtn->Enabled());
+
+  RunUntil([] { return Tty_Params.TxState != TxSendingTones; }, 6 * 60 * 1000);
+  EXPECT_EQ(Tty_Params.TxState, TxSendingCwId);
+  EXPECT_EQ(form->StatusBar1->Panel(kPanelStatus).Text, "Wait...");
+  EXPECT_GE(Utc(), At(10, 45, 0));
+  EXPECT_LE(Utc(), At(10, 45, 1.1));
+  RunUntil([] { return Tty_Params.TxState == TxIdle; }, 30000);
+  const std::vector<KeyingEvent> log = SerialLog();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].change, "COM1 DTR on");
+  EXPECT_GE(log[0].utcMs, At(10, 40, 0));
+  EXPECT_LE(log[0].utcMs, At(10, 40, 1.1));
+  EXPECT_EQ(log[1].change, "COM1 DTR off");
+  EXPECT_GE(log[1].utcMs, At(10, 45, 0));
+  // After the queued tones and the identification have played.
+  EXPECT_LE(log[1].utcMs, At(10, 45, 15));
+}
+
+TEST_F(TransmitTest, FifteenMinuteScheduleInsideAWindowStartsAtOnce) {
+  UseDevices("null");
+  clock_->Advance(At(9, 47, 10) - clock_->UtcMs());
+  TRxForm* form = Activate();
+  form->Iperiod15->Click();
+  RunUntil([] { return Tty_Params.TxState == TxSendingTones; }, 2000);
+  EXPECT_EQ(Tty_Params.TxState, TxSendingTones);
+  EXPECT_LE(Utc(), At(9, 47, 11.1));
+  // Continuous mode during a transmission hands the operator the Stop button.
+  form->Iperiod0->Click();
+  EXPECT_EQ(form->StatusBar1->Panel(kPanelStatus).Text, "Transmission...");
+  EXPECT_FALSE(form->SendButton->Enabled());
+  EXPECT_TRUE(form->StopBtn->Enabled());
+  form->Iperiod15->Click();
+  RunUntil([] { return Tty_Params.TxState == TxIdle; }, 4 * 60 * 1000);
+  EXPECT_GE(Utc(), At(9, 50, 0));
+}
+
+struct ParallelCase {
+  const char* name;
+  int type;
+  std::vector<PortWrite> writes;
+};
+
+class ParallelTransmitTest : public TransmitTest, public ::testing::WithParamInterface<ParallelCase> {};
+
+TEST_P(ParallelTransmitTest, KeyedWhileTheAudioPlays) {
+  UseDevices("null");
+  TRxForm* form = Activate();
+  SetPttConfig(GetParam().type, 1, 2, 7, 8);
+  form->SendButton->Click();
+  RunUntil([] { return Tty_Params.TxState == TxSendingTones; }, 200);
+  EXPECT_EQ(QueuedBuffers, 8);
+  EXPECT_EQ(SimulatedPortSpace().In(0x378, 1), 0xC2u);
+  Run(3000);
+  form->StopBtn->Click();
+  RunUntil([] { return Tty_Params.TxState == TxIdle; }, 15000);
+  EXPECT_EQ(WaveOut, nullptr);
+  EXPECT_EQ(SimulatedPortSpace().Writes(), GetParam().writes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Interfaces, ParallelTransmitTest,
+    ::testing::Values(ParallelCase{"DataBits", 2, {{0x378, 1, 0xC0}, {0x378, 1, 0xC2}, {0x378, 1, 0xC0}}},
+                      ParallelCase{"Kestrun",
+                                   3,
+                                   {{0x378, 1, 0xC0}, {0x37A, 1, 13}, {0x378, 1, 0xC2}, {0x37A, 1, 9}, {0x378, 1, 0xC0}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TransmitTest, WithoutAnOutputTheIdentificationEndsAtOnceAndPttGoesOff) {
+  UseDevices("wav:" + Wav(), "open=2");
+  TRxForm* form = Activate();
+  Tty_Params.UseCwId = 1;
+  SetPttConfig(1, 1, 2, 0, 0);
+  form->SendButton->Click();
+  Run(100);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, "  Specified device identifier is out of range");
+  EXPECT_EQ(boxes_[0].caption, "Brisca - Output Sound Device Open Error");
+  EXPECT_EQ(Tty_Params.TxState, TxSendingTones);  // keyed, silent
+  form->StopBtn->Click();
+  Run(100);
+  EXPECT_EQ(Tty_Params.TxState, TxIdle);
+  const std::vector<KeyingEvent> log = SerialLog();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[1].change, "COM1 RTS off");
+}
+
+TEST_F(TransmitTest, OnlySixteenCharactersOfTheBeaconTextAreSent) {
+  UseDevices("null");
+  Activate();
+  Tty_Params.UseCwId = 1;
+  Tty_Params.BeaconText = "de XX0XXX de XX0XXX";
+  ::StartTransmission();
+  TIfsk16Transmitter expected = Transmitter;
+  expected.ClearQueue();
+  for (char c : std::string(" de XX0XXX de XX0 ")) expected.QueueMorseChar(static_cast<std::uint8_t>(c));
+  ASSERT_EQ(Transmitter.QueueCount, expected.QueueCount);
+  EXPECT_TRUE(std::equal(Transmitter.Queue, Transmitter.Queue + expected.QueueCount, expected.Queue));
+}
+
+TEST_F(TransmitTest, ChoosingAFrequencyDuringTonesDropsTheIdentification) {
+  UseDevices("null");
+  TRxForm* form = Activate();
+  Tty_Params.UseCwId = 1;
+  form->SendButton->Click();
+  RunUntil([] { return Tty_Params.TxState == TxSendingTones; }, 200);
+  ASSERT_GT(Transmitter.QueueCount, 0);
+  form->CF_Items[3]->Click();
+  EXPECT_EQ(Transmitter.QueueCount, 0);
+  form->StopBtn->Click();
+  RunUntil([] { return Tty_Params.TxState == TxIdle; }, 15000);
+  EXPECT_EQ(Tty_Params.TxState, TxIdle);
+}
+
+TEST(TransmitRequests, AtMostFourteenWait) {
+  ResetTransmitControl();
+  for (int i = 0; i < kMaxPendingRequests; ++i) EXPECT_EQ(AddTransmitRequest(), 0);
+  EXPECT_EQ(AddTransmitRequest(), 2);
+  EXPECT_EQ(TakeTransmitRequest(), 0);
+  EXPECT_EQ(AddTransmitRequest(), 0);
+  ResetTransmitControl();
+  EXPECT_EQ(TakeTransmitRequest(), -1);
+}
+
+TEST(SendWindows, FirstFiveMinutesOfEachSlot) {
+  const struct {
+    int period;
+    std::vector<int> slotStarts;
+  } cases[] = {{15, {0, 15, 30, 45}}, {20, {0, 20, 40}}, {30, {0, 30}}, {60, {0}}, {0, {}}, {45, {}}};
+  for (const auto& c : cases) {
+    Tty_Params.TxPeriod = c.period;
+    for (int minute = 0; minute < 60; ++minute) {
+      const bool inside = std::any_of(c.slotStarts.begin(), c.slotStarts.end(),
+                                      [&](int start) { return minute >= start && minute < start + 5; });
+      EXPECT_EQ(InSendWindow(minute), inside ? c.period : 0) << c.period << " " << minute;
+    }
+  }
+  Tty_Params.TxPeriod = 0;
+}
+
+}  // namespace

@@ -1,0 +1,251 @@
+// The wave-output engine: whole transmissions into a virtual WAV device, the opening and its
+// failures, the pump's edges, the completion callback and the drain at close.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/app/TransmissionCheck.h"
+#include "tests/app/WaveOutFixture.h"
+
+namespace {
+
+class WaveOutChannelTest : public WaveOutTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WaveOutChannelTest, ATransmissionPlaysExactlyTheGeneratorsSamples) {
+  const int channel = GetParam();
+  const TIfsk16Transmitter start = StartTransmission(channel);
+  ASSERT_NE(WaveOut, nullptr);
+  // The engine alone, refilled by its messages: the window's timer would also end the
+  // transmission once the identification is done.
+  RxForm->Timer1->SetEnabled(false);
+  Run(20000);
+  Tty_Params.TxState = TxSendingCwId;
+  RunUntilIdentified();
+  ASSERT_EQ(Tty_Params.TxState, TxCwIdDone);
+  EXPECT_GT(QueuedBuffers, 0);
+  const std::int64_t closing = clock_->TickMs();
+  CloseWaveOut();
+  EXPECT_GT(clock_->TickMs(), closing);
+  EXPECT_EQ(QueuedBuffers, 0);
+  EXPECT_EQ(WaveOut, nullptr);
+  EXPECT_TRUE(boxes_.empty());
+
+  const Recording recording = ReadRecording(Wav(), channel);
+  EXPECT_EQ(recording.channels, channel == 0 ? 1 : 2);
+  EXPECT_TRUE(recording.otherChannelSilent);
+  const int symbols = CheckTransmission(recording.signal, start);
+  // 20 s of tones at 5.86 Bd, and the eight buffers queued ahead of the clock.
+  EXPECT_GE(symbols, 20 * 12000 / 2046);
+}
+
+INSTANTIATE_TEST_SUITE_P(MonoLeftRight, WaveOutChannelTest, ::testing::Values(0, 1, 2));
+
+TEST_F(WaveOutTest, OpeningQueuesEightSilentBuffersAndTheFirstCompletionOneBlockOfTones) {
+  StartTransmission(0);
+  EXPECT_EQ(QueuedBuffers, 8);
+  EXPECT_EQ(WriteSlot, 0);
+  EXPECT_EQ(AccumCount, 0);
+  for (const WAVEHDR& h : WaveHeaders) EXPECT_EQ(h.dwBufferLength, 4096u);
+  clock_->Advance(43);  // the first 2048 samples have played
+  EXPECT_EQ(QueuedBuffers, 7);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QueuedBuffers, 8);
+  EXPECT_EQ(WriteSlot, 1);
+  EXPECT_EQ(WaveHeaders[0].dwBufferLength, 16384u);  // one block of 8192 samples
+}
+
+TEST_F(WaveOutTest, TheTimerRefillsWhenNoMessageCame) {
+  StartTransmission(2);
+  clock_->Advance(99);  // two buffers played; their messages are not taken
+  EXPECT_EQ(QueuedBuffers, 6);
+  clock_->Advance(1);  // the 100 ms tick
+  EXPECT_EQ(QueuedBuffers, 8);
+  EXPECT_EQ(WaveHeaders[0].dwBufferLength, 32768u);  // 8192 stereo frames
+  for (int i = 0; i < 16384; i += 2) ASSERT_EQ(WaveBuffers[0][i], 0) << i;
+}
+
+TEST_F(WaveOutTest, TheDeviceNumberChoosesTheDeviceAndBelowZeroTheWaveMapper) {
+  UseDevices("wav:" + Wav("a.wav") + "," + Wav("b.wav") + "," + Wav("c.wav"));
+  CreateAndActivate();
+  for (int number : {1, -1}) {
+    Tty_Params.OutSoundCardNumber = number;
+    OpenWaveOut();
+    ASSERT_NE(WaveOut, nullptr);
+    CloseWaveOut();
+  }
+  EXPECT_TRUE(std::filesystem::exists(Wav("a.wav")));
+  EXPECT_TRUE(std::filesystem::exists(Wav("b.wav")));
+  EXPECT_FALSE(std::filesystem::exists(Wav("c.wav")));
+}
+
+TEST_F(WaveOutTest, OpenFailuresAreShownAndLeaveNoDevice) {
+  struct Case {
+    const char* devices;
+    const char* faults;
+    int deviceNumber;
+    const char* text;
+    const char* caption;
+  };
+  const char* openCaption = "Brisca - Output Sound Device Open Error";
+  const Case cases[] = {
+      {"null:0", "", -1, "No sound output device", "Error"},
+      {"null:2", "", 2, "  Specified device identifier is out of range", openCaption},
+      {"null", "open=4", -1, "  Specified resource is already allocated", openCaption},
+      {"null", "open=6", -1, "  No device driver is present", openCaption},
+      {"null", "open=7", -1, "  Unable to allocate or lock memory", openCaption},
+      {"null", "open=32", -1, "  Attempted to open with an unsupported waveform-audio format\n", openCaption},
+      {"null", "open=1", -1, " Unrecognized ERROR ", openCaption},
+      {"null", "prepare=11@3", -1, "Error in Prepare Output Header! (11)", "Error"},
+  };
+  CreateAndActivate();
+  for (const Case& c : cases) {
+    UseDevices(c.devices, c.faults);
+    Tty_Params.OutSoundCardNumber = c.deviceNumber;
+    boxes_.clear();
+    OpenWaveOut();
+    EXPECT_EQ(WaveOut, nullptr) << c.text;
+    ASSERT_EQ(boxes_.size(), 1u) << c.text;
+    EXPECT_EQ(boxes_[0].text, c.text);
+    EXPECT_EQ(boxes_[0].caption, c.caption);
+    EXPECT_EQ(boxes_[0].flags, MB_OK);
+    EXPECT_EQ(QueuedBuffers, 0);
+  }
+  EXPECT_FALSE(app_->Terminated());
+}
+
+TEST_F(WaveOutTest, APreparationFailureClosesTheDevice) {
+  CreateAndActivate();
+  UseDevices("wav:" + Wav(), "prepare=11@8");
+  OpenWaveOut();
+  ASSERT_EQ(boxes_.size(), 1u);
+  UseDevices("wav:" + Wav());
+  OpenWaveOut();  // the file is free again
+  EXPECT_NE(WaveOut, nullptr);
+  EXPECT_EQ(boxes_.size(), 1u);
+}
+
+TEST_F(WaveOutTest, AFailedWriteClosesTheDeviceAndEndsTheProgram) {
+  struct Case {
+    const char* faults;
+    int channel;
+    const char* text;
+    int queued;
+  };
+  const Case cases[] = {
+      {"write=5@3", 0, "  Error in Out Write! (5) 4096", 2},    // while priming
+      {"write=11@9", 1, "  Error in Out Write! (11) 32768", 7},  // the first block of tones
+  };
+  CreateAndActivate();
+  for (const Case& c : cases) {
+    UseDevices("wav:" + Wav(), c.faults);
+    StartTransmission(c.channel, false);
+    Run(100);
+    EXPECT_EQ(WaveOut, nullptr) << c.faults;
+    ASSERT_EQ(boxes_.size(), 1u) << c.faults;
+    EXPECT_EQ(boxes_[0].text, c.text);
+    EXPECT_EQ(boxes_[0].caption, "Error");
+    EXPECT_TRUE(app_->Terminated());
+    // The device was closed: its file can be opened again.
+    UseDevices("wav:" + Wav());
+    OpenWaveOut();
+    EXPECT_NE(WaveOut, nullptr);
+    CloseWaveOut();
+  }
+}
+
+TEST_F(WaveOutTest, TheEndOfAnIdentificationIsPaddedToOneBlock) {
+  StartTransmission(0);
+  Transmitter.ClearQueue();
+  Tty_Params.TxState = TxSendingCwId;
+  clock_->Advance(43);
+  for (int i = 0; i < 3000; ++i) Accum[i] = static_cast<std::int16_t>(i + 1);
+  AccumCount = 3000;
+  RefillAudio();
+  EXPECT_EQ(Tty_Params.TxState, TxCwIdDone);
+  EXPECT_EQ(AccumCount, 0);
+  EXPECT_EQ(QueuedBuffers, 8);
+  EXPECT_EQ(WaveHeaders[0].dwBufferLength, 16384u);
+  EXPECT_EQ(WaveBuffers[0][2999], 3000);
+  EXPECT_EQ(WaveBuffers[0][3000], 0);
+  EXPECT_EQ(WaveBuffers[0][8191], 0);
+}
+
+TEST_F(WaveOutTest, NothingIsGeneratedWhenStoppedOrClosing) {
+  StartTransmission(0);
+  clock_->Advance(43);
+  for (std::int32_t state : {TxIdle, TxCwIdDone, TxStopped}) {
+    Tty_Params.TxState = state;
+    RefillAudio();
+    EXPECT_EQ(QueuedBuffers, 7);
+  }
+  Tty_Params.TxState = TxSendingTones;
+  Closing = 1;
+  RefillAudio();
+  EXPECT_EQ(QueuedBuffers, 7);
+  Closing = 0;
+}
+
+TEST_F(WaveOutTest, TheCallbackCountsDownAndPostsTheRefillUnlessClosing) {
+  TRxForm* form = CreateAndActivate();
+  int refills = 0;
+  form->SetMessageHandler(WM_TX_REFILL, [&](TMessage& m) {
+    EXPECT_EQ(m.WParam, 0u);
+    EXPECT_EQ(m.LParam, 0);
+    ++refills;
+  });
+  QueuedBuffers = 1;
+  WaveOutCallback(nullptr, WOM_DONE, 0, 0, 0);
+  WaveOutCallback(nullptr, WOM_DONE, 0, 0, 0);  // never below 0
+  WaveOutCallback(nullptr, WOM_DONE + 1, 0, 0, 0);
+  EXPECT_EQ(QueuedBuffers, 0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(refills, 2);
+  QueuedBuffers = 3;
+  Closing = 1;
+  WaveOutCallback(nullptr, WOM_DONE, 0, 0, 0);
+  EXPECT_EQ(QueuedBuffers, 2);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(refills, 2);
+  Closing = 0;
+  QueuedBuffers = 0;
+}
+
+TEST_F(WaveOutTest, ADeviceThatNeverPlaysIsClosedAfterTwelveSeconds) {
+  UseDevices("wav:" + Wav(), "stall");
+  StartTransmission(0);
+  Tty_Params.TxState = TxStopped;
+  const std::int64_t start = clock_->TickMs();
+  CloseWaveOut();
+  const std::int64_t waited = clock_->TickMs() - start;
+  EXPECT_GT(waited, 12000);
+  EXPECT_LE(waited, 12020);
+  EXPECT_EQ(QueuedBuffers, 0);
+  EXPECT_EQ(WriteSlot, 0);
+  UseDevices("wav:" + Wav());
+  OpenWaveOut();  // the stalled device was closed all the same
+  EXPECT_NE(WaveOut, nullptr);
+}
+
+TEST(ExpandChannels, SpreadsMonoSamplesToOneSide) {
+  struct Case {
+    int channel;
+    int n;
+    int values;
+    std::vector<std::int16_t> expected;
+  };
+  const Case cases[] = {
+      {0, 3, 3, {1, 2, 3, 0, 0, 0}},
+      {1, 3, 6, {1, 0, 2, 0, 3, 0}},
+      {2, 3, 6, {0, 1, 0, 2, 0, 3}},
+      {1, 0, 0, {1, 2, 3, 0, 0, 0}},
+      {3, 3, 0, {1, 2, 3, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::int16_t> buffer = {1, 2, 3, 0, 0, 0};
+    EXPECT_EQ(ExpandChannels(buffer.data(), c.n, c.channel), c.values) << c.channel << " " << c.n;
+    EXPECT_EQ(buffer, c.expected) << c.channel << " " << c.n;
+  }
+}
+
+}  // namespace

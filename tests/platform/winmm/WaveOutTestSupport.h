@@ -1,0 +1,74 @@
+#pragma once
+// Records the WOM_DONE callbacks of the devices a test opens, and sets the wave-output
+// environment for one test.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/winmm/Mmsystem.h"
+
+struct DoneRecord {
+  WAVEHDR* header;
+  std::thread::id thread;
+  DWORD_PTR instance;
+};
+
+class DoneLog {
+ public:
+  static DoneLog& Instance() {
+    static DoneLog log;
+    return log;
+  }
+  static void Callback(HWAVEOUT, UINT message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR) {
+    if (message != WOM_DONE) return;
+    DoneLog& log = Instance();
+    std::lock_guard lock(log.mutex_);
+    log.records_.push_back({reinterpret_cast<WAVEHDR*>(param1), std::this_thread::get_id(), instance});
+  }
+  std::vector<DoneRecord> Records() {
+    std::lock_guard lock(mutex_);
+    return records_;
+  }
+  std::size_t Count() { return Records().size(); }
+  void Clear() {
+    std::lock_guard lock(mutex_);
+    records_.clear();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<DoneRecord> records_;
+};
+
+inline WAVEFORMATEX Pcm16(WORD channels, DWORD rate = 48000) {
+  const WORD align = static_cast<WORD>(channels * 2);
+  return WAVEFORMATEX{WAVE_FORMAT_PCM, channels, rate, rate * align, align, 16, 0};
+}
+
+inline MMRESULT OpenWithLog(HWAVEOUT* device, UINT id, const WAVEFORMATEX& format, DWORD_PTR instance = 0) {
+  return waveOutOpen(device, id, &format, reinterpret_cast<DWORD_PTR>(&DoneLog::Callback), instance, CALLBACK_FUNCTION);
+}
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Sets the variables for the test and unsets them afterwards.
+class WaveOutEnvironment {
+ public:
+  WaveOutEnvironment(const std::string& devices, const std::string& faults = "") {
+    setenv("PLATFORM_WAVEOUT", devices.c_str(), 1);
+    setenv("PLATFORM_WAVEOUT_FAULTS", faults.c_str(), 1);
+  }
+  ~WaveOutEnvironment() {
+    unsetenv("PLATFORM_WAVEOUT");
+    unsetenv("PLATFORM_WAVEOUT_FAULTS");
+  }
+};
