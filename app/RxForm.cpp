@@ -5,7 +5,9 @@
 #include "app/Ifsk16Transmitter.h"
 #include "app/PttKeying.h"
 #include "app/SineTable.h"
+#include "app/AboutForm.h"
 #include "app/Settings.h"
+#include "app/SetupForm.h"
 #include "app/TransmitControl.h"
 #include "app/TtyParams.h"
 #include "app/WaveOut.h"
@@ -116,6 +118,7 @@ void TRxForm::BuildMenu() {
   Exit = AddItem(File1, "Exit", "Выход"_ansi);
   Exit->OnClick = [this](TObject* sender) { ExitClick(sender); };
   Setup11 = AddItem(nullptr, "Setup11", "Настройки"_ansi);
+  Setup11->OnClick = [this](TObject* sender) { Setup11Click(sender); };
 
   CnterFreq1 = AddItem(nullptr, "CnterFreq1", "Частота"_ansi);
   for (int i = 0; i < kMenuFrequencyCount; ++i) {
@@ -159,6 +162,7 @@ void TRxForm::BuildMenu() {
   HelpContents1->SetVisible(false);
   HelpContents1->OnClick = [this](TObject* sender) { HelpContents1Click(sender); };
   About1 = AddItem(Help1, "About1", "О программе"_ansi);
+  About1->OnClick = [this](TObject* sender) { About1Click(sender); };
 
   SetMenu(MainMenu1);
 }
@@ -228,6 +232,14 @@ void TRxForm::HelpContents1Click(TObject*) {
   // A missing help file is not reported.
   ShellExecute(nullptr, "open", Application->ExeDir() + "\\Tolvane.chm", "", "", SW_SHOWNORMAL);
 }
+
+void TRxForm::Setup11Click(TObject*) {
+  SetupForm->FillSetupForm();
+  SetupForm->SetFormStyle(fsStayOnTop);
+  SetupForm->Show();
+}
+
+void TRxForm::About1Click(TObject*) { About->ShowModal(); }
 
 void TRxForm::SetStatusText(int panel, const AnsiString& text) { StatusBar1->SetPanelText(panel, text); }
 

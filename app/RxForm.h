@@ -67,6 +67,8 @@ class TRxForm : public TForm {
   void StopBtnClick(TObject* Sender);
   void ExitClick(TObject* Sender);
   void HelpContents1Click(TObject* Sender);
+  void Setup11Click(TObject* Sender);
+  void About1Click(TObject* Sender);
 
   void ShowCentreFrequency(int hertz);
   void SetCentreFrequency(int hertz);  // the frequency items' click

@@ -1,6 +1,8 @@
 // The beacon program's entry: the application object, its windows and the message loop.
 
+#include "app/AboutForm.h"
 #include "app/RxForm.h"
+#include "app/SetupForm.h"
 #include "platform/ui/Forms.h"
 
 int main(int argc, char** argv) {
@@ -10,6 +12,8 @@ int main(int argc, char** argv) {
     application.Title = "Tolvane";
     application.HelpFile = "";
     application.CreateForm(RxForm);
+    application.CreateForm(About);
+    application.CreateForm(SetupForm);
     application.Run();
   } catch (const std::exception& error) {
     application.ShowException(error);

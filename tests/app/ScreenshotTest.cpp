@@ -8,6 +8,8 @@
 #include <QMenuBar>
 #include <QPixmap>
 
+#include "app/AboutForm.h"
+#include "app/SetupForm.h"
 #include "tests/app/RxFormFixture.h"
 
 namespace {
@@ -26,6 +28,20 @@ TEST_F(RxFormTest, MainWindowScreenshot) {
   // A font without Cyrillic would leave the menu captions as empty boxes of one width.
   const QFontMetrics metrics(form->MainMenu1->MenuBar()->font());
   EXPECT_TRUE(metrics.inFont(QChar(0x0424)));  // Ф
+}
+
+TEST_F(RxFormTest, DialogScreenshots) {
+  setenv("PLATFORM_WAVEOUT", "null:2", 1);
+  CreateAndActivate();
+  app_->CreateForm(About);
+  app_->CreateForm(SetupForm);
+  RxForm->Setup11->Click();
+  EXPECT_TRUE(SetupForm->Widget()->grab().toImage().save(ScreenshotPath("settings-interface.png")));
+  SetupForm->PageControl1->SetActivePageIndex(1);
+  EXPECT_TRUE(SetupForm->Widget()->grab().toImage().save(ScreenshotPath("settings-cw-id.png")));
+  About->Show();
+  EXPECT_TRUE(About->Widget()->grab().toImage().save(ScreenshotPath("about.png")));
+  unsetenv("PLATFORM_WAVEOUT");
 }
 
 }  // namespace

@@ -1,0 +1,60 @@
+#pragma once
+// The settings dialog: sound output, PTT port and lines, reverse keying and the Morse
+// identification. It holds no state of its own: every opening refills it from Tty_Params.
+
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/StdCtrls.h"
+
+class TSetupForm : public TForm {
+ public:
+  explicit TSetupForm(TComponent* owner);
+
+  TButton* SetupOK;
+  TButton* SetupApply;
+  TButton* SetupSave;
+  TButton* SetupCancel;
+  TPageControl* PageControl1;
+  TTabSheet* InterfacePage;
+  TTabSheet* CwIdPage;
+  TLabel* Label29;
+  TComboBox* OutputCardNumBox;
+  TComboBox* OutputCardChannelBox;
+  TCheckBox* ReverseBox;
+  TLabel* Label30;
+  TEdit* OutSamplingRateEdit;
+  TLabel* Label2;
+  TComboBox* PortTypeBox;
+  TLabel* Label4;
+  TComboBox* PortNumberBox;
+  TMaskEdit* XPortEdit;
+  TLabel* PttLabel;
+  TComboBox* PttPinBox;
+  TLabel* KestrunLabel1;
+  TLabel* Pwr1Label;
+  TComboBox* Power1PinBox;
+  TLabel* Pwr2Label;
+  TComboBox* Power2PinBox;
+  TCheckBox* UseCwIdBox;
+  TEdit* CwIdEdit;
+
+  void FillSetupForm();
+  void PortTypeBoxChange(TObject* Sender);
+  void PortNumberBoxChange(TObject* Sender);
+  void PttPinBoxChange(TObject* Sender);
+  void ApplySetup();
+
+  void SetupOKClick(TObject* Sender);
+  void SetupApplyClick(TObject* Sender);
+  void SetupSaveClick(TObject* Sender);
+  void SetupCancelClick(TObject* Sender);
+  void FormCloseQuery(TObject* Sender, bool& CanClose);
+
+ private:
+  // Rebuilds the port-number and pin lists for the selected port type and selects the port
+  // number at `numberIndex` in the new list.
+  void ShowPortType(int numberIndex);
+  void CloseDialog();
+};
+
+extern TSetupForm* SetupForm;
