@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Seed corpus for the fuzzers, made by independent tools: cjpeg writes a small JPEG,
+# wrjpgcom adds a comment, exiftool adds IPTC datasets (one long enough for an extended
+# length) and extracts the IIM block; python3 wraps what the tools wrote in the library's
+# own stream forms (marker list: version byte, int32 count, then type, int32 length and
+# bytes; IPTC list: int32 version and count, then record, dataset, length and data).
+# Usage: fuzz/make_corpus.sh OUTDIR
+set -euo pipefail
+out=$1
+mkdir -p "$out/marker_stream" "$out/iptc_stream" "$out/iptc_buffer"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+{ printf 'P6\n8 8\n255\n'; head -c 192 /dev/urandom; } > "$tmp/a.ppm"
+cjpeg -quality 75 "$tmp/a.ppm" > "$tmp/plain.jpg"
+wrjpgcom -comment "seed comment" "$tmp/plain.jpg" > "$tmp/a.jpg"
+head -c 40000 /dev/zero | tr '\0' 'P' > "$tmp/preview.bin"
+exiftool -q -overwrite_original -IPTC:Keywords=alpha -IPTC:Keywords=beta -IPTC:By-line=Seed \
+  -IPTC:Caption-Abstract="A caption" "$tmp/a.jpg"
+cp "$tmp/a.jpg" "$tmp/big.jpg"
+exiftool -q -overwrite_original "-IPTC:ObjectPreviewData<=$tmp/preview.bin" "$tmp/big.jpg"
+exiftool -b -IPTC "$tmp/a.jpg" > "$out/iptc_buffer/bare.iim"
+exiftool -b -IPTC "$tmp/big.jpg" > "$tmp/big.iim"
+
+python3 - "$tmp" "$out" <<'PY'
+import struct, sys
+tmp, out = sys.argv[1], sys.argv[2]
+
+def segments(jpeg):
+    p = 2
+    while p + 4 <= len(jpeg) and jpeg[p] == 0xFF and jpeg[p + 1] != 0xDA:
+        length = struct.unpack('>H', jpeg[p + 2:p + 4])[0]
+        yield jpeg[p + 1], jpeg[p + 4:p + 2 + length]
+        p += 2 + length
+
+def datasets(iim):
+    p = 0
+    while p + 5 <= len(iim) and iim[p] == 0x1C:
+        rec, ds, n = iim[p + 1], iim[p + 2], struct.unpack('>H', iim[p + 3:p + 5])[0]
+        if n & 0x8000:
+            n, p = struct.unpack('>I', iim[p + 5:p + 9])[0], p + 9
+        else:
+            p += 5
+        yield rec, ds, iim[p:p + n]
+        p += n
+
+def write(path, data):
+    with open(path, 'wb') as f:
+        f.write(data)
+
+for name in ('a', 'big'):
+    jpeg = open(f'{tmp}/{name}.jpg', 'rb').read()
+    markers = [(t, d) for t, d in segments(jpeg) if 0xE0 <= t <= 0xEF or t == 0xFE]
+    write(f'{out}/marker_stream/{name}.bin', b'\0' + struct.pack('<i', len(markers)) +
+          b''.join(bytes([t]) + struct.pack('<i', len(d)) + d for t, d in markers))
+    app13 = next(d for t, d in markers if t == 0xED)
+    write(f'{out}/iptc_buffer/{name}_app13.iim', app13)
+
+for name in ('bare', 'big'):
+    src = f'{out}/iptc_buffer/bare.iim' if name == 'bare' else f'{tmp}/big.iim'
+    items = list(datasets(open(src, 'rb').read()))
+    write(f'{out}/iptc_stream/{name}.bin', struct.pack('<ii', 0, len(items)) +
+          b''.join(struct.pack('<iii', r, d, len(v)) + v for r, d, v in items))
+PY

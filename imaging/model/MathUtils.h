@@ -1,0 +1,15 @@
+#pragma once
+// Power, floor, colour counts and tolerant number parsing in the library's precision
+// (long double is the x87 extended type).
+
+#include <cstdint>
+#include <string_view>
+
+long double RKPower(long double Base, long double Exponent);
+// The truncated value, one less when the fraction is negative; saturates at the int32 range.
+std::int32_t RKFloor(long double x);
+// (2^BitsPerSample)^SamplesPerPixel as a wrapping int32; 1 when SamplesPerPixel <= 0.
+std::int32_t _GetNumCol(std::int32_t BitsPerSample, std::int32_t SamplesPerPixel);
+// Text as a float with either decimal separator: when the text does not convert, its first
+// "," is taken as the decimal point; Default when that fails too.
+long double RKStrToFloatDef(std::string_view Text, long double Default);

@@ -1,0 +1,60 @@
+#pragma once
+// Temporary files mapped into memory piece by piece: the storage of large rasters.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/WinTypes.h"
+
+// The folder in which rasters make their temporary files; the system's temporary folder
+// when empty.
+extern std::string DefTEMPPATH;
+
+// Temporary files of rasters are named with this prefix.
+constexpr const char* kRKTempFilePrefix = "rastek";
+
+class TRKMemoryMapped : public TObject {
+ public:
+  TRKMemoryMapped() = default;
+  ~TRKMemoryMapped() override;
+  TRKMemoryMapped(const TRKMemoryMapped&) = delete;
+  TRKMemoryMapped& operator=(const TRKMemoryMapped&) = delete;
+
+  bool IsAllocated() const { return mapping_ != nullptr; }
+  const std::string& FileName() const { return fileName_; }
+
+  // Creates the file (a new unique name in the temporary folder when Name is empty), gives
+  // it the size with its space reserved, and maps it whole. False, with no file left
+  // behind, when any step fails.
+  bool AllocateFile(const std::string& Name, DWORD SizeLow, DWORD SizeHigh);
+  // Gives the allocated file a new size and a new mapping object; views stay mapped. False
+  // when not allocated, when the size cannot be reached, and when views are mapped and the
+  // file would shrink under them.
+  bool ReAllocateFile(DWORD SizeLow, DWORD SizeHigh);
+  // Unmaps every view, closes and deletes the file; the delete's result (false when not
+  // allocated).
+  bool DeAllocate();
+
+  // A read-write view of Count bytes at the offset (a multiple of 65536); null when the
+  // system refuses.
+  void* Map(DWORD OffsetHigh, DWORD OffsetLow, std::size_t Count);
+  void UnMap(void* View);
+  // Unmaps every view, the last mapped first.
+  void UnMapAll();
+  // Copies Count bytes to the same offsets of Dest's file in chunks of kCopyChunk bytes;
+  // false when a view cannot be mapped. The offset must be a multiple of 65536.
+  bool CopyTo(TRKMemoryMapped& Dest, DWORD OffsetHigh, DWORD OffsetLow, std::uint64_t Count);
+
+  static constexpr std::size_t kCopyChunk = 0x100000;
+
+ private:
+  bool MakeTempName(std::string& name) const;
+  void CloseAndDelete();
+
+  int file_ = -1;
+  HANDLE mapping_ = nullptr;
+  std::string fileName_;
+  std::vector<void*> views_;
+};

@@ -1,0 +1,166 @@
+#pragma once
+// The words of the library's dialogs in eleven languages and a row a program fills itself.
+// Each language's texts are 8-bit strings in that language's Windows code page
+// (RKMsgCodePage); convert them with it where they meet the toolkit.
+
+#include <cstdint>
+
+#include "platform/rtl/CodePage.h"
+
+enum TMsgLanguage : std::uint8_t {
+  msSystem,  // the language of the system locale
+  msEnglish,
+  msItalian,
+  msGerman,
+  msSpanish,
+  msFrench,
+  msPortuguese,
+  msGreek,
+  msRussian,
+  msDutch,
+  msSwedish,
+  msPolish,
+  msUser
+};
+
+enum TMsgLanguageWords : std::uint8_t {
+  RKMSG_PREVIEW,
+  RKMSG_SOURCE,
+  RKMSG_RESULT,
+  RKMSG_OK,
+  RKMSG_CANCEL,
+  RKMSG_LOCKPREVIEW,
+  RKMSG_COPYRESULTTOSOURCE,
+  RKMSG_CONTRAST,
+  RKMSG_BRIGHTNESS,
+  RKMSG_HUE,
+  RKMSG_SATURATION,
+  RKMSG_VALUE,
+  RKMSG_BASECOLOR,
+  RKMSG_NEWCOLOR,
+  RKMSG_LUMINOSITY,
+  RKMSG_RED,
+  RKMSG_GREEN,
+  RKMSG_BLUE,
+  RKMSG_FILTERVALUES,
+  RKMSG_PRESETS,
+  RKMSG_DIVISOR,
+  RKMSG_LOAD,
+  RKMSG_SAVE,
+  RKMSG_EQUALIZATION,
+  RKMSG_THRESHOLD,
+  RKMSG_EQUALIZE,
+  RKMSG_HISTOGRAM,
+  RKMSG_GRAY,
+  RKMSG_LIGHT,
+  RKMSG_LEFT,
+  RKMSG_TOP,
+  RKMSG_WIDTH,
+  RKMSG_HEIGHT,
+  RKMSG_COLOR,
+  RKMSG_SOURCEIMAGEQUANTITY,
+  RKMSG_LENS,
+  RKMSG_REFRACTION,
+  RKMSG_PARAMETERSPREVIEW,
+  RKMSG_QUALITY,
+  RKMSG_DCTMETHOD,
+  RKMSG_SMOOTHINGFACTOR,
+  RKMSG_GRAYSCALE,
+  RKMSG_OPTIMALHUFFMAN,
+  RKMSG_ORIGINALSIZE,
+  RKMSG_COMPRESSEDSIZE,
+  RKMSG_ADVANCED,
+  RKMSG_PROGRESSIVE,
+  RKMSG_COMPRESSION,
+  RKMSG_IMAGEINDEX,
+  RKMSG_PHOTOMETRIC,
+  RKMSG_SCANNDEDDOCUMENTINFO,
+  RKMSG_NAME,
+  RKMSG_DESCRIPTION,
+  RKMSG_PAGENAME,
+  RKMSG_PAGENUMBER,
+  RKMSG_OF,
+  RKMSG_HORIZPOSITIONINCH,
+  RKMSG_VERTPOSITIONINCH,
+  RKMSG_COLORS,
+  RKMSG_TRANSPARENT,
+  RKMSG_TRANSPARENTCOLOR,
+  RKMSG_INTERLACED,
+  RKMSG_BACKGROUND,
+  RKMSG_HORIZPOSITION,
+  RKMSG_VERTPOSITION,
+  RKMSG_DELAYTIME,
+  RKMSG_FILTER,
+  RKMSG_WAVE,
+  RKMSG_AMPLITUDE,
+  RKMSG_WAVELENGTH,
+  RKMSG_PHASE,
+  RKMSG_REFLECTIVE,
+  RKMSG_USERFILTER,
+  RKMSG_MORPHFILTER,
+  RKMSG_WINDOWSIZE,
+  RKMSG_MAXIMUM,
+  RKMSG_MINIMUM,
+  RKMSG_OPEN,
+  RKMSG_CLOSE,
+  RKMSG_ROTATE,
+  RKMSG_FLIP,
+  RKMSG_FLIPHOR,
+  RKMSG_FLIPVER,
+  RKMSG_FREQUENCYDOMAINIMAGE,
+  RKMSG_SELECTTHEREGIONTOCLEAR,
+  RKMSG_CLEAR,
+  RKMSG_RESET,
+  RKMSG_ANIMATE,
+  RKMSG_LOADFILTER,
+  RKMSG_SAVEFILTER,
+  RKMSG_BUMPMAP,
+  RKMSG_PRINT,
+  RKMSG_MARGINS,
+  RKMSG_INCHES,
+  RKMSG_RIGHT,
+  RKMSG_BOTTOM,
+  RKMSG_POSITION,
+  RKMSG_SIZE,
+  RKMSG_NORMAL,
+  RKMSG_FITTOPAGE,
+  RKMSG_STRETCHTOPAGE,
+  RKMSG_SPECIFIEDSIZE,
+  RKMSG_GAMMACORRECTION,
+  RKMSG_VALUE2,
+  RKMSG_PRINTSETUP,
+  RKMSG_LEFTMARGIN,
+  RKMSG_TOPMARGIN,
+  RKMSG_RIGHTMARGIN,
+  RKMSG_BOTTOMMARGIN,
+  RKMSG_LOCATIONSIZE,
+  RKMSG_TOPLEFT,
+  RKMSG_TOPCENTER,
+  RKMSG_TOPRIGHT,
+  RKMSG_CENTERLEFT,
+  RKMSG_CENTER,
+  RKMSG_CENTERRIGHT,
+  RKMSG_BOTTOMLEFT,
+  RKMSG_BOTTOMCENTER,
+  RKMSG_BOTTOMRIGHT,
+  RKMSG_CLOSE2,
+  RKMSG_APPLY,
+  RKMSG_MEASUREUNITS,
+  RKMSG_UNITS,
+  RKMSG_RATE
+};
+
+constexpr int kRKMsgWordCount = RKMSG_RATE + 1;
+
+// The word in Language. msSystem picks the row of the system locale's language (English
+// for a language without a row) and returns its entry as it is, even when empty; any
+// other language falls back to the English entry when its own is empty.
+AnsiString rkmsg(TMsgLanguageWords Word, TMsgLanguage Language);
+// Language is msEnglish .. msUser; msSystem is ignored.
+void RKSetTranslationWord(TMsgLanguage Language, TMsgLanguageWords Word, const AnsiString& Text);
+// Stores the built-in texts into the eleven language rows; the user row keeps its texts.
+void RKSetDefaultTranslationWords();
+
+// The Windows code page of a language's texts (msSystem resolved as rkmsg does); the
+// user row is taken to hold texts of the system's own code page, 1251.
+int RKMsgCodePage(TMsgLanguage Language);

@@ -1,0 +1,18 @@
+#pragma once
+// A stream that stores nothing and counts: after a writer has finished, Size is the number
+// of bytes it produced, also when it sought back to patch earlier bytes.
+
+#include "platform/rtl/Streams.h"
+
+class TNulStream : public TStream {
+ public:
+  std::int32_t Read(void* Buffer, std::int32_t Count) override;
+  std::int32_t Write(const void* Buffer, std::int32_t Count) override;
+  std::int32_t Seek(std::int32_t Offset, WORD Origin) override;
+
+ private:
+  void Advance(std::int32_t NewPosition);
+
+  std::int32_t position_ = 0;
+  std::int32_t size_ = 0;
+};

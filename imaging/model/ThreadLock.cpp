@@ -1,0 +1,3 @@
+#include "imaging/model/ThreadLock.h"
+
+std::recursive_mutex gThreadCS;

@@ -1,0 +1,8 @@
+#pragma once
+// The library's one process-wide lock: the multi-image view holds it around its image
+// list, its queue of load requests and its list of running loaders. Recursive, as a
+// critical section is.
+
+#include <mutex>
+
+extern std::recursive_mutex gThreadCS;

@@ -1,0 +1,38 @@
+#include "platform/rtl/SysLocale.h"
+
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+struct LanguageCode {
+  std::string_view iso639;
+  int id;
+};
+
+constexpr LanguageCode kLanguages[] = {
+    {"de", LANG_GERMAN},  {"el", LANG_GREEK}, {"en", LANG_ENGLISH},    {"es", LANG_SPANISH},
+    {"fr", LANG_FRENCH},  {"it", LANG_ITALIAN}, {"nl", LANG_DUTCH},    {"pl", LANG_POLISH},
+    {"pt", LANG_PORTUGUESE}, {"ru", LANG_RUSSIAN}, {"sv", LANG_SWEDISH},
+};
+
+TSysLocale FromEnvironment() {
+  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value && *value) return TSysLocale{PrimaryLanguageOfLocale(value)};
+  }
+  return TSysLocale{};
+}
+
+}  // namespace
+
+TSysLocale SysLocale = FromEnvironment();
+
+int PrimaryLanguageOfLocale(const char* name) {
+  const std::string_view locale(name);
+  const std::string_view language = locale.substr(0, locale.find_first_of("_.@"));
+  for (const auto& l : kLanguages) {
+    if (l.iso639 == language) return l.id;
+  }
+  return LANG_NEUTRAL;
+}

@@ -1,0 +1,90 @@
+#include "imaging/model/MemoryMapped.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "tests/imaging/model/ModelTestSupport.h"
+
+namespace {
+
+using model_test::TempFolderTest;
+
+using MemoryMapped = TempFolderTest;
+
+TEST_F(MemoryMapped, TemporaryFilesLiveInTheFolderWithThePrefixUntilReleased) {
+  TRKMemoryMapped mapped;
+  EXPECT_FALSE(mapped.IsAllocated());
+  ASSERT_TRUE(mapped.AllocateFile("", 100000, 0));
+  EXPECT_TRUE(mapped.IsAllocated());
+  std::filesystem::path file(mapped.FileName());
+  EXPECT_EQ(file.parent_path(), folder_);
+  EXPECT_EQ(file.filename().string().rfind("rastek", 0), 0u);
+  EXPECT_EQ(std::filesystem::file_size(file), 100000u);
+  EXPECT_TRUE(mapped.DeAllocate());
+  EXPECT_FALSE(mapped.IsAllocated());
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_FALSE(mapped.DeAllocate());
+}
+
+TEST_F(MemoryMapped, MissingFoldersAreCreated) {
+  DefTEMPPATH = (folder_ / "a" / "b").string();
+  TRKMemoryMapped mapped;
+  ASSERT_TRUE(mapped.AllocateFile("", 10, 0));
+  EXPECT_EQ(std::filesystem::path(mapped.FileName()).parent_path(), folder_ / "a" / "b");
+  mapped.DeAllocate();
+  std::filesystem::remove_all(folder_ / "a");
+}
+
+TEST_F(MemoryMapped, FailuresLeaveNoFileBehind) {
+  TRKMemoryMapped mapped;
+  // A size beyond any file system's reach.
+  EXPECT_FALSE(mapped.AllocateFile("", 0, 0x7FFFFFFF));
+  EXPECT_FALSE(mapped.IsAllocated());
+  DefTEMPPATH = "/proc/no-such-folder";
+  EXPECT_FALSE(mapped.AllocateFile("", 10, 0));
+  EXPECT_FALSE(mapped.AllocateFile((folder_ / "missing" / "x").string(), 10, 0));
+  EXPECT_EQ(mapped.Map(0, 0, 10), nullptr);
+}
+
+TEST_F(MemoryMapped, ViewsAreReleasedWithTheObjectEvenWhenStillMapped) {
+  std::string name;
+  {
+    TRKMemoryMapped mapped;
+    ASSERT_TRUE(mapped.AllocateFile("", 200000, 0));
+    name = mapped.FileName();
+    ASSERT_NE(mapped.Map(0, 65536, 100), nullptr);
+    ASSERT_NE(mapped.Map(0, 0, 200000), nullptr);
+    EXPECT_EQ(mapped.Map(0, 4096, 10), nullptr);  // not on a 64 KiB boundary
+  }
+  EXPECT_FALSE(std::filesystem::exists(name));
+}
+
+TEST_F(MemoryMapped, CopyToMovesEveryByteAcrossChunks) {
+  const std::uint64_t size = 2 * TRKMemoryMapped::kCopyChunk + 12345;
+  TRKMemoryMapped from, to;
+  ASSERT_TRUE(from.AllocateFile("", static_cast<DWORD>(size), 0));
+  ASSERT_TRUE(to.AllocateFile("", static_cast<DWORD>(size), 0));
+  auto* bytes = static_cast<std::uint8_t*>(from.Map(0, 0, size));
+  for (std::uint64_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+  EXPECT_TRUE(from.CopyTo(to, 0, 0, size));
+  auto* copied = static_cast<std::uint8_t*>(to.Map(0, 0, size));
+  EXPECT_EQ(std::memcmp(bytes, copied, size), 0);
+}
+
+TEST_F(MemoryMapped, ReAllocateGrowsButDoesNotShrinkUnderMappedViews) {
+  TRKMemoryMapped mapped;
+  EXPECT_FALSE(mapped.ReAllocateFile(10, 0));
+  ASSERT_TRUE(mapped.AllocateFile("", 70000, 0));
+  void* view = mapped.Map(0, 0, 70000);
+  ASSERT_NE(view, nullptr);
+  EXPECT_FALSE(mapped.ReAllocateFile(100, 0));
+  EXPECT_TRUE(mapped.ReAllocateFile(140000, 0));
+  EXPECT_NE(mapped.Map(0, 65536, 140000 - 65536), nullptr);
+  mapped.UnMapAll();
+  EXPECT_TRUE(mapped.ReAllocateFile(100, 0));
+  EXPECT_EQ(std::filesystem::file_size(mapped.FileName()), 100u);
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+#pragma once
+// Shared by the image model tests: rasters placed in a chosen storage, and a private
+// temporary folder that must be empty again when a test ends.
+
+#include <stdlib.h>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "imaging/model/MemoryMapped.h"
+#include "imaging/model/RKBitmap.h"
+
+namespace model_test {
+
+enum class Storage { Memory, File, Framework };
+
+inline const char* StorageName(Storage s) {
+  switch (s) {
+    case Storage::Memory: return "Memory";
+    case Storage::File: return "File";
+    case Storage::Framework: return "Framework";
+  }
+  return "";
+}
+
+// Makes the raster's next allocations land in that storage: memory and file by the size
+// threshold (which chooses between them), the framework bitmap by its location.
+inline void Place(TRKBitmap& b, Storage s) {
+  switch (s) {
+    case Storage::Memory:
+      b.Location = rkMemory;
+      b.MemoryThreshold = INT32_MAX;
+      break;
+    case Storage::File:
+      b.Location = rkFile;
+      b.MemoryThreshold = 0;
+      break;
+    case Storage::Framework: b.Location = rkTBitmap; break;
+  }
+}
+
+inline TRKLocation LocationOf(Storage s) {
+  return s == Storage::Memory ? rkMemory : s == Storage::File ? rkFile : rkTBitmap;
+}
+
+// All rows, RowLen bytes each, top row first.
+inline std::vector<std::uint8_t> Rows(TRKBitmap& b) {
+  std::vector<std::uint8_t> bytes;
+  for (int r = 0; r < b.Height; ++r) {
+    const std::uint8_t* row = b.GetScanLine(r);
+    bytes.insert(bytes.end(), row, row + b.GetRowLen());
+  }
+  return bytes;
+}
+
+// Temporary files of rasters go to a folder of the test's own, which must be empty when
+// the test ends: no raster's file may outlive it.
+class TempFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "img_model_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+    saved_ = DefTEMPPATH;
+    DefTEMPPATH = folder_.string();
+  }
+  void TearDown() override {
+    DefTEMPPATH = saved_;
+    EXPECT_EQ(FilesLeft(), 0) << "temporary files outlived their rasters";
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  int FilesLeft() const {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder_)) ++count;
+    return count;
+  }
+  std::filesystem::path folder_;
+  std::string saved_;
+};
+
+}  // namespace model_test

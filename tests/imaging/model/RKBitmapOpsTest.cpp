@@ -1,0 +1,438 @@
+// Copying, filling, resizing and pixel access, on every format and every storage.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "imaging/model/PixelFunctions.h"
+#include "tests/imaging/model/ModelTestSupport.h"
+
+namespace {
+
+using model_test::Place;
+using model_test::Rows;
+using model_test::Storage;
+using model_test::TempFolderTest;
+
+constexpr int kWidth = 13;
+constexpr int kHeight = 7;
+
+// Every byte of every row, padding included, from a fixed sequence.
+void Pattern(TRKBitmap& b, int seed) {
+  for (int r = 0; r < b.Height; ++r) {
+    std::uint8_t* row = b.GetScanLine(r);
+    for (int i = 0; i < b.GetRowLen(); ++i) row[i] = static_cast<std::uint8_t>((r * 131 + i * 29 + seed * 7) ^ (i >> 2));
+  }
+}
+
+// One pixel as a number, in any format.
+std::uint32_t Pixel(TRKBitmap& b, int x, int y) {
+  switch (b.PixelFormat) {
+    case rk1g: return b.GetPixels_rk1g(x, y);
+    case rk8p:
+    case rk8g: return b.GetPixels_rk8(x, y);
+    case rk16g: return b.GetPixels_rk16g(x, y);
+    case rk24RGB: return static_cast<std::uint32_t>(TRGB2TColor(b.GetPixels_rk24RGB(x, y)));
+    case rknull: break;
+  }
+  return 0;
+}
+
+using Grid = std::vector<std::vector<std::uint32_t>>;
+Grid Pixels(TRKBitmap& b) {
+  Grid g(b.Height, std::vector<std::uint32_t>(b.Width));
+  for (int y = 0; y < b.Height; ++y)
+    for (int x = 0; x < b.Width; ++x) g[y][x] = Pixel(b, x, y);
+  return g;
+}
+
+struct Operation {
+  std::string name;
+  // Works on the raster and on a second raster of the same storage and format.
+  std::function<void(TRKBitmap& b, TRKBitmap& other)> run;
+};
+
+std::vector<Operation> Operations() {
+  std::vector<Operation> ops = {
+      {"Fill0", [](TRKBitmap& b, TRKBitmap&) { b.Fill(0); }},
+      {"Fill255", [](TRKBitmap& b, TRKBitmap&) { b.Fill(255); }},
+      {"FillColour", [](TRKBitmap& b, TRKBitmap&) { b.Fill(0x00C0FFEE); }},
+      {"FillSystemColour", [](TRKBitmap& b, TRKBitmap&) { b.Fill(clWindow); }},
+      {"FillRectInside", [](TRKBitmap& b, TRKBitmap&) { b.FillRect(3, 1, 9, 5, 0x00123456); }},
+      {"FillRectOverTopLeft", [](TRKBitmap& b, TRKBitmap&) { b.FillRect(-5, -5, 2, 2, 1); }},
+      {"FillRectOverBottomRight", [](TRKBitmap& b, TRKBitmap&) { b.FillRect(8, 4, 100, 100, 0); }},
+      {"FillRectEmpty", [](TRKBitmap& b, TRKBitmap&) { b.FillRect(5, 5, 4, 4, 0); }},
+      {"FillRectOutside", [](TRKBitmap& b, TRKBitmap&) { b.FillRect(20, 0, 30, 3, 0); }},
+      {"CopyAll", [](TRKBitmap& b, TRKBitmap& o) { b.CopyRectTo(&o, 0, 0, 0, 0, kWidth, kHeight); }},
+      {"CopyNegativeDest", [](TRKBitmap& b, TRKBitmap& o) { b.CopyRectTo(&o, 2, 1, -3, -2, 8, 5); }},
+      {"CopyUnaligned", [](TRKBitmap& b, TRKBitmap& o) { b.CopyRectTo(&o, 3, 0, 5, 2, 7, 4); }},
+      {"CopyPastBothEdges", [](TRKBitmap& b, TRKBitmap& o) { b.CopyRectTo(&o, 1, 1, 5, 3, 100, 100); }},
+      {"CopyNegativeSource", [](TRKBitmap& b, TRKBitmap& o) { b.CopyRectTo(&o, -4, -4, 2, 2, 6, 6); }},
+      {"CopyDestOutside", [](TRKBitmap& b, TRKBitmap& o) { b.CopyRectTo(&o, 0, 0, 20, 0, 5, 5); }},
+      {"CopySourceOutside", [](TRKBitmap& b, TRKBitmap& o) { b.CopyRectTo(&o, 0, 30, 0, 0, 5, 5); }},
+      {"CopyZeroSize", [](TRKBitmap& b, TRKBitmap& o) { b.CopyRectTo(&o, 0, 0, 0, 0, 0, 5); }},
+      {"CopyToSelf", [](TRKBitmap& b, TRKBitmap&) { b.CopyRectTo(&b, 0, 0, 1, 1, 5, 5); }},
+      {"MoveRegion", [](TRKBitmap& b, TRKBitmap&) { b.MoveRegion(1, 1, 6, 4, 4, 3, 0); }},
+      {"MoveRegionOverEdges", [](TRKBitmap& b, TRKBitmap&) { b.MoveRegion(-3, -3, 5, 5, 9, 4, 0x00FFFFFF); }},
+      {"MoveRegionAway", [](TRKBitmap& b, TRKBitmap&) { b.MoveRegion(0, 0, 3, 3, 50, 50, 0); }},
+      {"Narrower", [](TRKBitmap& b, TRKBitmap&) { b.SetWidth(5); }},
+      {"Wider", [](TRKBitmap& b, TRKBitmap&) { b.SetWidth(21); }},
+      {"Lower", [](TRKBitmap& b, TRKBitmap&) { b.SetHeight(3); }},
+      {"Higher", [](TRKBitmap& b, TRKBitmap&) { b.SetHeight(11); }},
+      {"PixelsAtCorners",
+       [](TRKBitmap& b, TRKBitmap&) {
+         for (auto [x, y] : {std::pair{0, 0}, {kWidth - 1, 0}, {0, kHeight - 1}, {kWidth - 1, kHeight - 1},
+                             {-1, 0}, {kWidth, 0}, {0, kHeight}}) {
+           b.SetPixels_rk1g(x, y, false);
+           b.SetPixels_rk8(x, y, 0x11);
+           b.SetPixels_rk16g(x, y, 0x2233);
+           b.SetPixels_rk24RGB(x, y, CreateRGB(0x44, 0x55, 0x66));
+           b.SetAlpha(x, y, 0x77);
+         }
+       }},
+      {"Assign", [](TRKBitmap& b, TRKBitmap& o) { o.Assign(&b); }},
+      {"AssignImage", [](TRKBitmap& b, TRKBitmap& o) { o.AssignImage(&b); }},
+  };
+  for (TRKHAlign h : {rkhLeft, rkhCenter, rkhRight}) {
+    for (TRKVAlign v : {rkvTop, rkvCenter, rkvBottom}) {
+      std::string align = std::to_string(int(h)) + std::to_string(int(v));
+      ops.push_back({"ResizeGrow" + align, [h, v](TRKBitmap& b, TRKBitmap&) { b.Resize(20, 12, 0, 3, h, v); }});
+      ops.push_back({"ResizeShrink" + align, [h, v](TRKBitmap& b, TRKBitmap&) { b.Resize(6, 4, 0, 3, h, v); }});
+      ops.push_back({"ResizeMixed" + align,
+                     [h, v](TRKBitmap& b, TRKBitmap&) { b.Resize(17, 3, 0x00FFFFFF, 0, h, v); }});
+    }
+  }
+  return ops;
+}
+
+struct Result {
+  int width, height;
+  TRKPixelFormat format;
+  bool full;
+  std::vector<std::uint8_t> rows, otherRows, alphaRows;
+};
+
+Result RunOn(Storage s, TRKPixelFormat format, const Operation& op) {
+  TRKBitmap b, other;
+  Place(b, s);
+  Place(other, s);
+  b.Allocate(kWidth, kHeight, format);
+  other.Allocate(kWidth - 2, kHeight - 1, format);
+  Pattern(b, 1);
+  Pattern(other, 2);
+  b.GetAlphaChannel();
+  Pattern(*b.GetAlphaChannel(), 3);
+  op.run(b, other);
+  EXPECT_EQ(b.Location, model_test::LocationOf(s));
+  return {b.Width, b.Height, b.PixelFormat, b.Full, Rows(b), Rows(other), Rows(*b.GetAlphaChannel())};
+}
+
+class OperationsOnAllStorages : public TempFolderTest, public ::testing::WithParamInterface<TRKPixelFormat> {};
+
+TEST_P(OperationsOnAllStorages, GiveIdenticalRows) {
+  TRKPixelFormat format = GetParam();
+  for (const Operation& op : Operations()) {
+    Result memory = RunOn(Storage::Memory, format, op);
+    std::vector<Storage> others = {Storage::File};
+    if (format != rk16g) others.push_back(Storage::Framework);  // framework storage has no 16-bit form
+    for (Storage s : others) {
+      Result r = RunOn(s, format, op);
+      SCOPED_TRACE(op.name + " on " + model_test::StorageName(s));
+      EXPECT_EQ(r.width, memory.width);
+      EXPECT_EQ(r.height, memory.height);
+      EXPECT_EQ(r.format, memory.format);
+      EXPECT_EQ(r.rows, memory.rows);
+      EXPECT_EQ(r.otherRows, memory.otherRows);
+      EXPECT_EQ(r.alphaRows, memory.alphaRows);
+      if (op.name.rfind("Narrower", 0) != 0 && op.name.rfind("Wider", 0) != 0 && op.name.rfind("Lower", 0) != 0 &&
+          op.name.rfind("Higher", 0) != 0 && op.name.rfind("Resize", 0) != 0) {
+        EXPECT_EQ(r.full, memory.full);  // size changes on framework storage leave Full alone
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, OperationsOnAllStorages, ::testing::Values(rk1g, rk8p, rk8g, rk16g, rk24RGB),
+                         [](const auto& info) { return std::to_string(int(info.param)); });
+
+// Clipped copies compared with a pixel-by-pixel model: a destination pixel receives the
+// source pixel at the same offset when both lie inside their rasters, after a negative
+// destination start has moved the source start.
+TEST(CopyRectTo, MatchesAPixelModelOfClipping) {
+  struct Case {
+    int sx, sy, dx, dy, w, h;
+  };
+  for (TRKPixelFormat format : {rk1g, rk8g, rk16g, rk24RGB}) {
+    for (Case c : {Case{0, 0, 0, 0, 13, 7}, Case{2, 1, -3, -2, 8, 5}, Case{3, 0, 5, 2, 7, 4}, Case{1, 1, 5, 3, 99, 99},
+                   Case{-4, -4, 2, 2, 6, 6}, Case{0, 0, 10, 5, 5, 5}, Case{12, 6, 0, 0, 4, 4}, Case{5, 0, 1, 0, 1, 7}}) {
+      TRKBitmap src, dst;
+      src.Allocate(kWidth, kHeight, format);
+      dst.Allocate(11, 6, format);
+      Pattern(src, 4);
+      Pattern(dst, 5);
+      Grid s = Pixels(src);
+      Grid expected = Pixels(dst);
+      int sx = c.sx, sy = c.sy, dx = c.dx, dy = c.dy, w = c.w, h = c.h;
+      if (dx < 0) sx -= dx, w += dx, dx = 0;
+      if (dy < 0) sy -= dy, h += dy, dy = 0;
+      int ox = std::max(sx, 0), oy = std::max(sy, 0);  // a negative source start does not shift the destination
+      for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i)
+          if (ox + i < kWidth && oy + j < kHeight && dx + i < 11 && dy + j < 6) expected[dy + j][dx + i] = s[oy + j][ox + i];
+      src.CopyRectTo(&dst, c.sx, c.sy, c.dx, c.dy, c.w, c.h);
+      EXPECT_EQ(Pixels(dst), expected) << int(format) << ": " << c.sx << "," << c.sy << " to " << c.dx << "," << c.dy
+                                       << " " << c.w << "x" << c.h;
+    }
+  }
+}
+
+TEST(CopyRectTo, DifferentFormatsCopyNothing) {
+  TRKBitmap a, b;
+  a.Allocate(4, 4, rk24RGB);
+  b.Allocate(4, 4, rk8g);
+  a.Fill(clWhite);
+  b.Fill(0);
+  a.CopyRectTo(&b, 0, 0, 0, 0, 4, 4);
+  EXPECT_EQ(b.GetPixels_rk8(0, 0), 0);
+}
+
+TEST(FillRect, MatchesAPixelModelAndLeavesFullAlone) {
+  for (TRKPixelFormat format : {rk1g, rk8p, rk8g, rk16g, rk24RGB}) {
+    TRKBitmap b;
+    b.Allocate(kWidth, kHeight, format);
+    Pattern(b, 6);
+    b.Full = true;
+    Grid expected = Pixels(b);
+    const std::int32_t value = 0x00ABCDEF;
+    std::uint32_t stored = format == rk1g ? 1 : format == rk16g ? 0xCDEF : format == rk24RGB ? 0xABCDEF : 0xEF;
+    for (int y = 0; y <= 4; ++y)
+      for (int x = 2; x <= 12; ++x) expected[y][x] = stored;
+    b.FillRect(2, -3, 40, 4, value);
+    EXPECT_EQ(Pixels(b), expected) << int(format);
+    EXPECT_TRUE(b.Full);
+  }
+}
+
+TEST(Fill, FullFollowsTheMaximum) {
+  TRKBitmap b;
+  b.Allocate(3, 2, rk8g);
+  b.Fill(255);
+  EXPECT_TRUE(b.Full);
+  b.Fill(254);
+  EXPECT_FALSE(b.Full);
+  b.Allocate(3, 2, rk24RGB);
+  b.Fill(clWhite);
+  EXPECT_TRUE(b.Full);
+  b.Fill(clWindow);  // resolves to white
+  EXPECT_TRUE(b.Full);
+  b.Fill(0x00FFFFFE);
+  EXPECT_FALSE(b.Full);
+  b.Allocate(3, 2, rk16g);
+  b.Fill(65535);
+  EXPECT_TRUE(b.Full);
+  b.SetPixels_rk16g(0, 0, 1);
+  EXPECT_FALSE(b.Full);
+  b.Allocate(3, 2, rk8g);
+  b.Fill(255);
+  b.SetPixels_rk8(0, 0, 0);
+  EXPECT_FALSE(b.Full);
+}
+
+TEST(Fill, OneBitRowsAreSetPaddingIncluded) {
+  TRKBitmap b;
+  b.Allocate(3, 2, rk1g);
+  b.Fill(1);
+  EXPECT_TRUE(b.Full);
+  for (int r = 0; r < 2; ++r)
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(b.GetScanLine(r)[i], 0xFF);
+  b.SetPixels_rk1g(2, 1, false);
+  EXPECT_FALSE(b.Full);
+  EXPECT_EQ(b.GetScanLine(1)[0], 0xDF);
+  b.Fill(0);
+  EXPECT_EQ(b.GetScanLine(0)[3], 0);
+}
+
+TEST(Fill, EightBitRowsIncludePaddingWideRowsDoNot) {
+  TRKBitmap b;
+  b.Allocate(3, 1, rk8g);
+  b.Fill(9);
+  EXPECT_EQ(b.GetScanLine(0)[3], 9);
+  b.Allocate(1, 1, rk24RGB);
+  b.GetScanLine(0)[3] = 0x5A;
+  b.Fill(clWhite);
+  EXPECT_EQ(b.GetScanLine(0)[3], 0x5A);
+}
+
+// An 8 x 8 grey raster whose pixel (x, y) holds 10 y + x.
+void Numbered(TRKBitmap& b, int w, int h) {
+  b.Allocate(w, h, rk8g);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) b.SetPixels_rk8(x, y, static_cast<std::uint8_t>(10 * y + x));
+}
+
+TEST(Resize, GrowingCentredLeavesTheOldImageInTheMiddle) {
+  TRKBitmap b;
+  Numbered(b, 4, 4);
+  b.Resize(8, 8, 200, 0, rkhCenter, rkvCenter);
+  ASSERT_EQ(b.Width, 8);
+  ASSERT_EQ(b.Height, 8);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      bool old = x >= 2 && x <= 5 && y >= 2 && y <= 5;
+      EXPECT_EQ(b.GetPixels_rk8(x, y), old ? 10 * (y - 2) + (x - 2) : 200) << x << "," << y;
+    }
+}
+
+TEST(Resize, ShrinkingToTheBottomRightKeepsThatQuarter) {
+  TRKBitmap b;
+  Numbered(b, 8, 8);
+  b.GetAlphaChannel()->SetPixels_rk8(7, 7, 9);
+  b.Resize(4, 4, 0, 0, rkhRight, rkvBottom);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(b.GetPixels_rk8(x, y), 10 * (y + 4) + (x + 4));
+  EXPECT_EQ(b.GetAlphaChannel()->Width, 4);
+  EXPECT_EQ(b.GetAlpha(3, 3), 9);
+}
+
+TEST(Resize, WideningAndLoweringMovesOnlyTheRemainingRows) {
+  TRKBitmap b;
+  Numbered(b, 4, 8);
+  b.Resize(8, 4, 99, 0, rkhCenter, rkvTop);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x)
+      EXPECT_EQ(b.GetPixels_rk8(x, y), x >= 2 && x <= 5 ? 10 * y + (x - 2) : 99) << x << "," << y;
+}
+
+TEST(Resize, TheAlphaChannelGetsItsOwnFill) {
+  TRKBitmap b;
+  Numbered(b, 2, 2);
+  b.GetAlphaChannel();
+  b.Resize(4, 2, 50, 7, rkhRight, rkvTop);
+  EXPECT_EQ(b.GetPixels_rk8(0, 0), 50);
+  EXPECT_EQ(b.GetPixels_rk8(2, 0), 0);
+  EXPECT_EQ(b.GetAlpha(0, 1), 7);
+  EXPECT_EQ(b.GetAlpha(3, 1), 255);
+}
+
+TEST(SizeChanges, KeepTheTopLeftPartAndThePalette) {
+  TRKBitmap b;
+  b.Allocate(10, 3, rk24RGB);
+  for (int x = 0; x < 10; ++x) b.SetPixels_rk24RGB(x, 2, CreateRGB(std::uint8_t(x), 0, 0));
+  b.SetWidth(5);
+  EXPECT_EQ(b.GetRowLen(), 16);
+  for (int x = 0; x < 5; ++x) EXPECT_EQ(b.GetPixels_rk24RGB(x, 2).r, x);
+  b.SetHeight(2);
+  EXPECT_EQ(b.Height, 2);
+  EXPECT_FALSE(b.Full);
+
+  TRKBitmap p;
+  p.Allocate(2, 2, rk8p);
+  p.SetPalette(1, CreateRGB(1, 2, 3));
+  p.Fill(1);
+  p.SetWidth(3);
+  EXPECT_TRUE(EqualRGB(p.GetPixels(1, 1), CreateRGB(1, 2, 3)));
+  EXPECT_EQ(p.GetPixels_rk8(2, 0), 0);
+}
+
+TEST(SizeChanges, WithoutPixelsOnlyTheFieldChanges) {
+  TRKBitmap b;
+  b.Allocate(4, 0, rk8g);
+  b.SetWidth(9);
+  EXPECT_EQ(b.Width, 9);
+  EXPECT_EQ(b.GetScanLine(0), nullptr);
+  b.SetHeight(2);  // now both sides are positive: storage appears
+  ASSERT_NE(b.GetScanLine(1), nullptr);
+  b.SetWidth(-3);
+  EXPECT_EQ(b.GetScanLine(0), nullptr);
+  b.Fill(3);
+}
+
+TEST(Accessors, ReadEveryFormatAsColour) {
+  TRKBitmap b;
+  b.Allocate(2, 1, rk1g);
+  b.SetPixels_rk1g(1, 0, true);
+  EXPECT_TRUE(EqualRGB(b.GetPixels(1, 0), CreateRGB(255, 255, 255)));
+  EXPECT_TRUE(EqualRGB(b.GetPixels(0, 0), CreateRGB(0, 0, 0)));
+  b.Allocate(2, 1, rk16g);
+  b.SetPixels_rk16g(0, 0, 0xAB01);
+  EXPECT_TRUE(EqualRGB(b.GetPixels(0, 0), CreateRGB(0xAB, 0xAB, 0xAB)));
+  EXPECT_EQ(b.GetScanLine(0)[0], 0x01);
+  b.Allocate(2, 1, rk24RGB);
+  b.SetPixels_rk24RGB(1, 0, CreateRGB(1, 2, 3));
+  EXPECT_EQ(b.GetPPixels_rk24RGB(1, 0)->r, 1);
+  EXPECT_EQ(b.GetScanLine(0)[3], 3);  // blue first
+  EXPECT_EQ(b.GetPPixels_rk24RGB(2, 0), nullptr);
+  TRKBitmap empty;
+  EXPECT_TRUE(EqualRGB(empty.GetPixels(0, 0), TRGB{}));
+}
+
+TEST(Accessors, AlphaIsCreatedOnFirstUse) {
+  TRKBitmap b;
+  b.Allocate(3, 3, rk24RGB);
+  b.Full = true;
+  EXPECT_EQ(b.GetAlpha(1, 1), 255);
+  EXPECT_TRUE(b.GetHasAlphaChannel());
+  b.SetAlpha(1, 1, 255);
+  EXPECT_TRUE(b.Full);
+  b.SetAlpha(1, 1, 10);
+  EXPECT_FALSE(b.Full);
+  EXPECT_FALSE(b.GetAlphaChannel()->Full);
+}
+
+TEST(Assign, CopiesEverythingFromARaster) {
+  TRKBitmap src;
+  src.Allocate(5, 3, rk8p);
+  src.SetPalette(2, CreateRGB(9, 9, 9));
+  src.Fill(2);
+  src.SetAlpha(0, 0, 5);
+  src.DefaultDitherMethod = rkOrdered;
+  TRKBitmap dst;
+  dst.Assign(&src);
+  EXPECT_EQ(Rows(dst), Rows(src));
+  EXPECT_TRUE(EqualRGB(dst.GetPixels(4, 2), CreateRGB(9, 9, 9)));
+  EXPECT_EQ(dst.GetAlpha(0, 0), 5);
+  EXPECT_EQ(dst.DefaultDitherMethod, rkOrdered);
+  TRKBitmap image;
+  image.AssignImage(&src);
+  EXPECT_FALSE(image.GetHasAlphaChannel());
+  EXPECT_EQ(image.DefaultDitherMethod, rkThreshold);
+  TObject notARaster;
+  dst.Assign(&notARaster);
+  EXPECT_EQ(dst.Width, 5);
+}
+
+TEST(Assign, AnAlphaChannelTakesNoAlphaAndFrameworkStorageKeepsItsOwn) {
+  TRKBitmap src;
+  src.Allocate(2, 2, rk8g);
+  src.SetAlpha(0, 0, 1);
+  TRKBitmap alphaLike(2, 2, rkMemory);
+  alphaLike.Assign(&src);
+  EXPECT_FALSE(alphaLike.GetHasAlphaChannel());
+
+  TRKBitmap plain;
+  plain.Allocate(2, 2, rk8g);
+  TRKBitmap memoryDest;
+  memoryDest.Allocate(2, 2, rk8g);
+  memoryDest.GetAlphaChannel();
+  memoryDest.Assign(&plain);
+  EXPECT_FALSE(memoryDest.GetHasAlphaChannel());
+  TRKBitmap frameworkDest;
+  Place(frameworkDest, Storage::Framework);
+  frameworkDest.Allocate(2, 2, rk8g);
+  frameworkDest.GetAlphaChannel();
+  frameworkDest.Assign(&plain);
+  EXPECT_TRUE(frameworkDest.GetHasAlphaChannel());
+}
+
+TEST(Assign, SixteenBitGreyIntoFrameworkStorageBecomesItsHighBytes) {
+  TRKBitmap src;
+  src.Allocate(3, 1, rk16g);
+  src.SetPixels_rk16g(1, 0, 0x7F80);
+  TRKBitmap dst;
+  Place(dst, Storage::Framework);
+  dst.Assign(&src);
+  EXPECT_EQ(dst.PixelFormat, rk8g);
+  EXPECT_EQ(dst.GetPixels_rk8(1, 0), 0x7F);
+}
+
+}  // namespace
