@@ -1,8 +1,5 @@
 #include "platform/rtl/Registry.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,23 +7,13 @@
 #include <optional>
 
 #include "platform/rtl/IniDocument.h"
+#include "platform/rtl/UserFolders.h"
 
 using namespace rtl_detail;
 
 namespace {
 
 constexpr std::string_view kDwordPrefix = "dword:";
-
-const char* NonEmptyEnv(const char* name) {
-  const char* value = std::getenv(name);
-  return (value != nullptr && *value != '\0') ? value : nullptr;
-}
-
-std::string HomeFolder() {
-  if (const char* home = NonEmptyEnv("HOME")) return home;
-  if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr) return pw->pw_dir;
-  return ".";
-}
 
 // "\SOFTWARE\Vendor\" and "SOFTWARE\Vendor" name the same key.
 std::string SectionOfKey(const std::string& key) {
@@ -64,9 +51,8 @@ std::optional<std::uint32_t> ParseDword(std::string_view raw) {
 }  // namespace
 
 std::string RegistryStorePath() {
-  if (const char* path = NonEmptyEnv("PLATFORM_REGISTRY")) return path;
-  if (const char* config = NonEmptyEnv("XDG_CONFIG_HOME")) return std::string(config) + "/tolvane/registry.ini";
-  return HomeFolder() + "/.config/tolvane/registry.ini";
+  if (const char* path = std::getenv("PLATFORM_REGISTRY"); path != nullptr && *path != '\0') return path;
+  return UserFolder(nullptr, "XDG_CONFIG_HOME", ".config") + "/registry.ini";
 }
 
 TRegistry::TRegistry() = default;
