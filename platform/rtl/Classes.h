@@ -16,7 +16,8 @@ class TObject {
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 
 // A component owns the components created with it as owner and frees them, newest first,
-// before itself.
+// before itself. All of them are told first, while every one is still whole, that they are
+// about to go, so that none of them (a timer, say) acts on a sibling already freed.
 class TComponent : public TObject {
  public:
   explicit TComponent(TComponent* owner) : owner_(owner) {
@@ -39,9 +40,13 @@ class TComponent : public TObject {
   TComponent* Owner() const { return owner_; }
   std::string Name;
 
+  // Runs before the destructors, while the most derived object still exists.
+  virtual void BeforeDestruction() {}
+
  protected:
   // Descendants whose members must outlive their owned components call this first.
   void FreeOwned() {
+    for (auto it = owned_.rbegin(); it != owned_.rend(); ++it) (*it)->BeforeDestruction();
     while (!owned_.empty()) {
       TComponent* last = owned_.back().release();
       owned_.pop_back();

@@ -29,6 +29,11 @@ TTimer::TTimer(TComponent* owner) : TComponent(owner), pacer_(std::make_unique<P
 
 TTimer::~TTimer() { pacer_->Stop(); }
 
+void TTimer::BeforeDestruction() {
+  SetEnabled(false);
+  OnTimer = nullptr;
+}
+
 void TTimer::SetInterval(unsigned ms) {
   interval_ = ms;
   Restart();

@@ -20,6 +20,8 @@ class TTimer : public TComponent {
 
   TNotifyEvent OnTimer;
 
+  void BeforeDestruction() override;
+
  private:
   void Restart();
   void Fire();

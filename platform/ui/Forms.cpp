@@ -109,8 +109,17 @@ TForm::TForm(TComponent* owner) : TWinControl(owner, new FormWidget(this)) {
   qApp->installEventFilter(keyFilter_.get());
 }
 
-TForm::~TForm() {
+void TForm::BeforeDestruction() {
   if (OnDestroy) OnDestroy(this);
+  OnDestroy = nullptr;
+  // Nothing of a form that is going may run any more.
+  OnActivate = nullptr;
+  OnCloseQuery = nullptr;
+  OnKeyDown = nullptr;
+  OnResize = nullptr;
+}
+
+TForm::~TForm() {
   qApp->removeEventFilter(keyFilter_.get());
   // Controls go before the window that holds their widgets.
   FreeOwned();

@@ -67,6 +67,8 @@ class TForm : public TWinControl {
 
   // The application calls it once the form and its controls exist (the end of creation).
   void DoCreate();
+  // Fires OnDestroy while the form is still whole; the owner calls it before freeing the form.
+  void BeforeDestruction() override;
 
  protected:
   friend class FormWidget;

@@ -82,6 +82,31 @@ TEST(TTimer, SleepAdvancesTheVirtualClockAndItsTimers) {
   EXPECT_EQ(GetTickCount(), 30u);
 }
 
+// A component whose destruction lets the clock run, as closing a port driver does.
+class SlowToFree : public TComponent {
+ public:
+  using TComponent::TComponent;
+  ~SlowToFree() override { Sleep(300); }
+};
+
+TEST(Components, NoTimerFiresWhileItsOwnerIsFreed) {
+  VirtualClockScope clock;
+  int ticks = 0;
+  int destroyed = 0;
+  {
+    TApplication app(argc, argv);
+    auto* form = new TForm(&app);
+    form->OnDestroy = [&](TObject*) { ++destroyed; };
+    auto* timer = new TTimer(form);
+    timer->SetInterval(10);
+    timer->OnTimer = [&](TObject*) { ++ticks; };
+    new SlowToFree(form);  // freed before the timer, newest first
+  }
+  EXPECT_EQ(ticks, 0);
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_EQ(GetTickCount(), 300u);
+}
+
 TEST(MessageBox, TheHookAnswersWithTextAndCaption) {
   TApplication app(argc, argv);
   std::vector<std::pair<AnsiString, AnsiString>> shown;
