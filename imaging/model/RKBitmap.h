@@ -17,6 +17,8 @@
 
 class TBitmap;
 class TCanvas;
+class TRKDibbitmap;
+class TRKMask;
 
 enum TRKHAlign : std::uint8_t { rkhLeft, rkhCenter, rkhRight };
 enum TRKVAlign : std::uint8_t { rkvTop, rkvCenter, rkvBottom };
@@ -78,6 +80,29 @@ class TRKBitmap : public TRKBaseBitmap {
   void RemoveAlphaChannel();
   // Full becomes true when every byte of every row, padding included, is 255.
   void SyncFull();
+
+  // Converts every pixel to the new format in place, keeping the alpha channel; nothing
+  // happens when the format is the current one. Reductions to rk1g follow
+  // DefaultDitherMethod, to rk8p the colour quantiser. On failure the raster is unchanged.
+  void SetPixelFormat(TRKPixelFormat NewFormat);
+  void ConvertToPixelFormat(TRKPixelFormat NewFormat);
+
+  // Whole-image exchange with framework bitmaps, DIB sections and masks (no resampling).
+  // The framework bitmap becomes pf1bit, pf8bit (rk8p, rk8g, and rk16g by its high bytes)
+  // or pf24bit of the raster.
+  void CopyToTBitmap(TBitmap* Bitmap);
+  // pf1bit gives rk1g, pf4bit and pf8bit rk8p, pf15bit to pf32bit rk24RGB; in rkTBitmap
+  // storage the raster's framework bitmap becomes an exact copy.
+  void CopyFromTBitmap(TBitmap* Bitmap);
+  void CopyFromTDibBitmap(TRKDibbitmap* Dib);
+  // The DIB section at (x, y), cut at the raster's edges; the raster has the DIB's depth.
+  void MergeFromTDibBitmap(TRKDibbitmap* Dib, std::int32_t x, std::int32_t y);
+  // The rectangle at (x, y) into the top left of the DIB section, cut to both.
+  void CopyToTDibBitmap(TRKDibbitmap* Dib, std::int32_t x, std::int32_t y, std::int32_t Width, std::int32_t Height);
+  // Null fills the raster with 255; a 1-bit mask gives rk1g, an 8-bit one rk8g.
+  void CopyFromTRKMask(TRKMask* Mask);
+  // rk1g and rk8g rasters only; the mask's box stays empty.
+  void CopyToTRKMask(TRKMask* Mask);
 
   // Like Assign from a raster, without alpha channel and DefaultDitherMethod; Full false.
   void AssignImage(TRKBitmap* Source);
@@ -158,6 +183,7 @@ class TRKBitmap : public TRKBaseBitmap {
   void CopyPaletteFrom(const TRKBitmap& Source);
   void AssignFrom(TRKBitmap& Source, bool WithAlphaAndDither);
   void ReshapeFrameworkBitmap();
+  bool ConvertFrameworkBitmapInPlace(TRKPixelFormat NewFormat);
   void ChangeSize(std::int32_t NewWidth, std::int32_t NewHeight);
   std::uint8_t* PixelAddress(std::int32_t x, std::int32_t y, std::int32_t BitCount);
 

@@ -63,3 +63,16 @@ void TCanvas::SetPixels(int x, int y, TColor color) {
   QColor qcolor = QtColor(color);
   Paint(bitmap_, [&](QPainter& p) { p.fillRect(QRect(x, y, 1, 1), qcolor); });
 }
+
+TDibSurface TCanvas::Surface() {
+  const int bitCount = BitmapBitsPerPixel(bitmap_.PixelFormat());
+  if (bitmap_.Empty() || (bitCount != 1 && bitCount != 8 && bitCount != 24 && bitCount != 32)) return {};
+  TDibSurface s;
+  s.Bits = static_cast<std::uint8_t*>(bitmap_.ScanLine(bitmap_.Height() - 1));
+  s.Width = bitmap_.Width();
+  s.Height = bitmap_.Height();
+  s.BitCount = bitCount;
+  s.RowLen = static_cast<int>(DibRowLength(s.Width, bitCount));
+  for (const PALETTEENTRY& e : bitmap_.Palette()) s.Colors.push_back(RGBQUAD{e.peBlue, e.peGreen, e.peRed, 0});
+  return s;
+}

@@ -6,14 +6,21 @@ namespace {
 
 TColor ColorOf(const RGBQUAD& q) { return q.rgbRed | q.rgbGreen << 8 | q.rgbBlue << 16; }
 
+// Entry index of the colour table; indices beyond the table's biClrUsed entries are black.
+TColor TableColor(const BITMAPINFOHEADER& info, unsigned index) {
+  const DWORD entries = info.biClrUsed == 0 ? 1u << info.biBitCount : info.biClrUsed;
+  if (index >= entries) return 0;
+  const auto* table = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const std::uint8_t*>(&info) + info.biSize);
+  return ColorOf(table[index]);
+}
+
 // The colour of pixel x of a DIB row.
 TColor DibPixel(const BITMAPINFOHEADER& info, const std::uint8_t* row, int x) {
-  const auto* table = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const std::uint8_t*>(&info) + info.biSize);
   switch (info.biBitCount) {
     case 1:
-      return ColorOf(table[(row[x / 8] >> (7 - x % 8)) & 1]);
+      return TableColor(info, (row[x / 8] >> (7 - x % 8)) & 1);
     case 8:
-      return ColorOf(table[row[x]]);
+      return TableColor(info, row[x]);
     case 24:
       return row[3 * x + 2] | row[3 * x + 1] << 8 | row[3 * x] << 16;
     default:  // 32
@@ -31,13 +38,14 @@ bool Supported(const BITMAPINFOHEADER* info) {
 
 int StretchDIBits(HDC dc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc, int ySrc, int SrcWidth,
                   int SrcHeight, const void* bits, const BITMAPINFOHEADER* info, UINT usage, DWORD rop) {
-  if (!dc || !bits || !Supported(info) || usage != DIB_RGB_COLORS || rop != SRCCOPY) return 0;
+  if (!dc || !bits || !Supported(info) || usage != DIB_RGB_COLORS || (rop != SRCCOPY && rop != SRCINVERT)) return 0;
   if (DestWidth <= 0 || DestHeight <= 0 || SrcWidth <= 0 || SrcHeight <= 0) return 0;
   const std::int64_t width = info->biWidth;
   const bool bottomUp = info->biHeight > 0;
   const std::int64_t height = bottomUp ? info->biHeight : -static_cast<std::int64_t>(info->biHeight);
   const std::int64_t rowBytes = ((width * info->biBitCount + 31) / 32) * 4;
   const auto* base = static_cast<const std::uint8_t*>(bits);
+  const TDibSurface surface = dc->Surface();
   for (int r = 0; r < DestHeight; ++r) {
     const std::int64_t fromTop = static_cast<std::int64_t>(r) * SrcHeight / DestHeight;
     // Stored row index: bottom-up DIBs count their source rectangle from the bottom.
@@ -47,7 +55,7 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int DestWidth, int DestHeight, i
     for (int c = 0; c < DestWidth; ++c) {
       const std::int64_t x = xSrc + static_cast<std::int64_t>(c) * SrcWidth / DestWidth;
       if (x < 0 || x >= width) continue;
-      dc->SetPixels(xDest + c, yDest + r, DibPixel(*info, row, static_cast<int>(x)));
+      CombineSurfacePixel(surface, xDest + c, yDest + r, DibPixel(*info, row, static_cast<int>(x)), rop);
     }
   }
   return DestHeight;

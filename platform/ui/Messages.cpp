@@ -43,6 +43,12 @@ void UnregisterWindow(HWND window) {
   Windows().erase(window);
 }
 
+TWinControl* FindWindowControl(HWND window) {
+  std::lock_guard guard(RegistryLock());
+  const auto it = Windows().find(window);
+  return it == Windows().end() ? nullptr : it->second->Control();
+}
+
 BOOL PostMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
   std::lock_guard guard(RegistryLock());
   const auto it = Windows().find(window);

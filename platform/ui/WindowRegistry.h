@@ -14,6 +14,7 @@ class MessageReceiver : public QObject {
  public:
   explicit MessageReceiver(TWinControl* control) : control_(control) {}
   bool event(QEvent* event) override;
+  TWinControl* Control() const { return control_; }
 
  private:
   TWinControl* control_;
@@ -21,3 +22,5 @@ class MessageReceiver : public QObject {
 
 void RegisterWindow(HWND window, MessageReceiver* receiver);
 void UnregisterWindow(HWND window);
+// The control behind a handle, or null when the window no longer exists. Interface thread only.
+TWinControl* FindWindowControl(HWND window);

@@ -6,6 +6,7 @@
 
 #include "imaging/model/DrawDibWrappers.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Canvas.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ class DrawDibTest : public ::testing::Test {
     dc()->Brush.Color = kUnset;
     dc()->FillRect(Rect(0, 0, 12, 12));
   }
-  HDC dc() { return bitmap_.Canvas(); }
+  TCanvas* dc() { return bitmap_.Canvas(); }
   TColor At(int x, int y) { return dc()->Pixels(x, y); }
 
  private:

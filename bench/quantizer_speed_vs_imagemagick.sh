@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Times quantising a 24-megapixel photograph (6000 x 4000, rose: scaled up by ImageMagick)
+# to 256 colours and dithering it to black and white with the 8 x 8 ordered dither, ours
+# (in-process seconds of SetPixelFormat(rk8p) and _ConvertToBWOrdered) against ImageMagick
+# doing the same (-colors 256 and -ordered-dither o8x8 -monochrome, whole-process wall
+# seconds, reading the image from /dev/shm where it exists). Prints the medians of RUNS runs
+# and the ratios ours / ImageMagick.
+#
+# Usage: bench/quantizer_speed_vs_imagemagick.sh [RUNS]      (default 3)
+# BUILD_DIR (default ./build) is configured and quantize_photo built in it if needed.
+set -euo pipefail
+shopt -s inherit_errexit
+export LC_ALL=C
+
+runs=${1:-3}
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build_dir=${BUILD_DIR:-./build}
+im=/usr/bin/convert
+if ! "$im" -version 2>/dev/null | grep -q ImageMagick; then
+  echo "ImageMagick is not installed (scripts/setup installs imagemagick)" >&2
+  exit 1
+fi
+if [ ! -f "$build_dir/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
+cmake --build "$build_dir" --target quantize_photo >/dev/null
+ours=$build_dir/bench/quantize_photo
+
+parent=/tmp
+[ -d /dev/shm ] && parent=/dev/shm
+out=$(mktemp -d "$parent/quantize.XXXXXX")
+trap 'rm -rf "$out"' EXIT
+"$im" rose: -filter Lanczos -resize 6000x4000! -depth 8 "$out/photo.ppm"
+
+seconds() {
+  local start=$EPOCHREALTIME
+  "$@" >/dev/null
+  local end=$EPOCHREALTIME
+  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f\n", b - a }'
+}
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+for ((i = 0; i < runs; i++)); do
+  "$ours" speed "$out/photo.ppm" | awk '{ print "ours", $1, $2 }'
+  echo "magick quantize $(seconds "$im" "$out/photo.ppm" -colors 256 "$out/q.ppm")"
+  echo "magick dither $(seconds "$im" "$out/photo.ppm" -ordered-dither o8x8 -monochrome "$out/d.pbm")"
+done >"$out/times"
+
+value() { awk -v s="$1" -v o="$2" '$1 == s && $2 == o { print $3 }' "$out/times" | median; }
+echo "runs: $runs, 6000 x 4000 pixels; seconds are medians"
+printf '%-10s %10s %10s %8s\n' op ours magick ratio
+for op in quantize dither; do
+  o=$(value ours "$op")
+  m=$(value magick "$op")
+  printf '%-10s %10.3f %10.3f %8.2f\n' "$op" "$o" "$m" "$(awk -v a="$o" -v b="$m" 'BEGIN { print a / b }')"
+done

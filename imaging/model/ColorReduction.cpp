@@ -1,0 +1,26 @@
+#include "imaging/model/ColorReduction.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "imaging/model/Quantizer.h"
+#include "imaging/model/RKBitmap.h"
+
+void _ConvertToEx(TRKBitmap& Bitmap, std::int32_t NCol, TRGB* Palette, const TRKProgressEvent& Progress,
+                  TObject* Sender) {
+  if (Bitmap.PixelFormat != rk24RGB) return;
+  std::vector<TRGB> temporary;
+  if (Palette == nullptr) {
+    temporary.resize(static_cast<std::size_t>(std::max(NCol, 0)));
+    Palette = temporary.data();
+  }
+  TRKQuantizer quantizer(Bitmap, std::span<TRGB>(Palette, static_cast<std::size_t>(std::max(NCol, 0))), NCol);
+  TProgressRec rec{Progress, Sender};
+  ProgressBegin(rec, Bitmap.Height);
+  for (std::int32_t y = 0; y < Bitmap.Height; ++y) {
+    auto* row = reinterpret_cast<TRGB*>(Bitmap.GetScanLine(y));
+    if (row != nullptr)
+      for (std::int32_t x = 0; x < Bitmap.Width; ++x) row[x] = Palette[quantizer.GetRGBIndex(row[x])];
+    ProgressRowDone(rec, y);
+  }
+}

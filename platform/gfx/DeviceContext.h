@@ -1,0 +1,50 @@
+#pragma once
+// What a device-context handle (HDC) points at: something that paints on a surface of
+// pixels in DIB layout. A framework bitmap's canvas is one; a memory device context with a
+// DIB section selected is another.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/gfx/Color.h"
+#include "platform/gfx/Dib.h"
+
+// Raster operations: the result from source S and destination D.
+constexpr DWORD SRCCOPY = 0x00CC0020;    // S
+constexpr DWORD SRCINVERT = 0x00660046;  // S xor D
+
+// A surface's pixels: rows DWORD-aligned and bottom-up (Bits is the bottom row), 1-bit
+// most significant bit first, 24-bit blue-green-red, 32-bit blue-green-red and a fourth byte.
+struct TDibSurface {
+  std::uint8_t* Bits = nullptr;
+  int Width = 0;
+  int Height = 0;
+  int BitCount = 0;
+  int RowLen = 0;
+  std::vector<RGBQUAD> Colors;  // the colour table of 1- and 8-bit surfaces
+
+  bool Valid() const { return Bits != nullptr && Width > 0 && Height > 0; }
+  // Row y counted from the top.
+  std::uint8_t* Row(int y) const { return Bits + static_cast<std::int64_t>(Height - 1 - y) * RowLen; }
+};
+
+class TDeviceContext {
+ public:
+  TDeviceContext() = default;
+  virtual ~TDeviceContext() = default;
+  TDeviceContext(const TDeviceContext&) = delete;
+  TDeviceContext& operator=(const TDeviceContext&) = delete;
+
+  // The surface painted on now; not Valid when there is none (1-, 8-, 24- and 32-bit
+  // surfaces only).
+  virtual TDibSurface Surface() = 0;
+};
+using HDC = TDeviceContext*;
+
+// The RGB colour of pixel (x, y) from the top left; -1 outside the surface.
+TColor SurfacePixel(const TDibSurface& surface, int x, int y);
+// Combines an RGB colour with pixel (x, y) by SRCCOPY or SRCINVERT; nothing outside the
+// surface or for another raster operation. On 1- and 8-bit surfaces the colour stands for
+// its nearest table entry, and SRCINVERT combines the entries' indices, as a palette device
+// does; 32-bit pixels get an opaque fourth byte.
+void CombineSurfacePixel(const TDibSurface& surface, int x, int y, TColor rgb, DWORD rop);

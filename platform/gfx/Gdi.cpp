@@ -1,0 +1,132 @@
+#include "platform/gfx/Gdi.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <vector>
+
+TDibSection::TDibSection() : memory(nullptr, &std::free) {}
+TDibSection::~TDibSection() = default;
+
+namespace {
+
+constexpr std::int64_t kMaxSectionBytes = std::numeric_limits<std::int32_t>::max();
+
+class TMemoryDC : public TDeviceContext {
+ public:
+  HBITMAP selected;
+  explicit TMemoryDC(HBITMAP bitmap) : selected(bitmap) { ++selected->selections; }
+  ~TMemoryDC() override { --selected->selections; }
+  TDibSurface Surface() override { return selected->surface; }
+};
+
+// The 1 x 1 black-and-white bitmap of every fresh memory device context.
+HBITMAP StockBitmap() {
+  static TDibSection* stock = [] {
+    auto* s = new TDibSection;
+    s->stock = true;
+    s->memory.reset(static_cast<std::uint8_t*>(std::calloc(1, 4)));
+    s->surface = TDibSurface{s->memory.get(), 1, 1, 1, 4, {{0, 0, 0, 0}, {255, 255, 255, 0}}};
+    return s;
+  }();
+  return stock;
+}
+
+bool SurfaceBitCount(int bitCount) { return bitCount == 1 || bitCount == 8 || bitCount == 24 || bitCount == 32; }
+
+}  // namespace
+
+HBITMAP CreateDIBSection(HDC /*dc*/, const BITMAPINFO* info, UINT usage, void** bits, HANDLE /*section*/,
+                         DWORD /*offset*/) {
+  if (bits) *bits = nullptr;
+  if (!info || usage != DIB_RGB_COLORS) return nullptr;
+  const BITMAPINFOHEADER& h = info->bmiHeader;
+  if (h.biCompression != BI_RGB || h.biWidth <= 0 || h.biHeight <= 0 || !SurfaceBitCount(h.biBitCount)) return nullptr;
+  const std::int64_t rowLen = DibRowLength(h.biWidth, h.biBitCount);
+  const std::int64_t size = rowLen * h.biHeight;
+  if (size > kMaxSectionBytes) return nullptr;
+  auto section = std::make_unique<TDibSection>();
+  section->memory.reset(static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(size), 1)));
+  if (!section->memory) return nullptr;
+  TDibSurface& s = section->surface;
+  s = TDibSurface{section->memory.get(), h.biWidth, h.biHeight, h.biBitCount, static_cast<int>(rowLen), {}};
+  if (h.biBitCount <= 8) {
+    const DWORD full = 1u << h.biBitCount;
+    const DWORD count = h.biClrUsed == 0 || h.biClrUsed > full ? full : h.biClrUsed;
+    s.Colors.assign(info->bmiColors, info->bmiColors + count);
+  }
+  if (bits) *bits = s.Bits;
+  return section.release();
+}
+
+HDC CreateCompatibleDC(HDC /*dc*/) { return new TMemoryDC(StockBitmap()); }
+
+BOOL DeleteDC(HDC dc) {
+  auto* memory = dynamic_cast<TMemoryDC*>(dc);
+  if (!memory) return 0;
+  delete memory;
+  return 1;
+}
+
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
+  auto* memory = dynamic_cast<TMemoryDC*>(dc);
+  auto* bitmap = dynamic_cast<TDibSection*>(object);
+  if (!memory || !bitmap) return nullptr;
+  HBITMAP previous = memory->selected;
+  if (bitmap == previous) return previous;
+  if (bitmap->selections > 0 && !bitmap->stock) return nullptr;
+  --previous->selections;
+  ++bitmap->selections;
+  memory->selected = bitmap;
+  return previous;
+}
+
+BOOL DeleteObject(HGDIOBJ object) {
+  auto* bitmap = dynamic_cast<TDibSection*>(object);
+  if (!bitmap) return 0;
+  if (bitmap->stock) return 1;
+  if (bitmap->selections > 0) return 0;
+  delete bitmap;
+  return 1;
+}
+
+BOOL StretchBlt(HDC dest, int xDest, int yDest, int wDest, int hDest, HDC src, int xSrc, int ySrc, int wSrc, int hSrc,
+                DWORD rop) {
+  if (!dest || !src || (rop != SRCCOPY && rop != SRCINVERT)) return 0;
+  if (wDest < 0 || hDest < 0 || wSrc < 0 || hSrc < 0) return 0;
+  const TDibSurface to = dest->Surface();
+  const TDibSurface from = src->Surface();
+  if (!to.Valid() || !from.Valid()) return 0;
+  if (wDest == 0 || hDest == 0 || wSrc == 0 || hSrc == 0) return 1;
+  // Only the part of the destination rectangle on the surface is visited.
+  const int r0 = static_cast<int>(std::clamp<std::int64_t>(-std::int64_t{yDest}, 0, hDest));
+  const int r1 = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{to.Height} - yDest, 0, hDest));
+  const int c0 = static_cast<int>(std::clamp<std::int64_t>(-std::int64_t{xDest}, 0, wDest));
+  const int c1 = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{to.Width} - xDest, 0, wDest));
+  if (r0 >= r1 || c0 >= c1) return 1;
+  const std::size_t w = static_cast<std::size_t>(c1 - c0);
+  // The source colours are read before anything is written, so that a copy within one
+  // surface sees the old pixels.
+  std::vector<TColor> colors(w * static_cast<std::size_t>(r1 - r0));
+  for (int r = r0; r < r1; ++r) {
+    const std::int64_t sy = ySrc + std::int64_t{r} * hSrc / hDest;
+    for (int c = c0; c < c1; ++c) {
+      const std::int64_t sx = xSrc + std::int64_t{c} * wSrc / wDest;
+      const bool inside = sx >= 0 && sy >= 0 && sx < from.Width && sy < from.Height;
+      colors[(r - r0) * w + (c - c0)] = inside ? SurfacePixel(from, static_cast<int>(sx), static_cast<int>(sy)) : -1;
+    }
+  }
+  for (int r = r0; r < r1; ++r) {
+    for (int c = c0; c < c1; ++c) {
+      const TColor color = colors[(r - r0) * w + (c - c0)];
+      if (color >= 0) CombineSurfacePixel(to, xDest + c, yDest + r, color, rop);
+    }
+  }
+  return 1;
+}
+
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, DWORD rop) {
+  return StretchBlt(dest, x, y, width, height, src, xSrc, ySrc, width, height, rop);
+}

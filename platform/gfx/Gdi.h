@@ -1,0 +1,57 @@
+#pragma once
+// The GDI of the platform layer, as far as the image library calls it: DIB sections,
+// memory device contexts and block transfers between device contexts.
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/gfx/DeviceContext.h"
+
+class TGdiObject {
+ public:
+  TGdiObject() = default;
+  virtual ~TGdiObject() = default;
+  TGdiObject(const TGdiObject&) = delete;
+  TGdiObject& operator=(const TGdiObject&) = delete;
+};
+using HGDIOBJ = TGdiObject*;
+
+// A bitmap whose pixels lie in memory that its creator addresses directly; made by
+// CreateDIBSection, freed by DeleteObject. Its state belongs to the GDI functions.
+class TDibSection : public TGdiObject {
+ public:
+  TDibSection();
+  ~TDibSection() override;
+
+  TDibSurface surface;
+  std::unique_ptr<std::uint8_t, void (*)(void*)> memory;
+  int selections = 0;  // memory device contexts that have it selected
+  bool stock = false;
+};
+using HBITMAP = TDibSection*;
+
+// A DIB section of an uncompressed (BI_RGB), bottom-up (positive height) 1-, 8-, 24- or
+// 32-bit header; 1- and 8-bit headers are followed by biClrUsed colours (all 2 or 256 when
+// 0, never more). The pixels are zeroed and their address is stored in *bits. Null (and
+// *bits null) for any other header, another usage, or pixels beyond 2 GiB or memory.
+HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);
+
+// A memory device context; its surface is a 1 x 1 monochrome bitmap until a DIB section
+// is selected into it.
+HDC CreateCompatibleDC(HDC dc);
+// Only memory device contexts are deleted; the bitmap selected into it survives.
+BOOL DeleteDC(HDC dc);
+// Selects a bitmap into a memory device context and returns the one selected before; null
+// when either is not what it should be, or the bitmap is selected into another context.
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+// Frees a bitmap; FALSE while it is selected into a device context. The stock bitmap of
+// fresh memory device contexts is never freed.
+BOOL DeleteObject(HGDIOBJ object);
+
+// Copies a rectangle between surfaces (the same one too, overlaps included) by SRCCOPY or
+// SRCINVERT, cut to both surfaces. FALSE for another raster operation, negative sizes or a
+// context without a surface.
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, DWORD rop);
+// The same, each destination pixel taking its nearest source pixel.
+BOOL StretchBlt(HDC dest, int xDest, int yDest, int wDest, int hDest, HDC src, int xSrc, int ySrc, int wSrc, int hSrc,
+                DWORD rop);

@@ -1,0 +1,28 @@
+#pragma once
+// Window geometry by handle: where a window is on the screen, moving it, and the screen's size.
+
+#include <cstdint>
+
+#include "platform/ui/Messages.h"
+
+struct RECT {
+  std::int32_t left;
+  std::int32_t top;
+  std::int32_t right;
+  std::int32_t bottom;
+};
+
+constexpr int SM_CXSCREEN = 0;
+constexpr int SM_CYSCREEN = 1;
+
+constexpr UINT SWP_NOSIZE = 0x0001;
+constexpr UINT SWP_NOMOVE = 0x0002;
+constexpr UINT SWP_NOZORDER = 0x0004;
+constexpr UINT SWP_NOACTIVATE = 0x0010;
+
+// The window's frame in screen coordinates; FALSE for a handle that is no window.
+BOOL GetWindowRect(HWND window, RECT* rect);
+// Moves and sizes a window; `insertAfter` is not used (only SWP_NOZORDER moves are supported).
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+// The primary screen's width (SM_CXSCREEN) or height (SM_CYSCREEN) in pixels; 0 otherwise.
+int GetSystemMetrics(int index);

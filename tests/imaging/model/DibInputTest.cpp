@@ -1,0 +1,183 @@
+// Packed DIBs and video frames that arrive with unusual but legal layouts, and frames and
+// rectangles that must be refused.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "imaging/model/BitmapCopy.h"
+#include "imaging/model/DibCopy.h"
+#include "imaging/model/RKBitmap.h"
+#include "imaging/model/VideoFrames.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Dib.h"
+
+namespace {
+
+constexpr std::uint8_t kWhiteY = 235, kBlackY = 16, kNoChroma = 128;
+
+std::vector<std::uint8_t> Packed(std::int32_t w, std::int32_t h, WORD bitCount, DWORD compression,
+                                 const std::vector<std::uint8_t>& rest) {
+  const BITMAPINFOHEADER header{40, w, h, 1, bitCount, compression, 0, 0, 0, 0, 0};
+  std::vector<std::uint8_t> dib(sizeof header);
+  std::memcpy(dib.data(), &header, sizeof header);
+  dib.insert(dib.end(), rest.begin(), rest.end());
+  return dib;
+}
+
+bool IsWhite(TRKBitmap& b, int x, int y) {
+  const TRGB p = b.GetPixels_rk24RGB(x, y);
+  return p.r == 255 && p.g == 255 && p.b == 255;
+}
+
+bool IsBlack(TRKBitmap& b, int x, int y) {
+  const TRGB p = b.GetPixels_rk24RGB(x, y);
+  return p.r == 0 && p.g == 0 && p.b == 0;
+}
+
+struct OneBitTable {
+  const char* name;
+  std::vector<std::uint8_t> table;
+};
+
+class DibOneBitTable : public ::testing::TestWithParam<OneBitTable> {};
+
+// Whatever order the table has, a white pixel is a set bit of the rk1g raster.
+TEST_P(DibOneBitTable, SetBitsAreWhite) {
+  const std::vector<std::uint8_t>& table = GetParam().table;
+  const bool whiteFirst = table[0] == 0xFF;
+  std::vector<std::uint8_t> rest = table;
+  // Pixels 0 and 2 index entry 1, pixel 1 entry 0.
+  rest.insert(rest.end(), {0xA0, 0, 0, 0});
+  const std::vector<std::uint8_t> dib = Packed(3, 1, 1, BI_RGB, rest);
+  TRKBitmap b;
+  ASSERT_EQ(_CopyDIB2BitmapEx(dib.data(), dib.size(), &b), 1);
+  ASSERT_EQ(b.PixelFormat, rk1g);
+  EXPECT_EQ(b.GetPixels_rk1g(0, 0), !whiteFirst);
+  EXPECT_EQ(b.GetPixels_rk1g(1, 0), whiteFirst);
+  EXPECT_EQ(b.GetPixels_rk1g(2, 0), !whiteFirst);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, DibOneBitTable,
+                         ::testing::Values(OneBitTable{"BlackFirst", {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0}},
+                                           OneBitTable{"WhiteFirst", {0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Two YUY2 rows, white then black, right after the header.
+TEST(DibVideo, FrameWithoutBitsFollowsTheHeader) {
+  const std::vector<std::uint8_t> dib = Packed(2, 2, 16, MakeFourCC('Y', 'U', 'Y', '2'),
+                                               {kWhiteY, kNoChroma, kWhiteY, kNoChroma, kBlackY, kNoChroma, kBlackY, kNoChroma});
+  TRKBitmap b;
+  ASSERT_EQ(_CopyDIB2BitmapEx(dib.data(), dib.size(), &b), 16);
+  EXPECT_TRUE(IsWhite(b, 0, 0));
+  EXPECT_TRUE(IsWhite(b, 1, 0));
+  EXPECT_TRUE(IsBlack(b, 0, 1));
+}
+
+struct Orientation {
+  const char* name;
+  DWORD code;
+  std::int32_t height;
+  bool firstRowOnTop;
+};
+
+class DibVideoHeight : public ::testing::TestWithParam<Orientation> {};
+
+// The raster takes the height's magnitude; its sign (with the format) decides the row order.
+TEST_P(DibVideoHeight, SignChoosesTheRowOrder) {
+  const Orientation c = GetParam();
+  std::vector<std::uint8_t> frame;
+  if (c.code == MakeFourCC('I', '4', '2', '0'))
+    frame = {kWhiteY, kWhiteY, kBlackY, kBlackY, kNoChroma, kNoChroma};
+  else  // Y41P: one group of 8 pixels per row; all Y of the first row white
+    frame = {kNoChroma, kWhiteY, kNoChroma, kWhiteY, kNoChroma, kWhiteY, kNoChroma, kWhiteY, kWhiteY, kWhiteY, kWhiteY, kWhiteY,
+             kNoChroma, kBlackY, kNoChroma, kBlackY, kNoChroma, kBlackY, kNoChroma, kBlackY, kBlackY, kBlackY, kBlackY, kBlackY};
+  const std::int32_t width = c.code == MakeFourCC('I', '4', '2', '0') ? 2 : 8;
+  const std::vector<std::uint8_t> header = Packed(width, c.height, 12, c.code, {});
+  TRKBitmap b;
+  ASSERT_NE(_CopyDIB2BitmapEx(header.data(), header.size(), &b, frame.data(), frame.size()), 0);
+  EXPECT_EQ(b.Height, 2);
+  EXPECT_EQ(IsWhite(b, 0, 0), c.firstRowOnTop);
+  EXPECT_EQ(IsWhite(b, 1, 1), !c.firstRowOnTop);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, DibVideoHeight,
+                         ::testing::Values(Orientation{"I420Positive", MakeFourCC('I', '4', '2', '0'), 2, true},
+                                           Orientation{"I420Negative", MakeFourCC('I', '4', '2', '0'), -2, false},
+                                           Orientation{"Y41PPositive", MakeFourCC('Y', '4', '1', 'P'), 2, false},
+                                           Orientation{"Y41PNegative", MakeFourCC('Y', '4', '1', 'P'), -2, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct BadFrame {
+  const char* name;
+  DWORD code;
+  std::int32_t width, height;
+};
+
+class DibVideoSizeRefused : public ::testing::TestWithParam<BadFrame> {};
+
+// Sizes the format's groups do not tile are refused, with plenty of bytes present.
+TEST_P(DibVideoSizeRefused, LeavesTheRasterAlone) {
+  const BadFrame c = GetParam();
+  const std::vector<std::uint8_t> header = Packed(c.width, c.height, 16, c.code, {});
+  const std::vector<std::uint8_t> frame(4096, kNoChroma);
+  TRKBitmap b;
+  b.Allocate(1, 1, rk8g);
+  EXPECT_EQ(_CopyDIB2BitmapEx(header.data(), header.size(), &b, frame.data(), frame.size()), 0);
+  EXPECT_EQ(b.PixelFormat, rk8g);
+  EXPECT_EQ(b.Width, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, DibVideoSizeRefused,
+                         ::testing::Values(BadFrame{"Y41PWidth4", MakeFourCC('Y', '4', '1', 'P'), 4, 2},
+                                           BadFrame{"IYU1Width2", MakeFourCC('I', 'Y', 'U', '1'), 2, 2},
+                                           BadFrame{"Y211Width6", MakeFourCC('Y', '2', '1', '1'), 6, 2},
+                                           BadFrame{"CLJRWidth5", MakeFourCC('C', 'L', 'J', 'R'), 5, 2},
+                                           BadFrame{"UYVYWidth3", MakeFourCC('U', 'Y', 'V', 'Y'), 3, 2},
+                                           BadFrame{"I420OddHeight", MakeFourCC('I', '4', '2', '0'), 4, 3},
+                                           BadFrame{"YVU9Width6", MakeFourCC('Y', 'V', 'U', '9'), 6, 4}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+void Fill24(TBitmap& b, int w, int h) {
+  b.SetPixelFormat(pf24bit);
+  b.SetSize(w, h);
+  for (int y = 0; y < h; ++y) {
+    auto* row = static_cast<std::uint8_t*>(b.ScanLine(y));
+    for (int x = 0; x < 3 * w; ++x) row[x] = static_cast<std::uint8_t>(16 * y + x);
+  }
+}
+
+struct Rect {
+  const char* name;
+  int x1, y1, x2, y2;
+};
+
+class CopyBitmapRectRefused : public ::testing::TestWithParam<Rect> {};
+
+TEST_P(CopyBitmapRectRefused, LeavesTheDestinationAlone) {
+  const Rect r = GetParam();
+  TBitmap source, dest;
+  Fill24(source, 4, 4);
+  Fill24(dest, 2, 3);
+  _CopyBitmapRect(&source, &dest, r.x1, r.y1, r.x2, r.y2);
+  EXPECT_EQ(dest.Width(), 2);
+  EXPECT_EQ(dest.Height(), 3);
+  EXPECT_EQ(static_cast<std::uint8_t*>(dest.ScanLine(2))[5], 16 * 2 + 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rectangles, CopyBitmapRectRefused,
+                         ::testing::Values(Rect{"StartsRightOfTheSource", 5, 0, 0, 0}, Rect{"StartsBelow", 0, 4, 0, 0},
+                                           Rect{"NegativeStart", -1, 0, 2, 2}, Rect{"Reversed", 3, 0, 2, 4}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CopyBitmapRect, EndsBeyondTheSourceMeanItsEdges) {
+  TBitmap source, dest;
+  Fill24(source, 4, 4);
+  _CopyBitmapRect(&source, &dest, 1, 2, 9, 0);
+  ASSERT_EQ(dest.Width(), 3);
+  ASSERT_EQ(dest.Height(), 2);
+  EXPECT_EQ(dest.PixelFormat(), pf24bit);
+  EXPECT_EQ(static_cast<std::uint8_t*>(dest.ScanLine(1))[0], 16 * 3 + 3);
+}
+
+}  // namespace
