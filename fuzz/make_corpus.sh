@@ -7,7 +7,7 @@
 # Usage: fuzz/make_corpus.sh OUTDIR
 set -euo pipefail
 out=$1
-mkdir -p "$out/marker_stream" "$out/iptc_stream" "$out/iptc_buffer"
+mkdir -p "$out/marker_stream" "$out/iptc_stream" "$out/iptc_buffer" "$out/packed_dib"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
@@ -61,4 +61,26 @@ for name in ('bare', 'big'):
     items = list(datasets(open(src, 'rb').read()))
     write(f'{out}/iptc_stream/{name}.bin', struct.pack('<ii', 0, len(items)) +
           b''.join(struct.pack('<iii', r, d, len(v)) + v for r, d, v in items))
+PY
+
+# Packed DIBs: BMP files written by ImageMagick at 1, 4 (odd width), 8, 16 (555 and 565),
+# 24 and 32 bits, and one YUY2 frame from ffmpeg; python3 drops each file header (14 bytes)
+# and puts a 40-byte header with the code "YUY2" before the frame.
+convert -size 7x5 gradient:black-white -type bilevel "BMP3:$tmp/d1.bmp"
+convert -size 7x5 plasma:fractal -seed 1 -colors 16 -type palette "BMP3:$tmp/d4.bmp"
+convert -size 6x4 plasma:fractal -seed 2 -colors 200 -type palette "BMP3:$tmp/d8.bmp"
+convert -size 6x4 plasma:fractal -seed 3 -define bmp:subtype=RGB555 "BMP:$tmp/d16a.bmp"
+convert -size 6x4 plasma:fractal -seed 4 -define bmp:subtype=RGB565 "BMP:$tmp/d16b.bmp"
+convert -size 5x3 plasma:fractal -seed 5 -type truecolor "BMP3:$tmp/d24.bmp"
+convert -size 5x3 plasma:fractal -seed 6 -alpha set -define bmp:format=bmp3 -define bmp3:alpha=true "BMP3:$tmp/d32.bmp"
+ffmpeg -loglevel error -f lavfi -i testsrc=size=8x4 -frames:v 1 -pix_fmt yuyv422 -f rawvideo "$tmp/frame.yuy2"
+python3 - "$tmp" "$out/packed_dib" <<'PY'
+import glob, os, struct, sys
+tmp, out = sys.argv[1], sys.argv[2]
+for path in sorted(glob.glob(f'{tmp}/d*.bmp')):
+    data = open(path, 'rb').read()
+    open(f'{out}/{os.path.basename(path)[:-4]}.dib', 'wb').write(data[14:])
+frame = open(f'{tmp}/frame.yuy2', 'rb').read()
+header = struct.pack('<IiiHHIIiiII', 40, 8, 4, 1, 16, struct.unpack('<I', b'YUY2')[0], len(frame), 0, 0, 0, 0)
+open(f'{out}/yuy2.dib', 'wb').write(header + frame)
 PY

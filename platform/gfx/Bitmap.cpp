@@ -60,6 +60,8 @@ QImage::Format QtFormatOf(TPixelFormat format) {
   switch (format) {
     case pf1bit: return QImage::Format_Mono;
     case pf8bit: return QImage::Format_Indexed8;
+    case pf15bit: return QImage::Format_RGB555;
+    case pf16bit: return QImage::Format_RGB16;
     case pf24bit: return QImage::Format_BGR888;
     case pfDevice:
     case pf32bit: return QImage::Format_RGB32;

@@ -2,6 +2,7 @@
 // rectangles that must be refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -19,9 +20,9 @@ constexpr std::uint8_t kWhiteY = 235, kBlackY = 16, kNoChroma = 128;
 std::vector<std::uint8_t> Packed(std::int32_t w, std::int32_t h, WORD bitCount, DWORD compression,
                                  const std::vector<std::uint8_t>& rest) {
   const BITMAPINFOHEADER header{40, w, h, 1, bitCount, compression, 0, 0, 0, 0, 0};
-  std::vector<std::uint8_t> dib(sizeof header);
+  std::vector<std::uint8_t> dib(sizeof header + rest.size());
   std::memcpy(dib.data(), &header, sizeof header);
-  dib.insert(dib.end(), rest.begin(), rest.end());
+  std::copy(rest.begin(), rest.end(), dib.begin() + sizeof header);
   return dib;
 }
 

@@ -3,6 +3,12 @@
 tolvane_test(imaging_dib_tests QT
   SOURCES
     DibCopyTest.cpp
+    DibInputTest.cpp
+    DibRasterTest.cpp
+    MaskDrawingTest.cpp
+    MaskTest.cpp
+    RasterExchangeTest.cpp
+    VirtualDIBListTest.cpp
   LIBS imaging
   LABELS fast)
 

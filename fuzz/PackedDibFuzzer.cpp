@@ -1,0 +1,40 @@
+// The packed-DIB decoder: a DIB it refuses leaves the raster as it was; one it accepts
+// gives a raster of the header's size, with every read inside the input. The same bytes
+// also go in as a 40-byte header with its pixel data apart, as video frames arrive.
+#include <cstdint>
+#include <cstring>
+
+#include "FuzzSupport.h"
+#include "imaging/model/DibCopy.h"
+#include "imaging/model/RKBitmap.h"
+#include "platform/gfx/Dib.h"
+
+namespace {
+
+void Check(const std::uint8_t* dib, std::size_t dibSize, const std::uint8_t* bits, std::size_t bitsSize) {
+  TRKBitmap raster;
+  raster.Location = rkMemory;
+  raster.MemoryThreshold = INT32_MAX;
+  raster.Allocate(1, 1, rk8g);
+  const std::int32_t result = _CopyDIB2BitmapEx(dib, dibSize, &raster, bits, bitsSize);
+  if (result == 0) {
+    FuzzCheck(raster.PixelFormat == rk8g && raster.Width == 1 && raster.Height == 1, "refused DIB changed the raster");
+    return;
+  }
+  BITMAPINFOHEADER h;
+  std::memcpy(&h, dib, sizeof h);
+  FuzzCheck(result == h.biBitCount, "result is not the bit count");
+  FuzzCheck(raster.Width == h.biWidth, "raster width differs from the header");
+  FuzzCheck(raster.Height == (h.biHeight < 0 ? -std::int64_t{h.biHeight} : h.biHeight), "raster height differs");
+  FuzzCheck(raster.PixelFormat == (h.biBitCount == 1 ? rk1g : rk24RGB), "raster format");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > (1u << 22)) return 0;
+  Check(data, size, nullptr, 0);
+  if (size >= sizeof(BITMAPINFOHEADER))
+    Check(data, sizeof(BITMAPINFOHEADER), data + sizeof(BITMAPINFOHEADER), size - sizeof(BITMAPINFOHEADER));
+  return 0;
+}
