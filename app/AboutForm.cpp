@@ -4,13 +4,6 @@
 
 TAbout* About = nullptr;
 
-namespace {
-
-constexpr std::uint32_t clSilver = 0xC0C0C0;
-constexpr std::uint32_t clBlue = 0xFF0000;  // 0x00BBGGRR
-
-}  // namespace
-
 TAbout::TAbout(TComponent* owner) : TForm(owner) {
   Name = "About";
   SetCaption("About Tolvane");

@@ -6,6 +6,7 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/BitmapImage.h"
+#include "platform/rtl/CodePage.h"
 
 namespace {
 
@@ -14,38 +15,91 @@ QColor QtColor(TColor color) {
   return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
 }
 
-// Runs `paint` with a painter whose y axis points down from the bitmap's top row, although
-// the rows lie bottom-up in memory. Qt cannot paint into 1- and 8-bit images, so those are
-// painted in 32 bits and mapped back to their palette.
+// Runs `paint` on an upright copy of the bitmap and writes the result back into the
+// bottom-up rows: painting through a flipped axis would mirror text and move pen lines by
+// a pixel. Qt cannot paint into 1- and 8-bit images, so those are painted in 32 bits and
+// mapped back to their palette.
 void Paint(TBitmap& bitmap, const std::function<void(QPainter&)>& paint) {
   QImage image = ImageOverBitmap(bitmap);
   if (image.isNull()) return;
-  auto withPainter = [&](QImage& surface) {
+  const bool indexed = image.format() == QImage::Format_Mono || image.format() == QImage::Format_Indexed8;
+  QImage surface = image.mirrored(false, true);
+  if (indexed) surface = surface.convertToFormat(QImage::Format_RGB32);
+  {
     QPainter painter(&surface);
-    painter.translate(0, bitmap.Height());
-    painter.scale(1, -1);
     paint(painter);
-  };
-  if (image.format() != QImage::Format_Mono && image.format() != QImage::Format_Indexed8) {
-    withPainter(image);  // the only reference to the buffer, so the painter writes into it
-    return;
   }
-  QImage surface = image.convertToFormat(QImage::Format_RGB32);
-  withPainter(surface);
-  QImage back = surface.convertToFormat(image.format(), image.colorTable(), Qt::ThresholdDither);
+  if (indexed) surface = surface.convertToFormat(image.format(), image.colorTable(), Qt::ThresholdDither);
   // Pixel bytes only: the padding bits of the bitmap's rows stay as they were.
   qsizetype bits = static_cast<qsizetype>(image.width()) * image.depth();
   qsizetype bytes = (bits + 7) / 8;
   auto keep = static_cast<uchar>(0xFFu >> (bits % 8 == 0 ? 8 : bits % 8));
-  for (int i = 0; i < image.height(); ++i) {
+  const int height = image.height();
+  for (int i = 0; i < height; ++i) {
     uchar* row = image.scanLine(i);
     uchar last = row[bytes - 1];
-    std::memcpy(row, back.constScanLine(i), static_cast<std::size_t>(bytes));
+    std::memcpy(row, surface.constScanLine(height - 1 - i), static_cast<std::size_t>(bytes));
     row[bytes - 1] = static_cast<uchar>((row[bytes - 1] & ~keep) | (last & keep));
   }
 }
 
+QFont QtFont(const TFont& font) {
+  QFont qfont(QString::fromStdString(font.Name), font.Size);
+  qfont.setBold(font.Style & fsBold);
+  qfont.setItalic(font.Style & fsItalic);
+  qfont.setUnderline(font.Style & fsUnderline);
+  return qfont;
+}
+
+QString QtText(std::string_view text) {
+  const std::u16string utf16 = AnsiToUtf16(text);
+  return QString::fromUtf16(utf16.data(), static_cast<qsizetype>(utf16.size()));
+}
+
 }  // namespace
+
+int TCanvas::TextWidth(std::string_view text) const {
+  return QFontMetrics(QtFont(Font)).horizontalAdvance(QtText(text));
+}
+
+int TCanvas::TextHeight(std::string_view text) const {
+  (void)text;  // every line of a font is as high as the font
+  return QFontMetrics(QtFont(Font)).height();
+}
+
+void TCanvas::TextOut(int x, int y, std::string_view text) {
+  const QString qtext = QtText(text);
+  const QFont font = QtFont(Font);
+  const QFontMetrics metrics(font);
+  const QRect box(x, y, metrics.horizontalAdvance(qtext), metrics.height());
+  Paint(bitmap_, [&](QPainter& p) {
+    if (Brush.Style == bsSolid) p.fillRect(box, QtColor(Brush.Color));
+    p.setFont(font);
+    p.setPen(QtColor(Font.Color));
+    p.drawText(QPoint(x, y + metrics.ascent()), qtext);
+  });
+}
+
+void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
+  if (x2 <= x1 || y2 <= y1) return;
+  Paint(bitmap_, [&](QPainter& p) {
+    if (Brush.Style == bsSolid) p.fillRect(QRect(x1, y1, x2 - x1, y2 - y1), QtColor(Brush.Color));
+    p.setPen(QtColor(Pen.Color));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
+  });
+}
+
+void TCanvas::CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRect) {
+  QImage from = ImageOverBitmap(source.bitmap_);
+  if (from.isNull()) return;
+  // The source as it looks from the top, cut to the rectangle asked for.
+  const QImage upright = from.mirrored(false, true).copy(sourceRect.Left, sourceRect.Top, sourceRect.Width(),
+                                                          sourceRect.Height());
+  Paint(bitmap_, [&](QPainter& p) {
+    p.drawImage(QRect(dest.Left, dest.Top, dest.Width(), dest.Height()), upright);
+  });
+}
 
 void TCanvas::FillRect(const TRect& rect) {
   QColor color = QtColor(Brush.Color);

@@ -7,6 +7,8 @@ std::uint32_t GetSysColor(int index) {
     case COLOR_HIGHLIGHT: return 0xD77800;
     case COLOR_HIGHLIGHTTEXT: return 0xFFFFFF;
     case COLOR_BTNFACE: return 0xF0F0F0;
+    case COLOR_3DDKSHADOW: return 0x696969;
+    case COLOR_3DLIGHT: return 0xE3E3E3;
     default: return 0x000000;
   }
 }

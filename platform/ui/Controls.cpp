@@ -44,7 +44,8 @@ void TControl::SetBounds(int left, int top, int width, int height) {
 
 void TControl::SetVisible(bool value) {
   visible_ = value;
-  if (widget_ && (parent_ || !value)) widget_->setVisible(value);
+  // A control without a parent shows only when it is a window of its own (a popup).
+  if (widget_ && (parent_ || !value || widget_->isWindow())) widget_->setVisible(value);
 }
 
 bool TControl::Enabled() const { return widget_ && widget_->isEnabled(); }
@@ -73,8 +74,9 @@ void TControl::SetFont(const char* name, int points, TFontStyles style) {
   FontChanged();
 }
 
-void TControl::SetFontColor(std::uint32_t color) {
+void TControl::SetFontColor(TColor color) {
   if (!widget_) return;
+  color = ColorToRGB(color);
   QPalette palette = widget_->palette();
   palette.setColor(QPalette::WindowText, QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
   widget_->setPalette(palette);

@@ -8,6 +8,8 @@
 #include <map>
 #include <memory>
 
+#include "platform/gfx/Color.h"
+#include "platform/gfx/Font.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/ui/Messages.h"
@@ -17,8 +19,6 @@ class MessageReceiver;
 
 enum TAlign { alNone, alTop, alBottom, alClient };
 
-using TFontStyles = unsigned;
-constexpr TFontStyles fsBold = 1, fsItalic = 2, fsUnderline = 4;
 
 class TControl : public TComponent {
  public:
@@ -52,8 +52,7 @@ class TControl : public TComponent {
   void SetAlign(TAlign value);
 
   void SetFont(const char* name, int points, TFontStyles style = 0);
-  // 0x00BBGGRR, as colour values of the framework are stored.
-  void SetFontColor(std::uint32_t color);
+  void SetFontColor(TColor color);
 
   TNotifyEvent OnClick;
   // Fires OnClick as a user's click would.

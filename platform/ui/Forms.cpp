@@ -5,10 +5,12 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 
 #include "platform/ui/HandlerGuard.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/PaintSurface.h"
 #include "platform/ui/QtText.h"
 
 TApplication* Application = nullptr;
@@ -72,6 +74,30 @@ class FormWidget : public QWidget {
   TForm* form_;
 };
 
+// The client area, where the form's controls lie and where a form that paints itself paints.
+class ClientArea : public QWidget {
+ public:
+  ClientArea(TForm* form, QWidget* parent) : QWidget(parent), form_(form) { setMouseTracking(true); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (!form_->OnPaint) return QWidget::paintEvent(event);
+    form_->surface_->Render(*this, form_->color_, [this] { RunHandler([this] { form_->OnPaint(form_); }); });
+  }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    if (!form_->OnMouseMove) return QWidget::mouseMoveEvent(event);
+    const QPoint at = event->position().toPoint();
+    RunHandler([&] { form_->OnMouseMove(form_, ShiftOf(event->modifiers()), at.x(), at.y()); });
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    QWidget::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) form_->Click();
+  }
+
+ private:
+  TForm* form_;
+};
+
 // Gives a form with KeyPreview the key presses meant for any widget of its window first.
 class KeyPreviewFilter : public QObject {
  public:
@@ -103,7 +129,8 @@ TForm::TForm(TComponent* owner) : TWinControl(owner, new FormWidget(this)) {
   auto* layout = new QVBoxLayout(form_);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  client_ = new QWidget(form_);
+  client_ = new ClientArea(this, form_);
+  surface_ = std::make_unique<PaintSurface>();
   layout->addWidget(client_, 1);
   keyFilter_ = std::make_unique<KeyPreviewFilter>(this);
   qApp->installEventFilter(keyFilter_.get());
@@ -170,7 +197,13 @@ void TForm::SetBorderStyle(TFormBorderStyle style) {
   if (wasVisible) form_->show();
 }
 
-void TForm::SetColor(std::uint32_t color) {
+TCanvas* TForm::Canvas() { return surface_->Canvas(); }
+
+void TForm::Invalidate() { client_->update(); }
+
+void TForm::SetColor(TColor color) {
+  color_ = color;
+  color = ColorToRGB(color);
   QPalette palette = form_->palette();
   palette.setColor(QPalette::Window, QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
   form_->setPalette(palette);
@@ -228,6 +261,10 @@ bool TForm::DoKeyDown(WORD key, TShiftState shift) {
   if (k == VK_RETURN && DefaultControl && DefaultControl->Enabled() &&
       !qobject_cast<QAbstractButton*>(QApplication::focusWidget())) {
     DefaultControl->Click();
+    return true;
+  }
+  if (k == VK_ESCAPE && CancelControl && CancelControl->Enabled()) {
+    CancelControl->Click();
     return true;
   }
   return k == 0;

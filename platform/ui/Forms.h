@@ -6,10 +6,13 @@
 #include <memory>
 #include <string>
 
+#include "platform/gfx/Canvas.h"
 #include "platform/ui/Controls.h"
 
 class TMainMenu;
 class FormWidget;
+class ClientArea;
+class PaintSurface;
 
 enum TFormStyle { fsNormal, fsStayOnTop };
 // bsDialog: a frame that cannot be resized, with only the close box.
@@ -40,8 +43,7 @@ class TForm : public TWinControl {
   void SetFormStyle(TFormStyle style);
 
   void SetBorderStyle(TFormBorderStyle style);
-  // 0x00BBGGRR, as colour values of the framework are stored.
-  void SetColor(std::uint32_t color);
+  void SetColor(TColor color);
 
   void SetMenu(TMainMenu* menu);
   TMainMenu* Menu() const { return menu_; }
@@ -50,6 +52,8 @@ class TForm : public TWinControl {
   bool KeyPreview = false;
   // Clicked by the Return key unless the focused control is itself a button.
   TControl* DefaultControl = nullptr;
+  // Clicked by the Escape key.
+  TControl* CancelControl = nullptr;
 
   void Show();
   void Hide();
@@ -62,6 +66,12 @@ class TForm : public TWinControl {
   TNotifyEvent OnActivate;
   TNotifyEvent OnDestroy;
   TNotifyEvent OnResize;
+  // With OnPaint set the form paints its client area itself, on Canvas(), which is valid
+  // while OnPaint runs; Invalidate asks for a new painting.
+  TNotifyEvent OnPaint;
+  std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)> OnMouseMove;
+  TCanvas* Canvas();
+  void Invalidate();
   std::function<void(TObject* Sender, bool& CanClose)> OnCloseQuery;
   std::function<void(TObject* Sender, WORD& Key, TShiftState Shift)> OnKeyDown;
 
@@ -72,6 +82,7 @@ class TForm : public TWinControl {
 
  protected:
   friend class FormWidget;
+  friend class ClientArea;
   friend class KeyPreviewFilter;
   void DoActivate();
   bool DoCloseQuery();
@@ -83,7 +94,9 @@ class TForm : public TWinControl {
   void Resize(int width, int height);
 
   FormWidget* form_;
-  QWidget* client_;
+  ClientArea* client_;
+  std::unique_ptr<PaintSurface> surface_;
+  TColor color_ = clBtnFace;
   TMainMenu* menu_ = nullptr;
   TFormStyle formStyle_ = fsNormal;
   TFormBorderStyle borderStyle_ = bsSizeable;

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include "platform/ui/Forms.h"
 #include "platform/ui/HandlerGuard.h"
 #include "platform/ui/QtText.h"
 
@@ -43,6 +44,33 @@ void TLabel::CaptionChanged() {
 
 TButton::TButton(TComponent* owner) : TControl(owner, new QPushButton()) {
   QObject::connect(static_cast<QPushButton*>(Widget()), &QPushButton::clicked, [this] { Click(); });
+}
+
+namespace {
+
+TForm* FormOf(TControl* control) {
+  for (TControl* c = control; c; c = c->Parent()) {
+    if (auto* form = dynamic_cast<TForm*>(c)) return form;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void TButton::SetCancel(bool value) {
+  TForm* form = FormOf(this);
+  if (!form) return;
+  if (value) {
+    form->CancelControl = this;
+  } else if (form->CancelControl == this) {
+    form->CancelControl = nullptr;
+  }
+}
+
+void TButton::Click() {
+  TControl::Click();
+  if (ModalResult == 0) return;
+  if (TForm* form = FormOf(this)) form->ModalResult = ModalResult;
 }
 
 void TButton::CaptionChanged() { static_cast<QPushButton*>(Widget())->setText(ToQString(Caption())); }

@@ -27,6 +27,12 @@ class TButton : public TControl {
  public:
   explicit TButton(TComponent* owner);
 
+  // Not 0: clicking the button also ends the modal showing of its form with this result.
+  int ModalResult = 0;
+  // Makes the Escape key click the button; the button must be placed on its form first.
+  void SetCancel(bool value);
+  void Click() override;
+
  protected:
   void CaptionChanged() override;
 };

@@ -1,5 +1,8 @@
-# Dialog windows of the image model.
+# Dialog and hint windows of the image model.
 tolvane_test(imaging_dialog_tests QT
-  SOURCES WindowCentringTest.cpp
-  LIBS imaging
+  SOURCES
+    HintTest.cpp
+    PaletteDialogTest.cpp
+    WindowCentringTest.cpp
+  LIBS imaging Qt6::Test
   LABELS window)
