@@ -1,5 +1,5 @@
-# DIB sections, work rasters, DIB and video-frame copying, masks, raster exchange and the
-# image store.
+# DIB sections, work rasters, DIB and video-frame copying, masks, raster exchange, the
+# image store and the tiled raster.
 tolvane_test(imaging_dib_tests QT
   SOURCES
     DibCopyTest.cpp
@@ -8,6 +8,7 @@ tolvane_test(imaging_dib_tests QT
     MaskDrawingTest.cpp
     MaskTest.cpp
     RasterExchangeTest.cpp
+    VirtualBitmapTest.cpp
     VirtualDIBListTest.cpp
   LIBS imaging
   LABELS fast)
