@@ -150,12 +150,48 @@ const TVideoFormat kVideoFormats[] = {
 
 }  // namespace
 
-TRGB YUV2RGB(std::int32_t Y, std::int32_t U, std::int32_t V) {
+namespace {
+
+// The conversion in extended precision, rounded half to even.
+std::uint8_t ExtendedChannel(long double value) {
+  return static_cast<std::uint8_t>(blimit(static_cast<std::int32_t>(std::nearbyint(value))));
+}
+
+TRGB ExtendedYUV2RGB(std::int32_t Y, std::int32_t U, std::int32_t V) {
   const long double y = 1.164L * (Y - kLumaBlack);
   const long double u = U - kChromaZero;
   const long double v = V - kChromaZero;
-  auto channel = [](long double value) { return static_cast<std::uint8_t>(blimit(static_cast<std::int32_t>(std::nearbyint(value)))); };
-  return TRGB{channel(y + 2.018L * u), channel(y - 0.813L * v - 0.391L * u), channel(y + 1.596L * v)};
+  return TRGB{ExtendedChannel(y + 2.018L * u), ExtendedChannel(y - 0.813L * v - 0.391L * u),
+              ExtendedChannel(y + 1.596L * v)};
+}
+
+// For samples of 0 to 255 each channel is exactly n / 1000 for an integer n. Unless that
+// lies exactly halfway between two integers, the extended-precision value (off by far less
+// than 0.001) rounds to the same integer as n / 1000 does, so integers decide; the rare
+// halfway cases are left to the extended-precision arithmetic, whose rounding errors
+// decide them. The bias keeps every n positive for the division.
+constexpr std::int32_t kRoundingBias = 300 * 1000 + 500;
+
+bool IsHalfway(std::int32_t n) { return (n + kRoundingBias) % 1000 == 0; }
+
+std::uint8_t ThousandthsChannel(std::int32_t n) {
+  return static_cast<std::uint8_t>(blimit((n + kRoundingBias) / 1000 - 300));
+}
+
+}  // namespace
+
+TRGB YUV2RGB(std::int32_t Y, std::int32_t U, std::int32_t V) {
+  if ((static_cast<std::uint32_t>(Y) | static_cast<std::uint32_t>(U) | static_cast<std::uint32_t>(V)) > 255) {
+    return ExtendedYUV2RGB(Y, U, V);
+  }
+  const std::int32_t y = 1164 * (Y - kLumaBlack);
+  const std::int32_t u = U - kChromaZero;
+  const std::int32_t v = V - kChromaZero;
+  const std::int32_t blue = y + 2018 * u;
+  const std::int32_t green = y - 813 * v - 391 * u;
+  const std::int32_t red = y + 1596 * v;
+  if (IsHalfway(blue) || IsHalfway(green) || IsHalfway(red)) return ExtendedYUV2RGB(Y, U, V);
+  return TRGB{ThousandthsChannel(blue), ThousandthsChannel(green), ThousandthsChannel(red)};
 }
 
 bool _CopyIYU1ToBitmap(const std::uint8_t* Src, std::size_t SrcSize, TRKBaseBitmap* Dest, bool TopDown) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -169,6 +171,28 @@ TEST(YUV2RGB, VideoRangeEnds) {
     EXPECT_EQ(p.g, c.g);
     EXPECT_EQ(p.b, c.b);
   }
+}
+
+// The conversion decides in integers where it can; it must agree with the plain
+// extended-precision formula everywhere, also on the thousands of triples (within this
+// sweep) whose exact value lies halfway between two integers inside 0 to 255.
+TEST(YUV2RGB, AgreesWithTheExtendedPrecisionFormula) {
+  auto channel = [](long double value) {
+    return static_cast<int>(std::clamp(static_cast<long double>(std::nearbyint(value)), 0.0L, 255.0L));
+  };
+  int mismatches = 0;
+  for (int y = 0; y < 256; ++y) {
+    for (int u = 0; u < 256; ++u) {
+      for (int v = 0; v < 256; v += 5) {
+        const long double luma = 1.164L * (y - 16);
+        const TRGB p = YUV2RGB(y, u, v);
+        mismatches += p.b != channel(luma + 2.018L * (u - 128));
+        mismatches += p.g != channel(luma - 0.813L * (v - 128) - 0.391L * (u - 128));
+        mismatches += p.r != channel(luma + 1.596L * (v - 128));
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
 }
 
 TEST(CopyBits, KeepsTheBitsAroundTheRun) {
