@@ -26,7 +26,9 @@ void Check(const std::uint8_t* dib, std::size_t dibSize, const std::uint8_t* bit
   FuzzCheck(result == h.biBitCount, "result is not the bit count");
   FuzzCheck(raster.Width == h.biWidth, "raster width differs from the header");
   FuzzCheck(raster.Height == (h.biHeight < 0 ? -std::int64_t{h.biHeight} : h.biHeight), "raster height differs");
-  FuzzCheck(raster.PixelFormat == (h.biBitCount == 1 ? rk1g : rk24RGB), "raster format");
+  // Video frames always decode to colour, whatever bit count their header claims.
+  const bool video = h.biCompression > BI_BITFIELDS;
+  FuzzCheck(raster.PixelFormat == (h.biBitCount == 1 && !video ? rk1g : rk24RGB), "raster format");
 }
 
 }  // namespace

@@ -143,8 +143,10 @@ bool AllocateRaster(TRKBaseBitmap* raster, std::int32_t w, std::int32_t h, TRKPi
 std::int32_t DecodeVideo(const TVideoFormat& f, TBytes dib, TBytes bits, TRKBaseBitmap* raster) {
   BITMAPINFOHEADER h;
   std::memcpy(&h, dib.data, kHeaderBytes);
+  // The result is the bit count, so a frame without one would read as refused after the
+  // raster had been overwritten.
   if (h.biSize < kHeaderBytes || h.biSize > dib.size || h.biWidth <= 0 || h.biHeight == 0 ||
-      h.biHeight == INT32_MIN)
+      h.biHeight == INT32_MIN || h.biBitCount == 0)
     return 0;
   // A top-down frame is stored with a negative height; the raster takes its magnitude.
   const std::int32_t rows = h.biHeight < 0 ? -h.biHeight : h.biHeight;

@@ -158,6 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadDib{"HeaderTooShort", WithSize(Dib(1, 1, 24, BI_RGB, {0, 0, 0, 0}), 12)},
                       BadDib{"UnknownCompression", Dib(1, 1, 24, 0x12345678, {0, 0, 0, 0})},
                       BadDib{"VideoOddWidth", Dib(3, 2, 16, MakeFourCC('Y', 'U', 'Y', '2'), std::vector<std::uint8_t>(64))},
+                      BadDib{"VideoWithoutBitCount", Dib(2, 1, 0, MakeFourCC('Y', 'U', 'Y', '2'), std::vector<std::uint8_t>(4))},
                       BadDib{"VideoShort", Dib(4, 4, 12, MakeFourCC('I', '4', '2', '0'), std::vector<std::uint8_t>(23))}),
     [](const auto& info) { return std::string(info.param.name); });
 
