@@ -21,27 +21,12 @@ export LC_ALL=C
 runs=${1:-3}
 width=6000
 height=4000
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build_dir=${BUILD_DIR:-./build}
-im=/usr/bin/convert
-if ! "$im" -version 2>/dev/null | grep -q ImageMagick; then
-  echo "ImageMagick is not installed (scripts/setup installs imagemagick)" >&2
-  exit 1
-fi
-if ! command -v ffmpeg >/dev/null; then
-  echo "ffmpeg is not installed (scripts/setup installs it)" >&2
-  exit 1
-fi
-if [ ! -f "$build_dir/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
-cmake --build "$build_dir" --target dib_convert >/dev/null
-ours=$build_dir/bench/dib_convert
-
-parent=/tmp
-[ -d /dev/shm ] && parent=/dev/shm
-out=$(mktemp -d "$parent/dib_convert.XXXXXX")
-trap 'rm -rf "$out"' EXIT
+# shellcheck source=bench/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+require_imagemagick
+require ffmpeg ffmpeg
+ours=$(bench_driver dib_convert)
+make_scratch dib_convert
 
 size=${width}x${height}
 "$im" -seed 7 -size "$size" plasma:fractal -depth 8 "rgb:$out/in.rgb"

@@ -13,21 +13,11 @@ shopt -s inherit_errexit
 export LC_ALL=C
 
 pairs=${1:-5}
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build_dir=${BUILD_DIR:-./build}
-
-if ! command -v sox >/dev/null; then
-  echo "sox is not installed" >&2
-  exit 1
-fi
-if [ ! -f "$build_dir/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
-cmake --build "$build_dir" --target generate_hour >/dev/null
-generator=$build_dir/bench/generate_hour
-
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
+# shellcheck source=bench/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+require sox sox
+generator=$(bench_driver generate_hour)
+make_scratch generator
 
 ours() { "$generator" "$out/ours.wav"; }
 # sox warns that dither clips a full-scale sine; its messages go to a log shown on failure.

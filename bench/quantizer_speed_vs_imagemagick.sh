@@ -13,23 +13,11 @@ shopt -s inherit_errexit
 export LC_ALL=C
 
 runs=${1:-3}
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build_dir=${BUILD_DIR:-./build}
-im=/usr/bin/convert
-if ! "$im" -version 2>/dev/null | grep -q ImageMagick; then
-  echo "ImageMagick is not installed (scripts/setup installs imagemagick)" >&2
-  exit 1
-fi
-if [ ! -f "$build_dir/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
-cmake --build "$build_dir" --target quantize_photo >/dev/null
-ours=$build_dir/bench/quantize_photo
-
-parent=/tmp
-[ -d /dev/shm ] && parent=/dev/shm
-out=$(mktemp -d "$parent/quantize.XXXXXX")
-trap 'rm -rf "$out"' EXIT
+# shellcheck source=bench/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+require_imagemagick
+ours=$(bench_driver quantize_photo)
+make_scratch quantize
 "$im" rose: -filter Lanczos -resize 6000x4000! -depth 8 "$out/photo.ppm"
 
 seconds() {

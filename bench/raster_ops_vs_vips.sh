@@ -16,23 +16,11 @@ export LC_ALL=C
 runs=${1:-3}
 side=10000
 grown=$((side * 120 / 100))
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build_dir=${BUILD_DIR:-./build}
-
-if ! command -v vips >/dev/null; then
-  echo "vips is not installed (scripts/setup installs libvips-tools)" >&2
-  exit 1
-fi
-if [ ! -f "$build_dir/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
-cmake --build "$build_dir" --target raster_ops >/dev/null
-ours=$build_dir/bench/raster_ops
-
-parent=/tmp
-[ -d /dev/shm ] && parent=/dev/shm
-out=$(mktemp -d "$parent/raster_ops.XXXXXX")
-trap 'rm -rf "$out"' EXIT
+# shellcheck source=bench/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+require vips libvips-tools
+ours=$(bench_driver raster_ops)
+make_scratch raster_ops
 
 # Wall seconds of one command.
 seconds() {
