@@ -1,10 +1,12 @@
-// The packed-DIB decoder: a DIB it refuses leaves the raster as it was; one it accepts
-// gives a raster of the header's size, with every read inside the input. The same bytes
-// also go in as a 40-byte header with its pixel data apart, as video frames arrive.
+// The packed-DIB decoder and the drawing into a DIB section: a DIB they refuse leaves the
+// raster or section as it was; one they accept gives one of the header's size, with every
+// read inside the input. The same bytes also go in as a 40-byte header with its pixel
+// data apart, as video frames arrive.
 #include <cstdint>
 #include <cstring>
 
 #include "FuzzSupport.h"
+#include "imaging/model/DibBitmap.h"
 #include "imaging/model/DibCopy.h"
 #include "imaging/model/RKBitmap.h"
 #include "platform/gfx/Dib.h"
@@ -31,12 +33,31 @@ void Check(const std::uint8_t* dib, std::size_t dibSize, const std::uint8_t* bit
   FuzzCheck(raster.PixelFormat == (h.biBitCount == 1 && !video ? rk1g : rk24RGB), "raster format");
 }
 
+void CheckDrawing(const std::uint8_t* dib, std::size_t dibSize, const std::uint8_t* bits, std::size_t bitsSize) {
+  TRKDibbitmap section;
+  section.AllocateBits(1, 1, 24);
+  const std::int32_t result = _RKCopyDIB2Bitmap2Ex(dib, dibSize, &section, bits, bitsSize);
+  if (result == 0) {
+    FuzzCheck(section.GetWidth() == 1 && section.GetHeight() == 1, "refused DIB changed the section");
+    return;
+  }
+  BITMAPINFOHEADER h;
+  std::memcpy(&h, dib, sizeof h);
+  FuzzCheck(result == h.biBitCount, "drawing result is not the bit count");
+  FuzzCheck(section.GetWidth() == h.biWidth, "section width differs from the header");
+}
+
+void CheckBoth(const std::uint8_t* dib, std::size_t dibSize, const std::uint8_t* bits, std::size_t bitsSize) {
+  Check(dib, dibSize, bits, bitsSize);
+  CheckDrawing(dib, dibSize, bits, bitsSize);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > (1u << 22)) return 0;
-  Check(data, size, nullptr, 0);
+  CheckBoth(data, size, nullptr, 0);
   if (size >= sizeof(BITMAPINFOHEADER))
-    Check(data, sizeof(BITMAPINFOHEADER), data + sizeof(BITMAPINFOHEADER), size - sizeof(BITMAPINFOHEADER));
+    CheckBoth(data, sizeof(BITMAPINFOHEADER), data + sizeof(BITMAPINFOHEADER), size - sizeof(BITMAPINFOHEADER));
   return 0;
 }

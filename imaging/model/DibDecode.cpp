@@ -205,6 +205,9 @@ std::int32_t DecodeInto(TBitmap* bitmap, TBytes dib, TBytes bits) {
 
 std::int32_t DrawInto(TBytes dib, TBytes bits, TRKDibbitmap* section) {
   if (!section || !dib.data || dib.size < kHeaderBytes) return 0;
+  // Video frames are decompressed by the library's own copiers, straight into the section.
+  if (const TVideoFormat* f = FindVideoFormat(ReadDword(dib.data + offsetof(BITMAPINFOHEADER, biCompression))))
+    return DecodeVideo(*f, dib, bits, section);
   BITMAPINFOHEADER h;
   std::memcpy(&h, dib.data, kHeaderBytes);
   // What DrawDib can draw is what the plain decoder can read; the layout check bounds
@@ -212,20 +215,27 @@ std::int32_t DrawInto(TBytes dib, TBytes bits, TRKDibbitmap* section) {
   const std::optional<TDibLayout> layout = ReadLayout(dib, bits);
   if (!layout) return 0;
   if (!section->AllocateBits(h.biWidth, h.biHeight, h.biBitCount == 1 ? 1 : 24)) return 0;
-  // The drawing reads a full colour table; the checked copy of the table serves it.
+  // The drawing reads a full colour table, or the masks where the table would be; the
+  // checked copies serve it. Whatever the decoder reads as plain rows (run-length data,
+  // masks given to a palette depth) is drawn as plain rows.
   struct {
     BITMAPINFOHEADER header;
     RGBQUAD table[kMaxTable];
   } info{};
+  const bool masked = h.biCompression == BI_BITFIELDS && (h.biBitCount == 16 || h.biBitCount == 32);
   info.header = h;
   info.header.biSize = kHeaderBytes;
   info.header.biClrUsed = 0;
-  std::memcpy(info.table, layout->table, sizeof info.table);
+  info.header.biCompression = masked ? BI_BITFIELDS : BI_RGB;
+  if (masked)
+    std::memcpy(info.table, layout->masks, sizeof layout->masks);
+  else
+    std::memcpy(info.table, layout->table, sizeof info.table);
   HDRAWDIB hdd = RKDrawDibOpen();
-  RKDrawDibDraw(hdd, section->DC, 0, 0, h.biWidth, h.biHeight, &info.header, layout->pixels.data, 0, 0, h.biWidth,
-                h.biHeight, 0);
+  const BOOL drawn = RKDrawDibDraw(hdd, section->DC, 0, 0, h.biWidth, h.biHeight, &info.header,
+                                   layout->pixels.data, 0, 0, h.biWidth, h.biHeight, 0);
   RKDrawDibClose(hdd);
-  return h.biBitCount;
+  return drawn ? h.biBitCount : 0;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/gfx/DrawDib.h"
 
+#include <cstring>
+
 struct DrawDibContext {};
 
 namespace {
@@ -14,24 +16,69 @@ TColor TableColor(const BITMAPINFOHEADER& info, unsigned index) {
   return ColorOf(table[index]);
 }
 
-// The colour of pixel x of a DIB row.
-TColor DibPixel(const BITMAPINFOHEADER& info, const std::uint8_t* row, int x) {
-  switch (info.biBitCount) {
-    case 1:
-      return TableColor(info, (row[x / 8] >> (7 - x % 8)) & 1);
-    case 8:
-      return TableColor(info, row[x]);
-    case 24:
-      return row[3 * x + 2] | row[3 * x + 1] << 8 | row[3 * x] << 16;
-    default:  // 32
-      return row[4 * x + 2] | row[4 * x + 1] << 8 | row[4 * x] << 16;
+// One colour channel of a 16- or 32-bit pixel, given by a mask of contiguous bits and
+// brought to 8 bits by its top bits.
+struct ChannelMask {
+  explicit ChannelMask(DWORD mask) : mask(mask) {
+    if (mask == 0) return;
+    while (!((mask >> low) & 1)) ++low;
+    while (low + width < 32 && ((mask >> (low + width)) & 1)) ++width;
   }
-}
+  unsigned Of(DWORD pixel) const {
+    const DWORD value = (pixel & mask) >> low;
+    return width >= 8 ? value >> (width - 8) : value << (8 - width);
+  }
+  DWORD mask;
+  int low = 0;
+  int width = 0;
+};
+
+// Reads pixels of one DIB's rows; its masks are taken once per drawing.
+class DibPixelReader {
+ public:
+  explicit DibPixelReader(const BITMAPINFOHEADER& info)
+      : info_(info), red_(Mask(info, 0, 0x7C00)), green_(Mask(info, 1, 0x03E0)), blue_(Mask(info, 2, 0x001F)) {}
+
+  TColor operator()(const std::uint8_t* row, int x) const {
+    switch (info_.biBitCount) {
+      case 1: return TableColor(info_, (row[x / 8] >> (7 - x % 8)) & 1);
+      case 4: return TableColor(info_, x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 0x0F);
+      case 8: return TableColor(info_, row[x]);
+      case 16: return FromMasks(row[2 * x] | row[2 * x + 1] << 8);
+      case 24: return row[3 * x + 2] | row[3 * x + 1] << 8 | row[3 * x] << 16;
+      default:  // 32
+        if (info_.biCompression == BI_BITFIELDS) {
+          DWORD pixel;
+          std::memcpy(&pixel, row + 4 * x, sizeof pixel);
+          return FromMasks(pixel);
+        }
+        return row[4 * x + 2] | row[4 * x + 1] << 8 | row[4 * x] << 16;
+    }
+  }
+
+ private:
+  // BI_BITFIELDS masks lie right after the 40 bytes of the basic header, in every header
+  // version; 16-bit BI_RGB pixels are 5-5-5.
+  static ChannelMask Mask(const BITMAPINFOHEADER& info, int index, DWORD rgbDefault) {
+    if (info.biCompression != BI_BITFIELDS) return ChannelMask(rgbDefault);
+    DWORD mask;
+    std::memcpy(&mask, reinterpret_cast<const std::uint8_t*>(&info) + sizeof(BITMAPINFOHEADER) + 4 * index,
+                sizeof mask);
+    return ChannelMask(mask);
+  }
+  TColor FromMasks(DWORD pixel) const {
+    return static_cast<TColor>(red_.Of(pixel) | green_.Of(pixel) << 8 | blue_.Of(pixel) << 16);
+  }
+
+  const BITMAPINFOHEADER& info_;
+  ChannelMask red_, green_, blue_;
+};
 
 bool Supported(const BITMAPINFOHEADER* info) {
-  if (!info || info->biCompression != BI_RGB || info->biWidth <= 0 || info->biHeight == 0) return false;
+  if (!info || info->biWidth <= 0 || info->biHeight == 0) return false;
   const WORD b = info->biBitCount;
-  return b == 1 || b == 8 || b == 24 || b == 32;
+  if (info->biCompression == BI_BITFIELDS) return b == 16 || b == 32;
+  return info->biCompression == BI_RGB && (b == 1 || b == 4 || b == 8 || b == 16 || b == 24 || b == 32);
 }
 
 }  // namespace
@@ -46,6 +93,7 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int DestWidth, int DestHeight, i
   const std::int64_t rowBytes = ((width * info->biBitCount + 31) / 32) * 4;
   const auto* base = static_cast<const std::uint8_t*>(bits);
   const TDibSurface surface = dc->Surface();
+  const DibPixelReader pixel(*info);
   for (int r = 0; r < DestHeight; ++r) {
     const std::int64_t fromTop = static_cast<std::int64_t>(r) * SrcHeight / DestHeight;
     // Stored row index: bottom-up DIBs count their source rectangle from the bottom.
@@ -55,7 +103,7 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int DestWidth, int DestHeight, i
     for (int c = 0; c < DestWidth; ++c) {
       const std::int64_t x = xSrc + static_cast<std::int64_t>(c) * SrcWidth / DestWidth;
       if (x < 0 || x >= width) continue;
-      CombineSurfacePixel(surface, xDest + c, yDest + r, DibPixel(*info, row, static_cast<int>(x)), rop);
+      CombineSurfacePixel(surface, xDest + c, yDest + r, pixel(row, static_cast<int>(x)), rop);
     }
   }
   return DestHeight;

@@ -3,6 +3,7 @@
 tolvane_test(imaging_dib_tests QT
   SOURCES
     DibCopyTest.cpp
+    DibDrawTest.cpp
     DibInputTest.cpp
     DibRasterTest.cpp
     MaskDrawingTest.cpp

@@ -120,7 +120,7 @@ TEST_F(DrawDibTest, UnsupportedInputDrawsNothing) {
   PackedDib dib = Rgb3x2();
   EXPECT_EQ(StretchDIBits(dc(), 0, 0, 0, 2, 0, 0, 3, 2, dib.bits(), dib.header(), DIB_RGB_COLORS, SRCCOPY), 0);
   EXPECT_EQ(StretchDIBits(dc(), 0, 0, 3, 2, 0, 0, 3, 2, nullptr, dib.header(), DIB_RGB_COLORS, SRCCOPY), 0);
-  reinterpret_cast<BITMAPINFOHEADER*>(dib.memory.data())->biBitCount = 4;
+  reinterpret_cast<BITMAPINFOHEADER*>(dib.memory.data())->biCompression = BI_RLE8;  // run-length data is not drawn
   EXPECT_EQ(StretchDIBits(dc(), 0, 0, 3, 2, 0, 0, 3, 2, dib.bits(), dib.header(), DIB_RGB_COLORS, SRCCOPY), 0);
   EXPECT_EQ(At(0, 0), kUnset);
 }
