@@ -44,7 +44,7 @@ class TBitmap : public TObject {
 
   TPixelFormat PixelFormat() const { return pixelFormat_; }
   // Converts the pixels to the new format (to 1 and 8 bits by the nearest palette entry).
-  // pf4bit, pf15bit, pf16bit and pfCustom are not supported and raise Exception.
+  // pf4bit and pfCustom are not supported and raise Exception.
   void SetPixelFormat(TPixelFormat format);
 
   // Row `row` counted from the top; raises Exception outside 0 .. Height - 1.
