@@ -42,9 +42,10 @@ void TRKMask::AllocateBits(std::int32_t Width, std::int32_t Height, std::int32_t
   MakeBoxEmpty();
   Full = false;
   if (Width <= 0 || Height <= 0 || (BitsPerPixel != 1 && BitsPerPixel != 8)) return;
-  const std::int64_t rowLen = DibRowLength(Width, BitsPerPixel);
+  const std::int32_t rowLen = AddressableRowLength(Width, Height, BitsPerPixel);
+  if (rowLen == 0) throw EOutOfMemory();
   try {
-    storage_.assign(static_cast<std::size_t>(rowLen * Height), 0);
+    storage_.assign(static_cast<std::size_t>(std::int64_t{rowLen} * Height), 0);
   } catch (const std::bad_alloc&) {
     throw EOutOfMemory();
   } catch (const std::length_error&) {
@@ -53,7 +54,7 @@ void TRKMask::AllocateBits(std::int32_t Width, std::int32_t Height, std::int32_t
   this->Width = Width;
   this->Height = Height;
   this->BitsPerPixel = BitsPerPixel;
-  RowLen = static_cast<std::int32_t>(rowLen);
+  RowLen = rowLen;
   Bits = storage_.data();
 }
 

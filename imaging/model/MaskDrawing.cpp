@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -77,10 +78,12 @@ void TRKMask::DrawOutline(TCanvas* Canvas, std::int32_t OffsetX, std::int32_t Of
   if (!Canvas || !Bits || IsEmpty() || BitsPerPixel != 1 || !s.Usable()) return;
   const TColor rgb1 = ColorToRGB(Color1), rgb2 = ColorToRGB(Color2);
   ScaleIntoCache(s);
-  const std::int64_t dy0 = std::max<std::int64_t>((std::int64_t{Y1 - SrcY} << kFixedShift) / s.ystep, 0);
-  const std::int64_t dy1 = std::min<std::int64_t>((std::int64_t{Y2 - SrcY + 1} << kFixedShift) / s.ystep + 1, DestHeight - 1);
-  const std::int64_t dx0 = std::max<std::int64_t>((std::int64_t{X1 - SrcX} << kFixedShift) / s.xstep, 0);
-  const std::int64_t dx1 = std::min<std::int64_t>((std::int64_t{X2 - SrcX + 1} << kFixedShift) / s.xstep + 1, DestWidth - 1);
+  const std::int64_t dy0 = std::max<std::int64_t>(((std::int64_t{Y1} - SrcY) << kFixedShift) / s.ystep, 0);
+  const std::int64_t dy1 =
+      std::min<std::int64_t>(((std::int64_t{Y2} - SrcY + 1) << kFixedShift) / s.ystep + 1, DestHeight - 1);
+  const std::int64_t dx0 = std::max<std::int64_t>(((std::int64_t{X1} - SrcX) << kFixedShift) / s.xstep, 0);
+  const std::int64_t dx1 =
+      std::min<std::int64_t>(((std::int64_t{X2} - SrcX + 1) << kFixedShift) / s.xstep + 1, DestWidth - 1);
   const TDibSurface surface = Canvas->Handle()->Surface();
   auto clearAround = [&](std::int32_t dx, std::int32_t dy) {
     for (std::int32_t y = std::max(dy - 1, 0); y <= std::min(dy + 1, DestHeight - 1); ++y)
@@ -121,10 +124,10 @@ void TRKMask::DrawOuter(TBitmap* Bitmap, std::int32_t OffsetX, std::int32_t Offs
   ScaleIntoCache(s);
   const std::int64_t dy0 = std::max<std::int64_t>((-std::int64_t{SrcY} * (1 << kFixedShift)) / s.ystep, 0);
   const std::int64_t dy1 = std::min<std::int64_t>(
-      {(std::int64_t{Height - SrcY} << kFixedShift) / s.ystep + 1, DestHeight - 1, Bitmap->Height() - 1});
+      {((std::int64_t{Height} - SrcY) << kFixedShift) / s.ystep + 1, DestHeight - 1, Bitmap->Height() - 1});
   const std::int64_t dx0 = std::max<std::int64_t>((-std::int64_t{SrcX} * (1 << kFixedShift)) / s.xstep, 0);
   const std::int64_t dx1 = std::min<std::int64_t>(
-      {(std::int64_t{Width - SrcX} << kFixedShift) / s.xstep + 1, DestWidth - 1, Bitmap->Width() - 1});
+      {((std::int64_t{Width} - SrcX) << kFixedShift) / s.xstep + 1, DestWidth - 1, Bitmap->Width() - 1});
   for (std::int64_t dy = dy0 + (dy0 & 1); dy <= dy1; dy += 2) {
     const std::int64_t y = OffsetY + dy;
     if (y < 0 || y >= Bitmap->Height()) continue;
@@ -141,10 +144,14 @@ void TRKMask::InvertCanvas(TCanvas* Canvas, std::int32_t XDst, std::int32_t YDst
                            std::int32_t DstHeight, std::int32_t XSrc, std::int32_t YSrc, std::int32_t SrcWidth,
                            std::int32_t SrcHeight) {
   if (!Canvas || !Bits || IsEmpty() || BitsPerPixel != 1) return;
+  // Rows count from the bottom in the DIB; a first row that int cannot hold lies far
+  // outside the mask, and nothing is drawn.
+  const std::int64_t ySrc = std::int64_t{Height} - SrcHeight - YSrc;
+  if (ySrc < INT_MIN || ySrc > INT_MAX) return;
   BITMAPINFOHEADER& h = Header.bmiHeader;
   h.biWidth = Width;
   h.biHeight = Height;
   h.biSizeImage = static_cast<DWORD>(std::int64_t{RowLen} * Height);
-  StretchDIBits(Canvas->Handle(), XDst, YDst, DstWidth, DstHeight, XSrc, Height - SrcHeight - YSrc, SrcWidth, SrcHeight,
+  StretchDIBits(Canvas->Handle(), XDst, YDst, DstWidth, DstHeight, XSrc, static_cast<int>(ySrc), SrcWidth, SrcHeight,
                 Bits, &h, DIB_RGB_COLORS, SRCINVERT);
 }

@@ -76,17 +76,35 @@ bool TRKMemoryMapped::AllocateFile(const std::string& Name, DWORD SizeLow, DWORD
 
 bool TRKMemoryMapped::ReAllocateFile(DWORD SizeLow, DWORD SizeHigh) {
   if (!IsAllocated()) return false;
-  std::uint64_t size = Join(SizeHigh, SizeLow);
-  if (!views_.empty() && size < FileSize(file_)) return false;
+  const std::uint64_t size = Join(SizeHigh, SizeLow), previous = FileSize(file_);
+  // An empty file has no mapping object, so that size could never succeed.
+  if (size == 0 || (!views_.empty() && size < previous)) return false;
+  HANDLE resized = size < previous ? ShrinkFile(size) : GrowFile(size, previous);
+  if (resized == nullptr) return false;
   CloseFileMapping(mapping_);
-  mapping_ = nullptr;
+  mapping_ = resized;
+  return true;
+}
+
+HANDLE TRKMemoryMapped::GrowFile(std::uint64_t size, std::uint64_t previous) {
+  HANDLE resized = nullptr;
   if (SetFileEnd(file_, size) && FileSize(file_) == size)
-    mapping_ = CreateFileMapping(file_, nullptr, PAGE_READWRITE, 0, 0, nullptr);
-  if (mapping_ != nullptr) return true;
-  // The object stays usable for DeAllocate: its views are released and the file deleted there.
-  UnMapAll();
-  CloseAndDelete();
-  return false;
+    resized = CreateFileMapping(file_, nullptr, PAGE_READWRITE, 0, 0, nullptr);
+  // Cutting off the new tail, which nothing has written yet; should even that fail, the
+  // longer file still holds everything the old mapping reaches.
+  if (resized == nullptr) SetFileEnd(file_, previous);
+  return resized;
+}
+
+HANDLE TRKMemoryMapped::ShrinkFile(std::uint64_t size) {
+  // The mapping object first, so that a file that cannot take it is never cut.
+  HANDLE resized = CreateFileMapping(file_, nullptr, PAGE_READWRITE, static_cast<DWORD>(size >> 32),
+                                     static_cast<DWORD>(size), nullptr);
+  if (resized != nullptr && !SetFileEnd(file_, size)) {
+    CloseFileMapping(resized);
+    resized = nullptr;
+  }
+  return resized;
 }
 
 bool TRKMemoryMapped::DeAllocate() {

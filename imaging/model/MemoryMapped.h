@@ -30,8 +30,9 @@ class TRKMemoryMapped : public TObject {
   // behind, when any step fails.
   bool AllocateFile(const std::string& Name, DWORD SizeLow, DWORD SizeHigh);
   // Gives the allocated file a new size and a new mapping object; views stay mapped. False
-  // when not allocated, when the size cannot be reached, and when views are mapped and the
-  // file would shrink under them.
+  // when not allocated, for a size of 0, when the size cannot be reached, and when views
+  // are mapped and the file would shrink under them; a failure keeps the file, its bytes,
+  // its mapping and its views as they were.
   bool ReAllocateFile(DWORD SizeLow, DWORD SizeHigh);
   // Unmaps every view, closes and deletes the file; the delete's result (false when not
   // allocated).
@@ -51,6 +52,10 @@ class TRKMemoryMapped : public TObject {
 
  private:
   bool MakeTempName(std::string& name) const;
+  // The file at the new size and a mapping object of it; null, with the file unchanged,
+  // when either cannot be had.
+  HANDLE GrowFile(std::uint64_t size, std::uint64_t previous);
+  HANDLE ShrinkFile(std::uint64_t size);
   void CloseAndDelete();
 
   int file_ = -1;

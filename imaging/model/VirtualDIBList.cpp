@@ -32,6 +32,25 @@ void FillHeader(BITMAPINFO& info, std::int32_t width, std::int32_t height, std::
 
 std::int32_t BitCountOf(TBitmap* bitmap) { return BitmapBitsPerPixel(bitmap->PixelFormat()); }
 
+constexpr std::int64_t kAlignmentMask = TRKVirtualDIBList::kSlotAlignment - 1;
+// Slot sizes are 32-bit, so the largest slot is the last whole 64 KiB below INT32_MAX.
+constexpr std::int64_t kLargestSlot = INT32_MAX & ~kAlignmentMask;
+
+struct SlotSizes {
+  std::int32_t image;  // header and rows
+  std::int32_t slot;   // 0 when the image has no pixels or does not fit the largest slot
+};
+
+// Checked before multiplying: rows of the widest images times their height pass 64 bits.
+SlotSizes SlotSizesOf(std::int32_t width, std::int32_t height, std::int32_t bitCount) {
+  if (width <= 0 || height <= 0 || bitCount <= 0) return {0, 0};
+  const std::int64_t rowLen = DibRowLength(width, bitCount);
+  if (rowLen > (kLargestSlot - TRKVirtualDIBList::kSlotHeaderBytes) / height) return {0, 0};
+  const std::int64_t image = rowLen * height + TRKVirtualDIBList::kSlotHeaderBytes;
+  const std::int64_t slot = (image + kAlignmentMask) & ~kAlignmentMask;
+  return {static_cast<std::int32_t>(image), static_cast<std::int32_t>(slot)};
+}
+
 }  // namespace
 
 TRKVirtualDIBList::TRKVirtualDIBList() : fileSize_(kInitialFileSize), growthStep_(kSlotAlignment) { ReAllocateBits(); }
@@ -89,13 +108,27 @@ void TRKVirtualDIBList::DiscardAll() {
 }
 
 bool TRKVirtualDIBList::ReAllocateBits() {
-  freeBlocks_.clear();
   if (file_.IsAllocated()) {
     DiscardAll();
-    return file_.ReAllocateFile(Low(fileSize_), High(fileSize_));
+    // A file that failed to grow is as it was, and so are the free blocks in it.
+    if (!file_.ReAllocateFile(Low(fileSize_), High(fileSize_))) return false;
+    freeBlocks_.clear();
+    return true;
   }
+  // Starting a new file releases every record, and callers up the stack may still hold
+  // one; records left without a file must be deleted first.
+  if (!images_.empty()) return false;
   FreeBits();
   return file_.AllocateFile("", Low(fileSize_), High(fileSize_));
+}
+
+bool TRKVirtualDIBList::GrowBy(std::uint64_t Bytes) {
+  const std::uint64_t previous = fileSize_;
+  if (Bytes > UINT64_MAX - previous) return false;
+  fileSize_ += Bytes;
+  if (ReAllocateBits()) return true;
+  fileSize_ = previous;
+  return false;
 }
 
 void TRKVirtualDIBList::FreeBits() {
@@ -118,12 +151,9 @@ void TRKVirtualDIBList::RemoveImageInfo(std::int32_t Index) {
 
 bool TRKVirtualDIBList::AllocImage(TRKVirtualImageInfo* Image, std::int32_t Width, std::int32_t Height,
                                    std::int32_t BitCount) {
-  if (Width <= 0 || Height <= 0 || BitCount <= 0) return false;
-  const std::int64_t rowLen = DibRowLength(Width, BitCount);
-  const std::int64_t imageSize = rowLen * Height + kSlotHeaderBytes;
-  const std::int64_t slotSize = (imageSize + kSlotAlignment - 1) & ~std::int64_t{kSlotAlignment - 1};
-  if (slotSize > INT32_MAX) return false;
-  const auto slot = static_cast<std::int32_t>(slotSize);
+  const SlotSizes sizes = SlotSizesOf(Width, Height, BitCount);
+  const std::int32_t slot = sizes.slot;
+  if (slot == 0) return false;
 
   auto fit = std::find_if(freeBlocks_.begin(), freeBlocks_.end(), [&](const auto& b) { return b.SlotSize >= slot; });
   std::uint64_t offset;
@@ -131,26 +161,19 @@ bool TRKVirtualDIBList::AllocImage(TRKVirtualImageInfo* Image, std::int32_t Widt
     offset = fit->Offset;
     freeBlocks_.erase(fit);
   } else {
-    if (growthStep_ < slot) growthStep_ = std::int64_t{lastSlotSize_} + slot;
+    // Kept apart until the slot is certain, so that a failed growth changes nothing.
+    const std::int64_t step = growthStep_ < slot ? std::int64_t{lastSlotSize_} + slot : growthStep_;
     const std::uint64_t end = nextFree_ + static_cast<std::uint64_t>(slot);
     if (end < nextFree_) return false;
-    if (end > fileSize_) {
-      const std::uint64_t previous = fileSize_;
-      fileSize_ += static_cast<std::uint64_t>(growthStep_);
-      // A file that did not grow would leave the new slot's view beyond its end.
-      if (fileSize_ < previous || !ReAllocateBits()) {
-        fileSize_ = previous;
-        file_.ReAllocateFile(Low(fileSize_), High(fileSize_));
-        return false;
-      }
-    }
+    if (end > fileSize_ && !GrowBy(static_cast<std::uint64_t>(step))) return false;
+    growthStep_ = step;
     lastSlotSize_ = slot;
     offset = nextFree_;
     nextFree_ = end;
   }
   DiscardImage(Image);
   Image->Offset = offset;
-  Image->ImageSize = static_cast<std::int32_t>(imageSize);
+  Image->ImageSize = sizes.image;
   Image->SlotSize = slot;
   Image->HandedOut = false;
   Image->OriginalWidth = Width;
@@ -208,17 +231,10 @@ TRKVirtualImageInfo* TRKVirtualDIBList::AddBitmapRect(TBitmap* Bitmap, std::int3
 
 void TRKVirtualDIBList::PrepareSpaceFor(std::int32_t Width, std::int32_t Height, std::int32_t BitCount,
                                         std::int32_t Count) {
-  if (Width <= 0 || Height <= 0 || BitCount <= 0 || Count <= 0) return;
-  const std::int64_t imageSize = DibRowLength(Width, BitCount) * Height + kSlotHeaderBytes;
-  const std::int64_t slot = (imageSize + kSlotAlignment - 1) & ~std::int64_t{kSlotAlignment - 1};
-  const auto slotBytes = static_cast<std::uint64_t>(slot);
-  if (static_cast<std::uint64_t>(Count) > (UINT64_MAX - fileSize_) / slotBytes) return;
-  const std::uint64_t previous = fileSize_;
-  fileSize_ += slotBytes * static_cast<std::uint64_t>(Count);
-  if (!ReAllocateBits()) {
-    fileSize_ = previous;
-    file_.ReAllocateFile(Low(fileSize_), High(fileSize_));
-  }
+  const auto slotBytes = static_cast<std::uint64_t>(SlotSizesOf(Width, Height, BitCount).slot);
+  if (slotBytes == 0 || Count <= 0) return;
+  // Slots of at most 2 GiB times a 32-bit count stay within 64 bits.
+  GrowBy(slotBytes * static_cast<std::uint64_t>(Count));
 }
 
 void TRKVirtualDIBList::Delete(TRKVirtualImageInfo* Image) {

@@ -58,7 +58,8 @@ class TRKVirtualDIBList : public TObject {
   // A rectangle of a pf1bit, pf8bit or pf24bit bitmap; null when it leaves the bitmap.
   TRKVirtualImageInfo* AddBitmapRect(TBitmap* Bitmap, std::int32_t X, std::int32_t Y, std::int32_t Width,
                                      std::int32_t Height);
-  // Grows the file by Count slots of that image size at once.
+  // Grows the file by Count slots of that image size at once; nothing for an image that
+  // AddBlankImage would refuse by its size.
   void PrepareSpaceFor(std::int32_t Width, std::int32_t Height, std::int32_t BitCount, std::int32_t Count);
   // Frees the image's slot for reuse; a record not in the store does nothing.
   void Delete(TRKVirtualImageInfo* Image);
@@ -113,6 +114,8 @@ class TRKVirtualDIBList : public TObject {
 
  private:
   bool AllocImage(TRKVirtualImageInfo* Image, std::int32_t Width, std::int32_t Height, std::int32_t BitCount);
+  // False, with the file and its size as they were, when the file cannot grow by Bytes.
+  bool GrowBy(std::uint64_t Bytes);
   std::int32_t IndexOf(const TRKVirtualImageInfo* Image) const;
   const BITMAPINFOHEADER* SlotHeader(TRKVirtualImageInfo* Image);
   TBitmap* HandedOutBitmap(TRKVirtualImageInfo* Image) const;

@@ -14,15 +14,14 @@ void TRKWorkBitmap::AllocateBits(std::int32_t Width, std::int32_t Height, std::i
   if (Width == this->Width && Height == this->Height && BitCount == this->BitCount) return;
   FreeBits();
   if (Width <= 0 || Height <= 0 || BitCount <= 0) return;
-  const std::int64_t rowLen = DibRowLength(Width, BitCount);
-  const std::int64_t bytes = rowLen * Height;
-  if (rowLen > INT32_MAX || bytes > static_cast<std::int64_t>(PTRDIFF_MAX)) throw EOutOfMemory();
-  bits_.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(bytes)]);
+  const std::int32_t rowLen = AddressableRowLength(Width, Height, BitCount);
+  if (rowLen == 0) throw EOutOfMemory();
+  bits_.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(std::int64_t{rowLen} * Height)]);
   if (!bits_) throw EOutOfMemory();
   this->Width = Width;
   this->Height = Height;
   this->BitCount = BitCount;
-  RowLen = static_cast<std::int32_t>(rowLen);
+  RowLen = rowLen;
 }
 
 void TRKWorkBitmap::FreeBits() {

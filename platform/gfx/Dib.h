@@ -44,3 +44,12 @@ constexpr UINT DIB_RGB_COLORS = 0;
 
 // ((Width x BitCount + 31) div 32) x 4 in 64 bits, so that no header value overflows it.
 inline std::int64_t DibRowLength(std::int64_t width, std::int64_t bitCount) { return (width * bitCount + 31) / 32 * 4; }
+
+// The row length of a raster held in one block of memory whose rows are addressed with
+// 32-bit lengths; 0 when a row or the whole block cannot be addressed. All three values
+// must be above 0.
+inline std::int32_t AddressableRowLength(std::int32_t width, std::int32_t height, std::int32_t bitCount) {
+  const std::int64_t rowLen = DibRowLength(width, bitCount);
+  if (rowLen > INT32_MAX || rowLen > PTRDIFF_MAX / height) return 0;
+  return static_cast<std::int32_t>(rowLen);
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -136,7 +137,9 @@ INSTANTIATE_TEST_SUITE_P(Rectangles, MaskDrawingDegenerate,
                                            Degenerate{"ZeroSource", 6, 6, 0, 0, 0, 0},
                                            Degenerate{"ZeroDestination", 0, 0, 0, 0, 4, 4},
                                            Degenerate{"NegativeSource", 6, 6, 0, 0, -4, -4},
-                                           Degenerate{"SourceBeyondTheMask", 6, 6, 100, 100, 4, 4}),
+                                           Degenerate{"SourceBeyondTheMask", 6, 6, 100, 100, 4, 4},
+                                           Degenerate{"SourceFarLeftAndAbove", 6, 6, INT32_MIN, INT32_MIN, 4, 4},
+                                           Degenerate{"SourceFarRightAndBelow", 6, 6, INT32_MAX, INT32_MAX, 4, 4}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MaskOutline, SourceStartingLeftOfTheMaskReadsOnlyTheMask) {

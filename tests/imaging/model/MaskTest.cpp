@@ -6,6 +6,7 @@
 
 #include "imaging/model/Mask.h"
 #include "imaging/model/RKBitmap.h"
+#include "platform/rtl/OutOfMemory.h"
 
 namespace {
 
@@ -216,6 +217,17 @@ TEST(Mask, ResizeKeepsTheTopRowsInsideTheNewBits) {
   EXPECT_EQ(m.Height, 2);
   EXPECT_EQ(Picture(m), (std::vector<std::string>{"#....", "....."}));
   ExpectBox(m, 0, 0, 4, 1);
+}
+
+// A soft mask whose row is longer than 32-bit lengths reach is refused like memory that
+// cannot be had, and leaves no bits behind.
+TEST(Mask, RowsBeyondThirtyTwoBitLengthsAreRefused) {
+  TRKMask m;
+  m.AllocateBits(4, 4, 8);
+  EXPECT_THROW(m.AllocateBits(INT32_MAX, 1, 8), EOutOfMemory);
+  EXPECT_EQ(m.Bits, nullptr);
+  EXPECT_EQ(m.RowLen, 0);
+  EXPECT_EQ(m.Width, 0);
 }
 
 TEST(Mask, AssignCopiesBitsBoxAndFull) {

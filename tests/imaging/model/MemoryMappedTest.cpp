@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "tests/imaging/model/ModelTestSupport.h"
 
@@ -85,6 +86,29 @@ TEST_F(MemoryMapped, ReAllocateGrowsButDoesNotShrinkUnderMappedViews) {
   mapped.UnMapAll();
   EXPECT_TRUE(mapped.ReAllocateFile(100, 0));
   EXPECT_EQ(std::filesystem::file_size(mapped.FileName()), 100u);
+}
+
+// A size the file cannot take leaves the file, its bytes, its mapping and its views as
+// they were.
+TEST_F(MemoryMapped, FailedReAllocateKeepsTheFileAndItsViews) {
+  constexpr std::size_t kSize = 70000;
+  TRKMemoryMapped mapped;
+  ASSERT_TRUE(mapped.AllocateFile("", kSize, 0));
+  auto* view = static_cast<std::uint8_t*>(mapped.Map(0, 0, kSize));
+  ASSERT_NE(view, nullptr);
+  for (std::size_t i = 0; i < kSize; ++i) view[i] = static_cast<std::uint8_t>(i * 13 + i / 253);
+  const std::vector<std::uint8_t> bytes(view, view + kSize);
+  EXPECT_FALSE(mapped.ReAllocateFile(0, 0x7FFFFFFF));  // beyond any file system's reach
+  EXPECT_FALSE(mapped.ReAllocateFile(0, 0));           // an empty file has no mapping
+  ASSERT_TRUE(mapped.IsAllocated());
+  EXPECT_EQ(std::filesystem::file_size(mapped.FileName()), kSize);
+  EXPECT_EQ(std::vector<std::uint8_t>(view, view + kSize), bytes);
+  mapped.UnMapAll();
+  EXPECT_FALSE(mapped.ReAllocateFile(0, 0));
+  auto* again = static_cast<std::uint8_t*>(mapped.Map(0, 0, kSize));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(std::vector<std::uint8_t>(again, again + kSize), bytes);
+  EXPECT_TRUE(mapped.ReAllocateFile(140000, 0));
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -225,8 +229,69 @@ TEST_P(VirtualDIBListRefuses, AddsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, VirtualDIBListRefuses,
                          ::testing::Values(BadImage{"ZeroWidth", 0, 10, 24}, BadImage{"NegativeHeight", 10, -1, 24},
-                                           BadImage{"NoBits", 10, 10, 0}, BadImage{"BeyondASlot", 65536, 65536, 24}),
+                                           BadImage{"NoBits", 10, 10, 0}, BadImage{"BeyondASlot", 65536, 65536, 24},
+                                           BadImage{"BytesBeyond64Bits", INT32_MAX, INT32_MAX, 32}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// While it lives, no file of the process may grow beyond the limit: the growth fails with
+// EFBIG instead of the process being stopped by SIGXFSZ.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) : handler_(std::signal(SIGXFSZ, SIG_IGN)) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit limited = saved_;
+    limited.rlim_cur = bytes;
+    applied_ = ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, handler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  bool Applied() const { return applied_; }
+
+ private:
+  void (*handler_)(int);
+  rlimit saved_{};
+  bool applied_ = false;
+};
+
+// Every call that needs the file to grow fails while it cannot, and the images already in
+// the store, their records and their pixels come through untouched.
+TEST_F(VirtualDIBList, FailedGrowthLeavesTheStoreAsItWas) {
+  TRKVirtualDIBList store;
+  TRKBitmap raster;
+  Pattern(raster, 100, 100);  // fills the first slot, so the next one needs a growth
+  TRKVirtualImageInfo* image = store.AddRKBitmap(&raster);
+  ASSERT_NE(image, nullptr);
+  const std::uint64_t size = store.FileSize();
+  TBitmap* out = store.GetBitmap(image);
+  ASSERT_NE(out, nullptr);
+  TBitmap larger;
+  larger.SetPixelFormat(pf24bit);
+  larger.SetSize(300, 300);
+  {
+    FileSizeLimit limit(size);
+    ASSERT_TRUE(limit.Applied());
+    EXPECT_EQ(store.AddBlankImage(100, 100, 24), nullptr);
+    store.PrepareSpaceFor(100, 100, 24, 4);
+    store.CopyFromBitmap(image, &larger);
+    out->SetSize(300, 300);
+    store.ReleaseBitmap(out, true);
+  }
+  EXPECT_EQ(store.FileSize(), size);
+  EXPECT_EQ(store.GetImageCount(), 1);
+  EXPECT_EQ(FilesLeft(), 1);
+  EXPECT_FALSE(image->HandedOut);
+  EXPECT_EQ(store.GetImageWidth(image), 100);
+  TRKBitmap back;
+  store.CopyToRKBitmap(image, &back);
+  EXPECT_EQ(model_test::Rows(back), model_test::Rows(raster));
+  // Without the limit the store grows again.
+  EXPECT_NE(store.AddBlankImage(100, 100, 24), nullptr);
+  EXPECT_GT(store.FileSize(), size);
+}
 
 TEST_F(VirtualDIBList, PrepareSpaceGrowsTheFileAtOnce) {
   TRKVirtualDIBList store;
