@@ -27,13 +27,13 @@ std::int32_t MeanGreyThreshold(TRKBitmap& source) {
 
 // Kapur's maximum-entropy threshold; kThresholdMaxEntropy when no level scores above 0.
 std::int32_t MaxEntropyThreshold(TRKBitmap& source) {
-  std::array<std::int32_t, 256> h{};
+  TGrayHistogram h{};
   GrayHistogram(source, h);
   const double pixels = static_cast<double>(source.Width) * source.Height;
   std::array<double, 256> p{};
   double total = 0;
   for (int i = 0; i < 256; ++i) {
-    p[i] = h[i] / pixels;
+    p[i] = static_cast<double>(h[i]) / pixels;
     if (p[i] != 0) total -= p[i] * std::log(p[i]);
   }
   double best = 0;

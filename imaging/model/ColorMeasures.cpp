@@ -1,5 +1,6 @@
 #include "imaging/model/ColorMeasures.h"
 
+#include <bit>
 #include <cstdlib>
 
 #include "imaging/model/PixelFunctions.h"
@@ -11,24 +12,32 @@ namespace {
 constexpr std::int32_t kUnknownMean = 128;
 constexpr std::int32_t kNoSimilarDistance = 1000;
 
+// The set pixels among the first `width` of a 1-bit row, counted a byte at a time so that
+// rasters of billions of pixels are counted quickly; the padding bits are not counted.
+std::int64_t SetBitsOfRow(const std::uint8_t* row, std::int32_t width) {
+  std::int64_t count = 0;
+  const std::int32_t whole = width / 8;
+  for (std::int32_t i = 0; i < whole; ++i) count += std::popcount(row[i]);
+  if (width % 8 != 0) count += std::popcount(static_cast<std::uint8_t>(row[whole] & (0xFF00 >> (width % 8))));
+  return count;
+}
+
 }  // namespace
 
-void GrayHistogram(TRKBitmap& Bitmap, std::array<std::int32_t, 256>& Histogram) {
+void GrayHistogram(TRKBitmap& Bitmap, TGrayHistogram& Histogram) {
   Histogram.fill(0);
+  if (Bitmap.PixelFormat == rknull || Bitmap.Width <= 0) return;
   TRowColors colors(Bitmap);
   for (std::int32_t y = 0; y < Bitmap.Height; ++y) {
     const std::uint8_t* row = Bitmap.GetScanLine(y);
     if (row == nullptr) continue;
-    for (std::int32_t x = 0; x < Bitmap.Width; ++x) {
-      switch (Bitmap.PixelFormat) {
-        case rk1g: ++Histogram[_GetPixelbw(row, static_cast<std::uint32_t>(x)) != 0 ? 1 : 0]; break;
-        case rk8p:
-        case rk8g:
-        case rk16g:
-        case rk24RGB: ++Histogram[_RGBToGray(colors.At(row, x))]; break;
-        case rknull: break;
-      }
+    if (Bitmap.PixelFormat == rk1g) {
+      const std::int64_t white = SetBitsOfRow(row, Bitmap.Width);
+      Histogram[1] += white;
+      Histogram[0] += Bitmap.Width - white;
+      continue;
     }
+    for (std::int32_t x = 0; x < Bitmap.Width; ++x) ++Histogram[_RGBToGray(colors.At(row, x))];
   }
 }
 

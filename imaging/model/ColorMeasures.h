@@ -8,9 +8,12 @@
 
 class TRKBitmap;
 
+// One pixel count per grey level; 64-bit, since one level may hold more than 2^31 pixels.
+using TGrayHistogram = std::array<std::int64_t, 256>;
+
 // Counts the pixels by grey level: rk1g by its bit (counter 0 or 1), rk8p by the grey of
 // its palette colour, rk8g by its byte, rk16g by its high byte, rk24RGB by its grey.
-void GrayHistogram(TRKBitmap& Bitmap, std::array<std::int32_t, 256>& Histogram);
+void GrayHistogram(TRKBitmap& Bitmap, TGrayHistogram& Histogram);
 
 // The mean red, green and blue: each row's sums divided by the width (truncating), those
 // row means added up and divided by the height. A raster whose rows cannot be read, or that

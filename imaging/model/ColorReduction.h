@@ -1,10 +1,12 @@
 #pragma once
-// Reduction of a 24-bit image to at most N colours, in place.
+// Reduction of a 24-bit image to at most N colours, in place, and the platform palette of
+// such a reduced image.
 
 #include <cstdint>
 
 #include "imaging/model/ProgressRec.h"
 #include "imaging/model/RGB.h"
+#include "platform/gfx/Palette.h"
 
 class TRKBitmap;
 
@@ -13,3 +15,7 @@ class TRKBitmap;
 // other formats are left alone. Reports progress per row when Progress is assigned.
 void _ConvertToEx(TRKBitmap& Bitmap, std::int32_t NCol, TRGB* Palette, const TRKProgressEvent& Progress,
                   TObject* Sender);
+
+// A platform palette of the first Count entries (red, green, blue, flags 0), which the
+// caller frees with DeleteObject; null for a null Palette or Count outside 1 to 256.
+HPALETTE _CreateWinPalette(const TRGB* Palette, std::int32_t Count);

@@ -1,6 +1,23 @@
 #include "imaging/model/Hash1.h"
 
-THash1::THash1(std::int32_t Bits) : bits_(Bits), bucketCount_(std::int32_t{1} << Bits) {
+#include <string>
+
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+// The bucket count 2^Bits must be a positive int32.
+constexpr std::int32_t kMaxHashBits = 30;
+
+std::int32_t CheckedBits(std::int32_t bits) {
+  if (bits < 0 || bits > kMaxHashBits)
+    throw Exception("A hash set takes 0 to " + std::to_string(kMaxHashBits) + " bits");
+  return bits;
+}
+
+}  // namespace
+
+THash1::THash1(std::int32_t Bits) : bits_(CheckedBits(Bits)), bucketCount_(std::int32_t{1} << bits_) {
   const auto n = static_cast<std::size_t>(bucketCount_);
   keys_.assign(n, 0);
   heads_.assign(n, nullptr);

@@ -17,7 +17,7 @@ struct THash1Item {
 
 class THash1 : public TObject {
  public:
-  // The library's colour counters use 13 bits.
+  // The library's colour counters use 13 bits. Bits outside 0 to 30 raise Exception.
   explicit THash1(std::int32_t Bits);
 
   std::int32_t HashFunc(std::int32_t Key) const { return Key & (bucketCount_ - 1); }

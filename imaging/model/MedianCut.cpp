@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "imaging/model/Quantizer.h"
 #include "imaging/model/RKBitmap.h"
 
 namespace {
@@ -157,6 +158,7 @@ std::uint8_t PaletteLevel(double mean) { return static_cast<std::uint8_t>(std::n
 
 std::unique_ptr<TMedianCutState> CreateMedianCutQuantizer(TRKBitmap& Bitmap, std::span<TRGB> ColorMap,
                                                           std::int32_t NCol) {
+  CheckQuantizerSource(Bitmap);
   auto state = std::make_unique<TMedianCutState>();
   state->TotalPixels = static_cast<std::int64_t>(std::max(Bitmap.Width, 0)) * std::max(Bitmap.Height, 0);
   state->ColorsWanted = std::min({NCol, kMedianCutMaxBoxes, static_cast<std::int32_t>(ColorMap.size())});

@@ -42,8 +42,9 @@ struct TMedianCutState {
   std::int32_t BoxCount = 0;
 };
 
-// Reads a 24-bit raster and writes one palette entry per box produced (at most NCol, and
-// at most kMedianCutMaxBoxes); the entries after them are left as they were.
+// Reads a 24-bit raster (Exception for another format) and writes one palette entry per
+// box produced (at most NCol, and at most kMedianCutMaxBoxes); the entries after them are
+// left as they were.
 std::unique_ptr<TMedianCutState> CreateMedianCutQuantizer(TRKBitmap& Bitmap, std::span<TRGB> ColorMap,
                                                           std::int32_t NCol);
 

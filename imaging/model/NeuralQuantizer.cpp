@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "imaging/model/PixelFunctions.h"
+#include "imaging/model/Quantizer.h"
 #include "imaging/model/RKBitmap.h"
 
 namespace {
@@ -42,6 +43,12 @@ std::int32_t MoveTowards(std::int32_t c, std::int32_t sample, std::int32_t facto
   return c - (c - sample) * factor / divisor;
 }
 
+// Runs before any member is sized or divided by the number of colours.
+std::int32_t CheckedNetSize(TRKBitmap& bitmap, std::span<TRGB> colorMap, std::int32_t quality, std::int32_t nCol) {
+  CheckQuantizerArguments(bitmap, colorMap.size(), nCol, quality);
+  return nCol;
+}
+
 }  // namespace
 
 std::int32_t NeuralSampleFactor(std::int32_t Quality, std::int64_t PixelCount) {
@@ -57,7 +64,7 @@ std::int32_t NeuralSampleFactor(std::int32_t Quality, std::int64_t PixelCount) {
 
 TNeuralQuantizer::TNeuralQuantizer(TRKBitmap& Bitmap, std::span<TRGB> ColorMap, std::int32_t Quality,
                                    std::int32_t NCol)
-    : netSize_(NCol),
+    : netSize_(CheckedNetSize(Bitmap, ColorMap, Quality, NCol)),
       maxNetPos_(NCol - 1),
       initRad_(NCol >> 3),
       initRadius_((NCol >> 3) << kRadiusShift),
@@ -111,7 +118,9 @@ void TNeuralQuantizer::Learn(TRKBitmap& bitmap) {
 
   std::int64_t pos = 0;
   for (std::int64_t i = 1; i <= samplePixels; ++i) {
-    const auto* row = reinterpret_cast<const TRGB*>(bitmap.GetScanLine(static_cast<std::int32_t>(pos / width_)));
+    // Images smaller than the step leave pos beyond the last pixel; its row wraps round.
+    const auto rowIndex = static_cast<std::int32_t>(pos / width_ % height_);
+    const auto* row = reinterpret_cast<const TRGB*>(bitmap.GetScanLine(rowIndex));
     if (row != nullptr) {
       const TRGB pixel = row[pos % width_];
       std::int32_t b = pixel.b << kColourShift;

@@ -21,7 +21,8 @@ std::int32_t NeuralSampleFactor(std::int32_t Quality, std::int64_t PixelCount);
 class TNeuralQuantizer {
  public:
   // Trains on a 24-bit raster and writes ColorMap[0 .. NCol - 1]. NCol is at least 1 and
-  // at most ColorMap's size; Quality is kAutomaticQuality or 0 to 100.
+  // at most ColorMap's size; Quality is kAutomaticQuality or 0 to 100. Other arguments
+  // raise Exception.
   TNeuralQuantizer(TRKBitmap& Bitmap, std::span<TRGB> ColorMap, std::int32_t Quality, std::int32_t NCol);
 
   // The palette index of the nearest neuron.

@@ -15,14 +15,23 @@ std::uint32_t ColorKey(TRGB c) { return c.b | (c.g << 8) | (static_cast<std::uin
 
 }  // namespace
 
+void CheckQuantizerSource(const TRKBitmap& Bitmap) {
+  if (Bitmap.PixelFormat != rk24RGB) throw Exception("The colour quantiser needs a 24-bit raster");
+}
+
+void CheckQuantizerArguments(const TRKBitmap& Bitmap, std::size_t PaletteSize, std::int32_t NCol,
+                             std::int32_t Quality) {
+  CheckQuantizerSource(Bitmap);
+  if (NCol < 1 || static_cast<std::size_t>(NCol) > PaletteSize)
+    throw Exception("The colour quantiser needs 1 to " + std::to_string(PaletteSize) + " colours");
+  if (Quality != kAutomaticQuality && (Quality < 0 || Quality > 100))
+    throw Exception("The quantiser's quality must be -1 or 0 to 100");
+}
+
 TRKQuantizer::TRKQuantizer(TRKBitmap& Bitmap, std::span<TRGB> ColorMap, std::int32_t NCol, std::int32_t Quality,
                            [[maybe_unused]] std::int32_t Method)
     : nCol_(NCol) {
-  if (Bitmap.PixelFormat != rk24RGB) throw Exception("The colour quantiser needs a 24-bit raster");
-  if (NCol < 1 || static_cast<std::size_t>(NCol) > ColorMap.size())
-    throw Exception("The colour quantiser needs 1 to " + std::to_string(ColorMap.size()) + " colours");
-  if (Quality != kAutomaticQuality && (Quality < 0 || Quality > 100))
-    throw Exception("The quantiser's quality must be -1 or 0 to 100");
+  CheckQuantizerArguments(Bitmap, ColorMap.size(), NCol, Quality);
 
   if (NCol == kGreyRampColors && _IsGrayScaleBitmap(Bitmap)) {
     grey_ = true;

@@ -18,6 +18,15 @@
 
 class TRKBitmap;
 
+// Raises Exception for a raster other than rk24RGB: every quantiser reads three bytes per
+// pixel.
+void CheckQuantizerSource(const TRKBitmap& Bitmap);
+
+// Raises Exception unless Bitmap is rk24RGB, NCol is 1 to PaletteSize and Quality is
+// kAutomaticQuality or 0 to 100.
+void CheckQuantizerArguments(const TRKBitmap& Bitmap, std::size_t PaletteSize, std::int32_t NCol,
+                             std::int32_t Quality);
+
 // Values of TRKQuantizer::Method.
 constexpr std::int32_t kNeuralMethod = 0;
 constexpr std::int32_t kMedianCutMethod = 1;

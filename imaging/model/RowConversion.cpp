@@ -33,8 +33,10 @@ void WritePaletteColor(std::uint8_t* dst, std::int32_t i, const TRGB* palette, s
   std::memcpy(dst + 3 * i, &palette[index], 3);
 }
 
-// One case label per pair of bit depths.
+// One case label per pair of bit depths; distinct only for the depths of IsRowDepth.
 constexpr std::int32_t Pair(std::int32_t srcBits, std::int32_t dstBits) { return srcBits * 100 + dstBits; }
+
+bool IsRowDepth(std::int32_t bits) { return bits == 1 || bits == 4 || bits == 8 || bits == 24 || bits == 32; }
 
 const TRGB* Need(const TRGB* palette) {
   if (palette == nullptr) throw Exception("This row conversion needs a palette");
@@ -51,6 +53,7 @@ const TRKQuantizer* Need(const TRKQuantizer* quantizer) {
 const std::array<T1To24Entry, 256> C1TO24 = Build1To24();
 
 void _ConvRow1To24(const std::uint8_t* Src, std::uint8_t* Dst, std::int32_t Width) {
+  if (Width <= 0) return;
   std::int32_t whole = Width / 8;
   for (std::int32_t i = 0; i < whole; ++i) std::memcpy(Dst + 24 * i, C1TO24[Src[i]].data(), 24);
   if (Width % 8 != 0) std::memcpy(Dst + 24 * whole, C1TO24[Src[whole]].data(), 3 * (Width % 8));
@@ -86,7 +89,9 @@ std::int32_t _ConvertXBitsToYBits(const std::uint8_t* Src, std::uint8_t* Dst, st
                                   const TRKQuantizer* Quantizer) {
   const std::int32_t w = Width;
   const auto* rgb = reinterpret_cast<const TRGB*>(Src);
-  switch (Pair(SrcBits, DstBits)) {
+  // Nonsense depths would otherwise alias a real pair, as 0 and 124 do 1 and 24.
+  const std::int32_t pair = IsRowDepth(SrcBits) && IsRowDepth(DstBits) ? Pair(SrcBits, DstBits) : 0;
+  switch (pair) {
     case Pair(1, 1): std::memcpy(Dst, Src, (w + 7) / 8); break;
     case Pair(1, 4):
       for (std::int32_t i = 0; i < w; ++i) OrNibble(Dst, i, _GetPixelbw(Src, i) != 0);

@@ -18,7 +18,7 @@ using T1To24Entry = std::array<std::uint8_t, 24>;
 // Entry v holds the eight 24-bit pixels of the byte v, most significant bit first.
 extern const std::array<T1To24Entry, 256> C1TO24;
 
-// Expands Width pixels of a 1-bit row into 3 x Width bytes.
+// Expands Width pixels of a 1-bit row into 3 x Width bytes; nothing for Width below 1.
 void _ConvRow1To24(const std::uint8_t* Src, std::uint8_t* Dst, std::int32_t Width);
 
 // Dest becomes a 24-bit copy of the pf1bit Source (Exception for another format).

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/gfx/Palette.h"
+
 TDibSection::TDibSection() : memory(nullptr, &std::free) {}
 TDibSection::~TDibSection() = default;
 
@@ -84,6 +86,10 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
 }
 
 BOOL DeleteObject(HGDIOBJ object) {
+  if (auto* palette = dynamic_cast<TLogicalPalette*>(object)) {
+    delete palette;
+    return 1;
+  }
   auto* bitmap = dynamic_cast<TDibSection*>(object);
   if (!bitmap) return 0;
   if (bitmap->stock) return 1;

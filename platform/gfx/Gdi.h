@@ -44,8 +44,8 @@ BOOL DeleteDC(HDC dc);
 // Selects a bitmap into a memory device context and returns the one selected before; null
 // when either is not what it should be, or the bitmap is selected into another context.
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
-// Frees a bitmap; FALSE while it is selected into a device context. The stock bitmap of
-// fresh memory device contexts is never freed.
+// Frees a bitmap or a logical palette; FALSE while the bitmap is selected into a device
+// context. The stock bitmap of fresh memory device contexts is never freed.
 BOOL DeleteObject(HGDIOBJ object);
 
 // Copies a rectangle between surfaces (the same one too, overlaps included) by SRCCOPY or

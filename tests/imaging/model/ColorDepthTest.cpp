@@ -1,22 +1,27 @@
-// Colour-depth workers: black and white, two-colour detection, row conversion, expansion
-// from 1 bit, measurements and the 1-bit thumbnail.
+// Colour-depth workers: black and white, two-colour detection (and its hash set), row
+// conversion, expansion from 1 bit, measurements, platform palettes and the 1-bit
+// thumbnail.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "imaging/model/BWConversion.h"
 #include "imaging/model/ColorMeasures.h"
 #include "imaging/model/ColorReduction.h"
+#include "imaging/model/Hash1.h"
 #include "imaging/model/OneBitThumbnail.h"
 #include "imaging/model/PixelFunctions.h"
 #include "imaging/model/Quantizer.h"
 #include "imaging/model/RKBitmap.h"
 #include "imaging/model/RowConversion.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Gdi.h"
+#include "platform/gfx/Palette.h"
 #include "tests/imaging/model/ModelTestSupport.h"
 #include "tests/imaging/model/QuantizerFixtures.h"
 
@@ -151,7 +156,7 @@ TEST(Measurements, MeanHistogramGreyTestAndNearestColour) {
   EXPECT_EQ(r, 77);
   EXPECT_EQ(g, 9);
   EXPECT_EQ(bl, 2);
-  std::array<std::int32_t, 256> h{};
+  TGrayHistogram h{};
   GrayHistogram(b, h);
   EXPECT_EQ(h[3], 1);
   EXPECT_EQ(h[5], 1);
@@ -171,6 +176,53 @@ TEST(Measurements, MeanHistogramGreyTestAndNearestColour) {
   EXPECT_EQ(_GetSimilColor(palette, 2, Grey(10)), 0);
   EXPECT_EQ(_GetSimilColor(palette, 2, Grey(11)), 1);
   EXPECT_EQ(_GetSimilColor(palette, 0, Grey(11)), 0);
+}
+
+TEST(GrayHistogram, OneBitRowsCountNeitherPaddingNorStrayBits) {
+  TRKBitmap b;
+  b.Allocate(10, 2, rk1g);
+  // Row 0: two of the first eight set, two of the last two, the padding all set.
+  std::memset(b.GetScanLine(0), 0xFF, b.GetRowLen());
+  b.GetScanLine(0)[0] = 0x81;
+  TGrayHistogram h{};
+  GrayHistogram(b, h);
+  EXPECT_EQ(h[1], 4);
+  EXPECT_EQ(h[0], 16);
+}
+
+TEST(GrayHistogram, CountsMoreThanTwoToTheThirtyOnePixelsOfOneLevel) {
+  // 2^31 black pixels in 256 MB; the counters must not wrap into negative probabilities.
+  TRKBitmap b;
+  b.Location = rkMemory;
+  b.MemoryThreshold = std::numeric_limits<std::int32_t>::max();
+  b.Allocate(65536, 32768, rk1g);
+  ASSERT_EQ(b.Height, 32768);
+  TGrayHistogram h{};
+  GrayHistogram(b, h);
+  EXPECT_EQ(h[0], std::int64_t{1} << 31);
+  EXPECT_EQ(h[1], 0);
+}
+
+TEST(WinPalette, HoldsTheEntriesAsRedGreenBlue) {
+  const TRGB colors[] = {TRGB{1, 2, 3}, TRGB{4, 5, 6}};
+  HPALETTE palette = _CreateWinPalette(colors, 2);
+  ASSERT_NE(palette, nullptr);
+  PALETTEENTRY out[3] = {};
+  ASSERT_EQ(GetPaletteEntries(palette, 0, 3, out), 2u);
+  EXPECT_EQ((Bytes{out[0].peRed, out[0].peGreen, out[0].peBlue, out[0].peFlags}), (Bytes{3, 2, 1, 0}));
+  EXPECT_EQ((Bytes{out[1].peRed, out[1].peGreen, out[1].peBlue, out[1].peFlags}), (Bytes{6, 5, 4, 0}));
+  EXPECT_TRUE(DeleteObject(palette));
+
+  std::vector<TRGB> full(257, TRGB{9, 9, 9});
+  palette = _CreateWinPalette(full.data(), 256);
+  EXPECT_EQ(GetPaletteEntries(palette, 0, 0, nullptr), 256u);
+  DeleteObject(palette);
+}
+
+TEST(WinPalette, RefusesCountsOutsideOneToTwoHundredFiftySix) {
+  std::vector<TRGB> colors(300);
+  for (std::int32_t count : {-1, 0, 257}) EXPECT_EQ(_CreateWinPalette(colors.data(), count), nullptr) << count;
+  EXPECT_EQ(_CreateWinPalette(nullptr, 2), nullptr);
 }
 
 TEST(OneBitExpansion, WholeAndPartialBytes) {
@@ -204,6 +256,13 @@ TEST(OneBitExpansion, WholeAndPartialBytes) {
   EXPECT_TRUE(std::equal(expected.begin(), expected.end(), static_cast<std::uint8_t*>(fdst.ScanLine(0))));
 }
 
+TEST(OneBitExpansion, NegativeWidthWritesNothing) {
+  const std::uint8_t row[] = {0xFF, 0xFF};
+  Bytes out(48, 0xEE);
+  _ConvRow1To24(row, out.data(), -3);
+  EXPECT_EQ(out, Bytes(48, 0xEE));
+}
+
 struct RowCase {
   const char* name;
   int srcBits;
@@ -233,6 +292,10 @@ TEST(RowConversion, EveryRule) {
       {"24-4", 24, 4, {7, 8, 9, 1, 2, 3, 4, 5, 6}, {0x20, 0x10}, 2},
       {"4-1 has no rule", 4, 1, {0xFF, 0xFF}, {0xEE}, 1},
       {"8-16 has no rule", 8, 16, {1, 2, 3}, {0xEE}, 0},
+      // Depths that only add up to the label of a real pair.
+      {"0-124 is not 1-24", 0, 124, {0x40}, {0xEE}, 0},
+      {"2-(-76) is not 1-24", 2, -76, {0x40}, {0xEE}, 0},
+      {"0-801 is not 8-1", 0, 801, {1, 0, 1}, {0xEE}, 0},
   };
   TRKBitmap image;
   RasterOf(image, 3, {palette[0], palette[1], palette[2]});
@@ -248,6 +311,14 @@ TEST(RowConversion, EveryRule) {
   const std::uint8_t rgb[9] = {};
   EXPECT_THROW(_ConvertXBitsToYBits(rgb, dst.data(), 24, 8, 3, palette, nullptr), Exception);
   EXPECT_THROW(_ConvertXBitsToYBits(rgb, dst.data(), 8, 24, 3, nullptr, &quantizer), Exception);
+}
+
+TEST(Hash1, RefusesBitCountsWithoutABucketCount) {
+  for (std::int32_t bits : {-1, 31, 32, 64}) EXPECT_THROW(THash1{bits}, Exception) << bits;
+  THash1 single(0);
+  EXPECT_TRUE(single.Insert(7));
+  EXPECT_TRUE(single.Insert(8));
+  EXPECT_TRUE(single.KeyPresent(7));
 }
 
 TEST(ColorReduction, ReplacesPixelsByPaletteColours) {

@@ -142,6 +142,50 @@ TEST(Quantizer, RejectsWhatItCannotQuantise) {
   EXPECT_THROW(TRKQuantizer(b, map, 16, -2), Exception);
 }
 
+// Arguments that both the quantiser and the network refuse before reading a pixel.
+struct BadArguments {
+  const char* name;
+  TRKPixelFormat format;
+  std::int32_t ncol;
+  std::size_t paletteSize;
+  std::int32_t quality;
+};
+
+class QuantizerArgumentsRefused : public ::testing::TestWithParam<BadArguments> {};
+
+TEST_P(QuantizerArgumentsRefused, ByTheQuantizerAndTheNetwork) {
+  const BadArguments& a = GetParam();
+  TRKBitmap b;
+  if (a.format == rk24RGB) {
+    Photograph(b, 64, 64);
+  } else {
+    b.Allocate(64, 64, a.format);
+  }
+  auto map = Palette(a.paletteSize);
+  EXPECT_THROW(TRKQuantizer(b, map, a.ncol, a.quality), Exception);
+  EXPECT_THROW(TNeuralQuantizer(b, map, a.quality, a.ncol), Exception);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, QuantizerArgumentsRefused,
+    ::testing::Values(BadArguments{"EightBitGrey", rk8g, 256, 256, kAutomaticQuality},
+                      BadArguments{"NoColours", rk24RGB, 0, 256, kAutomaticQuality},
+                      BadArguments{"NegativeColours", rk24RGB, -5, 256, kAutomaticQuality},
+                      BadArguments{"MoreColoursThanThePalette", rk24RGB, 256, 4, kAutomaticQuality},
+                      BadArguments{"QualityGivingFactorZero", rk24RGB, 256, 256, 104},
+                      BadArguments{"QualityJustAboveRange", rk24RGB, 256, 256, 101},
+                      BadArguments{"QualityFarAboveRange", rk24RGB, 256, 256, 1000},
+                      BadArguments{"QualityBelowAutomatic", rk24RGB, 256, 256, -2}),
+    [](const ::testing::TestParamInfo<BadArguments>& info) { return info.param.name; });
+
+TEST(MedianCut, RefusesRastersOfOtherThanThreeBytesPerPixel) {
+  TRKBitmap grey;
+  grey.Location = rkMemory;
+  grey.Allocate(100, 100, rk8g);
+  auto map = Palette(16);
+  EXPECT_THROW(CreateMedianCutQuantizer(grey, map, 16), Exception);
+}
+
 TEST(Quantizer, EmptyImageHasAnEmptyExactPalette) {
   TRKBitmap b;
   b.Allocate(0, 0, rk24RGB);

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """An independent, straightforward port of the neural-network quantiser's integer
-arithmetic (learning, the green index and the search), run on a 64 x 64 fixture; the
+arithmetic (learning, the green index and the search), run on the fixtures of CASES; the
 palette and every pixel's index must equal what quantizer_palette_dump prints.
 
 Usage: neural_quantizer_reference.py QUANTIZER_PALETTE_DUMP
@@ -10,7 +10,16 @@ import subprocess
 import sys
 import tempfile
 
-W, H, NCOL = 64, 64, 256
+# (width, height, colours, way): "quantizer" goes through the quantiser's choice of way,
+# "network" builds the network directly for the colour counts the quantiser gives to median
+# cut. Images of fewer pixels than the walk's step make the walk wrap past the last row.
+CASES = [
+    (64, 64, 256, "quantizer"),
+    (12, 12, 128, "quantizer"),
+    (20, 20, 128, "quantizer"),
+    (30, 16, 256, "quantizer"),
+    (23, 7, 12, "network"),  # 8 to 15 colours: no neighbour ever moves
+]
 INT_MAX = 2147483647
 
 
@@ -26,12 +35,12 @@ def i32(v):
     return v - (1 << 32) if v >= 1 << 31 else v
 
 
-def fixture():
+def fixture(w, h):
     """Pixels (b, g, r) row by row from the top: gradients with a deterministic texture."""
     pixels = []
     seed = 2024
-    for y in range(H):
-        for x in range(W):
+    for y in range(h):
+        for x in range(w):
             seed = (seed * 1664525 + 1013904223) & 0xFFFFFFFF
             t = (seed >> 24) % 23
             pixels.append(((x * 4 + t) % 256, (y * 4 + 3 * t) % 256, ((x ^ y) * 4 + 5 * t) % 256))
@@ -45,12 +54,12 @@ def sample_factor(n):
     return max(1, min(30, v))
 
 
-def quantise(pixels):
-    net_size = NCOL
+def quantise(pixels, w, h, ncol):
+    net_size = ncol
     init_rad = net_size >> 3
     init_radius = init_rad << 6
-    length_count = W * H * 3
-    factor = sample_factor(W * H)
+    length_count = w * h * 3
+    factor = sample_factor(w * h)
     neurons = [[i * 4096 // net_size] * 3 + [0] for i in range(net_size)]  # b, g, r, index
     freq = [65536 // net_size] * net_size
     bias = [0] * net_size
@@ -92,7 +101,7 @@ def quantise(pixels):
 
     pos = 0
     for i in range(1, sample_pixels + 1):
-        pb, pg, pr = pixels[(pos // W) % H * W + pos % W]
+        pb, pg, pr = pixels[(pos // w) % h * w + pos % w]
         b, g, r = pb * 16, pg * 16, pr * 16
         j = contest(b, g, r)
         n = neurons[j]
@@ -115,8 +124,8 @@ def quantise(pixels):
                 if down > lo:
                     down -= 1
         pos += step
-        if pos >= W * H:
-            pos -= W * H
+        if pos >= w * h:
+            pos -= w * h
         if i % delta == 0:
             alpha -= alpha // alpha_dec
             radius -= radius // 30
@@ -180,31 +189,39 @@ def quantise(pixels):
     return palette, [search(*p) for p in pixels]
 
 
-def main():
-    pixels = fixture()
-    assert len(set(pixels)) > NCOL, "the fixture must not take the exact-colours way"
+def compare(w, h, ncol, way, dump):
+    """None when the product agrees with the port, otherwise the first difference."""
+    pixels = fixture(w, h)
+    if way == "quantizer":
+        assert len(set(pixels)) > ncol, "the fixture must not take the exact-colours way"
     with tempfile.NamedTemporaryFile(suffix=".bgr", delete=False) as f:
         f.write(bytes(c for p in pixels for c in p))
         path = f.name
     try:
-        out = subprocess.run([sys.argv[1], path, str(W), str(H), str(NCOL)], check=True,
+        out = subprocess.run([dump, path, str(w), str(h), str(ncol), way], check=True,
                              capture_output=True, text=True).stdout.split("\n")
     finally:
         os.unlink(path)
-    ours_palette = [tuple(int(v) for v in line.split()) for line in out[:NCOL]]
-    ours_index = [int(v) for v in out[NCOL:] if v]
-    palette, index = quantise(pixels)
-    bad = [i for i in range(NCOL) if palette[i] != ours_palette[i]]
+    ours_palette = [tuple(int(v) for v in line.split()) for line in out[:ncol]]
+    ours_index = [int(v) for v in out[ncol:] if v]
+    palette, index = quantise(pixels, w, h, ncol)
+    bad = [i for i in range(ncol) if palette[i] != ours_palette[i]]
     if bad:
-        print(f"{len(bad)} palette entries differ, first {bad[0]}: reference {palette[bad[0]]}, "
-              f"product {ours_palette[bad[0]]}")
-        return 1
+        return (f"{len(bad)} palette entries differ, first {bad[0]}: reference {palette[bad[0]]}, "
+                f"product {ours_palette[bad[0]]}")
     if index != ours_index:
         first = next(i for i in range(len(index)) if index[i] != ours_index[i])
-        print(f"pixel {first}: reference index {index[first]}, product {ours_index[first]}")
-        return 1
-    print(f"{NCOL} palette entries and {len(index)} indices identical")
-    return 0
+        return f"pixel {first}: reference index {index[first]}, product {ours_index[first]}"
+    return None
+
+
+def main():
+    failed = 0
+    for w, h, ncol, way in CASES:
+        problem = compare(w, h, ncol, way, sys.argv[1])
+        print(f"{w} x {h}, {ncol} colours ({way}): {problem or 'palette and indices identical'}")
+        failed += problem is not None
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":
