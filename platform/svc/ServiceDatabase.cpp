@@ -1,9 +1,12 @@
 #include "platform/svc/ServiceDatabase.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <fstream>
 #include <iterator>
 
 #include "platform/rtl/IniDocument.h"
@@ -27,48 +30,99 @@ std::optional<DWORD> ParseNumber(std::string_view text) {
   return value;
 }
 
-// Stores one key of a record; false for an unknown key or a malformed number.
-bool SetField(ServiceRecord& record, std::string_view key, std::string_view value) {
-  auto number = [&](DWORD& field) {
-    const auto parsed = ParseNumber(value);
-    if (parsed) field = *parsed;
-    return parsed.has_value();
-  };
-  if (key == "DisplayName") record.displayName = value;
-  else if (key == "ImagePath") record.imagePath = value;
-  else if (key == "Type") return number(record.type);
-  else if (key == "Start") return number(record.start);
-  else if (key == "ErrorControl") return number(record.errorControl);
-  else if (key == "Running") {
-    if (value != "0" && value != "1") return false;
-    record.running = value == "1";
-  } else {
-    return false;
-  }
+bool SetNumber(DWORD& field, std::string_view value) {
+  const auto parsed = ParseNumber(value);
+  if (parsed) field = *parsed;
+  return parsed.has_value();
+}
+
+struct Field {
+  std::string_view key;
+  bool (*set)(ServiceRecord& record, std::string_view value);  // false for a malformed value
+};
+
+// Every record carries each of these keys exactly once, as Format writes them; a record
+// without one is the remains of an interrupted write or of a hand edit.
+constexpr Field kFields[] = {
+    {"DisplayName", [](ServiceRecord& r, std::string_view v) { r.displayName = v; return true; }},
+    {"Type", [](ServiceRecord& r, std::string_view v) { return SetNumber(r.type, v); }},
+    {"Start", [](ServiceRecord& r, std::string_view v) { return SetNumber(r.start, v); }},
+    {"ErrorControl", [](ServiceRecord& r, std::string_view v) { return SetNumber(r.errorControl, v); }},
+    {"ImagePath", [](ServiceRecord& r, std::string_view v) { r.imagePath = v; return true; }},
+    {"Running",
+     [](ServiceRecord& r, std::string_view v) {
+       r.running = v == "1";
+       return v == "0" || v == "1";
+     }},
+};
+// One bit per entry of kFields.
+constexpr unsigned kAllFields = (1u << std::size(kFields)) - 1;
+
+// Stores one "key=value" line of a record and marks its key in seen; false for an unknown,
+// repeated or malformed key.
+bool SetField(ServiceRecord& record, unsigned& seen, std::string_view line) {
+  const auto equals = line.find('=');
+  if (equals == std::string_view::npos) return false;
+  const std::string_view key = line.substr(0, equals);
+  const auto field = std::find_if(std::begin(kFields), std::end(kFields), [&](const Field& f) { return f.key == key; });
+  if (field == std::end(kFields)) return false;
+  const unsigned bit = 1u << (field - std::begin(kFields));
+  if ((seen & bit) != 0 || !field->set(record, line.substr(equals + 1))) return false;
+  seen |= bit;
   return true;
+}
+
+// Takes the first line, without its line end, off text.
+std::string_view NextLine(std::string_view& text) {
+  const auto end = text.find('\n');
+  std::string_view line = text.substr(0, end);
+  text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+bool Contains(const std::vector<ServiceRecord>& records, std::string_view name) {
+  return std::any_of(records.begin(), records.end(), [&](const auto& r) { return SameName(r.name, name); });
 }
 
 std::optional<std::vector<ServiceRecord>> Parse(std::string_view text) {
   std::vector<ServiceRecord> records;
+  unsigned seen = kAllFields;  // the keys of the last record; none is missing before the first
   while (!text.empty()) {
-    const auto end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::string_view line = NextLine(text);
     if (line.empty()) continue;
     if (line.front() == '[' && line.back() == ']') {
       const std::string_view name = line.substr(1, line.size() - 2);
-      if (!IsStorableName(name)) return std::nullopt;
-      records.emplace_back();
-      records.back().name = name;
+      // Two records of one service would let each reader pick a different one.
+      if (seen != kAllFields || !IsStorableName(name) || Contains(records, name)) return std::nullopt;
+      records.emplace_back().name = name;
+      seen = 0;
       continue;
     }
-    const auto equals = line.find('=');
-    if (records.empty() || equals == std::string_view::npos) return std::nullopt;
-    if (!SetField(records.back(), line.substr(0, equals), line.substr(equals + 1))) return std::nullopt;
+    if (records.empty() || !SetField(records.back(), seen, line)) return std::nullopt;
   }
+  if (seen != kAllFields) return std::nullopt;
   return records;
 }
+
+// The whole file, or the errno that kept it from being read.
+std::optional<std::string> ReadText(int fd, int& error) {
+  std::string text;
+  char chunk[4096];
+  for (;;) {
+    const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (got == 0) return text;
+    if (got > 0) {
+      text.append(chunk, static_cast<std::size_t>(got));
+    } else if (errno != EINTR) {
+      error = errno;
+      return std::nullopt;
+    }
+  }
+}
+
+// A directory where a file belongs is opened on Windows with access denied.
+DWORD ReadError(int error) { return error == EISDIR ? ERROR_ACCESS_DENIED : Win32ErrorFromErrno(error); }
 
 std::string Format(const std::vector<ServiceRecord>& records) {
   std::string text;
@@ -82,6 +136,24 @@ std::string Format(const std::vector<ServiceRecord>& records) {
     text += std::string("Running=") + (r.running ? "1" : "0") + "\n";
   }
   return text;
+}
+
+// A descriptor of the lock file holding its exclusive lock, or -1 with the error.
+int LockChanges(DWORD& error) {
+  const std::string path = PlatformStateFolder() + "/services.lock";
+  // Each open gets a lock of its own, so two threads of one process exclude each other too.
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) {
+    error = Win32ErrorFromErrno(errno);
+    return -1;
+  }
+  while (::flock(fd, LOCK_EX) != 0) {
+    if (errno == EINTR) continue;
+    error = Win32ErrorFromErrno(errno);
+    ::close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 }  // namespace
@@ -98,15 +170,34 @@ bool SameName(std::string_view a, std::string_view b) {
          std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
 }
 
+ServiceDatabase::~ServiceDatabase() {
+  // Closing the only descriptor of the lock file's open releases its lock.
+  if (lockFile_ >= 0) ::close(lockFile_);
+}
+
 std::string ServiceDatabase::Path() { return PlatformStateFolder() + "/services.ini"; }
+
+DWORD ServiceDatabase::LoadForChange() {
+  if (lockFile_ < 0) {
+    DWORD error = ERROR_SUCCESS;
+    lockFile_ = LockChanges(error);
+    if (lockFile_ < 0) return error;
+  }
+  return Load();
+}
 
 DWORD ServiceDatabase::Load() {
   records_.clear();
-  std::ifstream in(Path(), std::ios::binary);
-  if (!in) return errno == ENOENT ? ERROR_SUCCESS : Win32ErrorFromErrno(errno);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return ERROR_GEN_FAILURE;
-  auto parsed = Parse(text);
+  const int fd = ::open(Path().c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return errno == ENOENT ? ERROR_SUCCESS : ReadError(errno);
+  int error = 0;
+  const auto text = ReadText(fd, error);
+  ::close(fd);
+  if (!text) return ReadError(error);
+  // A file not in the database's form blocks every call rather than count as empty: using
+  // what could be read would answer from a half-known state, and the next write would drop
+  // whatever was not understood.
+  auto parsed = Parse(*text);
   if (!parsed) return ERROR_INVALID_DATA;
   records_ = std::move(*parsed);
   return ERROR_SUCCESS;

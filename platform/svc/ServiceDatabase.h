@@ -10,8 +10,11 @@
 //   ImagePath=/home/op/.local/state/tolvane/windows\SYSTEM32\DRIVERS\MARVEXIO.SYS
 //   Running=0
 //
-// The file is rewritten whole through a temporary file renamed over it. A file that is not
-// in this form is refused rather than repaired, so that nothing in it is lost.
+// The file is rewritten whole through a temporary file renamed over it; changes take turns
+// through a lock on <state folder>/services.lock, a file of its own because the rename
+// replaces the database file. A file that is not in this form (an unknown, repeated or
+// missing key, a value that does not parse, a service listed twice) is refused rather than
+// repaired, so that nothing in it is lost.
 
 #include <optional>
 #include <string>
@@ -34,11 +37,21 @@ struct ServiceRecord {
 
 class ServiceDatabase {
  public:
+  ServiceDatabase() = default;
+  ServiceDatabase(const ServiceDatabase&) = delete;
+  ServiceDatabase& operator=(const ServiceDatabase&) = delete;
+  ~ServiceDatabase();
+
   static std::string Path();
 
   // ERROR_SUCCESS, or the error that kept the database from being read (ERROR_INVALID_DATA
-  // for a file not in the database's form). A missing file is an empty database.
+  // for a file not in the database's form). A missing file is an empty database. Readers
+  // need no lock: Save replaces the file whole, so they see it before or after a change.
   DWORD Load();
+  // Load for a read-modify-write. Every change reads and writes the whole file, so it holds
+  // an exclusive lock, against other processes and other threads alike, from here until
+  // this object is destroyed; otherwise a Save would write over a change it never saw.
+  DWORD LoadForChange();
   DWORD Save() const;
 
   // Service names compare ASCII case-insensitively.
@@ -49,6 +62,7 @@ class ServiceDatabase {
 
  private:
   std::vector<ServiceRecord> records_;
+  int lockFile_ = -1;
 };
 
 // Whether a text can be stored as a service name (not empty, at most 256 characters, no

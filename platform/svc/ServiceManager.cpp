@@ -54,7 +54,7 @@ BOOL WithService(SC_HANDLE handle, Change change) {
   if (!service) return Failed(ERROR_INVALID_HANDLE);
   std::lock_guard lock(databaseMutex);
   ServiceDatabase database;
-  if (const DWORD error = database.Load(); error != ERROR_SUCCESS) return Failed(error);
+  if (const DWORD error = database.LoadForChange(); error != ERROR_SUCCESS) return Failed(error);
   ServiceRecord* record = database.Find(service->name);
   if (record == nullptr) return Failed(ERROR_SERVICE_DOES_NOT_EXIST);
   if (const DWORD error = change(database, *record); error != ERROR_SUCCESS) return Failed(error);
@@ -85,7 +85,7 @@ SC_HANDLE CreateServiceA(SC_HANDLE manager, const char* serviceName, const char*
   }
   std::lock_guard lock(databaseMutex);
   ServiceDatabase database;
-  if (const DWORD error = database.Load(); error != ERROR_SUCCESS) return Fail(error);
+  if (const DWORD error = database.LoadForChange(); error != ERROR_SUCCESS) return Fail(error);
   if (database.Find(serviceName) != nullptr) return Fail(ERROR_SERVICE_EXISTS);
   database.Add({serviceName, display, serviceType, startType, errorControl, binaryPathName, false});
   if (const DWORD error = database.Save(); error != ERROR_SUCCESS) return Fail(error);

@@ -134,6 +134,13 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"ImageMissingServiceStopped", Service::Stopped, "sim", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ZelPortLifeCycleTest, AnUnreadableServiceDatabaseFailsTheOpen) {
+  std::filesystem::create_directory(StatePath("services.ini"));
+  TZelPort port(nullptr);
+  EXPECT_FALSE(port.OpenDriver());
+  EXPECT_FALSE(port.ActiveHW());
+}
+
 TEST_F(ZelPortLifeCycleTest, RealPortsWithoutTheirRightsFailToOpen) {
   if (::geteuid() == 0 && std::filesystem::exists("/dev/port")) GTEST_SKIP() << "this process may reach the ports";
   rtl_test::ScopedEnv ports("PLATFORM_PORTS", std::string("real"));

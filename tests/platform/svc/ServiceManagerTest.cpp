@@ -1,4 +1,9 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <filesystem>
 
 #include "platform/svc/FileApi.h"
 #include "platform/rtl/WinError.h"
@@ -128,14 +133,84 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{"UnknownPortBackend", "TOLVANE DRIVER MARVEXIO\n", "parallel", ERROR_INVALID_PARAMETER}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ServiceManagerTest, ADatabaseNotInItsFormIsRefusedAndKept) {
-  const std::string text = "[MARVEXIO]\nImagePath=x\nColour=blue\n";
+std::string FullRecord(const std::string& name) {
+  return "[" + name + "]\nDisplayName=" + name + "\nType=1\nStart=3\nErrorControl=1\nImagePath=x\nRunning=1\n";
+}
+
+struct RefusedCase {
+  const char* name;
+  std::string text;
+};
+
+class RefusedDatabaseTest : public ServiceManagerTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+// Using any part of such a file could act on a half-written or ambiguous record, so every
+// call is refused and the file is left for repair.
+TEST_P(RefusedDatabaseTest, BlocksEveryCallAndIsKept) {
+  const std::string& text = GetParam().text;
   rtl_test::WriteBytes(StatePath("services.ini"), text);
   EXPECT_EQ(OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_INVALID_DATA);
   EXPECT_EQ(Create("OTHER", DriverImage()), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_INVALID_DATA);
+  EXPECT_EQ(OpenServiceA(manager_, "MARVEXIO", SERVICE_ALL_ACCESS), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_DATA);
+  EXPECT_EQ(CreateFileA("\\\\.\\MARVEXIO", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_DATA);
   EXPECT_EQ(Database(), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedDatabaseTest,
+    ::testing::Values(RefusedCase{"UnknownKey", "[MARVEXIO]\nImagePath=x\nColour=blue\n"},
+                      RefusedCase{"CutAfterType", "[MARVEXIO]\nDisplayName=MARVEXIO\nType=1\n"},
+                      RefusedCase{"FirstRecordCut", "[A]\nType=1\n" + FullRecord("MARVEXIO")},
+                      RefusedCase{"KeyTwice", FullRecord("MARVEXIO") + "Type=1\n"},
+                      RefusedCase{"ServiceTwice", FullRecord("MARVEXIO") + FullRecord("marvexio")},
+                      RefusedCase{"NumberUnreadable", "[MARVEXIO]\nDisplayName=M\nType=1\nStart=3\n"
+                                                      "ErrorControl=x\nImagePath=i\nRunning=0\n"},
+                      RefusedCase{"SectionNameEmpty", "[]\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A directory where the file belongs cannot be read; Windows answers such an open with
+// access denied.
+TEST_F(ServiceManagerTest, AnUnreadableDatabaseFailsEveryCallWithAnError) {
+  std::filesystem::create_directory(StatePath("services.ini"));
+  EXPECT_EQ(OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(Create("MARVEXIO", DriverImage()), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(CreateFileA("\\\\.\\MARVEXIO", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+}
+
+// Each child creates and deletes a service of its own, over and over; a change written from
+// a copy read before the other process's change would lose or bring back a record.
+TEST_F(ServiceManagerTest, TwoProcessesKeepEachOthersChanges) {
+  constexpr int kRounds = 50;
+  auto churn = [&](const char* name) {
+    int failures = 0;
+    for (int round = 0; round < kRounds; ++round) {
+      SC_HANDLE service = Create(name, "x");
+      if (service == nullptr || !DeleteService(service)) ++failures;
+      CloseServiceHandle(service);
+    }
+    return failures;
+  };
+  pid_t children[2] = {};
+  const char* names[2] = {"FIRST", "SECOND"};
+  for (int i = 0; i < 2; ++i) {
+    children[i] = ::fork();
+    ASSERT_GE(children[i], 0);
+    if (children[i] == 0) ::_exit(std::min(churn(names[i]), 255));
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "failed calls in child " << child;
+  }
+  EXPECT_EQ(Database(), "");
 }
 
 TEST(Win32ErrorFromErrnoTest, MapsTheReasonsTheLayerMeets) {
