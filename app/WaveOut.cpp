@@ -74,8 +74,13 @@ bool WriteSlotBuffer(int values) {
   header.lpData = reinterpret_cast<char*>(WaveBuffers[WriteSlot]);
   header.dwBufferLength = static_cast<DWORD>(values) * 2;
   header.dwFlags &= ~WHDR_DONE;
+  // Counted before the write: the buffer may play out and its completion arrive before
+  // waveOutWrite returns, and that completion must find it counted, or the count would
+  // stay one too high and the drain would wait for a buffer that is long done.
+  ++QueuedBuffers;
   const MMRESULT result = waveOutWrite(WaveOut, &header, sizeof header);
   if (result != MMSYSERR_NOERROR) {
+    --QueuedBuffers;
     HWAVEOUT device = WaveOut;
     WaveOut = nullptr;
     ReleaseDevice(device);
@@ -83,7 +88,6 @@ bool WriteSlotBuffer(int values) {
     Application->Terminate();
     return false;
   }
-  ++QueuedBuffers;
   WriteSlot = (WriteSlot + 1) % kWaveBufferCount;
   return true;
 }

@@ -17,6 +17,9 @@
 //                                                  first) of an opening returns <code>
 //                            write=<code>[@<n>]    the same for waveOutWrite
 //                            stall                 buffers are accepted but never played
+//                            early                 each written buffer is returned done (WOM_DONE
+//                                                  delivered) before waveOutWrite returns, as a
+//                                                  buffer that plays out at once can be
 // A device stays on the platform clock that was current when it was opened.
 
 #include <cstdint>

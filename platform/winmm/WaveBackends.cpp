@@ -43,6 +43,8 @@ bool ParseFaults(std::string_view text, VirtualFaults& faults) {
     const std::string_view entry = item;
     if (entry == "stall") {
       faults.stall = true;
+    } else if (entry == "early") {
+      faults.early = true;
     } else if (entry.starts_with("open=")) {
       if (!ParseFault(entry.substr(5), faults.openError, nullptr)) return false;
     } else if (entry.starts_with("prepare=")) {

@@ -46,6 +46,7 @@ struct VirtualFaults {
   MMRESULT writeError = MMSYSERR_NOERROR;
   int writeCall = 1;
   bool stall = false;
+  bool early = false;  // every written buffer comes back done before its write returns
 };
 
 // Devices paced by the platform clock: one per WAV path, or `nullCount` that keep nothing.

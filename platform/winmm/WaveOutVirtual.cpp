@@ -76,7 +76,9 @@ class VirtualStream : public WaveDriver, public std::enable_shared_from_this<Vir
 
   MMRESULT Write(WAVEHDR* header) override {
     if (++writeCalls_ == faults_.writeCall && faults_.writeError != MMSYSERR_NOERROR) return faults_.writeError;
-    return WaveDriver::Write(header);
+    const MMRESULT written = WaveDriver::Write(header);
+    if (written == MMSYSERR_NOERROR && faults_.early) Reset();
+    return written;
   }
 
  protected:

@@ -154,6 +154,15 @@ TEST_F(WaveOutTest, AFailedWriteClosesTheDeviceAndEndsTheProgram) {
   }
 }
 
+// A buffer can play out, and its completion arrive, before waveOutWrite has returned: the
+// count must still come back to 0, or the drain would wait for buffers long done.
+TEST_F(WaveOutTest, ACompletionBeforeTheWriteReturnsIsCounted) {
+  UseDevices("wav:" + Wav(), "early");
+  StartTransmission(0);  // primes eight buffers, each back before its write returned
+  EXPECT_NE(WaveOut, nullptr);
+  EXPECT_EQ(QueuedBuffers, 0);
+}
+
 TEST_F(WaveOutTest, TheEndOfAnIdentificationIsPaddedToOneBlock) {
   StartTransmission(0);
   Transmitter.ClearQueue();
