@@ -8,6 +8,7 @@
 #include "imaging/model/FreeMemory.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/gfx/Dib.h"
 #include "platform/rtl/OutOfMemory.h"
 
 namespace {
@@ -46,8 +47,17 @@ TRKBitmap::TRKBitmap(std::int32_t Width, std::int32_t Height, TRKLocation Locati
 
 TRKBitmap::~TRKBitmap() { FreeImage(); }
 
+std::int32_t TRKBitmap::RowLenOf(std::int32_t Width, std::int32_t Height, std::int32_t BitCount) {
+  if (Width <= 0 || Height <= 0 || BitCount <= 0) return 0;
+  std::int32_t rowLen = AddressableRowLength(Width, Height, BitCount);
+  if (rowLen == 0) throw EOutOfMemory();
+  return rowLen;
+}
+
+bool TRKBitmap::Storable() const { return Width > 0 && Height > 0 && PixelFormat != rknull; }
+
 bool TRKBitmap::HasPixels() const {
-  if (Width <= 0 || Height <= 0 || PixelFormat == rknull) return false;
+  if (!Storable()) return false;
   switch (Location) {
     case rkMemory: return memory_ != nullptr;
     case rkFile: return mapped_->IsAllocated();
@@ -65,7 +75,7 @@ void TRKBitmap::Allocate(std::int32_t Width, std::int32_t Height, TRKPixelFormat
 }
 
 void TRKBitmap::AllocateImage() {
-  if (Width <= 0 || Height <= 0 || PixelFormat == rknull) return;
+  if (!Storable()) return;
   try {
     AllocateStorage();
   } catch (...) {
@@ -85,9 +95,7 @@ void TRKBitmap::AllocateStorage() {
     paletteLength_ = kPaletteEntries;
   }
   bitCount_ = RKBitCountOf(PixelFormat);
-  std::int64_t rowLen = ((static_cast<std::int64_t>(Width) * bitCount_ + 31) >> 5) << 2;
-  if (rowLen > INT32_MAX) throw EOutOfMemory();
-  rowLen_ = static_cast<std::int32_t>(rowLen);
+  rowLen_ = RowLenOf(Width, Height, bitCount_);
   std::uint32_t sizeLow = 0;
   std::uint32_t sizeHigh = 0;
   RKMul64(static_cast<std::uint32_t>(rowLen_), static_cast<std::uint32_t>(Height), sizeLow, sizeHigh);
@@ -142,7 +150,7 @@ void TRKBitmap::ReshapeFrameworkBitmap() {
   FrameworkBitmap->SetPixelFormat(FrameworkFormatOf(PixelFormat));
   FrameworkBitmap->SetSize(std::max(Width, 0), std::max(Height, 0));
   bitCount_ = RKBitCountOf(PixelFormat);
-  rowLen_ = _BitmapRowLen(Width, bitCount_);
+  rowLen_ = RowLenOf(Width, Height, bitCount_);
   BuildBitmapScanlines();
 }
 
@@ -215,6 +223,10 @@ void TRKBitmap::FreeRow(std::int32_t Row) {
 void TRKBitmap::EncapsulateTBitmap(TBitmap* Bitmap, bool FreeOld) {
   if (Bitmap != nullptr && Bitmap->PixelFormat() != pf1bit && Bitmap->PixelFormat() != pf24bit)
     throw Exception("Only 1-bit and 24-bit bitmaps can be encapsulated");
+  // Taken as the caller's, the raster's own bitmap would be freed right here (FreeOld) or
+  // never at all; kept out of FreeImage's reach, it stays the raster's.
+  const bool ownBitmap = Bitmap != nullptr && Bitmap == FrameworkBitmap && !Encapsulated;
+  if (ownBitmap) FrameworkBitmap = nullptr;
   if (FreeOld) FreeImage();
   if (Bitmap == nullptr) return;
   // A bitmap of our own that is being replaced would otherwise be lost.
@@ -223,16 +235,17 @@ void TRKBitmap::EncapsulateTBitmap(TBitmap* Bitmap, bool FreeOld) {
   Height = Bitmap->Height();
   PixelFormat = Bitmap->PixelFormat() == pf1bit ? rk1g : rk24RGB;
   bitCount_ = RKBitCountOf(PixelFormat);
-  rowLen_ = _BitmapRowLen(Width, bitCount_);
+  rowLen_ = RowLenOf(Width, Height, bitCount_);
   Location = rkTBitmap;
-  Encapsulated = true;
+  Encapsulated = !ownBitmap;
   FrameworkBitmap = Bitmap;
   BuildBitmapScanlines();
 }
 
 void TRKBitmap::BuildBitmapScanlines() {
   FreeBitmapScanlines();
-  if (FrameworkBitmap == nullptr) return;
+  // A bitmap of width 0 keeps its height but has no rows to address.
+  if (FrameworkBitmap == nullptr || FrameworkBitmap->Empty()) return;
   rowTable_.resize(FrameworkBitmap->Height());
   for (int r = 0; r < FrameworkBitmap->Height(); ++r)
     rowTable_[r] = static_cast<std::uint8_t*>(FrameworkBitmap->ScanLine(r));
@@ -241,7 +254,8 @@ void TRKBitmap::BuildBitmapScanlines() {
 void TRKBitmap::FreeBitmapScanlines() { rowTable_.clear(); }
 
 void TRKBitmap::SwitchTo(TRKBitmap* Dest) {
-  if (Dest == nullptr || Dest == this) return;
+  // Between a raster and its own alpha channel, the one would free or come to own the other.
+  if (Dest == nullptr || Dest == this || Dest == alpha_.get() || Dest->alpha_.get() == this) return;
   Dest->FreeImage();
   Dest->Width = Width;
   Dest->Height = Height;
@@ -287,8 +301,8 @@ void TRKBitmap::SwitchTo(TRKBitmap* Dest) {
 
 // Copies the first Bits bits of each of the first Rows rows; the rest of a partly copied
 // last byte is cleared.
-void TRKBitmap::CopyRowsFrom(TRKBitmap& Source, std::int32_t Rows, std::int64_t Bits) {
-  if (!HasPixels() || !Source.HasPixels()) return;
+bool TRKBitmap::CopyRowsFrom(TRKBitmap& Source, std::int32_t Rows, std::int64_t Bits) {
+  if (!HasPixels() || !Source.HasPixels()) return true;
   // The only format change on the way is rk16g into 8-bit framework storage.
   bool highBytes = Source.PixelFormat == rk16g && PixelFormat == rk8g;
   std::int32_t pixels = std::min(Width, Source.Width);
@@ -297,7 +311,7 @@ void TRKBitmap::CopyRowsFrom(TRKBitmap& Source, std::int32_t Rows, std::int64_t 
   for (std::int32_t r = 0; r < Rows; ++r) {
     std::uint8_t* to = GetScanLine(r);
     const std::uint8_t* from = Source.GetScanLine(r);
-    if (to == nullptr || from == nullptr) return;
+    if (to == nullptr || from == nullptr) return false;
     if (highBytes) {
       for (std::int32_t x = 0; x < pixels; ++x) to[x] = from[2 * x + 1];
     } else if (bytes > 0) {
@@ -305,6 +319,7 @@ void TRKBitmap::CopyRowsFrom(TRKBitmap& Source, std::int32_t Rows, std::int64_t 
       to[bytes - 1] &= lastByteMask;
     }
   }
+  return true;
 }
 
 void TRKBitmap::CopyPaletteFrom(const TRKBitmap& Source) {

@@ -47,7 +47,9 @@ class TRKBitmap : public TRKBaseBitmap {
   // leaving the raster empty, when the pixels cannot be stored anywhere.
   void Allocate(std::int32_t Width, std::int32_t Height, TRKPixelFormat PixelFormat) override;
   // A TRKBitmap source is copied whole (size, format, pixels, palette, alpha channel,
-  // Full, DefaultDitherMethod); other objects are ignored.
+  // Full, DefaultDitherMethod), a framework TBitmap as CopyFromTBitmap copies it; other
+  // objects are ignored. Raises EOutOfMemory, leaving the raster empty, when the pixels
+  // cannot be stored or read.
   void Assign(TObject* Source) override;
 
   void AllocateImage();
@@ -59,13 +61,15 @@ class TRKBitmap : public TRKBaseBitmap {
   void FreeRow(std::int32_t Row);
 
   // Makes the caller's pf1bit or pf24bit bitmap the storage without copying it; the raster
-  // never frees it. Other formats raise Exception and change nothing.
+  // never frees it. The raster's own framework bitmap stays its own. Other formats raise
+  // Exception and change nothing.
   void EncapsulateTBitmap(TBitmap* Bitmap, bool FreeOld);
   void BuildBitmapScanlines();
   void FreeBitmapScanlines();
 
   // Hands the storage (with palette, alpha channel and flags) to Dest and leaves this
-  // raster empty with its Location, DefaultDitherMethod and MemoryThreshold.
+  // raster empty with its Location, DefaultDitherMethod and MemoryThreshold. Nothing
+  // happens between a raster and its own alpha channel.
   void SwitchTo(TRKBitmap* Dest);
   // Moves the pixels to other storage; the alpha channel is dropped. An rk16g raster moved
   // to rkTBitmap becomes rk8g of the high bytes.
@@ -106,7 +110,8 @@ class TRKBitmap : public TRKBaseBitmap {
 
   // Like Assign from a raster, without alpha channel and DefaultDitherMethod; Full false.
   void AssignImage(TRKBitmap* Source);
-  // Copies a rectangle into another raster of the same format, clipped to both rasters.
+  // Copies a rectangle into another raster of the same format, clipped to both rasters; a
+  // start past the last column or row of either raster copies from or to that column or row.
   void CopyRectTo(TRKBitmap* Dest, std::int32_t SrcX, std::int32_t SrcY, std::int32_t DstX, std::int32_t DstY,
                   std::int32_t Width, std::int32_t Height);
   // Moves the rectangle x1..x2, y1..y2 (inclusive) so that its top left lands at
@@ -124,7 +129,8 @@ class TRKBitmap : public TRKBaseBitmap {
   void SetWidth(std::int32_t NewWidth);
   void SetHeight(std::int32_t NewHeight);
   // Changes the canvas size, keeping the old image at the placement given; the new area
-  // is filled with BackgroundValue, and that of the alpha channel with AlphaFillValue.
+  // is filled with BackgroundValue, and that of the alpha channel with AlphaFillValue. A new
+  // side of 0 or less leaves the raster without pixels, as SetWidth and SetHeight do.
   void Resize(std::int32_t NewWidth, std::int32_t NewHeight, std::int32_t BackgroundValue, std::int32_t AlphaFillValue,
               TRKHAlign HAlign, TRKVAlign VAlign);
 
@@ -176,10 +182,16 @@ class TRKBitmap : public TRKBaseBitmap {
     void* View;
   };
 
+  // RowLen of a raster of that size; 0 without pixels. Raises EOutOfMemory when a row or
+  // the whole block is beyond 32-bit lengths.
+  static std::int32_t RowLenOf(std::int32_t Width, std::int32_t Height, std::int32_t BitCount);
+  // The size and format have pixels (whether or not storage exists yet).
+  bool Storable() const;
   bool HasPixels() const;
   void AllocateStorage();
   void* MapRowView(std::int32_t Row);
-  void CopyRowsFrom(TRKBitmap& Source, std::int32_t Rows, std::int64_t Bits);
+  // False when a row of either raster cannot be reached.
+  bool CopyRowsFrom(TRKBitmap& Source, std::int32_t Rows, std::int64_t Bits);
   void CopyPaletteFrom(const TRKBitmap& Source);
   void AssignFrom(TRKBitmap& Source, bool WithAlphaAndDither);
   void ReshapeFrameworkBitmap();

@@ -7,6 +7,8 @@
 #include "imaging/model/CopyBits.h"
 #include "imaging/model/PixelFunctions.h"
 #include "imaging/model/RKBitmap.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/rtl/OutOfMemory.h"
 
 namespace {
 
@@ -45,7 +47,10 @@ std::vector<std::uint8_t> PixelRun(TRKPixelFormat format, std::int32_t value, st
 }  // namespace
 
 void TRKBitmap::Assign(TObject* Source) {
-  if (auto* raster = dynamic_cast<TRKBitmap*>(Source)) AssignFrom(*raster, true);
+  if (auto* raster = dynamic_cast<TRKBitmap*>(Source))
+    AssignFrom(*raster, true);
+  else if (auto* bitmap = dynamic_cast<TBitmap*>(Source))
+    CopyFromTBitmap(bitmap);
 }
 
 void TRKBitmap::AssignImage(TRKBitmap* Source) {
@@ -56,30 +61,31 @@ void TRKBitmap::AssignImage(TRKBitmap* Source) {
 
 void TRKBitmap::AssignFrom(TRKBitmap& Source, bool WithAlphaAndDither) {
   if (&Source == this) return;
-  if (Location == rkTBitmap) {
-    // The framework bitmap is reshaped in place, so an encapsulated one stays the caller's
-    // and the alpha channel stays.
-    Width = Source.Width;
-    Height = Source.Height;
-    PixelFormat = Source.PixelFormat;
-    try {
-      ReshapeFrameworkBitmap();
-    } catch (...) {
-      FreeImage();
-      throw;
-    }
-  } else {
+  // The framework bitmap is reshaped in place, so an encapsulated one stays the caller's
+  // and the alpha channel stays. A source without pixels leaves no storage here either,
+  // rather than a framework bitmap that no pixel format describes.
+  const bool inPlace = Location == rkTBitmap && Source.Storable();
+  // Freeing the image frees the alpha channel, which may be the source itself: it lives
+  // until the copy is done.
+  std::unique_ptr<TRKBitmap> oldAlpha;
+  if (!inPlace) {
+    oldAlpha = std::move(alpha_);
     FreeImage();
-    Width = Source.Width;
-    Height = Source.Height;
-    PixelFormat = Source.PixelFormat;
-    AllocateImage();
   }
+  Width = Source.Width;
+  Height = Source.Height;
+  PixelFormat = Source.PixelFormat;
+  AllocateImage();
   Full = Source.Full;
-  if (Location == rkFile && Source.Location == rkFile && HasPixels() && Source.HasPixels()) {
-    Source.mapped_->CopyTo(*mapped_, 0, 0, static_cast<std::uint64_t>(rowLen_) * static_cast<std::uint64_t>(Height));
-  } else {
-    CopyRowsFrom(Source, Height, std::int64_t{8} * std::min(rowLen_, Source.rowLen_));
+  const bool fileToFile = Location == rkFile && Source.Location == rkFile && HasPixels() && Source.HasPixels();
+  const bool copied =
+      fileToFile ? Source.mapped_->CopyTo(*mapped_, 0, 0,
+                                          static_cast<std::uint64_t>(rowLen_) * static_cast<std::uint64_t>(Height))
+                 : CopyRowsFrom(Source, Height, std::int64_t{8} * std::min(rowLen_, Source.rowLen_));
+  if (!copied) {
+    // An image of zeros must not pass for the source's.
+    FreeImage();
+    throw EOutOfMemory();
   }
   if (WithAlphaAndDither) {
     if (!isAlphaChannel_ && Source.alpha_) GetAlphaChannel()->Assign(Source.alpha_.get());
@@ -105,10 +111,12 @@ void TRKBitmap::CopyRectTo(TRKBitmap* Dest, std::int32_t SrcX, std::int32_t SrcY
     h += dy;
     dy = 0;
   }
-  // A start beyond either raster copies nothing (rather than its last column or row).
-  if (dx >= Dest->Width || dy >= Dest->Height || sx >= this->Width || sy >= this->Height) return;
-  sx = std::max<std::int64_t>(sx, 0);
-  sy = std::max<std::int64_t>(sy, 0);
+  // A start beyond either raster falls back to its last column or row, which is then
+  // copied; a negative source start does not shift the destination.
+  dx = std::min<std::int64_t>(dx, Dest->Width - 1);
+  dy = std::min<std::int64_t>(dy, Dest->Height - 1);
+  sx = std::clamp<std::int64_t>(sx, 0, this->Width - 1);
+  sy = std::clamp<std::int64_t>(sy, 0, this->Height - 1);
   w = std::min({w, this->Width - sx, Dest->Width - dx});
   h = std::min({h, this->Height - sy, Dest->Height - dy});
   if (w <= 0 || h <= 0) return;
@@ -215,7 +223,7 @@ void TRKBitmap::ChangeSize(std::int32_t NewWidth, std::int32_t NewHeight) {
     FrameworkBitmap->SetSize(NewWidth, NewHeight);
     Width = FrameworkBitmap->Width();
     Height = FrameworkBitmap->Height();
-    rowLen_ = _BitmapRowLen(Width, bitCount_);
+    rowLen_ = RowLenOf(Width, Height, bitCount_);
     BuildBitmapScanlines();
     return;
   }
@@ -238,8 +246,16 @@ void TRKBitmap::ChangeSize(std::int32_t NewWidth, std::int32_t NewHeight) {
 
 void TRKBitmap::Resize(std::int32_t NewWidth, std::int32_t NewHeight, std::int32_t BackgroundValue,
                        std::int32_t AlphaFillValue, TRKHAlign HAlign, TRKVAlign VAlign) {
-  const std::int32_t w0 = Width;
-  const std::int32_t h0 = Height;
+  // Nothing to place on a raster left without pixels; the placement arithmetic below
+  // holds only for sides of 0 and more.
+  if (NewWidth <= 0 || NewHeight <= 0) {
+    SetWidth(NewWidth);
+    SetHeight(NewHeight);
+    return;
+  }
+  // An old side below 0 has no columns or rows to keep, like one of 0.
+  const std::int32_t w0 = std::max(Width, 0);
+  const std::int32_t h0 = std::max(Height, 0);
   // Every placement step is done on the raster and, with its own fill value, on its alpha
   // channel.
   auto onLayers = [&](auto&& step) {

@@ -174,7 +174,7 @@ bool TRKBitmap::ConvertFrameworkBitmapInPlace(TRKPixelFormat NewFormat) {
   }
   PixelFormat = NewFormat;
   bitCount_ = RKBitCountOf(NewFormat);
-  rowLen_ = _BitmapRowLen(Width, bitCount_);
+  rowLen_ = RowLenOf(Width, Height, bitCount_);
   palette_.clear();
   paletteLength_ = 0;
   BuildBitmapScanlines();

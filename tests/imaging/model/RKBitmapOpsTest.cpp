@@ -1,11 +1,28 @@
 // Copying, filling, resizing and pixel access, on every format and every storage.
 #include <gtest/gtest.h>
+#include <malloc.h>
+#include <sys/resource.h>
 
+#include <array>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 
 #include "imaging/model/PixelFunctions.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/rtl/OutOfMemory.h"
 #include "tests/imaging/model/ModelTestSupport.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define MODEL_TEST_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MODEL_TEST_ADDRESS_SANITIZER 1
+#endif
+#endif
 
 namespace {
 
@@ -157,14 +174,16 @@ INSTANTIATE_TEST_SUITE_P(Formats, OperationsOnAllStorages, ::testing::Values(rk1
 
 // Clipped copies compared with a pixel-by-pixel model: a destination pixel receives the
 // source pixel at the same offset when both lie inside their rasters, after a negative
-// destination start has moved the source start.
+// destination start has moved the source start and starts past an edge have been pulled
+// back onto the last column or row.
 TEST(CopyRectTo, MatchesAPixelModelOfClipping) {
   struct Case {
     int sx, sy, dx, dy, w, h;
   };
   for (TRKPixelFormat format : {rk1g, rk8g, rk16g, rk24RGB}) {
     for (Case c : {Case{0, 0, 0, 0, 13, 7}, Case{2, 1, -3, -2, 8, 5}, Case{3, 0, 5, 2, 7, 4}, Case{1, 1, 5, 3, 99, 99},
-                   Case{-4, -4, 2, 2, 6, 6}, Case{0, 0, 10, 5, 5, 5}, Case{12, 6, 0, 0, 4, 4}, Case{5, 0, 1, 0, 1, 7}}) {
+                   Case{-4, -4, 2, 2, 6, 6}, Case{0, 0, 10, 5, 5, 5}, Case{12, 6, 0, 0, 4, 4}, Case{5, 0, 1, 0, 1, 7},
+                   Case{0, 0, 20, 9, 5, 5}, Case{30, 40, 1, 1, 5, 5}, Case{15, 2, -2, 2, 6, 3}}) {
       TRKBitmap src, dst;
       src.Allocate(kWidth, kHeight, format);
       dst.Allocate(11, 6, format);
@@ -175,7 +194,9 @@ TEST(CopyRectTo, MatchesAPixelModelOfClipping) {
       int sx = c.sx, sy = c.sy, dx = c.dx, dy = c.dy, w = c.w, h = c.h;
       if (dx < 0) sx -= dx, w += dx, dx = 0;
       if (dy < 0) sy -= dy, h += dy, dy = 0;
-      int ox = std::max(sx, 0), oy = std::max(sy, 0);  // a negative source start does not shift the destination
+      dx = std::min(dx, 10), dy = std::min(dy, 5);
+      // A source start outside the source does not shift the destination.
+      int ox = std::clamp(sx, 0, kWidth - 1), oy = std::clamp(sy, 0, kHeight - 1);
       for (int j = 0; j < h; ++j)
         for (int i = 0; i < w; ++i)
           if (ox + i < kWidth && oy + j < kHeight && dx + i < 11 && dy + j < 6) expected[dy + j][dx + i] = s[oy + j][ox + i];
@@ -184,6 +205,22 @@ TEST(CopyRectTo, MatchesAPixelModelOfClipping) {
                                        << " " << c.w << "x" << c.h;
     }
   }
+}
+
+TEST(CopyRectTo, AStartPastAnEdgeCopiesThatEdgesLastColumn) {
+  TRKBitmap src, dst;
+  src.Allocate(4, 1, rk8g);
+  dst.Allocate(3, 1, rk8g);
+  for (int x = 0; x < 4; ++x) src.SetPixels_rk8(x, 0, static_cast<std::uint8_t>(10 + x));
+  auto row = [&dst] {
+    return std::vector<int>{dst.GetPixels_rk8(0, 0), dst.GetPixels_rk8(1, 0), dst.GetPixels_rk8(2, 0)};
+  };
+  dst.Fill(0);
+  src.CopyRectTo(&dst, 0, 0, 5, 0, 4, 1);
+  EXPECT_EQ(row(), (std::vector<int>{0, 0, 10}));
+  dst.Fill(0);
+  src.CopyRectTo(&dst, 7, 0, 0, 0, 4, 1);
+  EXPECT_EQ(row(), (std::vector<int>{13, 0, 0}));
 }
 
 TEST(CopyRectTo, DifferentFormatsCopyNothing) {
@@ -314,6 +351,48 @@ TEST(Resize, TheAlphaChannelGetsItsOwnFill) {
   EXPECT_EQ(b.GetAlpha(3, 1), 255);
 }
 
+TEST(Resize, SidesFarBelowZeroLeaveARasterWithoutPixels) {
+  for (TRKHAlign h : {rkhLeft, rkhCenter, rkhRight}) {
+    for (TRKVAlign v : {rkvTop, rkvCenter, rkvBottom}) {
+      for (auto [w, ht] : {std::pair{INT32_MIN + 1, 4}, {4, INT32_MIN + 1}, {INT32_MIN, INT32_MIN}}) {
+        TRKBitmap b;
+        Numbered(b, 4, 4);
+        b.GetAlphaChannel();
+        b.Resize(w, ht, 0, 0, h, v);
+        EXPECT_EQ(b.Width, w);
+        EXPECT_EQ(b.Height, ht);
+        EXPECT_EQ(b.GetScanLine(0), nullptr);
+      }
+    }
+  }
+}
+
+TEST(Resize, AnOldSideFarBelowZeroKeepsNothingAndFillsEverything) {
+  for (TRKHAlign h : {rkhLeft, rkhCenter, rkhRight}) {
+    for (TRKVAlign v : {rkvTop, rkvCenter, rkvBottom}) {
+      TRKBitmap b;
+      b.Allocate(INT32_MIN + 1, 4, rk8g);
+      b.Resize(4, 4, 9, 0, h, v);
+      b.Allocate(4, INT32_MIN + 1, rk8g);
+      b.Resize(4, 4, 9, 0, h, v);
+      for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(b.GetPixels_rk8(x, y), 9) << x << "," << y;
+    }
+  }
+}
+
+TEST(Resize, FrameworkStorageTakesSidesBelowZeroAsNone) {
+  TRKBitmap b;
+  Place(b, Storage::Framework);
+  b.Allocate(4, 4, rk24RGB);
+  b.Resize(INT32_MIN + 1, 4, 0, 0, rkhRight, rkvBottom);
+  EXPECT_EQ(b.Width, 0);
+  EXPECT_EQ(b.Height, 4);
+  EXPECT_EQ(b.GetScanLine(0), nullptr);
+  b.Resize(3, 2, clWhite, 0, rkhCenter, rkvCenter);
+  EXPECT_TRUE(EqualRGB(b.GetPixels_rk24RGB(2, 1), CreateRGB(255, 255, 255)));
+}
+
 TEST(SizeChanges, KeepTheTopLeftPartAndThePalette) {
   TRKBitmap b;
   b.Allocate(10, 3, rk24RGB);
@@ -433,6 +512,179 @@ TEST(Assign, SixteenBitGreyIntoFrameworkStorageBecomesItsHighBytes) {
   dst.Assign(&src);
   EXPECT_EQ(dst.PixelFormat, rk8g);
   EXPECT_EQ(dst.GetPixels_rk8(1, 0), 0x7F);
+}
+
+// Framework bitmaps of 2 x 2 pixels; pixel (x, y) has colour 2 y + x of the case, which
+// for palette formats is also its index.
+struct FrameworkSource {
+  const char* name;
+  TPixelFormat format;
+  Storage storage;
+  TRKPixelFormat expected;
+  std::array<TRGB, 4> colours;
+};
+
+void PrintTo(const FrameworkSource& c, std::ostream* os) { *os << c.name; }
+
+constexpr std::array<TRGB, 4> kBlackAndWhite = {TRGB{0, 0, 0}, TRGB{255, 255, 255}, TRGB{255, 255, 255}, TRGB{0, 0, 0}};
+constexpr std::array<TRGB, 4> kColours = {TRGB{1, 2, 3}, TRGB{40, 50, 60}, TRGB{200, 0, 100}, TRGB{255, 254, 253}};
+
+void Paint(TBitmap& bitmap, const std::array<TRGB, 4>& colours) {
+  bitmap.SetSize(2, 2);
+  std::vector<PALETTEENTRY> palette(256, PALETTEENTRY{0, 0, 0, 0});
+  for (int i = 0; i < 4; ++i) palette[i] = PALETTEENTRY{colours[i].r, colours[i].g, colours[i].b, 0};
+  if (bitmap.PixelFormat() == pf8bit) bitmap.SetPalette(palette);
+  for (int y = 0; y < 2; ++y) {
+    auto* row = static_cast<std::uint8_t*>(bitmap.ScanLine(y));
+    for (int x = 0; x < 2; ++x) {
+      const int i = 2 * y + x;
+      switch (bitmap.PixelFormat()) {
+        case pf1bit:
+          if (colours[i].r != 0) row[0] |= static_cast<std::uint8_t>(0x80 >> x);
+          break;
+        case pf8bit: row[x] = static_cast<std::uint8_t>(i); break;
+        case pf24bit: std::memcpy(row + 3 * x, &colours[i], 3); break;
+        case pf32bit:
+          std::memcpy(row + 4 * x, &colours[i], 3);
+          row[4 * x + 3] = 0x7F;
+          break;
+        default: break;
+      }
+    }
+  }
+}
+
+class AssignFromFrameworkBitmap : public TempFolderTest, public ::testing::WithParamInterface<FrameworkSource> {};
+
+TEST_P(AssignFromFrameworkBitmap, CopiesItsFormatPaletteAndPixels) {
+  const FrameworkSource& c = GetParam();
+  TBitmap source;
+  source.SetPixelFormat(c.format);
+  Paint(source, c.colours);
+  TRKBitmap b;
+  Place(b, c.storage);
+  b.Allocate(5, 5, rk8g);
+  b.Fill(255);
+  b.Assign(&source);
+  EXPECT_EQ(b.Location, model_test::LocationOf(c.storage));
+  EXPECT_EQ(b.Full, c.storage == Storage::Framework);  // framework storage leaves Full alone
+  EXPECT_EQ(b.PixelFormat, c.expected);
+  ASSERT_EQ(b.Width, 2);
+  ASSERT_EQ(b.Height, 2);
+  for (int i = 0; i < 4; ++i) {
+    TRGB p = b.GetPixels(i % 2, i / 2);
+    EXPECT_TRUE(EqualRGB(p, c.colours[i])) << i << ": " << int(p.r) << "," << int(p.g) << "," << int(p.b);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, AssignFromFrameworkBitmap,
+    ::testing::Values(FrameworkSource{"Mono", pf1bit, Storage::Memory, rk1g, kBlackAndWhite},
+                      FrameworkSource{"Palette", pf8bit, Storage::Memory, rk8p, kColours},
+                      FrameworkSource{"Rgb", pf24bit, Storage::Memory, rk24RGB, kColours},
+                      FrameworkSource{"Rgba", pf32bit, Storage::Memory, rk24RGB, kColours},
+                      FrameworkSource{"MonoInAFile", pf1bit, Storage::File, rk1g, kBlackAndWhite},
+                      FrameworkSource{"PaletteInAFile", pf8bit, Storage::File, rk8p, kColours},
+                      FrameworkSource{"RgbaInAFile", pf32bit, Storage::File, rk24RGB, kColours},
+                      FrameworkSource{"MonoInAFrameworkBitmap", pf1bit, Storage::Framework, rk1g, kBlackAndWhite},
+                      FrameworkSource{"RgbInAFrameworkBitmap", pf24bit, Storage::Framework, rk24RGB, kColours}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A source without pixels leaves framework storage as it leaves the other storages: with
+// the source's size and format and no storage at all.
+TEST(Assign, ASourceWithoutPixelsLeavesFrameworkStorageEmpty) {
+  struct Case {
+    int width, height;
+    TRKPixelFormat format;
+  };
+  for (Case c : {Case{10, 10, rknull}, Case{0, 10, rk8g}, Case{10, -1, rk24RGB}}) {
+    TRKBitmap source;
+    source.Allocate(c.width, c.height, c.format);
+    TRKBitmap memory;
+    memory.Allocate(2, 2, rk8g);
+    memory.Assign(&source);
+    TRKBitmap framework;
+    Place(framework, Storage::Framework);
+    framework.Allocate(2, 2, rk8g);
+    framework.Assign(&source);
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    EXPECT_EQ(framework.FrameworkBitmap, nullptr);
+    EXPECT_EQ(framework.GetScanLine(0), nullptr);
+    EXPECT_EQ(framework.Location, rkTBitmap);
+    EXPECT_EQ(framework.Width, memory.Width);
+    EXPECT_EQ(framework.Height, memory.Height);
+    EXPECT_EQ(framework.PixelFormat, memory.PixelFormat);
+    EXPECT_EQ(framework.GetBitCount(), memory.GetBitCount());
+    EXPECT_EQ(framework.GetRowLen(), memory.GetRowLen());
+    framework.Allocate(3, 1, rk24RGB);  // still framework storage
+    EXPECT_NE(framework.FrameworkBitmap, nullptr);
+  }
+}
+
+TEST(Assign, ASourceWithoutPixelsLetsGoOfAnEncapsulatedBitmap) {
+  TBitmap callers;
+  callers.SetPixelFormat(pf24bit);
+  callers.SetSize(3, 3);
+  TRKBitmap b;
+  b.EncapsulateTBitmap(&callers, true);
+  TRKBitmap empty;
+  empty.Allocate(10, 10, rknull);
+  b.Assign(&empty);
+  EXPECT_EQ(b.FrameworkBitmap, nullptr);
+  EXPECT_FALSE(b.Encapsulated);
+  EXPECT_EQ(callers.PixelFormat(), pf24bit);
+  EXPECT_EQ(callers.Width(), 3);
+}
+
+// The address space of this process in bytes, as RLIMIT_AS counts it.
+rlim_t AddressSpaceInUse() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  rlim_t kib = 0;
+  while (status >> key)
+    if (key == "VmSize:" && status >> kib) break;
+  return kib * 1024;
+}
+
+constexpr int kMiB = 1 << 20;
+
+// Run in a child process. The heap is given room for all the copy allocates, then the
+// address space is capped below the size of one view, so that no row of the source file
+// can be mapped. 0 when Assign raises EOutOfMemory, 1 when it returns as if it had copied.
+int AssignWithoutRoomForViews(Storage destination) {
+  ::mallopt(M_MMAP_THRESHOLD, 16 * kMiB);
+  ::mallopt(M_TRIM_THRESHOLD, 64 * kMiB);
+  void* volatile room = std::malloc(8 * kMiB);  // volatile: not elided with its free
+  std::free(room);
+  TRKBitmap source;
+  Place(source, Storage::File);
+  source.Allocate(kMiB, 2, rk8g);
+  for (int r = 0; r < 2; ++r) {  // through GetRow, so that no view stays mapped
+    std::memset(source.GetRow(r), 7, kMiB);
+    source.FreeRow(r);
+  }
+  TRKBitmap dest;
+  Place(dest, destination);
+  const rlimit cap{AddressSpaceInUse() + kMiB / 4, RLIM_INFINITY};
+  if (::setrlimit(RLIMIT_AS, &cap) != 0) return 2;
+  try {
+    dest.Assign(&source);
+  } catch (const EOutOfMemory&) {
+    return 0;
+  }
+  return 1;
+}
+
+using AssignFailure = TempFolderTest;
+
+TEST_F(AssignFailure, ACopyThatBreaksOffRaisesInsteadOfLeavingZeros) {
+#ifdef MODEL_TEST_ADDRESS_SANITIZER
+  GTEST_SKIP() << "the sanitizer's allocator maps memory of its own for every large block";
+#endif
+  for (Storage s : {Storage::File, Storage::Memory}) {
+    EXPECT_EXIT(std::_Exit(AssignWithoutRoomForViews(s)), ::testing::ExitedWithCode(0), "")
+        << model_test::StorageName(s);
+  }
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
+#include <tuple>
 
 #include "imaging/model/FreeMemory.h"
 #include "imaging/model/PixelFunctions.h"
@@ -366,6 +368,115 @@ TEST_F(RasterStorage, FreeImageKeepsFormatLocationAndDitherMethod) {
   EXPECT_EQ(b.GetBitCount(), 0);
   EXPECT_EQ(b.GetPaletteLength(), 0);
   EXPECT_FALSE(b.Full);
+}
+
+// Rows of this many 24-bit pixels are 536870916 bytes long, while their bit count,
+// 4294967304, wraps in 32 bits.
+constexpr std::int32_t kWrappingWidth = 178956971;
+constexpr std::int32_t kWrappingRowLen = 536870916;
+
+TEST_F(RasterStorage, FrameworkRowsWhoseBitCountPasses32BitsKeepTheirLength) {
+  struct Case {
+    const char* name;
+    std::function<void(TRKBitmap&, TBitmap&)> make;
+  };
+  const Case cases[] = {
+      {"Allocate", [](TRKBitmap& b, TBitmap&) { b.Allocate(kWrappingWidth, 1, rk24RGB); }},
+      {"SetWidth",
+       [](TRKBitmap& b, TBitmap&) {
+         b.Allocate(1, 1, rk24RGB);
+         b.SetWidth(kWrappingWidth);
+       }},
+      {"Encapsulate",
+       [](TRKBitmap& b, TBitmap& callers) {
+         callers.SetPixelFormat(pf24bit);
+         callers.SetSize(kWrappingWidth, 1);
+         b.EncapsulateTBitmap(&callers, true);
+       }},
+  };
+  for (const Case& c : cases) {
+    TBitmap callers;
+    TRKBitmap b;
+    Place(b, Storage::Framework);
+    c.make(b, callers);
+    EXPECT_EQ(b.GetRowLen(), kWrappingRowLen) << c.name;
+    b.SetPixels_rk24RGB(kWrappingWidth - 1, 0, CreateRGB(1, 2, 3));
+    EXPECT_EQ(static_cast<std::uint8_t*>(b.FrameworkBitmap->ScanLine(0))[3 * std::int64_t{kWrappingWidth - 1}], 3)
+        << c.name;
+  }
+  // A row past 32-bit lengths is refused, as in the other storages.
+  TRKBitmap b;
+  Place(b, Storage::Framework);
+  EXPECT_THROW(b.Allocate(0x7FFFFFFF, 1, rk24RGB), EOutOfMemory);
+  EXPECT_EQ(b.Width, 0);
+  EXPECT_EQ(b.GetScanLine(0), nullptr);
+}
+
+// A raster copied from its own alpha channel: the alpha channel, freed with the old image,
+// must outlive the copy.
+class AssignFromOwnAlpha : public TempFolderTest,
+                           public ::testing::WithParamInterface<std::tuple<Storage, bool, bool>> {};
+
+TEST_P(AssignFromOwnAlpha, CopiesTheAlphaChannelsPixels) {
+  auto [storage, imageOnly, alphaInFile] = GetParam();
+  FreeMemoryScope scope(alphaInFile ? 2 : INT32_MAX);  // the alpha channel's threshold
+  TRKBitmap b;
+  Place(b, storage);
+  b.Allocate(4, 3, rk24RGB);
+  TRKBitmap* alpha = b.GetAlphaChannel();
+  alpha->SetPixels_rk8(1, 2, 7);
+  if (imageOnly)
+    b.AssignImage(alpha);
+  else
+    b.Assign(alpha);
+  EXPECT_EQ(b.Location, model_test::LocationOf(storage));
+  EXPECT_EQ(b.PixelFormat, rk8g);
+  EXPECT_EQ(b.Width, 4);
+  EXPECT_EQ(b.Height, 3);
+  EXPECT_EQ(b.GetPixels_rk8(1, 2), 7);
+  EXPECT_EQ(b.GetPixels_rk8(3, 0), 255);
+}
+
+INSTANTIATE_TEST_SUITE_P(StoragesAndOperations, AssignFromOwnAlpha,
+                         ::testing::Combine(::testing::Values(Storage::Memory, Storage::File, Storage::Framework),
+                                            ::testing::Bool(), ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(model_test::StorageName(std::get<0>(info.param))) +
+                                  (std::get<1>(info.param) ? "AssignImage" : "Assign") +
+                                  (std::get<2>(info.param) ? "AlphaInFile" : "AlphaInMemory");
+                         });
+
+TEST_F(RasterStorage, EncapsulatingItsOwnBitmapKeepsItTheRasters) {
+  for (bool freeOld : {true, false}) {
+    TRKBitmap b;
+    Place(b, Storage::Framework);
+    b.Allocate(4, 3, rk24RGB);
+    b.SetPixels_rk24RGB(3, 2, CreateRGB(1, 2, 3));
+    TBitmap* own = b.FrameworkBitmap;
+    b.EncapsulateTBitmap(own, freeOld);
+    SCOPED_TRACE(freeOld ? "FreeOld" : "KeepOld");
+    EXPECT_EQ(b.FrameworkBitmap, own);
+    EXPECT_FALSE(b.Encapsulated);  // so the raster still frees it
+    EXPECT_EQ(b.Width, 4);
+    EXPECT_EQ(b.Height, 3);
+    EXPECT_TRUE(EqualRGB(b.GetPixels_rk24RGB(3, 2), CreateRGB(1, 2, 3)));
+  }
+}
+
+TEST_F(RasterStorage, ARasterAndItsAlphaChannelTradeNoStorage) {
+  TRKBitmap b;
+  b.Allocate(4, 4, rk8g);
+  b.Fill(5);
+  TRKBitmap* alpha = b.GetAlphaChannel();
+  alpha->SetPixels_rk8(0, 0, 9);
+  alpha->SwitchTo(&b);
+  b.SwitchTo(alpha);
+  EXPECT_EQ(b.Width, 4);
+  EXPECT_EQ(b.GetPixels_rk8(0, 0), 5);
+  EXPECT_EQ(b.GetAlphaChannel(), alpha);
+  EXPECT_EQ(alpha->Width, 4);
+  EXPECT_EQ(alpha->GetPixels_rk8(0, 0), 9);
+  EXPECT_EQ(alpha->GetAlphaChannel(), nullptr);
 }
 
 }  // namespace
