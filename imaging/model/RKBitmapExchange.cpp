@@ -9,6 +9,7 @@
 #include "imaging/model/PixelFunctions.h"
 #include "imaging/model/RKBitmap.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Dib.h"
 
 namespace {
 
@@ -21,6 +22,18 @@ std::vector<PALETTEENTRY> GreyPalette() {
   std::vector<PALETTEENTRY> p(kByteEntries);
   for (int i = 0; i < kByteEntries; ++i) p[i] = PALETTEENTRY{BYTE(i), BYTE(i), BYTE(i), 0};
   return p;
+}
+
+// Reshaping the framework bitmap frees the rows the raster still lists, so a reshape that
+// fails leaves the raster empty rather than pointing at them.
+template <class Reshape>
+void EmptiedOnFailure(TRKBitmap& raster, Reshape reshape) {
+  try {
+    reshape();
+  } catch (...) {
+    raster.FreeImage();
+    throw;
+  }
 }
 
 TRGB Rgb(int r, int g, int b) { return CreateRGB(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b)); }
@@ -60,7 +73,9 @@ void TRKBitmap::CopyToTBitmap(TBitmap* Bitmap) {
     if (PixelFormat == rk16g)
       for (std::int32_t x = 0; x < Width; ++x) to[x] = from[2 * x + 1];
     else
-      std::memcpy(to, from, static_cast<std::size_t>(std::min(rowLen_, _PixelFormat2RowLen(Width, Bitmap->PixelFormat()))));
+      std::memcpy(to, from,
+                  static_cast<std::size_t>(std::min<std::int64_t>(
+                      rowLen_, DibRowLength(Width, BitmapBitsPerPixel(Bitmap->PixelFormat())))));
     FreeRow(r);
   }
 }
@@ -73,14 +88,16 @@ void TRKBitmap::CopyFromTBitmap(TBitmap* Bitmap) {
       FrameworkBitmap = new TBitmap;
       Encapsulated = false;
     }
-    RKCopyBitmap(Bitmap, FrameworkBitmap);
-    Width = FrameworkBitmap->Width();
-    Height = FrameworkBitmap->Height();
-    if (f == pf1bit) PixelFormat = rk1g;
-    if (f == pf24bit) PixelFormat = rk24RGB;
-    bitCount_ = RKBitCountOf(PixelFormat);
-    rowLen_ = _BitmapRowLen(Width, bitCount_);
-    BuildBitmapScanlines();
+    EmptiedOnFailure(*this, [&] {
+      RKCopyBitmap(Bitmap, FrameworkBitmap);
+      Width = FrameworkBitmap->Width();
+      Height = FrameworkBitmap->Height();
+      if (f == pf1bit) PixelFormat = rk1g;
+      if (f == pf24bit) PixelFormat = rk24RGB;
+      bitCount_ = RKBitCountOf(PixelFormat);
+      rowLen_ = RowLenOf(Width, Height, bitCount_);
+      BuildBitmapScanlines();
+    });
     return;
   }
   const std::vector<PALETTEENTRY>& palette = Bitmap->Palette();
@@ -145,15 +162,17 @@ void TRKBitmap::CopyFromTDibBitmap(TRKDibbitmap* Dib) {
       FrameworkBitmap = new TBitmap;
       Encapsulated = false;
     }
-    Width = Dib->Width;
-    Height = Dib->Height;
-    PixelFormat = format;
-    FrameworkBitmap->SetSize(1, 1);
-    FrameworkBitmap->SetPixelFormat(format == rk1g ? pf1bit : pf24bit);
-    FrameworkBitmap->SetSize(Width, Height);
-    bitCount_ = RKBitCountOf(PixelFormat);
-    rowLen_ = _BitmapRowLen(Width, bitCount_);
-    BuildBitmapScanlines();
+    EmptiedOnFailure(*this, [&] {
+      Width = Dib->Width;
+      Height = Dib->Height;
+      PixelFormat = format;
+      FrameworkBitmap->SetSize(1, 1);
+      FrameworkBitmap->SetPixelFormat(format == rk1g ? pf1bit : pf24bit);
+      FrameworkBitmap->SetSize(Width, Height);
+      bitCount_ = RKBitCountOf(PixelFormat);
+      rowLen_ = RowLenOf(Width, Height, bitCount_);
+      BuildBitmapScanlines();
+    });
   } else {
     Allocate(Dib->Width, Dib->Height, format);
   }

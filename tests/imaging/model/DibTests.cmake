@@ -20,3 +20,9 @@ target_link_libraries(dib_tool PRIVATE imaging Qt6::Gui)
 add_test(NAME dib_outside_tools
   COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/check_dib_tools.py $<TARGET_FILE:dib_tool>)
 set_tests_properties(dib_outside_tools PROPERTIES LABELS slow)
+
+# Rows of half a gigabyte: slow, and a gigabyte of memory at their peak.
+tolvane_test(imaging_wide_row_tests QT
+  SOURCES WideRowExchangeTest.cpp
+  LIBS imaging
+  LABELS slow)
