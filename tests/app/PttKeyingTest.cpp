@@ -95,12 +95,28 @@ TEST_F(PttKeyingTest, PortAtAnAddress) {
   EXPECT_EQ(Writes().size(), 4u);
 }
 
-TEST_F(PttKeyingTest, AMissingThirdPortKeepsTheFirst) {
-  SetPttConfig(2, 3, 1, 0, 0);
-  EXPECT_EQ(LptBase, 0x378);
-  SimulatedPortSpace().Reset({0x378, 0x278});
-  SetPttConfig(2, 2, 1, 0, 0);
-  EXPECT_EQ(LptBase, 0x278);
+// The base comes from the machine's port table, none of it at the usual 0x378; each case
+// expects another base than the one before, so a base left over from earlier is caught.
+TEST_F(PttKeyingTest, ANumberedPortTakesItsBaseFromThePortTable) {
+  struct Case {
+    std::vector<WORD> ports;
+    int number;
+    WORD base;
+  };
+  const Case cases[] = {
+      {{0x3BC}, 3, 0x3BC},         // one port: the first stays selected
+      {{0x3BC, 0x278}, 2, 0x278},  // the second port
+      {{0x3BC, 0x278}, 3, 0x3BC},  // no third port: the first
+  };
+  LptBase = 0x378;  // as at program start
+  for (const Case& c : cases) {
+    ClosePttPort();
+    SimulatedPortSpace().Reset(c.ports);
+    SetPttConfig(2, c.number, 1, 8, 0);
+    EXPECT_EQ(LptBase, c.base) << c.number;
+    SetPtt(true);
+    EXPECT_EQ(Writes(), (std::vector<PortWrite>{{c.base, 1, 0x80}, {c.base, 1, 0x81}})) << c.number;
+  }
 }
 
 TEST_F(PttKeyingTest, RegistrySwitchMakesParallelTypesSilentlyNone) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -41,9 +42,13 @@ inline Recording ReadRecording(const std::string& path, int outputChannel) {
   return r;
 }
 
-// `generator` is the generator as the transmission found it (configured, identification
-// queued). Returns the number of tone symbols found, or -1 after reporting a mismatch.
-inline int CheckTransmission(const std::vector<std::int16_t>& got, TIfsk16Transmitter generator) {
+// `stages` are the generator as the transmission found it (configured, identification
+// queued) and as each later reconfiguration during the tones left it: the tones of each stage
+// follow those of the one before, and the identification is that of the last stage. Returns
+// the number of tone symbols found for each stage, or an empty list after reporting a
+// mismatch.
+inline std::vector<int> CheckTransmission(const std::vector<std::int16_t>& got,
+                                          std::vector<TIfsk16Transmitter> stages) {
   std::vector<std::int16_t> element(100000);
   auto produce = [&](TIfsk16Transmitter& g, std::uint8_t code) {
     g.OutPosition = element.data();
@@ -57,25 +62,29 @@ inline int CheckTransmission(const std::vector<std::int16_t>& got, TIfsk16Transm
   const std::size_t prime = kWaveBufferCount * kSilentPrimeSamples;
   if (got.size() < prime || std::any_of(got.begin(), got.begin() + prime, [](std::int16_t s) { return s != 0; })) {
     ADD_FAILURE() << "the transmission does not open with " << prime << " silent samples";
-    return -1;
+    return {};
   }
   std::size_t pos = prime;
-  int symbols = 0;
-  for (;;) {
-    TIfsk16Transmitter next = generator;
-    const std::size_t n = produce(next, 1);
-    if (!matches(pos, n)) break;
-    generator = next;
-    pos += n;
-    ++symbols;
+  std::vector<int> symbols;
+  for (TIfsk16Transmitter& generator : stages) {
+    symbols.push_back(0);
+    for (;;) {
+      TIfsk16Transmitter next = generator;
+      const std::size_t n = produce(next, 1);
+      if (!matches(pos, n)) break;
+      generator = next;
+      pos += n;
+      ++symbols.back();
+    }
   }
+  TIfsk16Transmitter& generator = stages.back();
   while (generator.QueueCount > 0) {
     const std::uint8_t code = generator.TakeElement();
     const std::size_t n = produce(generator, code);
     if (!matches(pos, n)) {
       ADD_FAILURE() << "identification element " << int(code) << " differs at sample " << pos << " after "
-                    << symbols << " tone symbols";
-      return -1;
+                    << symbols.back() << " tone symbols";
+      return {};
     }
     pos += n;
   }
@@ -83,4 +92,11 @@ inline int CheckTransmission(const std::vector<std::int16_t>& got, TIfsk16Transm
   EXPECT_EQ(got.size(), prime + blocks * kMinBlockSamples) << "the last block is not filled to its size";
   EXPECT_TRUE(std::all_of(got.begin() + std::min(pos, got.size()), got.end(), [](std::int16_t s) { return s == 0; }));
   return symbols;
+}
+
+// The same for a transmission that was not reconfigured: the number of tone symbols found,
+// or -1 after reporting a mismatch.
+inline int CheckTransmission(const std::vector<std::int16_t>& got, const TIfsk16Transmitter& generator) {
+  const std::vector<int> symbols = CheckTransmission(got, std::vector<TIfsk16Transmitter>{generator});
+  return symbols.empty() ? -1 : symbols[0];
 }

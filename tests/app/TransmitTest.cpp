@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
 #include "app/PttKeying.h"
@@ -130,6 +131,7 @@ TEST_F(TransmitTest, FifteenMinuteScheduleInsideAWindowStartsAtOnce) {
   UseDevices("null");
   clock_->Advance(At(9, 47, 10) - clock_->UtcMs());
   TRxForm* form = Activate();
+  SetPttConfig(1, 1, 2, 0, 0);  // PTT on RTS
   form->Iperiod15->Click();
   RunUntil([] { return Tty_Params.TxState == TxSendingTones; }, 2000);
   EXPECT_EQ(Tty_Params.TxState, TxSendingTones);
@@ -140,8 +142,20 @@ TEST_F(TransmitTest, FifteenMinuteScheduleInsideAWindowStartsAtOnce) {
   EXPECT_FALSE(form->SendButton->Enabled());
   EXPECT_TRUE(form->StopBtn->Enabled());
   form->Iperiod15->Click();
-  RunUntil([] { return Tty_Params.TxState == TxIdle; }, 4 * 60 * 1000);
-  EXPECT_GE(Utc(), At(9, 50, 0));
+
+  RunUntil([&] { return Utc() >= At(9, 49, 59.9); }, 3 * 60 * 1000);
+  EXPECT_EQ(Tty_Params.TxState, TxSendingTones);  // the last moment of the window
+  RunUntil([] { return Tty_Params.TxState != TxSendingTones; }, 6 * 60 * 1000);
+  // Without the identification the end of the window ends the transmission in that tick.
+  EXPECT_EQ(Tty_Params.TxState, TxIdle);
+  EXPECT_EQ(form->StatusBar1->Panel(kPanelStatus).Text, "Wait...");
+  const std::vector<KeyingEvent> log = SerialLog();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[1].change, "COM1 RTS off");
+  // The minute is looked at about once a second, and at most eight blocks of 8192 samples
+  // (1.37 s) are left to play once the tones are told to stop.
+  EXPECT_GE(log[1].utcMs, At(9, 50, 0));
+  EXPECT_LE(log[1].utcMs, At(9, 50, 2.5));
 }
 
 struct ParallelCase {
@@ -207,19 +221,51 @@ TEST_F(TransmitTest, OnlySixteenCharactersOfTheBeaconTextAreSent) {
   EXPECT_TRUE(std::equal(Transmitter.Queue, Transmitter.Queue + expected.QueueCount, expected.Queue));
 }
 
-TEST_F(TransmitTest, ChoosingAFrequencyDuringTonesDropsTheIdentification) {
-  UseDevices("null");
+struct ReconfigureCase {
+  const char* name;
+  std::function<TMenuItem*(TRxForm*)> item;
+  int speedFactor;
+  int centreHz;
+};
+
+[[maybe_unused]] void PrintTo(const ReconfigureCase& c, std::ostream* os) { *os << c.name; }
+
+class TransmitMenuChoiceTest : public TransmitTest, public ::testing::WithParamInterface<ReconfigureCase> {};
+
+// The identification was queued at the start; the new configuration empties the queue, so
+// after Stop nothing but the tones has played: those of the old setting, then those of the
+// new one from the next symbol on.
+TEST_P(TransmitMenuChoiceTest, ChangesTheTonesAtTheNextSymbolAndDropsTheIdentification) {
   TRxForm* form = Activate();
   Tty_Params.UseCwId = 1;
   form->SendButton->Click();
   RunUntil([] { return Tty_Params.TxState == TxSendingTones; }, 200);
-  ASSERT_GT(Transmitter.QueueCount, 0);
-  form->CF_Items[3]->Click();
+  ASSERT_EQ(Tty_Params.TxState, TxSendingTones);
+  const TIfsk16Transmitter start = Transmitter;
+  ASSERT_GT(start.QueueCount, 0);
+  Run(2000);
+  GetParam().item(form)->Click();
   EXPECT_EQ(Transmitter.QueueCount, 0);
+  EXPECT_EQ(Tty_Params.SpeedX, GetParam().speedFactor);
+  EXPECT_EQ(Tty_Params.TxCenterFreq, GetParam().centreHz * 1000);
+  const TIfsk16Transmitter changed = Transmitter;
+  Run(4000);
   form->StopBtn->Click();
   RunUntil([] { return Tty_Params.TxState == TxIdle; }, 15000);
   EXPECT_EQ(Tty_Params.TxState, TxIdle);
+  EXPECT_TRUE(boxes_.empty());
+
+  const std::vector<int> symbols = CheckTransmission(ReadRecording(Wav(), 0).signal, {start, changed});
+  ASSERT_EQ(symbols.size(), 2u);
+  EXPECT_GE(symbols[0], 2 * 12000 / 2046);
+  EXPECT_GE(symbols[1], 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    MenuChoices, TransmitMenuChoiceTest,
+    ::testing::Values(ReconfigureCase{"Frequency", [](TRxForm* f) { return f->CF_Items[3]; }, 4, 800},
+                      ReconfigureCase{"Speed", [](TRxForm* f) { return f->Speed_X1; }, 1, 1700}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TransmitRequests, AtMostFourteenWait) {
   ResetTransmitControl();

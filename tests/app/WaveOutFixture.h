@@ -32,13 +32,14 @@ class WaveOutTest : public RxFormTest {
     setenv("PLATFORM_WAVEOUT_FAULTS", faults.c_str(), 1);
   }
 
-  // Configures the generator for 5.86 Bd around 1700 Hz, queues the identification, opens
-  // the output in SendingTones and returns the generator as the transmission found it.
-  TIfsk16Transmitter StartTransmission(int channel, bool activate = true) {
+  // Configures the generator for 5.86 Bd (speed factor 4) or 1.46 Bd (1) around 1700 Hz,
+  // queues the identification, opens the output in SendingTones and returns the generator as
+  // the transmission found it.
+  TIfsk16Transmitter StartTransmission(int channel, bool activate = true, int speedFactor = 4) {
     if (activate) CreateAndActivate();
     boxes_.clear();
     Tty_Params.OutputCardChannel = channel;
-    ConfigureTransmitter(4, 2, 1700);
+    ConfigureTransmitter(speedFactor, 2, 1700);
     for (char c : std::string(" de XX0XXX ")) Transmitter.QueueMorseChar(static_cast<std::uint8_t>(c));
     Tty_Params.TxState = TxSendingTones;
     const TIfsk16Transmitter start = Transmitter;

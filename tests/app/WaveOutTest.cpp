@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <numeric>
 
 #include "tests/app/TransmissionCheck.h"
 #include "tests/app/WaveOutFixture.h"
@@ -40,6 +41,68 @@ TEST_P(WaveOutChannelTest, ATransmissionPlaysExactlyTheGeneratorsSamples) {
 }
 
 INSTANTIATE_TEST_SUITE_P(MonoLeftRight, WaveOutChannelTest, ::testing::Values(0, 1, 2));
+
+struct SlowSymbolCase {
+  const char* name;
+  double cardRate;               // the card's true rate, OutSamplingFreq
+  std::vector<int> firstBlocks;  // samples in each of the first blocks of tones
+};
+
+[[maybe_unused]] void PrintTo(const SlowSymbolCase& c, std::ostream* os) { *os << c.name; }
+
+class WaveOutSlowSymbolTest : public WaveOutTest, public ::testing::WithParamInterface<SlowSymbolCase> {};
+
+// At 1.46 Bd one symbol (8195/12000 s of the card's rate) fills several blocks; they are
+// written one after the other, each as large as what is left allows, before the next symbol
+// is generated, and what is left below a block is carried into the next one.
+TEST_P(WaveOutSlowSymbolTest, ASymbolIsWrittenInSeveralBlocks) {
+  CreateAndActivate();
+  struct RateScope {
+    double saved = Tty_Params.OutSamplingFreq;
+    ~RateScope() { Tty_Params.OutSamplingFreq = saved; }
+  } rate;
+  Tty_Params.OutSamplingFreq = GetParam().cardRate;
+  const TIfsk16Transmitter start = StartTransmission(0, false, 1);
+  ASSERT_NE(WaveOut, nullptr);
+  RxForm->Timer1->SetEnabled(false);  // the engine alone, refilled by its messages
+
+  // A step of 10 ms completes fewer than eight buffers, so the slots the write position
+  // moved past are exactly the ones written in it.
+  std::vector<int> blocks;
+  auto step = [&] {
+    const int slot = WriteSlot;
+    Step();
+    for (int s = slot; s != WriteSlot; s = (s + 1) % kWaveBufferCount) {
+      blocks.push_back(static_cast<int>(WaveHeaders[s].dwBufferLength / 2));
+    }
+  };
+  for (int t = 0; t < 10000; t += 10) step();
+  const std::vector<int> toneBlocks = blocks;
+  Tty_Params.TxState = TxSendingCwId;
+  for (int i = 0; i < 100000 && Tty_Params.TxState != TxCwIdDone; ++i) step();
+  ASSERT_EQ(Tty_Params.TxState, TxCwIdDone);
+  CloseWaveOut();
+  EXPECT_TRUE(boxes_.empty());
+
+  const std::vector<int>& expected = GetParam().firstBlocks;
+  ASSERT_GE(toneBlocks.size(), expected.size());
+  EXPECT_EQ(std::vector<int>(toneBlocks.begin(), toneBlocks.begin() + expected.size()), expected);
+  const Recording recording = ReadRecording(Wav(), 0);
+  EXPECT_EQ(recording.signal.size(),
+            kWaveBufferCount * kSilentPrimeSamples + std::accumulate(blocks.begin(), blocks.end(), std::size_t{0}));
+  // 10 s of tones played at 48000 samples per second, symbols of the card's rate.
+  const double symbolSamples = GetParam().cardRate * 8195 / 12000;
+  EXPECT_GE(CheckTransmission(recording.signal, start), static_cast<int>(10 * kWaveSampleRate / symbolSamples));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CardRates, WaveOutSlowSymbolTest,
+    ::testing::Values(
+        // 32780 samples a symbol: two large blocks, and 12 samples carried on each time.
+        SlowSymbolCase{"Rate48000", 48000.0, std::vector<int>(6, 16384)},
+        // 40975 samples a symbol: two large blocks, then 8207 left, enough for a small one.
+        SlowSymbolCase{"Rate60000", 60000.0, {16384, 16384, 8192, 16384, 16384, 8192, 16384, 16384, 8192}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WaveOutTest, OpeningQueuesEightSilentBuffersAndTheFirstCompletionOneBlockOfTones) {
   StartTransmission(0);
