@@ -1,7 +1,9 @@
 #include "imaging/model/Geometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <numbers>
 
 #include "imaging/model/PixelFunctions.h"
@@ -26,10 +28,25 @@ std::int32_t Sub(std::int32_t a, std::int32_t b) {
 std::int32_t SquareSum(std::int32_t a, std::int32_t b) { return Add(Mul(a, a), Mul(b, b)); }
 
 bool Between(std::int32_t v, std::int32_t lo, std::int32_t hi) { return lo <= v && v <= hi; }
+
+// A snapped point beyond the coordinate range stays on its edge of the plane.
+std::int32_t ClampToInt32(std::int64_t v) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
+                                                            std::numeric_limits<std::int32_t>::max()));
+}
+
+// Rounds half to even. A point mapped beyond the coordinate range (a huge zoom) is held at
+// the range's edge; one that is not a number (a zoom that is not) at 0.
+std::int32_t RoundToInt32(double v) {
+  if (std::isnan(v)) return 0;
+  return static_cast<std::int32_t>(std::clamp(std::nearbyint(v), double{std::numeric_limits<std::int32_t>::min()},
+                                              double{std::numeric_limits<std::int32_t>::max()}));
+}
 }  // namespace
 
 void _CastPolySelCC(std::int32_t x0, std::int32_t y0, std::int32_t& x, std::int32_t& y) {
-  const std::int32_t dx = std::abs(x0 - x), dy = std::abs(y0 - y);
+  // In 64 bits the differences of any two coordinates are exact.
+  const std::int64_t dx = std::abs(std::int64_t{x0} - x), dy = std::abs(std::int64_t{y0} - y);
   if (dx + kSnapSlack < dy) {
     x = x0;
     return;
@@ -38,17 +55,20 @@ void _CastPolySelCC(std::int32_t x0, std::int32_t y0, std::int32_t& x, std::int3
     y = y0;
     return;
   }
-  const std::int32_t e = std::abs(dx - dy);
+  const std::int64_t e = std::abs(dx - dy);
   const bool wide = dx >= dy;
+  std::int64_t nx = x, ny = y;
   if (x > x0 && y > y0) {
-    (wide ? y : x) += e;
+    (wide ? ny : nx) += e;
   } else if (x < x0 && y < y0) {
-    (wide ? x : y) += e;
+    (wide ? nx : ny) += e;
   } else if (x < x0) {
-    if (wide) y += e; else x -= e;
+    if (wide) ny += e; else nx -= e;
   } else if (y < y0) {
-    if (wide) y -= e; else x += e;
+    if (wide) ny -= e; else nx += e;
   }
+  x = ClampToInt32(nx);
+  y = ClampToInt32(ny);
 }
 
 bool _RectXRect(std::int32_t ax1, std::int32_t ay1, std::int32_t ax2, std::int32_t ay2, std::int32_t bx1,
@@ -112,8 +132,8 @@ double _DistPoint2Polyline(std::int32_t x, std::int32_t y, const TPoint* Poly, s
                            double ZoomY) {
   if (PolyLen < 2) return kRKFarAway;
   auto map = [&](const TPoint& p) {
-    return TPoint{static_cast<std::int32_t>(std::nearbyint((p.x - OffX) * ZoomX + DstX)),
-                  static_cast<std::int32_t>(std::nearbyint((p.y - OffY) * ZoomY + DstY))};
+    return TPoint{RoundToInt32((static_cast<double>(p.x) - OffX) * ZoomX + DstX),
+                  RoundToInt32((static_cast<double>(p.y) - OffY) * ZoomY + DstY)};
   };
   double best = kRKFarAway;
   TPoint a = map(Poly[0]);

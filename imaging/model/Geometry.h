@@ -12,7 +12,8 @@ struct TPoint {
   std::int32_t y;
 };
 
-// Makes the edge from (x0, y0) to (x, y) vertical, horizontal or diagonal.
+// Makes the edge from (x0, y0) to (x, y) vertical, horizontal or diagonal. A point moved
+// past the int32 range is held at its edge.
 void _CastPolySelCC(std::int32_t x0, std::int32_t y0, std::int32_t& x, std::int32_t& y);
 // Whether the rectangles overlap or touch; A's corners in any order, B's ordered.
 bool _RectXRect(std::int32_t ax1, std::int32_t ay1, std::int32_t ax2, std::int32_t ay2, std::int32_t bx1,
@@ -33,7 +34,7 @@ double _DistPoint2Line(std::int32_t x, std::int32_t y, std::int32_t x1, std::int
 double _DistPoint2Seg(std::int32_t x, std::int32_t y, std::int32_t x1, std::int32_t y1, std::int32_t x2,
                       std::int32_t y2);
 // The nearest of the polyline's edges after mapping its points to the screen; kRKFarAway
-// for fewer than two points.
+// for fewer than two points. A point mapped past the int32 range is held at its edge.
 double _DistPoint2Polyline(std::int32_t x, std::int32_t y, const TPoint* Poly, std::int32_t PolyLen,
                            std::int32_t OffX, std::int32_t OffY, std::int32_t DstX, std::int32_t DstY, double ZoomX,
                            double ZoomY);

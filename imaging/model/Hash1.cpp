@@ -114,4 +114,7 @@ bool THash1::IterateNext() {
   return false;
 }
 
-std::int32_t THash1::IterateGetValue() const { return GetValue(iterBucket_, iterItem_); }
+std::int32_t THash1::IterateGetValue() const {
+  if (iterBucket_ < 0 || iterBucket_ >= bucketCount_) return 0;
+  return GetValue(iterBucket_, iterItem_);
+}

@@ -32,6 +32,7 @@ class THash1 : public TObject {
   // Visit buckets in index order, and each chain from its first item.
   bool IterateBegin();
   bool IterateNext();
+  // 0 when the iteration has not begun or has passed the end.
   std::int32_t IterateGetValue() const;
 
   std::int32_t Bits() const { return bits_; }

@@ -70,6 +70,7 @@ std::int32_t TRKIPTCInfoList::AddStringItem(std::int32_t RecordNumber, std::int3
 
 std::int32_t TRKIPTCInfoList::AddBufferItem(std::int32_t RecordNumber, std::int32_t DataSet, const void* Buffer,
                                             std::int32_t BufferLength) {
+  if (BufferLength < 0) return -1;
   items_.push_back(MakeDataset(RecordNumber, DataSet, Buffer, BufferLength));
   UserChanged = true;
   return GetCount() - 1;

@@ -32,6 +32,7 @@ class TRKIPTCInfoList : public TObject {
   const std::uint8_t* GetBuffer(std::int32_t Index) const;
 
   std::int32_t AddStringItem(std::int32_t RecordNumber, std::int32_t DataSet, const AnsiString& Value);
+  // A negative BufferLength adds nothing and returns -1.
   std::int32_t AddBufferItem(std::int32_t RecordNumber, std::int32_t DataSet, const void* Buffer,
                              std::int32_t BufferLength);
   void InsertStringItem(std::int32_t Index, std::int32_t RecordNumber, std::int32_t DataSet,

@@ -74,15 +74,16 @@ class TRKValueList : public TRKList {
     itemSize_ = sizeof(T);
     rangeMin_ = rangeMax_ = rangeStep_ = currentValue_ = T{};
   }
-  // Source must be a list of the same class.
+  // Ignores nullptr and a source of another class, whose items are not values of this
+  // list's type.
   void Assign(const TRKList* Source) override {
-    if (!Source) return;
-    TRKList::Assign(Source);
-    const auto& s = static_cast<const TRKValueList&>(*Source);
-    rangeMin_ = s.rangeMin_;
-    rangeMax_ = s.rangeMax_;
-    rangeStep_ = s.rangeStep_;
-    currentValue_ = s.currentValue_;
+    const auto* s = dynamic_cast<const TRKValueList*>(Source);
+    if (!s) return;
+    TRKList::Assign(s);
+    rangeMin_ = s->rangeMin_;
+    rangeMax_ = s->rangeMax_;
+    rangeStep_ = s->rangeStep_;
+    currentValue_ = s->currentValue_;
   }
 
  private:

@@ -104,6 +104,22 @@ TEST(Hash1Test, IteratesBucketsInIndexOrder) {
   EXPECT_FALSE(empty.IterateBegin());
 }
 
+TEST(Hash1Test, ValueOutsideTheIterationIsZero) {
+  THash1 hash(2);
+  std::int32_t bucket;
+  THash1Item* item;
+  for (std::int32_t key : {0, 3}) {
+    hash.Insert2(key, bucket, item);
+    hash.SetValue(bucket, item, 50 + key);
+  }
+  EXPECT_EQ(hash.IterateGetValue(), 0);  // not begun
+  ASSERT_TRUE(hash.IterateBegin());
+  ASSERT_TRUE(hash.IterateNext());
+  EXPECT_EQ(hash.IterateGetValue(), 53);
+  EXPECT_FALSE(hash.IterateNext());
+  EXPECT_EQ(hash.IterateGetValue(), 0);  // past the end
+}
+
 TEST(NulStreamTest, CountsTheFurthestPositionReached) {
   TNulStream stream;
   std::vector<char> bytes(100);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "platform/rtl/FloatErrors.h"
@@ -22,6 +23,25 @@ TEST(GeometryTest, CastPolySelSnapsToAxesAndDiagonals) {
     _CastPolySelCC(0, 0, x, y);
     EXPECT_EQ(x, c.ex) << c.x << "," << c.y;
     EXPECT_EQ(y, c.ey) << c.x << "," << c.y;
+  }
+}
+
+TEST(GeometryTest, CastPolySelAtTheEdgesOfTheCoordinateRange) {
+  constexpr std::int32_t lo = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t hi = std::numeric_limits<std::int32_t>::max();
+  const struct {
+    const char* name;
+    std::int32_t x0, y0, x, y, ex, ey;
+  } cases[] = {
+      {"horizontal across the range", -10, 0, hi, 0, hi, 0},
+      {"diagonal from corner to corner", lo, lo, hi, hi - 20, hi, hi},
+      {"diagonal moved past the left edge", hi - 20, lo, lo + 5, hi, lo, hi},
+  };
+  for (const auto& c : cases) {
+    std::int32_t x = c.x, y = c.y;
+    _CastPolySelCC(c.x0, c.y0, x, y);
+    EXPECT_EQ(x, c.ex) << c.name;
+    EXPECT_EQ(y, c.ey) << c.name;
   }
 }
 
@@ -59,6 +79,17 @@ TEST(GeometryTest, PolylineMapsPointsThenTakesNearestEdge) {
   const TPoint edge[] = {{10, 0}, {20, 0}};
   EXPECT_DOUBLE_EQ(_DistPoint2Polyline(0, 0, edge, 2, 0, 0, 0, 0, 0.25, 0.25), 2);
   EXPECT_DOUBLE_EQ(_DistPoint2Polyline(3, 5, edge, 2, 0, 0, 0, 0, 0.25, 0.25), 5);
+}
+
+TEST(GeometryTest, PolylinePointsMappedPastTheRangeStayAtItsEdge) {
+  constexpr std::int32_t hi = std::numeric_limits<std::int32_t>::max();
+  // The second point maps 1e10 to the right of the first: held at x = hi, the edge runs
+  // from (hi - 10, 0) to (hi, 10), and (hi - 5, 5) lies on it.
+  const TPoint slope[] = {{0, 0}, {1, 1}};
+  EXPECT_DOUBLE_EQ(_DistPoint2Polyline(hi - 5, 5, slope, 2, 0, 0, hi - 10, 0, 1e10, 10), 0);
+  // A zoom that is not a number maps every x to 0: the edge runs from (0, 0) to (0, 10).
+  const TPoint upright[] = {{3, 0}, {5, 10}};
+  EXPECT_DOUBLE_EQ(_DistPoint2Polyline(4, 5, upright, 2, 0, 0, 0, 0, std::nan(""), 1), 4);
 }
 
 TEST(GeometryTest, SetplimGrowsTheRectangle) {

@@ -27,7 +27,12 @@ class PaletteDialogTest : public ::testing::Test {
     dialog->SetPalette(palette.data(), static_cast<std::int32_t>(palette.size()));
   }
   QWidget* Client() const { return dialog->ClientWidget(); }
-  void MoveTo(int x, int y) const { QTest::mouseMove(Client(), QPoint(x, y)); }
+  // From a corner below every cell first: a move to where the cursor already is (left
+  // there by an earlier test) would send no event.
+  void MoveTo(int x, int y) const {
+    QTest::mouseMove(Client(), QPoint(530, 190));
+    QTest::mouseMove(Client(), QPoint(x, y));
+  }
   TColor PaintedAt(int x, int y) const {
     const QColor shown = Client()->grab().toImage().pixelColor(x, y);
     return shown.red() | shown.green() << 8 | shown.blue() << 16;

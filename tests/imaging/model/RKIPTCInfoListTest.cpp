@@ -216,6 +216,17 @@ TEST(RKIPTCInfoListTest, SetStringsUpdatesLength) {
   EXPECT_THROW(list.SetStrings(1, "x"), EListError);
 }
 
+TEST(RKIPTCInfoListTest, NegativeBufferLengthAddsNothing) {
+  TRKIPTCInfoList list;
+  const char data[4] = {};
+  EXPECT_EQ(list.AddBufferItem(2, 5, data, -5), -1);
+  EXPECT_EQ(list.GetCount(), 0);
+  EXPECT_FALSE(list.UserChanged);
+  TMemoryStream stream;
+  list.SaveToStream(stream);
+  EXPECT_EQ(StreamBytes(stream), std::string(8, '\0'));
+}
+
 TEST(RKIPTCInfoListTest, StreamFormRoundTrips) {
   TRKIPTCInfoList list;
   list.AddStringItem(2, 120, "ab");

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -94,6 +96,49 @@ TEST(RKListTest, AssignCopiesItemsRangeAndChanges) {
   copy.Assign(nullptr);
   EXPECT_EQ(copy.Count(), 2);
 }
+
+// A source of another list class leaves the value list as it was.
+struct ForeignSource {
+  const char* name;
+  std::function<std::unique_ptr<TRKList>()> make;
+};
+
+[[maybe_unused]] void PrintTo(const ForeignSource& s, std::ostream* os) { *os << s.name; }
+
+class ForeignAssignTest : public testing::TestWithParam<ForeignSource> {};
+
+TEST_P(ForeignAssignTest, LeavesTheListUnchanged) {
+  const std::unique_ptr<TRKList> source = GetParam().make();
+  TRKDoubleList list;
+  list.Add(1.5);
+  list.SetRangeMax(10);
+  list.Changed = 0;
+  list.Assign(source.get());
+  EXPECT_EQ(list.Count(), 1);
+  EXPECT_EQ(list.ItemSize(), 8);
+  EXPECT_EQ(list.GetItem(0), 1.5);
+  EXPECT_EQ(list.RangeMax(), 10);
+  EXPECT_EQ(list.Changed, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RKListTest, ForeignAssignTest,
+    testing::Values(ForeignSource{"RecordList",
+                                  [] {
+                                    auto records = std::make_unique<TRKRecordList>(4);
+                                    const std::int32_t v = 5;
+                                    records->Add(&v);
+                                    records->Add(&v);
+                                    return std::unique_ptr<TRKList>(std::move(records));
+                                  }},
+                    ForeignSource{"IntegerList",
+                                  [] {
+                                    auto integers = std::make_unique<TRKIntegerList>();
+                                    integers->Add(7);
+                                    integers->SetRangeMax(3);
+                                    return std::unique_ptr<TRKList>(std::move(integers));
+                                  }}),
+    [](const testing::TestParamInfo<ForeignSource>& info) { return std::string(info.param.name); });
 
 TEST(RKListTest, SetCountKeepsLeadingItems) {
   TRKIntegerList list;

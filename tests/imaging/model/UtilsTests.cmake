@@ -11,6 +11,7 @@ tolvane_test(imaging_utils_tests
     RKMarkerListTest.cpp
     SmallUtilsTest.cpp
     StringStreamingTest.cpp
+    SystemQueriesTest.cpp
   LIBS imaging
   LABELS fast)
 
