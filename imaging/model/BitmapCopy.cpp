@@ -6,6 +6,7 @@
 #include "imaging/model/CopyBits.h"
 #include "imaging/model/PixelFormat.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Dib.h"
 
 void _CopyBitmapRect(TBitmap* Source, TBitmap* Dest, std::int32_t x1, std::int32_t y1, std::int32_t x2,
                      std::int32_t y2) {
@@ -37,9 +38,11 @@ void RKCopyBitmap(TBitmap* Source, TBitmap* Dest) {
   if (!Source->Palette().empty()) Dest->SetPalette(Source->Palette());
   if (Source->Width() < 1 || Source->Height() < 1) return;
   Dest->SetSize(Source->Width(), Source->Height());
-  const std::int64_t rowLen = _PixelFormat2RowLen(Source->Width(), Source->PixelFormat());
+  // The row length the bitmap stores, in 64 bits: pf15bit and pfDevice pixels take 16 and
+  // 32 bits there, and a 32-bit bit count of a wide row would wrap to a few bytes.
+  const std::int64_t rowLen = DibRowLength(Source->Width(), BitmapBitsPerPixel(Source->PixelFormat()));
   std::memcpy(Dest->ScanLine(Dest->Height() - 1), Source->ScanLine(Source->Height() - 1),
-              static_cast<std::size_t>(rowLen * Source->Height()));
+              static_cast<std::size_t>(rowLen) * static_cast<std::size_t>(Source->Height()));
 }
 
 TBitmap* RKCloneBitmap(TBitmap* Source) {

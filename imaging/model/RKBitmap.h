@@ -95,8 +95,10 @@ class TRKBitmap : public TRKBaseBitmap {
   // The framework bitmap becomes pf1bit, pf8bit (rk8p, rk8g, and rk16g by its high bytes)
   // or pf24bit of the raster.
   void CopyToTBitmap(TBitmap* Bitmap);
-  // pf1bit gives rk1g, pf4bit and pf8bit rk8p, pf15bit to pf32bit rk24RGB; in rkTBitmap
-  // storage the raster's framework bitmap becomes an exact copy.
+  // pf1bit gives rk1g (rk8p unless black and white), pf4bit and pf8bit rk8p, pf15bit to
+  // pf32bit rk24RGB; the device format and pfCustom change nothing. In rkTBitmap storage
+  // the raster's framework bitmap becomes an exact copy of a pf1bit (then always rk1g),
+  // pf8bit or pf24bit bitmap, and a pf24bit conversion of the others.
   void CopyFromTBitmap(TBitmap* Bitmap);
   void CopyFromTDibBitmap(TRKDibbitmap* Dib);
   // The DIB section at (x, y), cut at the raster's edges; the raster has the DIB's depth.

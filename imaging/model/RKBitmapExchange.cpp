@@ -38,6 +38,83 @@ void EmptiedOnFailure(TRKBitmap& raster, Reshape reshape) {
 
 TRGB Rgb(int r, int g, int b) { return CreateRGB(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b)); }
 
+bool IsMonochrome(const TBitmap& bitmap) {
+  const std::vector<PALETTEENTRY>& p = bitmap.Palette();
+  return bitmap.PixelFormat() == pf1bit && p.size() == kMonoEntries && p[0].peRed == 0 && p[0].peGreen == 0 &&
+         p[0].peBlue == 0 && p[1].peRed == kWhite && p[1].peGreen == kWhite && p[1].peBlue == kWhite;
+}
+
+// The raster format that memory and file storage give a framework bitmap; rknull for the
+// formats whose pixels are not read.
+TRKPixelFormat RasterFormatOf(const TBitmap& bitmap) {
+  switch (bitmap.PixelFormat()) {
+    case pf1bit: return IsMonochrome(bitmap) ? rk1g : rk8p;
+    case pf4bit:
+    case pf8bit: return rk8p;
+    case pf15bit:
+    case pf16bit:
+    case pf24bit:
+    case pf32bit: return rk24RGB;
+    default: return rknull;
+  }
+}
+
+// The raster format whose rows are those of a framework bitmap of that format, so that
+// framework storage can hold a copy as it is; rknull for the formats it must convert.
+TRKPixelFormat HeldFormatOf(TPixelFormat format) {
+  switch (format) {
+    case pf1bit: return rk1g;
+    case pf8bit: return rk8p;
+    case pf24bit: return rk24RGB;
+    default: return rknull;
+  }
+}
+
+// Entries the bitmap's palette lacks read as black.
+void TakePalette(TRKBitmap& raster, const TBitmap& bitmap, int entries) {
+  const std::vector<PALETTEENTRY>& palette = bitmap.Palette();
+  for (int i = 0; i < entries; ++i) {
+    const PALETTEENTRY e = i < static_cast<int>(palette.size()) ? palette[i] : PALETTEENTRY{0, 0, 0, 0};
+    raster.SetPalette(i, Rgb(e.peRed, e.peGreen, e.peBlue));
+  }
+}
+
+// Fills a raster of RasterFormatOf (bitmap) and of the bitmap's size, palette included.
+void FillFromFramework(TRKBitmap& raster, TBitmap& bitmap, TRKPixelFormat format) {
+  const TPixelFormat f = bitmap.PixelFormat();
+  if (format == rk8p) TakePalette(raster, bitmap, f == pf1bit ? kMonoEntries : f == pf4bit ? kNibbleEntries : kByteEntries);
+  const bool sameRows = f == pf8bit || f == pf24bit || (f == pf1bit && format == rk1g);
+  for (std::int32_t r = 0; r < raster.Height; ++r) {
+    const auto* from = static_cast<const std::uint8_t*>(bitmap.ScanLine(r));
+    std::uint8_t* to = raster.GetRow(r);
+    if (sameRows) {
+      std::memcpy(to, from, static_cast<std::size_t>(raster.GetRowLen()));
+      raster.FreeRow(r);
+      continue;
+    }
+    auto* rgb = reinterpret_cast<TRGB*>(to);
+    for (std::int32_t x = 0; x < raster.Width; ++x) {
+      switch (f) {
+        case pf1bit: to[x] = _GetPixelbw(from, x) ? 1 : 0; break;
+        case pf4bit: to[x] = x % 2 == 0 ? from[x / 2] >> 4 : from[x / 2] & 0x0F; break;
+        case pf15bit: {
+          const int w = from[2 * x] | from[2 * x + 1] << 8;
+          rgb[x] = Rgb(((w >> 10) & 31) << 3, ((w >> 5) & 31) << 3, (w & 31) << 3);
+          break;
+        }
+        case pf16bit: {
+          const int w = from[2 * x] | from[2 * x + 1] << 8;
+          rgb[x] = Rgb((w >> 11) << 3, ((w >> 5) & 63) << 2, (w & 31) << 3);
+          break;
+        }
+        case pf32bit: std::memcpy(rgb + x, from + 4 * x, 3); break;
+        default: break;
+      }
+    }
+    raster.FreeRow(r);
+  }
+}
+
 }  // namespace
 
 void TRKBitmap::CopyToTBitmap(TBitmap* Bitmap) {
@@ -83,74 +160,51 @@ void TRKBitmap::CopyToTBitmap(TBitmap* Bitmap) {
 void TRKBitmap::CopyFromTBitmap(TBitmap* Bitmap) {
   if (!Bitmap || Bitmap == FrameworkBitmap) return;
   const TPixelFormat f = Bitmap->PixelFormat();
+  const TRKPixelFormat format = RasterFormatOf(*Bitmap);
+  if (format == rknull) return;
   if (Location == rkTBitmap) {
-    if (!FrameworkBitmap) {
-      FrameworkBitmap = new TBitmap;
-      Encapsulated = false;
+    const TRKPixelFormat held = HeldFormatOf(f);
+    if (held != rknull) {
+      if (!FrameworkBitmap) {
+        FrameworkBitmap = new TBitmap;
+        Encapsulated = false;
+      }
+      EmptiedOnFailure(*this, [&] {
+        RKCopyBitmap(Bitmap, FrameworkBitmap);
+        Width = FrameworkBitmap->Width();
+        Height = FrameworkBitmap->Height();
+        PixelFormat = held;
+        bitCount_ = RKBitCountOf(PixelFormat);
+        rowLen_ = RowLenOf(Width, Height, bitCount_);
+        BuildBitmapScanlines();
+      });
+      // The palette is the copied bitmap's own; one left from an earlier image would be
+      // written over it by the next palette update.
+      palette_.clear();
+      paletteLength_ = 0;
+      if (held == rk8p) {
+        palette_.assign(kByteEntries, TRGB{});
+        paletteLength_ = kByteEntries;
+        TakePalette(*this, *Bitmap, kByteEntries);
+      }
+      return;
     }
+    // No raster format describes these rows, so the bitmap is converted as memory storage
+    // converts it; Full stays, as it does for the bitmaps held as they are.
     EmptiedOnFailure(*this, [&] {
-      RKCopyBitmap(Bitmap, FrameworkBitmap);
-      Width = FrameworkBitmap->Width();
-      Height = FrameworkBitmap->Height();
-      if (f == pf1bit) PixelFormat = rk1g;
-      if (f == pf24bit) PixelFormat = rk24RGB;
-      bitCount_ = RKBitCountOf(PixelFormat);
-      rowLen_ = RowLenOf(Width, Height, bitCount_);
-      BuildBitmapScanlines();
+      Width = Bitmap->Width();
+      Height = Bitmap->Height();
+      PixelFormat = format;
+      palette_.clear();
+      paletteLength_ = 0;
+      ReshapeFrameworkBitmap();
     });
+    FillFromFramework(*this, *Bitmap, format);
+    UpdateTBitmapPalette();
     return;
   }
-  const std::vector<PALETTEENTRY>& palette = Bitmap->Palette();
-  const bool mono = f == pf1bit && palette.size() == kMonoEntries && palette[0].peRed == 0 && palette[0].peGreen == 0 &&
-                    palette[0].peBlue == 0 && palette[1].peRed == kWhite && palette[1].peGreen == kWhite &&
-                    palette[1].peBlue == kWhite;
-  TRKPixelFormat format;
-  switch (f) {
-    case pf1bit: format = mono ? rk1g : rk8p; break;
-    case pf4bit:
-    case pf8bit: format = rk8p; break;
-    case pf15bit:
-    case pf16bit:
-    case pf24bit:
-    case pf32bit: format = rk24RGB; break;
-    default: return;
-  }
   Allocate(Bitmap->Width(), Bitmap->Height(), format);
-  if (format == rk8p) {
-    const int entries = f == pf1bit ? kMonoEntries : f == pf4bit ? kNibbleEntries : kByteEntries;
-    for (int i = 0; i < entries; ++i) {
-      const PALETTEENTRY e = i < static_cast<int>(palette.size()) ? palette[i] : PALETTEENTRY{0, 0, 0, 0};
-      SetPalette(i, Rgb(e.peRed, e.peGreen, e.peBlue));
-    }
-  }
-  for (std::int32_t r = 0; r < Height; ++r) {
-    const auto* from = static_cast<const std::uint8_t*>(Bitmap->ScanLine(r));
-    std::uint8_t* to = GetRow(r);
-    auto* rgb = reinterpret_cast<TRGB*>(to);
-    for (std::int32_t x = 0; x < Width; ++x) {
-      switch (f) {
-        case pf1bit:
-          if (format == rk8p) to[x] = _GetPixelbw(from, x) ? 1 : 0;
-          break;
-        case pf4bit: to[x] = x % 2 == 0 ? from[x / 2] >> 4 : from[x / 2] & 0x0F; break;
-        case pf15bit: {
-          const int w = from[2 * x] | from[2 * x + 1] << 8;
-          rgb[x] = Rgb(((w >> 10) & 31) << 3, ((w >> 5) & 31) << 3, (w & 31) << 3);
-          break;
-        }
-        case pf16bit: {
-          const int w = from[2 * x] | from[2 * x + 1] << 8;
-          rgb[x] = Rgb((w >> 11) << 3, ((w >> 5) & 63) << 2, (w & 31) << 3);
-          break;
-        }
-        case pf32bit: std::memcpy(rgb + x, from + 4 * x, 3); break;
-        default: break;
-      }
-    }
-    if (f == pf8bit || f == pf24bit || (f == pf1bit && format == rk1g))
-      std::memcpy(to, from, static_cast<std::size_t>(rowLen_));
-    FreeRow(r);
-  }
+  FillFromFramework(*this, *Bitmap, format);
   Full = false;
 }
 

@@ -10,6 +10,7 @@
 #include "imaging/model/RowColors.h"
 #include "imaging/model/RowConversion.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Dib.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ void CloneOneBit(TBitmap& source, TBitmap& clone) {
   clone.SetSize(1, 1);
   clone.SetPixelFormat(pf1bit);
   clone.SetSize(source.Width(), source.Height());
-  auto rowBytes = static_cast<std::size_t>(_BitmapRowLen(source.Width(), 1));
+  auto rowBytes = static_cast<std::size_t>(DibRowLength(source.Width(), 1));
   for (int y = 0; y < source.Height(); ++y) std::memcpy(clone.ScanLine(y), source.ScanLine(y), rowBytes);
 }
 

@@ -75,7 +75,8 @@ bool TRKVirtualBitmap::AllocateBits(std::int32_t Width, std::int32_t Height, std
   std::int32_t tileWidth = 0, tileHeight = 0;
   if (Width <= 0 || Height <= 0 || !TileSides(BitCount, tileWidth, tileHeight)) return false;
   const std::int32_t across = CeilDiv(Width, tileWidth), down = CeilDiv(Height, tileHeight);
-  const std::int32_t rowLen = _BitmapRowLen(tileWidth, BitCount);
+  // Tiles are at most 1024 pixels wide, so the row length fits 32 bits.
+  const auto rowLen = static_cast<std::int32_t>(DibRowLength(tileWidth, BitCount));
   const std::uint64_t tileBytes = std::uint64_t(rowLen) * std::uint64_t(tileHeight);
   // At most 2^44 tiles of under 2^20 bytes: the size fits 64 bits; one the file system
   // cannot hold is refused by the file.

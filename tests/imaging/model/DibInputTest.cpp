@@ -181,4 +181,38 @@ TEST(CopyBitmapRect, EndsBeyondTheSourceMeanItsEdges) {
   EXPECT_EQ(static_cast<std::uint8_t*>(dest.ScanLine(1))[0], 16 * 3 + 3);
 }
 
+struct Copied {
+  const char* name;
+  TPixelFormat format;
+  int width;
+};
+
+class CopyBitmapWhole : public ::testing::TestWithParam<Copied> {};
+
+// Every byte of every row arrives, whatever the format stores per pixel: 16 bits for
+// pf15bit (a 32-pixel row is 64 bytes, not the 60 of 15 bits) and 32 for the device format.
+TEST_P(CopyBitmapWhole, CopiesEveryRowByte) {
+  const Copied c = GetParam();
+  TBitmap source, dest;
+  source.SetPixelFormat(c.format);
+  source.SetSize(c.width, 3);
+  const auto rowBytes = static_cast<std::size_t>(DibRowLength(c.width, BitmapBitsPerPixel(c.format)));
+  for (int y = 0; y < 3; ++y)
+    for (std::size_t i = 0; i < rowBytes; ++i)
+      static_cast<std::uint8_t*>(source.ScanLine(y))[i] = static_cast<std::uint8_t>(7 * y + i + 1);
+  RKCopyBitmap(&source, &dest);
+  ASSERT_EQ(dest.PixelFormat(), c.format);
+  ASSERT_EQ(dest.Width(), c.width);
+  ASSERT_EQ(dest.Height(), 3);
+  for (int y = 0; y < 3; ++y)
+    EXPECT_EQ(std::memcmp(dest.ScanLine(y), source.ScanLine(y), rowBytes), 0) << "row " << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, CopyBitmapWhole,
+                         ::testing::Values(Copied{"Pf1bit", pf1bit, 40}, Copied{"Pf8bit", pf8bit, 5},
+                                           Copied{"Pf15bitOf32Pixels", pf15bit, 32}, Copied{"Pf16bit", pf16bit, 32},
+                                           Copied{"Pf24bit", pf24bit, 5}, Copied{"Pf32bit", pf32bit, 3},
+                                           Copied{"Device", pfDevice, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

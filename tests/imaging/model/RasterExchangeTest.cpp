@@ -116,6 +116,142 @@ TEST(RasterExchange, OneBitRasterGivesAMonochromeBitmap) {
   EXPECT_TRUE(back.GetPixels_rk1g(8, 1));
 }
 
+// A framework source of each format, 5 x 3, every byte of its rows distinct.
+struct FrameworkSource {
+  const char* name;
+  TPixelFormat format;
+  // The format the raster held before, chosen so that its rows are longer than the source's
+  // or of another layout.
+  TRKPixelFormat previous;
+};
+
+void MakeFrameworkSource(TBitmap& source, TPixelFormat format) {
+  source.SetPixelFormat(format);
+  source.SetSize(5, 3);
+  if (format == pf8bit) {
+    std::vector<PALETTEENTRY> palette(256);
+    for (int i = 0; i < 256; ++i) palette[i] = PALETTEENTRY{BYTE(i), BYTE(255 - i), BYTE(i / 2), 0};
+    source.SetPalette(palette);
+  }
+  const int rowBytes = static_cast<int>(Row(source, 0) - Row(source, 1));
+  for (int y = 0; y < 3; ++y)
+    for (int i = 0; i < rowBytes; ++i) Row(source, y)[i] = static_cast<std::uint8_t>(37 * y + 11 * i + 1);
+}
+
+class RasterFromFrameworkInFrameworkStorage : public ::testing::TestWithParam<FrameworkSource> {};
+
+// Whatever the raster held before, its format, row length and rows afterwards describe the
+// framework bitmap it holds, and give what memory storage gets from the same source.
+TEST_P(RasterFromFrameworkInFrameworkStorage, HoldsWhatMemoryStorageGets) {
+  const FrameworkSource c = GetParam();
+  TBitmap source;
+  MakeFrameworkSource(source, c.format);
+  TRKBitmap inMemory;
+  Place(inMemory, Storage::Memory);
+  inMemory.CopyFromTBitmap(&source);
+
+  TRKBitmap b;
+  Place(b, Storage::Framework);
+  b.Allocate(7, 2, c.previous);
+  if (c.previous == rk8p) b.SetPalette(0, TRGB{9, 9, 9});
+  b.CopyFromTBitmap(&source);
+
+  EXPECT_EQ(b.PixelFormat, inMemory.PixelFormat);
+  ASSERT_EQ(b.Width, 5);
+  ASSERT_EQ(b.Height, 3);
+  ASSERT_NE(b.FrameworkBitmap, nullptr);
+  TBitmap& held = *b.FrameworkBitmap;
+  EXPECT_EQ(held.PixelFormat(), b.PixelFormat == rk1g ? pf1bit : b.PixelFormat == rk8p ? pf8bit : pf24bit);
+  EXPECT_EQ(b.GetRowLen(), Row(held, 0) - Row(held, 1));
+  EXPECT_EQ(model_test::Rows(b), model_test::Rows(inMemory));
+  ASSERT_EQ(b.GetPaletteLength(), inMemory.GetPaletteLength());
+  for (int i = 0; i < b.GetPaletteLength(); ++i) {
+    EXPECT_EQ(b.GetPalette(i).r, inMemory.GetPalette(i).r) << i;
+    EXPECT_EQ(b.GetPalette(i).g, inMemory.GetPalette(i).g) << i;
+    EXPECT_EQ(b.GetPalette(i).b, inMemory.GetPalette(i).b) << i;
+  }
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x) {
+      const TRGB got = b.GetPixels(x, y), want = inMemory.GetPixels(x, y);
+      EXPECT_TRUE(got.r == want.r && got.g == want.g && got.b == want.b) << x << "," << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, RasterFromFrameworkInFrameworkStorage,
+    ::testing::Values(FrameworkSource{"Pf1bitAfterRgb", pf1bit, rk24RGB},
+                      FrameworkSource{"Pf1bitAfterPalette", pf1bit, rk8p},
+                      FrameworkSource{"Pf8bitWithPaletteAfterRgb", pf8bit, rk24RGB},
+                      FrameworkSource{"Pf8bitWithPaletteAfterBlackAndWhite", pf8bit, rk1g},
+                      FrameworkSource{"Pf15bitAfterRgb", pf15bit, rk24RGB},
+                      FrameworkSource{"Pf15bitAfterPalette", pf15bit, rk8p},
+                      FrameworkSource{"Pf16bitAfterGrey", pf16bit, rk8g},
+                      FrameworkSource{"Pf24bitAfterBlackAndWhite", pf24bit, rk1g},
+                      FrameworkSource{"Pf32bitAfterBlackAndWhite", pf32bit, rk1g},
+                      FrameworkSource{"Pf32bitAfterRgb", pf32bit, rk24RGB}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The palette of an earlier image must not be written over the copied bitmap's own.
+TEST(RasterExchange, FrameworkStorageDropsTheEarlierPalette) {
+  TRKBitmap b;
+  Place(b, Storage::Framework);
+  b.Allocate(4, 4, rk8p);
+  b.SetPalette(0, TRGB{200, 10, 10});
+  b.SetPalette(1, TRGB{10, 200, 10});
+  TBitmap source;
+  MakeFrameworkSource(source, pf1bit);
+  b.CopyFromTBitmap(&source);
+  b.UpdateTBitmapPalette();
+  ASSERT_EQ(b.PixelFormat, rk1g);
+  EXPECT_EQ(b.GetPaletteLength(), 0);
+  ASSERT_EQ(b.FrameworkBitmap->Palette().size(), 2u);
+  EXPECT_EQ(b.FrameworkBitmap->Palette()[0].peRed, 0);
+  EXPECT_EQ(b.FrameworkBitmap->Palette()[1].peGreen, 255);
+}
+
+// A converted bitmap lands in the caller's bitmap, which the raster goes on wrapping.
+TEST(RasterExchange, EncapsulatedBitmapReceivesTheConvertedCopy) {
+  TBitmap caller;
+  caller.SetPixelFormat(pf24bit);
+  caller.SetSize(2, 2);
+  TRKBitmap b;
+  b.EncapsulateTBitmap(&caller, false);
+  TBitmap source;
+  source.SetPixelFormat(pf16bit);
+  source.SetSize(3, 1);
+  Row(source, 0)[4] = 0xFF;  // pixel 2: 0xFFFF
+  Row(source, 0)[5] = 0xFF;
+  b.CopyFromTBitmap(&source);
+  EXPECT_EQ(b.FrameworkBitmap, &caller);
+  EXPECT_TRUE(b.Encapsulated);
+  EXPECT_EQ(caller.PixelFormat(), pf24bit);
+  EXPECT_EQ(caller.Width(), 3);
+  ExpectRgb(b, 2, 0, 248, 252, 248);
+}
+
+class RasterFromDeviceBitmap : public ::testing::TestWithParam<Storage> {};
+
+// Pixels of the device's format are not read in any storage, so the raster stays as it was.
+TEST_P(RasterFromDeviceBitmap, LeavesTheRasterAlone) {
+  TRKBitmap b;
+  Place(b, GetParam());
+  b.Allocate(2, 2, rk24RGB);
+  b.SetPixels_rk24RGB(1, 1, TRGB{1, 2, 3});
+  TBitmap source;
+  ASSERT_EQ(source.PixelFormat(), pfDevice);
+  source.SetSize(3, 3);
+  b.CopyFromTBitmap(&source);
+  EXPECT_EQ(b.PixelFormat, rk24RGB);
+  EXPECT_EQ(b.Width, 2);
+  ExpectRgb(b, 1, 1, 3, 2, 1);
+  if (b.Location == rkTBitmap) {
+    EXPECT_EQ(b.FrameworkBitmap->PixelFormat(), pf24bit);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Storages, RasterFromDeviceBitmap, ::testing::Values(Storage::Memory, Storage::Framework),
+                         [](const auto& info) { return model_test::StorageName(info.param); });
+
 TEST(RasterExchange, NullMaskFillsWithWhite) {
   TRKBitmap b;
   b.Allocate(5, 2, rk8g);

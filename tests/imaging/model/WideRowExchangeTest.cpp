@@ -36,7 +36,10 @@ TEST(WideRowExchange, FrameworkRowsWhoseBitCountPasses32BitsKeepTheirLength) {
          TBitmap source;
          source.SetPixelFormat(pf24bit);
          source.SetSize(kWrappingWidth, 1);
+         std::memcpy(Row(source, 0) + kLastPixel, kMark, 3);
          b.CopyFromTBitmap(&source);
+         ASSERT_NE(b.GetScanLine(0), nullptr);
+         EXPECT_EQ(std::memcmp(b.GetScanLine(0) + kLastPixel, kMark, 3), 0);
        }},
       {"FromTDibBitmap",
        [](TRKBitmap& b) {
