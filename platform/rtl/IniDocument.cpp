@@ -15,8 +15,10 @@ namespace rtl_detail {
 
 namespace {
 
-// Profile files are small; a larger one is not ours, and reading it whole would be unbounded.
-constexpr std::size_t kMaxProfileBytes = 16u << 20;
+// Profile files are small; a larger one is not ours. Every read parses the whole file, and a
+// parsed line costs over a hundred bytes, so a file of short lines weighs many times its size:
+// the cap keeps one read to a fraction of a second and some hundred megabytes at worst.
+constexpr std::size_t kMaxProfileBytes = 1u << 20;
 
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -141,32 +143,38 @@ IniDocument::Line IniDocument::MakeLine(std::string text, std::string eol) {
 
 IniDocument IniDocument::Parse(std::string_view text) {
   IniDocument doc;
+  // Editors may put a UTF-8 byte-order mark first; left in, it would hide the first
+  // section's header. It is kept for the rewrite.
+  constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+  if (text.starts_with(kUtf8Bom)) {
+    doc.bom_ = kUtf8Bom;
+    text.remove_prefix(kUtf8Bom.size());
+  }
   bool styleKnown = false;
   std::size_t pos = 0;
   while (pos < text.size()) {
-    const auto nl = text.find('\n', pos);
-    if (nl == std::string_view::npos) {
+    // A lone CR ends a line too, as it does for the original platform's profile functions;
+    // otherwise a file with CR ends would read as one line, and a value read from it could
+    // carry a CR that no write accepts.
+    const auto end = text.find_first_of("\r\n", pos);
+    if (end == std::string_view::npos) {
       doc.lines_.push_back(MakeLine(std::string(text.substr(pos)), ""));
       break;
     }
-    std::size_t end = nl;
-    std::string eol = "\n";
-    if (end > pos && text[end - 1] == '\r') {
-      --end;
-      eol = "\r\n";
-    }
+    std::string eol = (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? "\r\n"
+                                                                                              : std::string(1, text[end]);
     if (!styleKnown) {
       doc.eol_ = eol;
       styleKnown = true;
     }
-    doc.lines_.push_back(MakeLine(std::string(text.substr(pos, end - pos)), std::move(eol)));
-    pos = nl + 1;
+    doc.lines_.push_back(MakeLine(std::string(text.substr(pos, end - pos)), eol));
+    pos = end + eol.size();
   }
   return doc;
 }
 
 std::string IniDocument::Text() const {
-  std::string text;
+  std::string text = bom_;
   for (const auto& line : lines_) {
     text += line.text;
     text += line.eol;

@@ -31,7 +31,7 @@ class IniDocument {
   enum class Kind { Section, Key, Other };
   struct Line {
     std::string text;  // without the line end
-    std::string eol;   // "\r\n", "\n", or "" for a last line without one
+    std::string eol;   // "\r\n", "\n", "\r", or "" for a last line without one
     Kind kind = Kind::Other;
     std::string name;   // section or key name, trimmed
     std::string value;  // key value, trimmed
@@ -44,6 +44,7 @@ class IniDocument {
   void InsertLine(std::size_t at, std::string text);
   void AppendSection(std::string_view section);
 
+  std::string bom_;  // a UTF-8 byte-order mark the text began with, or nothing
   std::vector<Line> lines_;
   std::string eol_ = "\r\n";  // the file's own style; files shared with the original platform use CRLF
 };
@@ -55,8 +56,8 @@ std::string UnquoteValue(std::string_view value);
 // or being read back differently; empty when they can.
 std::string UnstorableReason(std::string_view section, std::string_view key, std::string_view value);
 
-// The document of an existing file; nothing when it is missing or cannot be read, so that
-// readers fall back to their defaults.
+// The document of an existing file; nothing when it is missing, cannot be read or is larger
+// than a profile file can be (1 MiB), so that readers fall back to their defaults.
 std::optional<IniDocument> LoadProfileForReading(const std::string& path);
 // The document to update: empty when the file is missing. Raises Exception when the file
 // exists but cannot be read, rather than let a write replace content it never saw.

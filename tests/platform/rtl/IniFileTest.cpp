@@ -92,6 +92,47 @@ TEST_F(IniFileTest, LineStructure) {
   EXPECT_FALSE(ini.ValueExists("A", "; Key"));
 }
 
+TEST_F(IniFileTest, LineEndsAndByteOrderMark) {
+  const struct {
+    const char* name;
+    std::string before;
+    std::string read;   // [A] Key before the write
+    std::string after;  // the file once [A] Key=new and [A] Added=1 are written
+  } rows[] = {
+      {"CrOnly", "[A]\rKey=x\rNext=y\r", "x", "[A]\rKey=new\rNext=y\rAdded=1\r"},
+      {"CrOnlyWithoutLastEnd", "[A]\rKey=x", "x", "[A]\rKey=new\rAdded=1\r"},
+      {"LfCr", "[A]\n\rKey=x\n\r", "x", "[A]\n\rKey=new\nAdded=1\n\r"},
+      {"MixedKeepTheirOwnEnds", "[A]\r\nKey=x\rZ=1\n", "x", "[A]\r\nKey=new\rZ=1\nAdded=1\r\n"},
+      {"CrInsideQuotesEndsTheLine", "[A]\nKey=\"a\rb\"\n", "\"a", "[A]\nKey=new\rAdded=1\nb\"\n"},
+      {"Utf8Bom", "\xEF\xBB\xBF[A]\r\nKey=x\r\n", "x", "\xEF\xBB\xBF[A]\r\nKey=new\r\nAdded=1\r\n"},
+      {"Utf8BomOnly", "\xEF\xBB\xBF", "-", "\xEF\xBB\xBF[A]\r\nKey=new\r\nAdded=1\r\n"},
+      {"NulBytesStayInTheValue", std::string("[A]\nKey=a") + '\0' + "b\n", std::string("a") + '\0' + "b",
+       "[A]\nKey=new\nAdded=1\n"},
+  };
+  for (const auto& row : rows) {
+    WriteBytes(Path(), row.before);
+    TIniFile ini(Path());
+    EXPECT_EQ(ini.ReadString("A", "Key", "-"), row.read) << row.name;
+    ini.WriteString("A", "Key", "new");
+    ini.WriteString("A", "Added", "1");
+    EXPECT_EQ(ReadBytes(Path()), row.after) << row.name;
+  }
+}
+
+TEST_F(IniFileTest, OversizedFileReadsAsMissingAndRefusesWrites) {
+  // Blank lines are the costliest content to parse; past the cap nothing is parsed at all.
+  const std::string before = "[A]\nKey=x\n" + std::string((1u << 20) - 9, '\n');
+  WriteBytes(Path(), before);
+  TIniFile ini(Path());
+  EXPECT_EQ(ini.ReadString("A", "Key", "-"), "-");
+  EXPECT_FALSE(ini.SectionExists("A"));
+  EXPECT_THROW(ini.WriteString("A", "Key", "y"), Exception);
+  EXPECT_EQ(ReadBytes(Path()), before);
+
+  WriteBytes(Path(), std::string((1u << 20) - 10, '\n') + "[A]\nKey=x\n");  // exactly at the cap
+  EXPECT_EQ(ini.ReadString("A", "Key", "-"), "x");
+}
+
 TEST_F(IniFileTest, ReadsNeverCreateTheFile) {
   TIniFile ini(Path());
   EXPECT_EQ(ini.ReadString("Radio", "Port", "COM1"), "COM1");

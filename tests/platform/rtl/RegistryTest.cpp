@@ -97,6 +97,28 @@ TEST_F(RegistryTest, ReadsAHandWrittenStore) {
   EXPECT_EQ(reg.ReadInteger("Baud"), 31);
 }
 
+TEST_F(RegistryTest, StoreWithOtherLineEndsReadsAndRewritesUnchanged) {
+  const struct {
+    const char* name;
+    const char* store;
+  } rows[] = {
+      {"CrOnly", "[K]\rDir=\"/srv/a b\"\rNum=dword:00000007\r"},
+      {"Utf8Bom", "\xEF\xBB\xBF[K]\r\nDir=\"/srv/a b\"\r\nNum=dword:00000007\r\n"},
+  };
+  std::filesystem::create_directories(dir_ / "config/tolvane");
+  for (const auto& row : rows) {
+    WriteBytes(store_, row.store);
+    TRegistry reg;
+    reg.RootKey = HKEY_LOCAL_MACHINE;
+    ASSERT_TRUE(reg.OpenKey("K", false)) << row.name;
+    EXPECT_EQ(reg.ReadString("Dir"), "/srv/a b") << row.name;
+    EXPECT_EQ(reg.ReadInteger("Num"), 7) << row.name;
+    EXPECT_NO_THROW(reg.WriteString("Dir", reg.ReadString("Dir"))) << row.name;
+    EXPECT_NO_THROW(reg.WriteInteger("Num", reg.ReadInteger("Num"))) << row.name;
+    EXPECT_EQ(ReadBytes(store_), row.store) << row.name;
+  }
+}
+
 TEST_F(RegistryTest, WrongOrMissingTypesRaise) {
   std::filesystem::create_directories(dir_ / "config/tolvane");
   WriteBytes(store_,
