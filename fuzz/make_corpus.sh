@@ -7,7 +7,8 @@
 # Usage: fuzz/make_corpus.sh OUTDIR
 set -euo pipefail
 out=$1
-mkdir -p "$out/marker_stream" "$out/iptc_stream" "$out/iptc_buffer" "$out/packed_dib"
+mkdir -p "$out/marker_stream" "$out/iptc_stream" "$out/iptc_buffer" "$out/packed_dib" "$out/profile_file" \
+  "$out/registry_store"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
@@ -84,3 +85,18 @@ frame = open(f'{tmp}/frame.yuy2', 'rb').read()
 header = struct.pack('<IiiHHIIiiII', 40, 8, 4, 1, 16, struct.unpack('<I', b'YUY2')[0], len(frame), 0, 0, 0, 0)
 open(f'{out}/yuy2.dib', 'wb').write(header + frame)
 PY
+
+# Profile files: TOLVANE.INI in the form the settings dialog's Save writes it (CR LF, the keys
+# in save order, the beacon text quoted, then [Screen]), the same file with LF ends and the
+# OnTop key an editor might add, and registry stores with the program's key, a quoted
+# DefaultDir string and a hexadecimal Isx64 dword.
+printf '%s\r\n' '[Main]' PttPortType=1 PttPortNumber=3 PttPin=2 PowerPin1=1 PowerPin2=0 XPortAddress=888 \
+  TxCenterFreq=1700000 SpeedX=4 ShiftX=2 Reverse=0 UseCwId=1 TxPeriod=15 OutSoundCardNumber=-1 \
+  OutputCardChannel=0 OutSamplingFreq=48000.25 'BeaconText=" de XX0XXX "' '' '[Screen]' Left=315 Top=120 \
+  Height=260 Width=385 > "$out/profile_file/saved.ini"
+{ printf '; edited by hand\n[main]\nOnTop = 1\n'; tr -d '\r' < "$out/profile_file/saved.ini" | sed 1d; } \
+  > "$out/profile_file/edited.ini"
+printf '%s\r\n' '[Software\Marvex\Tolvane]' 'DefaultDir="/home/beacon/tolvane"' 'Isx64=dword:00000001' \
+  > "$out/registry_store/both.ini"
+printf '%s\n' '[Other\Key]' 'Isx64=dword:0000002a' '' '[software\marvex\tolvane]' 'Isx64=dword:ffffffff' \
+  'DefaultDir=C:\Tolvane' > "$out/registry_store/lower.ini"
