@@ -6,6 +6,7 @@
 
 #include "platform/gfx/BitmapImage.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/gfx/Dib.h"
 #include "platform/rtl/OutOfMemory.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -32,12 +33,8 @@ QList<QRgb> ColorTable(const std::vector<PALETTEENTRY>& palette) {
   return table;
 }
 
-// Row length in bytes, or -1 when it does not fit a signed 32-bit value.
-std::int64_t RowBytesOf(int width, TPixelFormat format) {
-  std::int64_t bits = static_cast<std::int64_t>(width) * BitmapBitsPerPixel(format);
-  std::int64_t bytes = ((bits + 31) >> 5) << 2;
-  return bytes > INT32_MAX ? -1 : bytes;
-}
+// Row length in bytes.
+std::int64_t RowBytesOf(int width, TPixelFormat format) { return DibRowLength(width, BitmapBitsPerPixel(format)); }
 
 }  // namespace
 
@@ -78,6 +75,10 @@ QImage ImageOverBitmap(TBitmap& bitmap) {
   return image;
 }
 
+void RequireImage(const QImage& image) {
+  if (image.isNull()) throw EOutOfMemory();
+}
+
 void TBitmap::FreeBits::operator()(std::uint8_t* p) const { std::free(p); }
 
 TBitmap::TBitmap() = default;
@@ -112,9 +113,9 @@ TCanvas* TBitmap::Canvas() {
 void TBitmap::Reshape(int width, int height, TPixelFormat format) {
   width = std::max(width, 0);
   height = std::max(height, 0);
-  std::int64_t rowBytes = RowBytesOf(width, format);
-  if (rowBytes < 0) throw EOutOfMemory();
-  auto size = static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(height);
+  const std::int64_t rowBytes = RowBytesOf(width, format);
+  if (height > 0 && rowBytes > kMaxDibBytes / height) throw EOutOfMemory();
+  const auto size = static_cast<std::size_t>(rowBytes * height);
   Bits_t bits(size ? static_cast<std::uint8_t*>(std::calloc(size, 1)) : nullptr);
   if (size && !bits) throw EOutOfMemory();
 
@@ -125,6 +126,7 @@ void TBitmap::Reshape(int width, int height, TPixelFormat format) {
     if (format != pixelFormat_) {
       old = palette.empty() ? old.convertToFormat(QtFormatOf(format))
                             : old.convertToFormat(QtFormatOf(format), ColorTable(palette));
+      RequireImage(old);
     }
     // Only the bytes of kept pixels move; the bits of a partly kept last byte that lie
     // beyond the kept width are cleared, so that every new pixel is 0.

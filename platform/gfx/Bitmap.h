@@ -35,8 +35,8 @@ class TBitmap : public TObject {
   int Width() const { return width_; }
   int Height() const { return height_; }
   // Size changes keep the overlapping top-left part of the image; new pixels are 0.
-  // Negative sizes count as 0. A size whose pixels cannot be allocated raises
-  // EOutOfMemory and leaves the bitmap as it was.
+  // Negative sizes count as 0. A size whose pixels cannot be allocated, or need more than
+  // 2 GiB, raises EOutOfMemory and leaves the bitmap as it was.
   void SetWidth(int width);
   void SetHeight(int height);
   void SetSize(int width, int height);

@@ -12,3 +12,7 @@ QImage::Format QtFormatOf(TPixelFormat format);
 // rows are in memory order, so image row i is bitmap row Height - 1 - i. Null for an
 // empty bitmap.
 QImage ImageOverBitmap(TBitmap& bitmap);
+
+// Qt answers an allocation it cannot make with a null image; this turns that into
+// EOutOfMemory before anything reads the missing pixels.
+void RequireImage(const QImage& image);

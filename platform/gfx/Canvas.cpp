@@ -1,6 +1,8 @@
 #include "platform/gfx/Canvas.h"
 
 #include <QPainter>
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 
@@ -25,11 +27,15 @@ void Paint(TBitmap& bitmap, const std::function<void(QPainter&)>& paint) {
   const bool indexed = image.format() == QImage::Format_Mono || image.format() == QImage::Format_Indexed8;
   QImage surface = image.mirrored(false, true);
   if (indexed) surface = surface.convertToFormat(QImage::Format_RGB32);
+  RequireImage(surface);
   {
     QPainter painter(&surface);
     paint(painter);
   }
-  if (indexed) surface = surface.convertToFormat(image.format(), image.colorTable(), Qt::ThresholdDither);
+  if (indexed) {
+    surface = surface.convertToFormat(image.format(), image.colorTable(), Qt::ThresholdDither);
+    RequireImage(surface);
+  }
   // Pixel bytes only: the padding bits of the bitmap's rows stay as they were.
   qsizetype bits = static_cast<qsizetype>(image.width()) * image.depth();
   qsizetype bytes = (bits + 7) / 8;
@@ -41,6 +47,38 @@ void Paint(TBitmap& bitmap, const std::function<void(QPainter&)>& paint) {
     std::memcpy(row, surface.constScanLine(height - 1 - i), static_cast<std::size_t>(bytes));
     row[bytes - 1] = static_cast<uchar>((row[bytes - 1] & ~keep) | (last & keep));
   }
+}
+
+// Rectangles are cut to the bitmap, widened by `margin` pixels on each side, in 64 bits
+// before Qt sees them: Qt keeps right and bottom edges in int, and coordinates far off the
+// bitmap would overflow there. An empty result is a null QRect.
+QRect VisibleRect(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom, const TBitmap& bitmap,
+                  int margin = 0) {
+  left = std::max<std::int64_t>(left, -margin);
+  top = std::max<std::int64_t>(top, -margin);
+  right = std::min<std::int64_t>(right, std::int64_t{bitmap.Width()} + margin);
+  bottom = std::min<std::int64_t>(bottom, std::int64_t{bitmap.Height()} + margin);
+  if (right <= left || bottom <= top) return {};
+  return QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+               static_cast<int>(bottom - top));
+}
+
+// A span [from, from + length) of one axis, in pixels that may be fractional.
+struct Span {
+  double from;
+  double length;
+};
+
+// Cuts `cut` to [0, limit) and `other`, which maps onto it linearly, by the same fraction.
+bool CutSpans(Span& cut, Span& other, double limit) {
+  const double scale = other.length / cut.length;
+  const double start = std::max(cut.from, 0.0);
+  const double end = std::min(cut.from + cut.length, limit);
+  if (end <= start) return false;
+  other.from += (start - cut.from) * scale;
+  other.length = (end - start) * scale;
+  cut = Span{start, end - start};
+  return true;
 }
 
 QFont QtFont(const TFont& font) {
@@ -71,7 +109,14 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
   const QString qtext = QtText(text);
   const QFont font = QtFont(Font);
   const QFontMetrics metrics(font);
-  const QRect box(x, y, metrics.horizontalAdvance(qtext), metrics.height());
+  const int advance = metrics.horizontalAdvance(qtext);
+  const int height = metrics.height();
+  // Slant and overhang stay within a font height of the box.
+  const std::int64_t x0 = x, y0 = y;
+  if (x0 - height >= bitmap_.Width() || y0 - height >= bitmap_.Height() || x0 + advance + height <= 0 ||
+      y0 + height + height <= 0)
+    return;
+  const QRect box(x, y, advance, height);
   Paint(bitmap_, [&](QPainter& p) {
     if (Brush.Style == bsSolid) p.fillRect(box, QtColor(Brush.Color));
     p.setFont(font);
@@ -82,28 +127,43 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
 
 void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
   if (x2 <= x1 || y2 <= y1) return;
+  // A margin of one pixel keeps outline edges that lie off the bitmap off it.
+  const QRect box = VisibleRect(x1, y1, x2, y2, bitmap_, 1);
+  if (box.isNull()) return;
   Paint(bitmap_, [&](QPainter& p) {
-    if (Brush.Style == bsSolid) p.fillRect(QRect(x1, y1, x2 - x1, y2 - y1), QtColor(Brush.Color));
+    if (Brush.Style == bsSolid) p.fillRect(box, QtColor(Brush.Color));
     p.setPen(QtColor(Pen.Color));
     p.setBrush(Qt::NoBrush);
-    p.drawRect(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
+    p.drawRect(box.adjusted(0, 0, -1, -1));
   });
 }
 
 void TCanvas::CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRect) {
   QImage from = ImageOverBitmap(source.bitmap_);
   if (from.isNull()) return;
-  // The source as it looks from the top, cut to the rectangle asked for.
-  const QImage upright = from.mirrored(false, true).copy(sourceRect.Left, sourceRect.Top, sourceRect.Width(),
-                                                          sourceRect.Height());
+  // Both rectangles are cut to their bitmaps, each cut carried over to the other, so that
+  // only pixels of the source are copied and only pixels of this bitmap are visited.
+  Span sx{static_cast<double>(sourceRect.Left), static_cast<double>(std::int64_t{sourceRect.Right} - sourceRect.Left)};
+  Span sy{static_cast<double>(sourceRect.Top), static_cast<double>(std::int64_t{sourceRect.Bottom} - sourceRect.Top)};
+  Span dx{static_cast<double>(dest.Left), static_cast<double>(std::int64_t{dest.Right} - dest.Left)};
+  Span dy{static_cast<double>(dest.Top), static_cast<double>(std::int64_t{dest.Bottom} - dest.Top)};
+  if (sx.length <= 0 || sy.length <= 0 || dx.length <= 0 || dy.length <= 0) return;
+  if (!CutSpans(sx, dx, from.width()) || !CutSpans(sy, dy, from.height()) || !CutSpans(dx, sx, bitmap_.Width()) ||
+      !CutSpans(dy, sy, bitmap_.Height()))
+    return;
+  // The source as it looks from the top.
+  const QImage upright = from.mirrored(false, true);
+  RequireImage(upright);
   Paint(bitmap_, [&](QPainter& p) {
-    p.drawImage(QRect(dest.Left, dest.Top, dest.Width(), dest.Height()), upright);
+    p.drawImage(QRectF(dx.from, dy.from, dx.length, dy.length), upright, QRectF(sx.from, sy.from, sx.length, sy.length));
   });
 }
 
 void TCanvas::FillRect(const TRect& rect) {
+  const QRect box = VisibleRect(rect.Left, rect.Top, rect.Right, rect.Bottom, bitmap_);
+  if (box.isNull()) return;
   QColor color = QtColor(Brush.Color);
-  Paint(bitmap_, [&](QPainter& p) { p.fillRect(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()), color); });
+  Paint(bitmap_, [&](QPainter& p) { p.fillRect(box, color); });
 }
 
 TColor TCanvas::Pixels(int x, int y) const {

@@ -1,6 +1,9 @@
 #include "platform/gfx/DeviceContext.h"
 
+#include <algorithm>
 #include <limits>
+
+#include "platform/gfx/LiveObjects.h"
 
 namespace {
 
@@ -30,6 +33,17 @@ TColor EntryColor(const TDibSurface& s, int index) {
 }
 
 }  // namespace
+
+TDeviceContext::TDeviceContext() { LiveDeviceContexts().Add(this); }
+TDeviceContext::~TDeviceContext() { LiveDeviceContexts().Remove(this); }
+
+bool IsLiveDeviceContext(HDC dc) { return dc != nullptr && LiveDeviceContexts().Contains(dc); }
+
+TVisibleRun VisibleRun(int origin, int length, int limit) {
+  const auto first = static_cast<int>(std::clamp<std::int64_t>(-std::int64_t{origin}, 0, length));
+  const auto last = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{limit} - origin, 0, length));
+  return {first, std::max(first, last)};
+}
 
 TColor SurfacePixel(const TDibSurface& surface, int x, int y) {
   if (!Inside(surface, x, y)) return -1;

@@ -30,8 +30,8 @@ struct TDibSurface {
 
 class TDeviceContext {
  public:
-  TDeviceContext() = default;
-  virtual ~TDeviceContext() = default;
+  TDeviceContext();
+  virtual ~TDeviceContext();
   TDeviceContext(const TDeviceContext&) = delete;
   TDeviceContext& operator=(const TDeviceContext&) = delete;
 
@@ -40,6 +40,18 @@ class TDeviceContext {
   virtual TDibSurface Surface() = 0;
 };
 using HDC = TDeviceContext*;
+
+// False for null and for a context that was deleted.
+bool IsLiveDeviceContext(HDC dc);
+
+// The offsets [First, Last) within a run of `length` pixels from `origin` that land on
+// 0 .. limit - 1; empty when none do. Drawing loops visit only these, however far the run
+// reaches.
+struct TVisibleRun {
+  int First;
+  int Last;
+};
+TVisibleRun VisibleRun(int origin, int length, int limit);
 
 // The RGB colour of pixel (x, y) from the top left; -1 outside the surface.
 TColor SurfacePixel(const TDibSurface& surface, int x, int y);

@@ -36,11 +36,18 @@ struct BITMAPINFO {
 static_assert(sizeof(BITMAPINFOHEADER) == 40);
 static_assert(sizeof(BITMAPINFO) == 48);
 
+// biSize of the largest header version; colour tables and masks lie after biSize bytes.
+constexpr DWORD kMaxInfoHeaderBytes = 124;
+
 constexpr DWORD BI_RGB = 0;
 constexpr DWORD BI_RLE8 = 1;
 constexpr DWORD BI_RLE4 = 2;
 constexpr DWORD BI_BITFIELDS = 3;
 constexpr UINT DIB_RGB_COLORS = 0;
+
+// The most pixel bytes one bitmap may hold: rows and offsets into them are 32-bit
+// values, and asking the system for more would only be granted on promise and fail later.
+constexpr std::int64_t kMaxDibBytes = INT32_MAX;
 
 // ((Width x BitCount + 31) div 32) x 4 in 64 bits, so that no header value overflows it.
 inline std::int64_t DibRowLength(std::int64_t width, std::int64_t bitCount) { return (width * bitCount + 31) / 32 * 4; }

@@ -75,7 +75,9 @@ class DibPixelReader {
 };
 
 bool Supported(const BITMAPINFOHEADER* info) {
-  if (!info || info->biWidth <= 0 || info->biHeight == 0) return false;
+  if (!info || info->biSize < sizeof(BITMAPINFOHEADER) || info->biSize > kMaxInfoHeaderBytes || info->biWidth <= 0 ||
+      info->biHeight == 0)
+    return false;
   const WORD b = info->biBitCount;
   if (info->biCompression == BI_BITFIELDS) return b == 16 || b == 32;
   return info->biCompression == BI_RGB && (b == 1 || b == 4 || b == 8 || b == 16 || b == 24 || b == 32);
@@ -85,7 +87,7 @@ bool Supported(const BITMAPINFOHEADER* info) {
 
 int StretchDIBits(HDC dc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc, int ySrc, int SrcWidth,
                   int SrcHeight, const void* bits, const BITMAPINFOHEADER* info, UINT usage, DWORD rop) {
-  if (!dc || !bits || !Supported(info) || usage != DIB_RGB_COLORS || (rop != SRCCOPY && rop != SRCINVERT)) return 0;
+  if (!IsLiveDeviceContext(dc) || !bits || !Supported(info) || usage != DIB_RGB_COLORS || (rop != SRCCOPY && rop != SRCINVERT)) return 0;
   if (DestWidth <= 0 || DestHeight <= 0 || SrcWidth <= 0 || SrcHeight <= 0) return 0;
   const std::int64_t width = info->biWidth;
   const bool bottomUp = info->biHeight > 0;
@@ -94,13 +96,15 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int DestWidth, int DestHeight, i
   const auto* base = static_cast<const std::uint8_t*>(bits);
   const TDibSurface surface = dc->Surface();
   const DibPixelReader pixel(*info);
-  for (int r = 0; r < DestHeight; ++r) {
+  const auto [r0, r1] = VisibleRun(yDest, DestHeight, surface.Height);
+  const auto [c0, c1] = VisibleRun(xDest, DestWidth, surface.Width);
+  for (int r = r0; r < r1; ++r) {
     const std::int64_t fromTop = static_cast<std::int64_t>(r) * SrcHeight / DestHeight;
     // Stored row index: bottom-up DIBs count their source rectangle from the bottom.
     const std::int64_t stored = bottomUp ? ySrc + SrcHeight - 1 - fromTop : ySrc + fromTop;
     if (stored < 0 || stored >= height) continue;
     const std::uint8_t* row = base + stored * rowBytes;
-    for (int c = 0; c < DestWidth; ++c) {
+    for (int c = c0; c < c1; ++c) {
       const std::int64_t x = xSrc + static_cast<std::int64_t>(c) * SrcWidth / DestWidth;
       if (x < 0 || x >= width) continue;
       CombineSurfacePixel(surface, xDest + c, yDest + r, pixel(row, static_cast<int>(x)), rop);

@@ -1,8 +1,8 @@
 #pragma once
 // Drawing packed DIBs onto a device context: StretchDIBits and the DrawDib functions, both
-// as a nearest-neighbour stretch. The DIB is a BITMAPINFOHEADER followed by its colour
-// table (1, 4 and 8 bits) or its three BI_BITFIELDS masks, and rows DWORD-aligned,
-// bottom-up for a positive height.
+// as a nearest-neighbour stretch. The DIB is a header of 40 to 124 bytes (biSize) followed
+// by its colour table (1, 4 and 8 bits) or its three BI_BITFIELDS masks, and rows
+// DWORD-aligned, bottom-up for a positive height.
 
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Dib.h"

@@ -3,18 +3,21 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <vector>
 
+#include "platform/gfx/LiveObjects.h"
 #include "platform/gfx/Palette.h"
+
+TGdiObject::TGdiObject() { LiveGdiObjects().Add(this); }
+TGdiObject::~TGdiObject() { LiveGdiObjects().Remove(this); }
+
+bool IsLiveGdiObject(HGDIOBJ object) { return object != nullptr && LiveGdiObjects().Contains(object); }
 
 TDibSection::TDibSection() : memory(nullptr, &std::free) {}
 TDibSection::~TDibSection() = default;
 
 namespace {
-
-constexpr std::int64_t kMaxSectionBytes = std::numeric_limits<std::int32_t>::max();
 
 class TMemoryDC : public TDeviceContext {
  public:
@@ -48,7 +51,7 @@ HBITMAP CreateDIBSection(HDC /*dc*/, const BITMAPINFO* info, UINT usage, void** 
   if (h.biCompression != BI_RGB || h.biWidth <= 0 || h.biHeight <= 0 || !SurfaceBitCount(h.biBitCount)) return nullptr;
   const std::int64_t rowLen = DibRowLength(h.biWidth, h.biBitCount);
   const std::int64_t size = rowLen * h.biHeight;
-  if (size > kMaxSectionBytes) return nullptr;
+  if (size > kMaxDibBytes) return nullptr;
   auto section = std::make_unique<TDibSection>();
   section->memory.reset(static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(size), 1)));
   if (!section->memory) return nullptr;
@@ -66,6 +69,7 @@ HBITMAP CreateDIBSection(HDC /*dc*/, const BITMAPINFO* info, UINT usage, void** 
 HDC CreateCompatibleDC(HDC /*dc*/) { return new TMemoryDC(StockBitmap()); }
 
 BOOL DeleteDC(HDC dc) {
+  if (!IsLiveDeviceContext(dc)) return 0;
   auto* memory = dynamic_cast<TMemoryDC*>(dc);
   if (!memory) return 0;
   delete memory;
@@ -73,6 +77,7 @@ BOOL DeleteDC(HDC dc) {
 }
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
+  if (!IsLiveDeviceContext(dc) || !IsLiveGdiObject(object)) return nullptr;
   auto* memory = dynamic_cast<TMemoryDC*>(dc);
   auto* bitmap = dynamic_cast<TDibSection*>(object);
   if (!memory || !bitmap) return nullptr;
@@ -86,6 +91,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
 }
 
 BOOL DeleteObject(HGDIOBJ object) {
+  if (!IsLiveGdiObject(object)) return 0;
   if (auto* palette = dynamic_cast<TLogicalPalette*>(object)) {
     delete palette;
     return 1;
@@ -100,17 +106,15 @@ BOOL DeleteObject(HGDIOBJ object) {
 
 BOOL StretchBlt(HDC dest, int xDest, int yDest, int wDest, int hDest, HDC src, int xSrc, int ySrc, int wSrc, int hSrc,
                 DWORD rop) {
-  if (!dest || !src || (rop != SRCCOPY && rop != SRCINVERT)) return 0;
+  if (!IsLiveDeviceContext(dest) || !IsLiveDeviceContext(src) || (rop != SRCCOPY && rop != SRCINVERT)) return 0;
   if (wDest < 0 || hDest < 0 || wSrc < 0 || hSrc < 0) return 0;
   const TDibSurface to = dest->Surface();
   const TDibSurface from = src->Surface();
   if (!to.Valid() || !from.Valid()) return 0;
   if (wDest == 0 || hDest == 0 || wSrc == 0 || hSrc == 0) return 1;
   // Only the part of the destination rectangle on the surface is visited.
-  const int r0 = static_cast<int>(std::clamp<std::int64_t>(-std::int64_t{yDest}, 0, hDest));
-  const int r1 = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{to.Height} - yDest, 0, hDest));
-  const int c0 = static_cast<int>(std::clamp<std::int64_t>(-std::int64_t{xDest}, 0, wDest));
-  const int c1 = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{to.Width} - xDest, 0, wDest));
+  const auto [r0, r1] = VisibleRun(yDest, hDest, to.Height);
+  const auto [c0, c1] = VisibleRun(xDest, wDest, to.Width);
   if (r0 >= r1 || c0 >= c1) return 1;
   const std::size_t w = static_cast<std::size_t>(c1 - c0);
   // The source colours are read before anything is written, so that a copy within one

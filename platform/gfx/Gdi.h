@@ -9,12 +9,15 @@
 
 class TGdiObject {
  public:
-  TGdiObject() = default;
-  virtual ~TGdiObject() = default;
+  TGdiObject();
+  virtual ~TGdiObject();
   TGdiObject(const TGdiObject&) = delete;
   TGdiObject& operator=(const TGdiObject&) = delete;
 };
 using HGDIOBJ = TGdiObject*;
+
+// False for null and for an object that was deleted.
+bool IsLiveGdiObject(HGDIOBJ object);
 
 // A bitmap whose pixels lie in memory that its creator addresses directly; made by
 // CreateDIBSection, freed by DeleteObject. Its state belongs to the GDI functions.
@@ -42,15 +45,15 @@ HDC CreateCompatibleDC(HDC dc);
 // Only memory device contexts are deleted; the bitmap selected into it survives.
 BOOL DeleteDC(HDC dc);
 // Selects a bitmap into a memory device context and returns the one selected before; null
-// when either is not what it should be, or the bitmap is selected into another context.
+// when either is not what it should be (deleted ones included), or the bitmap is selected into another context.
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
-// Frees a bitmap or a logical palette; FALSE while the bitmap is selected into a device
+// Frees a bitmap or a logical palette; FALSE for one freed already and while the bitmap is selected into a device
 // context. The stock bitmap of fresh memory device contexts is never freed.
 BOOL DeleteObject(HGDIOBJ object);
 
 // Copies a rectangle between surfaces (the same one too, overlaps included) by SRCCOPY or
-// SRCINVERT, cut to both surfaces. FALSE for another raster operation, negative sizes or a
-// context without a surface.
+// SRCINVERT, cut to both surfaces. FALSE for another raster operation, negative sizes, a
+// deleted context or one without a surface.
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, DWORD rop);
 // The same, each destination pixel taking its nearest source pixel.
 BOOL StretchBlt(HDC dest, int xDest, int yDest, int wDest, int hDest, HDC src, int xSrc, int ySrc, int wSrc, int hSrc,

@@ -11,7 +11,7 @@ HPALETTE CreatePalette(const LOGPALETTE* description) {
 }
 
 UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries) {
-  if (palette == nullptr) return 0;
+  if (!IsLiveGdiObject(palette)) return 0;
   const auto size = static_cast<UINT>(palette->Entries.size());
   if (entries == nullptr) return size;
   if (start >= size) return 0;

@@ -33,6 +33,6 @@ using HPALETTE = TLogicalPalette*;
 HPALETTE CreatePalette(const LOGPALETTE* description);
 
 // Copies up to count entries from entry `start` on into entries and returns how many were
-// copied; with entries null, returns the palette's number of entries. 0 for a null palette
-// or a start past its end.
+// copied; with entries null, returns the palette's number of entries. 0 for a null or
+// deleted palette or a start past its end.
 UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries);

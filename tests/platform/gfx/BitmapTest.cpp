@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "platform/rtl/OutOfMemory.h"
 
@@ -80,6 +81,34 @@ TEST(Bitmap, BadInputFailsCleanly) {
   EXPECT_THROW(b.SetWidth(0x7FFFFFFF), EOutOfMemory);
   EXPECT_EQ(b.Width(), 2);
 }
+
+struct OversizeCase {
+  const char* name;
+  TPixelFormat format;
+  int width, height;
+};
+
+class BitmapOversize : public ::testing::TestWithParam<OversizeCase> {};
+
+// Rows that fit 32 bits but whose block does not: refused before any memory is asked for,
+// however much the system would promise.
+TEST_P(BitmapOversize, RaisesOutOfMemoryAndKeepsThePixels) {
+  const OversizeCase& c = GetParam();
+  TBitmap b;
+  b.SetPixelFormat(c.format);
+  b.SetSize(2, 2);
+  std::memset(Row(b, 0), 0x5A, 1);
+  EXPECT_THROW(b.SetSize(c.width, c.height), EOutOfMemory);
+  EXPECT_EQ(b.Width(), 2);
+  EXPECT_EQ(b.Height(), 2);
+  EXPECT_EQ(Row(b, 0)[0], 0x5A);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, BitmapOversize,
+                         ::testing::Values(OversizeCase{"Huge24Bit", pf24bit, 100000, 100000},
+                                           OversizeCase{"Tall32Bit", pf32bit, 1, 0x7FFFFFFF},
+                                           OversizeCase{"JustPast2GiB8Bit", pf8bit, 46344, 46344}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Bitmap, PaletteWritesStayWithinTheTable) {
   TBitmap b;

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <limits>
+#include <string>
 
 #include "platform/gfx/Bitmap.h"
 
@@ -102,6 +105,85 @@ TEST(Canvas, CopyRectTakesTheSourceRectangleFromItsTop) {
   EXPECT_EQ(to.Canvas()->Pixels(0, 0), 0x21);
   EXPECT_EQ(to.Canvas()->Pixels(1, 1), 0x32);
   EXPECT_EQ(to.Canvas()->Pixels(2, 2), 0);
+}
+
+constexpr int kMin = std::numeric_limits<int>::min();
+constexpr int kMax = std::numeric_limits<int>::max();
+
+// A 4 x 4 24-bit bitmap, white, with a red brush and a blue pen.
+struct ExtremeCase {
+  const char* name;
+  std::function<void(TCanvas&)> draw;
+  TColor topLeft;  // expected afterwards
+};
+
+class CanvasExtremeCoordinates : public ::testing::TestWithParam<ExtremeCase> {};
+
+// Coordinates far off the bitmap, whose differences do not fit an int, draw the visible
+// part and nothing else.
+TEST_P(CanvasExtremeCoordinates, DrawOnlyWhatLiesOnTheBitmap) {
+  TBitmap b;
+  b.SetPixelFormat(pf24bit);
+  b.SetSize(4, 4);
+  TCanvas& c = *b.Canvas();
+  c.Brush.Color = clWhite;
+  c.FillRect(Rect(0, 0, 4, 4));
+  c.Brush.Color = clRed;
+  c.Pen.Color = clBlue;
+  GetParam().draw(c);
+  EXPECT_EQ(c.Pixels(0, 0), GetParam().topLeft);
+  EXPECT_EQ(c.Pixels(3, 3), GetParam().topLeft);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Draws, CanvasExtremeCoordinates,
+    ::testing::Values(
+        ExtremeCase{"FillRectOverEverything", [](TCanvas& c) { c.FillRect(Rect(kMin, kMin, kMax, kMax)); }, clRed},
+        ExtremeCase{"FillRectInverted", [](TCanvas& c) { c.FillRect(Rect(kMax, kMax, kMin, kMin)); }, clWhite},
+        ExtremeCase{"RectangleOverEverything", [](TCanvas& c) { c.Rectangle(kMin, kMin, kMax, kMax); }, clRed},
+        ExtremeCase{"TextFarRight", [](TCanvas& c) { c.TextOut(kMax, kMax, "Wide text"); }, clWhite},
+        ExtremeCase{"TextFarLeft", [](TCanvas& c) { c.TextOut(kMin, kMin, "Wide text"); }, clWhite},
+        ExtremeCase{"CopyRectFromEverywhere",
+                    [](TCanvas& c) {
+                      TBitmap from;
+                      from.SetPixelFormat(pf24bit);
+                      from.SetSize(4, 4);
+                      from.Canvas()->Brush.Color = clRed;
+                      from.Canvas()->FillRect(Rect(0, 0, 4, 4));
+                      c.CopyRect(Rect(kMin, kMin, kMax, kMax), *from.Canvas(), Rect(kMin, kMin, kMax, kMax));
+                    },
+                    clRed}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Only pixels of the source are copied: the parts of the rectangle beyond it leave the
+// destination as it was, and an empty rectangle copies nothing.
+TEST(Canvas, CopyRectCopiesOnlyWhatLiesInTheSource) {
+  TBitmap from, to;
+  from.SetPixelFormat(pf24bit);
+  from.SetSize(2, 2);
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 2; ++x) from.Canvas()->SetPixels(x, y, 0x10 * (y + 1) + x + 1);
+  }
+  to.SetPixelFormat(pf24bit);
+  to.SetSize(3, 3);
+  to.Canvas()->Brush.Color = clWhite;
+  to.Canvas()->FillRect(Rect(0, 0, 3, 3));
+
+  to.Canvas()->CopyRect(Rect(0, 0, 3, 3), *from.Canvas(), Rect(0, 0, 0, 0));
+  EXPECT_EQ(to.Canvas()->Pixels(0, 0), clWhite);
+
+  to.Canvas()->CopyRect(Rect(0, 0, 3, 3), *from.Canvas(), Rect(-1, -1, 2, 2));
+  EXPECT_EQ(to.Canvas()->Pixels(0, 0), clWhite);
+  EXPECT_EQ(to.Canvas()->Pixels(2, 0), clWhite);
+  EXPECT_EQ(to.Canvas()->Pixels(1, 1), 0x11);
+  EXPECT_EQ(to.Canvas()->Pixels(2, 2), 0x22);
+
+  // Rectangles of billions of pixels cost no more than the pixels they cover.
+  to.Canvas()->FillRect(Rect(0, 0, 3, 3));
+  to.Canvas()->CopyRect(Rect(0, 0, 60000, 60000), *from.Canvas(), Rect(0, 0, 60000, 60000));
+  EXPECT_EQ(to.Canvas()->Pixels(0, 0), 0x11);
+  EXPECT_EQ(to.Canvas()->Pixels(1, 1), 0x22);
+  EXPECT_EQ(to.Canvas()->Pixels(2, 2), clWhite);
 }
 
 }  // namespace

@@ -211,4 +211,23 @@ TEST(Gdi, BlitWithoutAContextIsRefused) {
   EXPECT_FALSE(BitBlt(s.dc, 0, 0, 1, 1, nullptr, 0, 0, SRCCOPY));
 }
 
+// Handles already freed are refused, as the system refuses a handle it no longer knows.
+TEST(Gdi, FreedHandlesAreRefused) {
+  Section s(2, 2);
+  BITMAPINFO info{};
+  info.bmiHeader = BITMAPINFOHEADER{40, 2, 2, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  HBITMAP freed = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, nullptr, nullptr, 0);
+  ASSERT_TRUE(DeleteObject(freed));
+  EXPECT_FALSE(DeleteObject(freed));
+  EXPECT_EQ(SelectObject(s.dc, freed), nullptr);
+  EXPECT_EQ(s.Pixel(0, 0), 0);  // the context keeps its own bitmap
+
+  HDC gone = CreateCompatibleDC(nullptr);
+  ASSERT_TRUE(DeleteDC(gone));
+  EXPECT_FALSE(DeleteDC(gone));
+  EXPECT_EQ(SelectObject(gone, s.stock), nullptr);
+  EXPECT_FALSE(BitBlt(s.dc, 0, 0, 1, 1, gone, 0, 0, SRCCOPY));
+  EXPECT_FALSE(BitBlt(gone, 0, 0, 1, 1, s.dc, 0, 0, SRCCOPY));
+}
+
 }  // namespace

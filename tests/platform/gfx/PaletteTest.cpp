@@ -66,4 +66,13 @@ TEST(Palette, RefusesDescriptionsItCannotHold) {
   EXPECT_EQ(CreatePalette(Description(kThree, 0x200).Get()), nullptr);
 }
 
+TEST(Palette, FreedPaletteIsRefused) {
+  HPALETTE palette = CreatePalette(Description(kThree).Get());
+  ASSERT_TRUE(DeleteObject(palette));
+  EXPECT_FALSE(DeleteObject(palette));
+  PALETTEENTRY out[3] = {};
+  EXPECT_EQ(GetPaletteEntries(palette, 0, 3, out), 0u);
+  EXPECT_EQ(GetPaletteEntries(palette, 0, 0, nullptr), 0u);
+}
+
 }  // namespace
