@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "imaging/model/CopyBits.h"
+#include "imaging/model/PixelFunctions.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Dib.h"
 
@@ -32,10 +33,8 @@ bool RKBitmapMapXCopy(std::uint8_t* Buffer, std::uint32_t BufferRowLen, std::uin
                     static_cast<std::int32_t>(Width), static_cast<std::int32_t>(BufX));
         } else if (BitCount == 24) {
           std::uint8_t* out = buffer + std::uint64_t{BufX} * 3;
-          for (std::uint32_t i = 0; i < Width; ++i) {
-            const std::uint32_t x = X + i;
-            std::memset(out + 3 * std::uint64_t{i}, (row[x / 8] & (0x80 >> (x % 8))) ? kSetByte : 0, 3);
-          }
+          for (std::uint32_t i = 0; i < Width; ++i)
+            std::memset(out + 3 * std::uint64_t{i}, _GetPixelbw(row, X + i) ? kSetByte : 0, 3);
         } else {
           _CopyBits(buffer, row, static_cast<std::int32_t>(BufX), bitmapRowLen, static_cast<std::int32_t>(Width),
                     static_cast<std::int32_t>(X));

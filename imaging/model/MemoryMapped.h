@@ -15,6 +15,10 @@ extern std::string DefTEMPPATH;
 // Temporary files of rasters are named with this prefix.
 constexpr const char* kRKTempFilePrefix = "rastek";
 
+// The halves of a 64-bit size or offset, as the mapping functions below take them.
+inline DWORD LowDword(std::uint64_t value) { return static_cast<DWORD>(value); }
+inline DWORD HighDword(std::uint64_t value) { return static_cast<DWORD>(value >> 32); }
+
 class TRKMemoryMapped : public TObject {
  public:
   TRKMemoryMapped() = default;

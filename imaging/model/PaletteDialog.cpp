@@ -10,7 +10,7 @@ namespace {
 constexpr int kWidth = 539;
 constexpr int kHeight = 199;
 
-// Pascal's div: truncation towards zero, so that the pixel just left of or above the grid
+// Division truncates towards zero, so that the pixel just left of or above the grid
 // still counts as cell 0 of its row or column.
 int CellIndexAt(int X, int Y) {
   return (X - 1) / TRastekPaletteDialog::kCellSize +

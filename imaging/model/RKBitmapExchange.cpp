@@ -195,8 +195,8 @@ void TRKBitmap::CopyFromTBitmap(TBitmap* Bitmap) {
       Width = Bitmap->Width();
       Height = Bitmap->Height();
       PixelFormat = format;
+      // Entries the bitmap does not set read as black, not as an earlier image's.
       palette_.clear();
-      paletteLength_ = 0;
       ReshapeFrameworkBitmap();
     });
     FillFromFramework(*this, *Bitmap, format);

@@ -148,10 +148,6 @@ const TVideoFormat kVideoFormats[] = {
     {MakeFourCC('C', 'L', 'J', 'R'), _CopyCLJRToBitmap, false, PackedFrameBytes<kCLJR>},
 };
 
-}  // namespace
-
-namespace {
-
 // The conversion in extended precision, rounded half to even.
 std::uint8_t ExtendedChannel(long double value) {
   return static_cast<std::uint8_t>(blimit(static_cast<std::int32_t>(std::nearbyint(value))));

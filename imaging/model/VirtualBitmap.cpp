@@ -17,9 +17,6 @@ namespace {
 
 constexpr std::uint8_t kWhite = 255;
 
-DWORD Low(std::uint64_t v) { return static_cast<DWORD>(v); }
-DWORD High(std::uint64_t v) { return static_cast<DWORD>(v >> 32); }
-
 std::int32_t CeilDiv(std::int32_t a, std::int32_t b) { return static_cast<std::int32_t>((std::int64_t{a} + b - 1) / b); }
 
 // Tile sides per bit count: each tile is a whole number of 64 KiB, the file's view granularity.
@@ -81,7 +78,7 @@ bool TRKVirtualBitmap::AllocateBits(std::int32_t Width, std::int32_t Height, std
   // At most 2^44 tiles of under 2^20 bytes: the size fits 64 bits; one the file system
   // cannot hold is refused by the file.
   const std::uint64_t size = std::uint64_t(across) * std::uint64_t(down) * tileBytes;
-  if (!file_.AllocateFile("", Low(size), High(size))) return false;
+  if (!file_.AllocateFile("", LowDword(size), HighDword(size))) return false;
   width_ = Width;
   height_ = Height;
   bitCount_ = BitCount;
@@ -161,7 +158,7 @@ bool TRKVirtualBitmap::ForEachPiece(std::int32_t X, std::int32_t Y, std::int32_t
 std::uint8_t* TRKVirtualBitmap::MapTile(std::int32_t TileX, std::int32_t TileY) {
   const std::uint64_t tileBytes = std::uint64_t(tileRowLen_) * std::uint64_t(tileHeight_);
   const std::uint64_t offset = (std::uint64_t(TileY) * std::uint64_t(tilesAcross_) + std::uint64_t(TileX)) * tileBytes;
-  return static_cast<std::uint8_t*>(file_.Map(High(offset), Low(offset), static_cast<std::size_t>(tileBytes)));
+  return static_cast<std::uint8_t*>(file_.Map(HighDword(offset), LowDword(offset), static_cast<std::size_t>(tileBytes)));
 }
 
 std::uint8_t* TRKVirtualBitmap::CachedTile(std::int32_t TileX, std::int32_t TileY) {
@@ -233,6 +230,13 @@ bool TRKVirtualBitmap::SetPixel(std::int32_t X, std::int32_t Y, const TRGB& Pixe
   return true;
 }
 
+void TRKVirtualBitmap::CopyPiece(std::uint8_t* View, TBitmap* Bitmap, const Piece& P, std::int32_t Direction) const {
+  // The tile's rows run bottom-up, so the piece's bottom row is its first buffer row.
+  const auto u32 = [](std::int32_t v) { return static_cast<std::uint32_t>(v); };
+  RKBitmapMapXCopy(View, u32(tileRowLen_), u32(bitCount_), Bitmap, u32(P.Col), u32(tileHeight_ - P.Row - P.Height),
+                   u32(P.X), u32(P.Y), u32(P.Width), u32(P.Height), Direction);
+}
+
 TBitmap* TRKVirtualBitmap::GetBitmap(std::int32_t X, std::int32_t Y, std::int32_t Width, std::int32_t Height) {
   if (!ValidRect(X, Y, Width, Height)) return nullptr;
   HandedOut entry{std::make_unique<TBitmap>(), X, Y, Width, Height, {}};
@@ -243,11 +247,7 @@ TBitmap* TRKVirtualBitmap::GetBitmap(std::int32_t X, std::int32_t Y, std::int32_
     std::uint8_t* view = MapTile(p.TileX, p.TileY);
     if (!view) return false;
     entry.Views.push_back(view);
-    // The tile's rows run bottom-up, so the piece's bottom row is its first buffer row.
-    RKBitmapMapXCopy(view, static_cast<std::uint32_t>(tileRowLen_), static_cast<std::uint32_t>(bitCount_), bitmap,
-                     static_cast<std::uint32_t>(p.Col), static_cast<std::uint32_t>(tileHeight_ - p.Row - p.Height),
-                     static_cast<std::uint32_t>(p.X), static_cast<std::uint32_t>(p.Y),
-                     static_cast<std::uint32_t>(p.Width), static_cast<std::uint32_t>(p.Height), kMapXCopyToBitmap);
+    CopyPiece(view, bitmap, p, kMapXCopyToBitmap);
     return true;
   });
   if (!mapped) {
@@ -272,11 +272,7 @@ void TRKVirtualBitmap::ReleaseBitmap(TBitmap* Bitmap) {
   ForEachPiece(entry.X, entry.Y, entry.Width, entry.Height, [&](const Piece& p) {
     if (index >= entry.Views.size()) return false;
     // A piece the resized bitmap no longer covers is refused by the copy.
-    RKBitmapMapXCopy(entry.Views[index++], static_cast<std::uint32_t>(tileRowLen_),
-                     static_cast<std::uint32_t>(bitCount_), Bitmap, static_cast<std::uint32_t>(p.Col),
-                     static_cast<std::uint32_t>(tileHeight_ - p.Row - p.Height), static_cast<std::uint32_t>(p.X),
-                     static_cast<std::uint32_t>(p.Y), static_cast<std::uint32_t>(p.Width),
-                     static_cast<std::uint32_t>(p.Height), kMapXCopyToBuffer);
+    CopyPiece(entry.Views[index++], Bitmap, p, kMapXCopyToBuffer);
     return true;
   });
   for (std::uint8_t* view : entry.Views) file_.UnMap(view);

@@ -134,6 +134,8 @@ class TRKVirtualBitmap : public TObject {
   std::uint8_t* CachedTile(std::int32_t TileX, std::int32_t TileY);
   void UnMapCachedTile();
   std::uint8_t* TileRow(std::uint8_t* View, std::int32_t Row) const;
+  // Copies the piece between its mapped tile and its place in Bitmap, either way.
+  void CopyPiece(std::uint8_t* View, TBitmap* Bitmap, const Piece& P, std::int32_t Direction) const;
   // The pixel's address in its cached tile; null outside the raster or when unmappable.
   std::uint8_t* PixelAddress(std::int32_t X, std::int32_t Y);
 

@@ -1,7 +1,6 @@
 #include "imaging/model/VirtualDIBList.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 
 #include "imaging/model/BitmapMapXCopy.h"
@@ -14,9 +13,6 @@ namespace {
 
 constexpr std::uint64_t kInitialFileSize = TRKVirtualDIBList::kSlotAlignment;
 constexpr std::uint8_t kWhite = 255;
-
-DWORD Low(std::uint64_t v) { return static_cast<DWORD>(v); }
-DWORD High(std::uint64_t v) { return static_cast<DWORD>(v >> 32); }
 
 // The header of an image: bottom-up, uncompressed, black and white as its two colours.
 void FillHeader(BITMAPINFO& info, std::int32_t width, std::int32_t height, std::int32_t bitCount) {
@@ -82,11 +78,10 @@ bool TRKVirtualDIBList::MapImage(TRKVirtualImageInfo* Image) {
     mapped_.push_back(Image);
     return true;
   }
-  while (mappedCount_ + 1 > MappedImageLimit && !mapped_.empty()) DiscardOne();
-  void* view = file_.Map(High(Image->Offset), Low(Image->Offset), static_cast<std::size_t>(Image->SlotSize));
+  while (MappedCount() + 1 > MappedImageLimit && !mapped_.empty()) DiscardOne();
+  void* view = file_.Map(HighDword(Image->Offset), LowDword(Image->Offset), static_cast<std::size_t>(Image->SlotSize));
   if (!view) return false;
   Image->View = static_cast<std::uint8_t*>(view);
-  ++mappedCount_;
   mapped_.push_back(Image);
   return true;
 }
@@ -95,7 +90,6 @@ void TRKVirtualDIBList::DiscardImage(TRKVirtualImageInfo* Image) {
   if (!Image || !Image->View) return;
   file_.UnMap(Image->View);
   mapped_.erase(std::find(mapped_.begin(), mapped_.end(), Image));
-  --mappedCount_;
   Image->View = nullptr;
 }
 
@@ -111,7 +105,7 @@ bool TRKVirtualDIBList::ReAllocateBits() {
   if (file_.IsAllocated()) {
     DiscardAll();
     // A file that failed to grow is as it was, and so are the free blocks in it.
-    if (!file_.ReAllocateFile(Low(fileSize_), High(fileSize_))) return false;
+    if (!file_.ReAllocateFile(LowDword(fileSize_), HighDword(fileSize_))) return false;
     freeBlocks_.clear();
     return true;
   }
@@ -119,7 +113,7 @@ bool TRKVirtualDIBList::ReAllocateBits() {
   // one; records left without a file must be deleted first.
   if (!images_.empty()) return false;
   FreeBits();
-  return file_.AllocateFile("", Low(fileSize_), High(fileSize_));
+  return file_.AllocateFile("", LowDword(fileSize_), HighDword(fileSize_));
 }
 
 bool TRKVirtualDIBList::GrowBy(std::uint64_t Bytes) {
@@ -134,7 +128,6 @@ bool TRKVirtualDIBList::GrowBy(std::uint64_t Bytes) {
 void TRKVirtualDIBList::FreeBits() {
   while (!images_.empty()) RemoveImageInfo(0);
   mapped_.clear();
-  mappedCount_ = 0;
   freeBlocks_.clear();
   toRelease_.clear();
   file_.DeAllocate();

@@ -106,7 +106,7 @@ class TRKVirtualDIBList : public TObject {
 
   std::uint64_t FileSize() const { return fileSize_; }
   std::uint64_t NextFreeOffset() const { return nextFree_; }
-  std::int32_t MappedCount() const { return mappedCount_; }
+  std::int32_t MappedCount() const { return static_cast<std::int32_t>(mapped_.size()); }
   const std::vector<TRKVirtualImageInfo*>& MappedImages() const { return mapped_; }
 
   // Written by the owner (the thumbnail view sets it from its cache size).
@@ -127,7 +127,6 @@ class TRKVirtualDIBList : public TObject {
   std::vector<TRKVirtualFreeBlock> freeBlocks_;
   std::uint64_t nextFree_ = 0;
   std::int64_t growthStep_;
-  std::int32_t mappedCount_ = 0;
   std::vector<TRKVirtualToReleaseBmp> toRelease_;
   std::int32_t lastSlotSize_ = 0;
   BITMAPINFO scratchHeader_{};

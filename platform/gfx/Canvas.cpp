@@ -2,49 +2,56 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/BitmapImage.h"
-#include "platform/rtl/CodePage.h"
+#include "platform/gfx/QtColor.h"
+#include "platform/gfx/QtText.h"
 
 namespace {
 
-QColor QtColor(TColor color) {
-  TColor rgb = ColorToRGB(color);
-  return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
-}
-
-// Runs `paint` on an upright copy of the bitmap and writes the result back into the
-// bottom-up rows: painting through a flipped axis would mirror text and move pen lines by
-// a pixel. Qt cannot paint into 1- and 8-bit images, so those are painted in 32 bits and
-// mapped back to their palette.
-void Paint(TBitmap& bitmap, const std::function<void(QPainter&)>& paint) {
+// Runs `paint` on an upright copy of the bitmap's rows `top` to `bottom` - 1 (counted from
+// the top, clamped to the bitmap) and writes them back into the bottom-up rows: painting
+// through a flipped axis would mirror text and move pen lines by a pixel, and copying only
+// the rows a call paints keeps its cost independent of the bitmap's height. Qt cannot paint
+// into 1- and 8-bit images, so those are painted in 32 bits and mapped back to their palette.
+void Paint(TBitmap& bitmap, std::int64_t top, std::int64_t bottom, const std::function<void(QPainter&)>& paint) {
   QImage image = ImageOverBitmap(bitmap);
   if (image.isNull()) return;
+  const int height = image.height();
+  const int first = static_cast<int>(std::max<std::int64_t>(top, 0));
+  const int band = static_cast<int>(std::min<std::int64_t>(bottom, height)) - first;
+  if (band <= 0) return;
   const bool indexed = image.format() == QImage::Format_Mono || image.format() == QImage::Format_Indexed8;
-  QImage surface = image.mirrored(false, true);
+  // Pixel bytes only: the padding bits of the bitmap's rows stay as they were.
+  const qsizetype bits = static_cast<qsizetype>(image.width()) * image.depth();
+  const qsizetype bytes = (bits + 7) / 8;
+  const auto keep = static_cast<uchar>(0xFFu >> (bits % 8 == 0 ? 8 : bits % 8));
+  // Upright: band row k is the bitmap's row first + k, memory row height - 1 - first - k.
+  QImage surface(image.width(), band, image.format());
+  RequireImage(surface);
+  surface.setColorTable(image.colorTable());
+  for (int k = 0; k < band; ++k)
+    std::memcpy(surface.scanLine(k), image.constScanLine(height - 1 - first - k), static_cast<std::size_t>(bytes));
   if (indexed) surface = surface.convertToFormat(QImage::Format_RGB32);
   RequireImage(surface);
   {
     QPainter painter(&surface);
+    painter.translate(0, -first);
     paint(painter);
   }
   if (indexed) {
     surface = surface.convertToFormat(image.format(), image.colorTable(), Qt::ThresholdDither);
     RequireImage(surface);
   }
-  // Pixel bytes only: the padding bits of the bitmap's rows stay as they were.
-  qsizetype bits = static_cast<qsizetype>(image.width()) * image.depth();
-  qsizetype bytes = (bits + 7) / 8;
-  auto keep = static_cast<uchar>(0xFFu >> (bits % 8 == 0 ? 8 : bits % 8));
-  const int height = image.height();
-  for (int i = 0; i < height; ++i) {
-    uchar* row = image.scanLine(i);
-    uchar last = row[bytes - 1];
-    std::memcpy(row, surface.constScanLine(height - 1 - i), static_cast<std::size_t>(bytes));
+  for (int k = 0; k < band; ++k) {
+    uchar* row = image.scanLine(height - 1 - first - k);
+    const uchar last = row[bytes - 1];
+    std::memcpy(row, surface.constScanLine(k), static_cast<std::size_t>(bytes));
     row[bytes - 1] = static_cast<uchar>((row[bytes - 1] & ~keep) | (last & keep));
   }
 }
@@ -89,24 +96,19 @@ QFont QtFont(const TFont& font) {
   return qfont;
 }
 
-QString QtText(std::string_view text) {
-  const std::u16string utf16 = AnsiToUtf16(text);
-  return QString::fromUtf16(utf16.data(), static_cast<qsizetype>(utf16.size()));
-}
-
 }  // namespace
 
 int TCanvas::TextWidth(std::string_view text) const {
-  return QFontMetrics(QtFont(Font)).horizontalAdvance(QtText(text));
+  return QFontMetrics(QtFont(Font)).horizontalAdvance(ToQString(text));
 }
 
-int TCanvas::TextHeight(std::string_view text) const {
-  (void)text;  // every line of a font is as high as the font
+// Every line of a font is as high as the font, whatever its text.
+int TCanvas::TextHeight(std::string_view /*text*/) const {
   return QFontMetrics(QtFont(Font)).height();
 }
 
 void TCanvas::TextOut(int x, int y, std::string_view text) {
-  const QString qtext = QtText(text);
+  const QString qtext = ToQString(text);
   const QFont font = QtFont(Font);
   const QFontMetrics metrics(font);
   const int advance = metrics.horizontalAdvance(qtext);
@@ -117,10 +119,10 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
       y0 + height + height <= 0)
     return;
   const QRect box(x, y, advance, height);
-  Paint(bitmap_, [&](QPainter& p) {
-    if (Brush.Style == bsSolid) p.fillRect(box, QtColor(Brush.Color));
+  Paint(bitmap_, y0 - height, y0 + 2 * height, [&](QPainter& p) {
+    if (Brush.Style == bsSolid) p.fillRect(box, ToQColor(Brush.Color));
     p.setFont(font);
-    p.setPen(QtColor(Font.Color));
+    p.setPen(ToQColor(Font.Color));
     p.drawText(QPoint(x, y + metrics.ascent()), qtext);
   });
 }
@@ -130,9 +132,9 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
   // A margin of one pixel keeps outline edges that lie off the bitmap off it.
   const QRect box = VisibleRect(x1, y1, x2, y2, bitmap_, 1);
   if (box.isNull()) return;
-  Paint(bitmap_, [&](QPainter& p) {
-    if (Brush.Style == bsSolid) p.fillRect(box, QtColor(Brush.Color));
-    p.setPen(QtColor(Pen.Color));
+  Paint(bitmap_, box.top(), box.bottom() + 1, [&](QPainter& p) {
+    if (Brush.Style == bsSolid) p.fillRect(box, ToQColor(Brush.Color));
+    p.setPen(ToQColor(Pen.Color));
     p.setBrush(Qt::NoBrush);
     p.drawRect(box.adjusted(0, 0, -1, -1));
   });
@@ -154,7 +156,9 @@ void TCanvas::CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRe
   // The source as it looks from the top.
   const QImage upright = from.mirrored(false, true);
   RequireImage(upright);
-  Paint(bitmap_, [&](QPainter& p) {
+  const auto top = static_cast<std::int64_t>(std::floor(dy.from));
+  const auto bottom = static_cast<std::int64_t>(std::ceil(dy.from + dy.length));
+  Paint(bitmap_, top, bottom, [&](QPainter& p) {
     p.drawImage(QRectF(dx.from, dy.from, dx.length, dy.length), upright, QRectF(sx.from, sy.from, sx.length, sy.length));
   });
 }
@@ -162,8 +166,8 @@ void TCanvas::CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRe
 void TCanvas::FillRect(const TRect& rect) {
   const QRect box = VisibleRect(rect.Left, rect.Top, rect.Right, rect.Bottom, bitmap_);
   if (box.isNull()) return;
-  QColor color = QtColor(Brush.Color);
-  Paint(bitmap_, [&](QPainter& p) { p.fillRect(box, color); });
+  QColor color = ToQColor(Brush.Color);
+  Paint(bitmap_, box.top(), box.bottom() + 1, [&](QPainter& p) { p.fillRect(box, color); });
 }
 
 TColor TCanvas::Pixels(int x, int y) const {
@@ -174,8 +178,8 @@ TColor TCanvas::Pixels(int x, int y) const {
 
 void TCanvas::SetPixels(int x, int y, TColor color) {
   if (x < 0 || y < 0 || x >= bitmap_.Width() || y >= bitmap_.Height()) return;
-  QColor qcolor = QtColor(color);
-  Paint(bitmap_, [&](QPainter& p) { p.fillRect(QRect(x, y, 1, 1), qcolor); });
+  QColor qcolor = ToQColor(color);
+  Paint(bitmap_, y, y + 1, [&](QPainter& p) { p.fillRect(QRect(x, y, 1, 1), qcolor); });
 }
 
 TDibSurface TCanvas::Surface() {

@@ -92,7 +92,7 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int DestWidth, int DestHeight, i
   const std::int64_t width = info->biWidth;
   const bool bottomUp = info->biHeight > 0;
   const std::int64_t height = bottomUp ? info->biHeight : -static_cast<std::int64_t>(info->biHeight);
-  const std::int64_t rowBytes = ((width * info->biBitCount + 31) / 32) * 4;
+  const std::int64_t rowBytes = DibRowLength(width, info->biBitCount);
   const auto* base = static_cast<const std::uint8_t*>(bits);
   const TDibSurface surface = dc->Surface();
   const DibPixelReader pixel(*info);

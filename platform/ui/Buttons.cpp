@@ -5,7 +5,7 @@
 #include <QPixmap>
 #include <QToolButton>
 
-#include "platform/ui/QtText.h"
+#include "platform/gfx/QtText.h"
 
 namespace {
 

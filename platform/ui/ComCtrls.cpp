@@ -4,7 +4,7 @@
 #include <QStyleOption>
 #include <QTabWidget>
 
-#include "platform/ui/QtText.h"
+#include "platform/gfx/QtText.h"
 
 class StatusBarWidget : public QWidget {
  public:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/gfx/QtColor.h"
 #include "platform/ui/HandlerGuard.h"
 #include "platform/ui/WindowRegistry.h"
 
@@ -76,9 +77,8 @@ void TControl::SetFont(const char* name, int points, TFontStyles style) {
 
 void TControl::SetFontColor(TColor color) {
   if (!widget_) return;
-  color = ColorToRGB(color);
   QPalette palette = widget_->palette();
-  palette.setColor(QPalette::WindowText, QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
+  palette.setColor(QPalette::WindowText, ToQColor(color));
   widget_->setPalette(palette);
 }
 

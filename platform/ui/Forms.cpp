@@ -8,10 +8,11 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include "platform/gfx/QtColor.h"
+#include "platform/gfx/QtText.h"
 #include "platform/ui/HandlerGuard.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/PaintSurface.h"
-#include "platform/ui/QtText.h"
 
 TApplication* Application = nullptr;
 
@@ -203,9 +204,8 @@ void TForm::Invalidate() { client_->update(); }
 
 void TForm::SetColor(TColor color) {
   color_ = color;
-  color = ColorToRGB(color);
   QPalette palette = form_->palette();
-  palette.setColor(QPalette::Window, QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
+  palette.setColor(QPalette::Window, ToQColor(color));
   form_->setPalette(palette);
   form_->setAutoFillBackground(true);
 }

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/ui/HandlerGuard.h"
-#include "platform/ui/QtText.h"
+#include "platform/gfx/QtText.h"
 
 TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner), action_(new QAction()) {
   QObject::connect(action_, &QAction::triggered, [this] {

@@ -9,7 +9,7 @@
 
 #include "platform/ui/Forms.h"
 #include "platform/ui/HandlerGuard.h"
-#include "platform/ui/QtText.h"
+#include "platform/gfx/QtText.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
-#include "platform/ui/QtText.h"
+#include "platform/gfx/QtText.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/ui/QtText.h"
+#include "platform/gfx/QtText.h"
 
 QString ToQString(std::string_view ansi) {
   const std::u16string utf16 = AnsiToUtf16(ansi);
