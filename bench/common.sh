@@ -3,7 +3,7 @@
 # presence, our driver built, and a scratch folder.
 
 bench_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build_dir=${BUILD_DIR:-./build}
+build_dir=${BUILD_DIR:-$bench_root/build}
 # ImageMagick 6, as Debian ships it (no `magick` command).
 im=/usr/bin/convert
 

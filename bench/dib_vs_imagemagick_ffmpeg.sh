@@ -13,7 +13,7 @@
 # Medians of RUNS runs, and the ratios ours / peer.
 #
 # Usage: bench/dib_vs_imagemagick_ffmpeg.sh [RUNS]      (default 3)
-# BUILD_DIR (default ./build) is configured and dib_convert built in it if needed.
+# BUILD_DIR (default build/ at the top of the tree) is configured and dib_convert built in it if needed.
 set -euo pipefail
 shopt -s inherit_errexit
 export LC_ALL=C

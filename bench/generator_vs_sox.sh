@@ -7,7 +7,7 @@
 # reported, with the spread.
 #
 # Usage: bench/generator_vs_sox.sh [PAIRS]      (default 5 pairs)
-# BUILD_DIR (default ./build) is configured and generate_hour built in it if needed.
+# BUILD_DIR (default build/ at the top of the tree) is configured and generate_hour built in it if needed.
 set -euo pipefail
 shopt -s inherit_errexit
 export LC_ALL=C

@@ -8,7 +8,7 @@
 # memcpy's.
 #
 # Usage: bench/raster_ops_vs_vips.sh [RUNS]      (default 3)
-# BUILD_DIR (default ./build) is configured and raster_ops built in it if needed.
+# BUILD_DIR (default build/ at the top of the tree) is configured and raster_ops built in it if needed.
 set -euo pipefail
 shopt -s inherit_errexit
 export LC_ALL=C

@@ -5,7 +5,7 @@
 # sox's figure is the whole process's user + system time, start-up included.
 #
 # Usage: bench/waveout_vs_sox.sh [RUNS]      (default 5; medians are printed)
-# BUILD_DIR (default ./build) is configured and waveout_cpu built in it if needed.
+# BUILD_DIR (default build/ at the top of the tree) is configured and waveout_cpu built in it if needed.
 set -euo pipefail
 shopt -s inherit_errexit
 export LC_ALL=C
