@@ -4,7 +4,8 @@
 //
 //   PLATFORM_PORTS  "real" (the default): the machine's ports, through the processor's
 //                   port instructions, which need the I/O privilege (root, or the
-//                   CAP_SYS_RAWIO capability), and physical memory through /dev/mem;
+//                   CAP_SYS_RAWIO capability), or /dev/port where the kernel has no
+//                   I/O privilege levels, and physical memory through /dev/mem;
 //                   "sim": the simulated port space of SimulatedPorts.h
 //
 // read at every use, so that a test can switch it.

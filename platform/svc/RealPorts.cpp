@@ -15,56 +15,88 @@
 
 namespace svc_detail {
 
-#ifdef TOLVANE_HAS_PORT_INSTRUCTIONS
-
 namespace {
 
+// How this process reaches the ports once Acquire has succeeded.
+enum class PortRoute { None, Instructions, DevPort };
+
+std::atomic<PortRoute> route{PortRoute::None};
+std::atomic<int> devPortFd{-1};
+
+#ifdef TOLVANE_HAS_PORT_INSTRUCTIONS
 // The level at which user code may execute every port instruction.
 constexpr int kFullIoPrivilege = 3;
+#endif
 
-std::atomic<bool> privilegeGranted{false};
+// Kernels built without I/O privilege levels refuse iopl even to root; /dev/port then
+// reaches the same ports, one system call an access.
+DWORD OpenDevPort() {
+  const int fd = ::open("/dev/port", O_RDWR | O_CLOEXEC);
+  if (fd < 0) return Win32ErrorFromErrno(errno);
+  int expected = -1;
+  if (!devPortFd.compare_exchange_strong(expected, fd)) ::close(fd);  // another thread won
+  return ERROR_SUCCESS;
+}
 
 }  // namespace
 
 DWORD RealPorts::Acquire() {
-  if (privilegeGranted) return ERROR_SUCCESS;
-  if (::iopl(kFullIoPrivilege) != 0) return Win32ErrorFromErrno(errno);
-  privilegeGranted = true;
-  return ERROR_SUCCESS;
+  if (route != PortRoute::None) return ERROR_SUCCESS;
+#ifdef TOLVANE_HAS_PORT_INSTRUCTIONS
+  if (::iopl(kFullIoPrivilege) == 0) {
+    route = PortRoute::Instructions;
+    return ERROR_SUCCESS;
+  }
+  const int privilegeError = errno;
+#else
+  const int privilegeError = ENOSYS;
+#endif
+  if (OpenDevPort() == ERROR_SUCCESS) {
+    route = PortRoute::DevPort;
+    return ERROR_SUCCESS;
+  }
+  // The refusal of the preferred route says best why the ports are out of reach.
+  return privilegeError == ENOSYS ? ERROR_NOT_SUPPORTED : Win32ErrorFromErrno(privilegeError);
 }
 
 DWORD RealPorts::In(WORD port, unsigned width) {
-  switch (width) {
-    case 1:
-      return ::inb(port);
-    case 2:
-      return ::inw(port);
-    default:
-      return ::inl(port);
+#ifdef TOLVANE_HAS_PORT_INSTRUCTIONS
+  if (route == PortRoute::Instructions) {
+    switch (width) {
+      case 1:
+        return ::inb(port);
+      case 2:
+        return ::inw(port);
+      default:
+        return ::inl(port);
+    }
   }
+#endif
+  // Little-endian, as the port instructions deliver a word's bytes.
+  DWORD value = 0;
+  if (::pread(devPortFd, &value, width, port) != static_cast<ssize_t>(width)) return 0xFFFFFFFFu;
+  return value;
 }
 
 void RealPorts::Out(WORD port, unsigned width, DWORD value) {
-  switch (width) {
-    case 1:
-      ::outb(static_cast<unsigned char>(value), port);
-      break;
-    case 2:
-      ::outw(static_cast<unsigned short>(value), port);
-      break;
-    default:
-      ::outl(value, port);
-      break;
+#ifdef TOLVANE_HAS_PORT_INSTRUCTIONS
+  if (route == PortRoute::Instructions) {
+    switch (width) {
+      case 1:
+        ::outb(static_cast<unsigned char>(value), port);
+        break;
+      case 2:
+        ::outw(static_cast<unsigned short>(value), port);
+        break;
+      default:
+        ::outl(value, port);
+        break;
+    }
+    return;
   }
-}
-
-#else
-
-DWORD RealPorts::Acquire() { return ERROR_NOT_SUPPORTED; }
-DWORD RealPorts::In(WORD, unsigned) { return 0xFFFFFFFFu; }
-void RealPorts::Out(WORD, unsigned, DWORD) {}
-
 #endif
+  [[maybe_unused]] const ssize_t written = ::pwrite(devPortFd, &value, width, port);
+}
 
 DWORD RealPorts::ReadPhysical(DWORD address, DWORD length, BYTE* out) {
   const int fd = ::open("/dev/mem", O_RDONLY | O_CLOEXEC);

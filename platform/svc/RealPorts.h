@@ -5,8 +5,8 @@
 
 namespace svc_detail {
 
-// Port instructions after raising the process's I/O privilege level (x86 only; elsewhere
-// Acquire answers ERROR_NOT_SUPPORTED); physical memory read from /dev/mem. Drive identify
+// Port instructions after raising the process's I/O privilege level (x86 only), or /dev/port
+// where the kernel grants no privilege level; physical memory read from /dev/mem. Drive identify
 // data is not offered (ERROR_NOT_SUPPORTED): issuing drive commands through the ports
 // would race the kernel's own disk driver.
 class RealPorts final : public PortBackend {
