@@ -40,11 +40,9 @@ void TRKList::Delete(std::int32_t Index) {
   Replace(std::move(block), count_ - 1);
 }
 
+// The new block is filled before the old one is freed, so Item may point into the list.
 void TRKList::InsertItem(std::int32_t Index, const void* Item) {
-  if (Index >= count_) {
-    AddItem(Item);
-    return;
-  }
+  Index = std::min(Index, count_);
   auto block = NewBlock(count_ + 1);
   CopyBytes(block.get(), items_.get(), Bytes(Index));
   CopyBytes(block.get() + Bytes(Index), Item, Bytes(1));
@@ -53,8 +51,7 @@ void TRKList::InsertItem(std::int32_t Index, const void* Item) {
 }
 
 std::int32_t TRKList::AddItem(const void* Item) {
-  SetCount(count_ + 1);
-  CopyBytes(BaseGetItem(count_ - 1), Item, Bytes(1));
+  InsertItem(count_, Item);
   return count_ - 1;
 }
 

@@ -149,6 +149,28 @@ TEST(RKListTest, SetCountKeepsLeadingItems) {
   EXPECT_EQ(list.Count(), 0);
 }
 
+// Growing the list frees the old block, so an item taken from the list itself must be read
+// before that.
+TEST(RKListTest, AddingAndInsertingAnItemOfTheListItselfCopiesIt) {
+  struct Span {
+    std::int32_t from, to;
+  };
+  TRKRecordList stack(sizeof(Span));
+  const Span a{1, 2}, b{3, 4};
+  stack.Add(&a);
+  stack.Add(&b);
+  EXPECT_EQ(stack.Add(stack.GetItem(0)), 2);
+  stack.Insert(1, stack.GetItem(1));
+  stack.Insert(7, stack.GetItem(3));  // past the end: appended
+  ASSERT_EQ(stack.Count(), 5);
+  const std::int32_t expected[][2] = {{1, 2}, {3, 4}, {3, 4}, {1, 2}, {1, 2}};
+  for (std::int32_t i = 0; i < stack.Count(); ++i) {
+    const auto* item = static_cast<const Span*>(stack.GetItem(i));
+    EXPECT_EQ(item->from, expected[i][0]) << i;
+    EXPECT_EQ(item->to, expected[i][1]) << i;
+  }
+}
+
 TEST(RKListTest, RecordListCopiesWholeRecords) {
   struct Span {
     std::int32_t from, to;
