@@ -340,10 +340,8 @@ void TRKBitmap::SetLocation(TRKLocation NewLocation) {
 
 TCanvas* TRKBitmap::GetCanvas() {
   if (Location != rkTBitmap) SetLocation(rkTBitmap);
-  if (FrameworkBitmap == nullptr) {
-    FrameworkBitmap = new TBitmap;
-    Encapsulated = false;
-  }
+  // Made in the raster's format, so that a later size change gives rows the raster can read.
+  if (FrameworkBitmap == nullptr) ReshapeFrameworkBitmap();
   return FrameworkBitmap->Canvas();
 }
 

@@ -216,10 +216,9 @@ void TRKBitmap::SetHeight(std::int32_t NewHeight) {
 void TRKBitmap::ChangeSize(std::int32_t NewWidth, std::int32_t NewHeight) {
   if (alpha_) alpha_->ChangeSize(NewWidth, NewHeight);
   if (Location == rkTBitmap) {
-    if (FrameworkBitmap == nullptr) {
-      FrameworkBitmap = new TBitmap;
-      Encapsulated = false;
-    }
+    // A raster that had no pixels gets a framework bitmap in its own format, whose rows
+    // match the format's row length.
+    if (FrameworkBitmap == nullptr) ReshapeFrameworkBitmap();
     FrameworkBitmap->SetSize(NewWidth, NewHeight);
     Width = FrameworkBitmap->Width();
     Height = FrameworkBitmap->Height();

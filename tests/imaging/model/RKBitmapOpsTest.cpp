@@ -426,6 +426,61 @@ TEST(SizeChanges, WithoutPixelsOnlyTheFieldChanges) {
   b.Fill(3);
 }
 
+// A raster with a side of 0 has no pixels; growing that side must give pixels of its format
+// in every storage, framework storage included, where no framework bitmap exists yet (or
+// only the one that GetCanvas made for the empty raster).
+struct GrowFromNothing {
+  const char* name;
+  int width, height;
+  std::function<void(TRKBitmap&)> grow;
+};
+
+[[maybe_unused]] void PrintTo(const GrowFromNothing& g, std::ostream* os) { *os << g.name; }
+
+class SizeChangesFromNothing : public TempFolderTest, public ::testing::WithParamInterface<GrowFromNothing> {};
+
+TEST_P(SizeChangesFromNothing, GiveRowsOfTheRastersFormatInEveryStorage) {
+  const GrowFromNothing& g = GetParam();
+  for (TRKPixelFormat format : {rk1g, rk8p, rk8g, rk24RGB}) {
+    std::vector<std::uint8_t> memoryRows;
+    for (Storage s : {Storage::Memory, Storage::File, Storage::Framework}) {
+      SCOPED_TRACE(model_test::StorageName(s) + std::string(" format ") + std::to_string(int(format)));
+      TRKBitmap b;
+      Place(b, s);
+      b.Allocate(g.width, g.height, format);
+      g.grow(b);
+      ASSERT_EQ(b.Width, 4);
+      ASSERT_EQ(b.Height, 3);
+      EXPECT_EQ(b.PixelFormat, format);
+      EXPECT_EQ(b.GetBitCount(), RKBitCountOf(format));
+      EXPECT_EQ(b.GetRowLen(), _BitmapRowLen(4, RKBitCountOf(format)));
+      ASSERT_NE(b.GetScanLine(2), nullptr);
+      Pattern(b, 5);
+      b.SetPixels_rk1g(3, 2, true);
+      b.SetPixels_rk8(3, 2, 0x5A);
+      b.SetPixels_rk24RGB(3, 2, CreateRGB(1, 2, 3));
+      const std::vector<std::uint8_t> rows = Rows(b);
+      if (s == Storage::Memory)
+        memoryRows = rows;
+      else
+        EXPECT_EQ(rows, memoryRows);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SizeChanges, SizeChangesFromNothing,
+    ::testing::Values(GrowFromNothing{"Wider", 0, 3, [](TRKBitmap& b) { b.SetWidth(4); }},
+                      GrowFromNothing{"Higher", 4, 0, [](TRKBitmap& b) { b.SetHeight(3); }},
+                      GrowFromNothing{"WiderAfterACanvas", 0, 3,
+                                      [](TRKBitmap& b) {
+                                        if (b.Location == rkTBitmap) b.GetCanvas();
+                                        b.SetWidth(4);
+                                      }},
+                      GrowFromNothing{"ResizedFromNothing", 0, 0,
+                                      [](TRKBitmap& b) { b.Resize(4, 3, 0, 0, rkhCenter, rkvCenter); }}),
+    [](const testing::TestParamInfo<GrowFromNothing>& info) { return std::string(info.param.name); });
+
 TEST(Accessors, ReadEveryFormatAsColour) {
   TRKBitmap b;
   b.Allocate(2, 1, rk1g);
