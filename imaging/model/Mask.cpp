@@ -78,10 +78,13 @@ void TRKMask::Resize(std::int32_t NewWidth, std::int32_t NewHeight) {
   const std::int32_t rows = std::min(oldHeight, Height), bytes = std::min(oldRowLen, RowLen);
   for (std::int32_t y = 0; y < rows; ++y)
     std::memcpy(GetScanLine(y), old.data() + static_cast<std::int64_t>(oldHeight - 1 - y) * oldRowLen, bytes);
-  if (X1 < X2) {
-    X1 = std::min(X1, Width - 1), X2 = std::min(X2, Width - 1);
-    Y1 = std::min(Y1, Height - 1), Y2 = std::min(Y2, Height - 1);
+  if (IsEmpty()) return;
+  // A box that lies wholly in the cut-off part held every set pixel there: none is left.
+  if (X1 >= Width || Y1 >= Height) {
+    MakeBoxEmpty();
+    return;
   }
+  X2 = std::min(X2, Width - 1), Y2 = std::min(Y2, Height - 1);
 }
 
 void TRKMask::Assign(TObject* Source) {

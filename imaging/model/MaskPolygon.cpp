@@ -39,10 +39,11 @@ bool GoesBefore(const TEdge& fresh, const TEdge& active) {
 }  // namespace
 
 std::int32_t TRKMask::DrawHorizontalLine(std::int32_t Value, std::int32_t x1, std::int32_t x2, std::int32_t y) {
-  if (!Bits) return 0;
+  // A span on a row above or below the mask covers none of its pixels; moved onto the edge
+  // row it would select pixels the polygon leaves out there.
+  if (!Bits || y < 0 || y >= Height) return 0;
   x1 = std::max(x1, 0);
   x2 = std::min(x2, Width - 1);
-  y = std::clamp(y, 0, Height - 1);
   if (x1 > x2) return 0;
   std::uint8_t* row = GetScanLine(y);
   if (BitsPerPixel == 8) {

@@ -123,7 +123,9 @@ INSTANTIATE_TEST_SUITE_P(
                                {{0, 0}, {4, 0}, {4, 4}, {0, 4}, {kPolygonSeparator, 0}, {1, 1}, {8, 1}, {5, 1}}},
                       EmptyRun{"EmptyRunBetweenSeparators",
                                {{0, 0}, {4, 0}, {4, 4}, {0, 4}, {kPolygonSeparator, 0}, {kPolygonSeparator, 0}}},
-                      EmptyRun{"FinalSeparator", {{0, 0}, {4, 0}, {4, 4}, {0, 4}, {kPolygonSeparator, 0}}}),
+                      EmptyRun{"FinalSeparator", {{0, 0}, {4, 0}, {4, 4}, {0, 4}, {kPolygonSeparator, 0}}},
+                      EmptyRun{"AboveTheMask", {{1, -6}, {8, -6}, {4, -1}}},
+                      EmptyRun{"BelowTheMask", {{1, 12}, {8, 12}, {4, 20}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Mask, DrawPolygonWithoutPointsDoesNothing) {
@@ -140,7 +142,7 @@ TEST(Mask, HorizontalLineIsClampedAndCounted) {
   TRKMask m;
   m.AllocateBits(10, 3, 8);
   m.Fill(255);
-  EXPECT_EQ(m.DrawHorizontalLine(7, -5, 3, 9), 4);  // row 9 lands on the bottom row
+  EXPECT_EQ(m.DrawHorizontalLine(7, -5, 3, 2), 4);
   EXPECT_EQ(m.GetPixel(0, 2), 7);
   EXPECT_EQ(m.GetPixel(3, 2), 7);
   EXPECT_EQ(m.GetPixel(4, 2), 255);
@@ -148,6 +150,52 @@ TEST(Mask, HorizontalLineIsClampedAndCounted) {
   EXPECT_EQ(m.DrawHorizontalLine(7, 12, 20, 0), 0);
   EXPECT_EQ(m.DrawHorizontalLine(7, 5, 4, 0), 0);
 }
+
+// Rows above or below the mask write nothing, not even on the edge rows.
+TEST(Mask, HorizontalLineOutsideTheRowsWritesNothing) {
+  TRKMask m;
+  m.AllocateBits(10, 3, 8);
+  m.Fill(255);
+  for (const std::int32_t y : {-1, 3, INT_MIN, INT_MAX}) EXPECT_EQ(m.DrawHorizontalLine(7, 0, 9, y), 0) << y;
+  m.SyncFull();
+  EXPECT_TRUE(m.Full);
+}
+
+struct CutPolygon {
+  const char* name;
+  std::vector<TPoint> points;
+  std::vector<std::string> picture;
+  int x1, y1, x2, y2;
+};
+
+class MaskPolygonCut : public ::testing::TestWithParam<CutPolygon> {};
+
+// A polygon that crosses the top or bottom edge fills only its rows inside the mask. The
+// triangles step one pixel inwards every second row (slope 4 / 8), so each row's span
+// differs from its neighbours' two rows away.
+TEST_P(MaskPolygonCut, FillsOnlyTheRowsInside) {
+  const CutPolygon& c = GetParam();
+  TRKMask m;
+  m.AllocateBits(10, 6, 1);
+  m.DrawPolygon(1, c.points.data(), static_cast<std::int32_t>(c.points.size()));
+  EXPECT_EQ(Picture(m), c.picture);
+  ExpectBox(m, c.x1, c.y1, c.x2, c.y2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, MaskPolygonCut,
+    ::testing::Values(
+        // Rows -4 .. 3: spans 1..8, 1..8, 2..7, 2..7, then inside 3..6, 3..6, 4..5, 4..5.
+        CutPolygon{"NarrowingAcrossTheTop",
+                   {{1, -4}, {9, -4}, {5, 4}},
+                   {"...####...", "...####...", "....##....", "....##....", "..........", ".........."},
+                   1, 0, 8, 3},
+        // Rows 2 .. 9: empty, empty, 4..5, 4..5, then below the mask 3..6, 3..6, 2..7, 2..7.
+        CutPolygon{"WideningAcrossTheBottom",
+                   {{5, 2}, {9, 10}, {1, 10}},
+                   {"..........", "..........", "..........", "..........", "....##....", "....##...."},
+                   1, 2, 8, 5}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A 10 x 10 block in the top-left corner of a 20 x 20 mask, moved left and up.
 class MaskTranslate : public ::testing::TestWithParam<int> {
@@ -218,6 +266,42 @@ TEST(Mask, ResizeKeepsTheTopRowsInsideTheNewBits) {
   EXPECT_EQ(Picture(m), (std::vector<std::string>{"#....", "....."}));
   ExpectBox(m, 0, 0, 4, 1);
 }
+
+struct ResizedBox {
+  const char* name;
+  int width, height;
+  bool empty;
+  int x1, y1, x2, y2;
+};
+
+class MaskResizeBox : public ::testing::TestWithParam<ResizedBox> {};
+
+// The box of a single set pixel at (50, 3), one column wide, after a resize: it shrinks
+// into the new size, or is empty when the pixel was cut off.
+TEST_P(MaskResizeBox, StaysInsideTheNewSize) {
+  const ResizedBox c = GetParam();
+  TRKMask m;
+  m.AllocateBits(60, 8, 1);
+  m.SetPixel(50, 3, 1);
+  m.SetPixel(50, 4, 1);
+  m.Resize(c.width, c.height);
+  if (c.empty) {
+    EXPECT_TRUE(m.IsEmpty());
+    ExpectEmptyBox(m);
+  } else {
+    ExpectBox(m, c.x1, c.y1, c.x2, c.y2);
+  }
+  for (int y = 0; y < m.Height; ++y)
+    for (int x = 0; x < m.Width; ++x)
+      ASSERT_EQ(m.GetPixel(x, y) != 0, x == 50 && (y == 3 || y == 4)) << x << "," << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MaskResizeBox,
+                         ::testing::Values(ResizedBox{"ColumnCutOff", 20, 8, true, 0, 0, 0, 0},
+                                           ResizedBox{"RowsCutOff", 60, 3, true, 0, 0, 0, 0},
+                                           ResizedBox{"LowerRowCutOff", 60, 4, false, 50, 3, 50, 3},
+                                           ResizedBox{"Grown", 80, 10, false, 50, 3, 50, 4}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A soft mask whose row is longer than 32-bit lengths reach is refused like memory that
 // cannot be had, and leaves no bits behind.
