@@ -65,7 +65,10 @@ class TRKVirtualDIBList : public TObject {
   void Delete(TRKVirtualImageInfo* Image);
 
   std::int32_t GetImageCount() const { return static_cast<std::int32_t>(images_.size()); }
-  TRKVirtualImageInfo* GetImage(std::int32_t Index) const { return images_[Index].get(); }
+  // Null for an index outside 0 .. GetImageCount() - 1.
+  TRKVirtualImageInfo* GetImage(std::int32_t Index) const {
+    return Index >= 0 && Index < GetImageCount() ? images_[Index].get() : nullptr;
+  }
   // Of a handed-out image its bitmap's; otherwise the slot header's (0 when unmappable).
   std::int32_t GetImageWidth(TRKVirtualImageInfo* Image);
   std::int32_t GetImageHeight(TRKVirtualImageInfo* Image);

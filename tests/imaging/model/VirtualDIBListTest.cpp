@@ -96,6 +96,20 @@ TEST_F(VirtualDIBList, FreedSlotIsReusedAndAnEmptyStoreShrinks) {
   EXPECT_EQ(e->Offset, 0u);
 }
 
+TEST_F(VirtualDIBList, ImagesAreFoundByPositionAndOtherPositionsGiveNull) {
+  TRKVirtualDIBList store;
+  EXPECT_EQ(store.GetImage(0), nullptr);
+  TRKVirtualImageInfo* a = store.AddBlankImage(4, 4, 24);
+  TRKVirtualImageInfo* b = store.AddBlankImage(4, 4, 1);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(store.GetImage(0), a);
+  EXPECT_EQ(store.GetImage(1), b);
+  for (const std::int32_t index : {-1, 2, INT32_MIN, INT32_MAX}) EXPECT_EQ(store.GetImage(index), nullptr) << index;
+  store.Delete(a);
+  EXPECT_EQ(store.GetImage(0), b);
+  EXPECT_EQ(store.GetImage(1), nullptr);
+}
+
 TEST_F(VirtualDIBList, LeastRecentlyUsedImageIsUnmappedFirst) {
   TRKVirtualDIBList store;
   store.MappedImageLimit = 2;
