@@ -284,11 +284,17 @@ void TSetupForm::ApplySetup() {
     PortTypeBox->SetItemIndex(kPortNone);
     PortTypeBoxChange(this);
   }
+  // A list left without a selection was given a stored value it does not offer (the pins
+  // kept for a port type of NONE); that value stays as stored rather than being cleared.
+  const auto chosen = [](const TComboBox* box, int offset, int stored) {
+    const int index = box->ItemIndex();
+    return index < 0 ? stored : index + offset;
+  };
   const int type = PortTypeBox->ItemIndex();
-  const int number = PortNumberBox->ItemIndex() + 1;
-  const int pttPin = PttPinBox->ItemIndex();
-  const int power1 = Power1PinBox->ItemIndex();
-  const int power2 = Power2PinBox->ItemIndex();
+  const int number = chosen(PortNumberBox, 1, p.PttPortNumber);
+  const int pttPin = chosen(PttPinBox, 0, p.PttPin);
+  const int power1 = chosen(Power1PinBox, 0, p.PowerPin1);
+  const int power2 = chosen(Power2PinBox, 0, p.PowerPin2);
   std::uint16_t address = p.XPortAddress;
   ParseHexAddress(XPortEdit->Text(), address);
   const bool portChanged = type != p.PttPortType || number != p.PttPortNumber || pttPin != p.PttPin ||

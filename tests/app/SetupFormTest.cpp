@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <clocale>
 #include <sstream>
 
 #include "app/AboutForm.h"
@@ -63,6 +65,7 @@ class SetupFormTest : public RxFormTest {
 TEST_F(SetupFormTest, OpensFilledFromTheSettingsBesideAUsableMainWindow) {
   TSetupForm* dialog = Open();
   EXPECT_TRUE(dialog->Widget()->isVisible());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_TRUE(dialog->Widget()->windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_EQ(dialog->Widget()->windowTitle(), "Setup");
   EXPECT_EQ(dialog->ClientWidth(), 561);
@@ -70,7 +73,8 @@ TEST_F(SetupFormTest, OpensFilledFromTheSettingsBesideAUsableMainWindow) {
   EXPECT_EQ(dialog->OutputCardNumBox->Item(0), "DEFAULT");
   EXPECT_EQ(dialog->OutputCardNumBox->Item(2).substr(0, 3), "1  ");
   EXPECT_EQ(dialog->OutputCardNumBox->ItemIndex(), 0);
-  EXPECT_EQ(dialog->OutSamplingRateEdit->Text(), "48000.000");
+  // The rate is shown with the decimal separator of the locale the program runs in.
+  EXPECT_EQ(dialog->OutSamplingRateEdit->Text(), std::string("48000") + std::localeconv()->decimal_point + "000");
   EXPECT_EQ(dialog->XPortEdit->Text(), "0378");
   EXPECT_FALSE(dialog->XPortEdit->Visible());
   EXPECT_EQ(dialog->PortTypeBox->Item(3), "LPT Port / Kestrun");
@@ -154,11 +158,56 @@ TEST_F(SetupFormTest, AddressOfALptPortAtAnAddress) {
   EXPECT_EQ(LptBase, 0x3BC);
   ASSERT_FALSE(SimulatedPortSpace().Writes().empty());
   EXPECT_EQ(SimulatedPortSpace().Writes().back(), (PortWrite{0x3BC, 1, 0xC0}));
-  // Text that is not hexadecimal keeps the address.
+  // Text that is not hexadecimal keeps the address, and the port is left as it is.
   Type(dialog->XPortEdit, "x1zz");
+  SimulatedPortSpace().ClearWrites();
   dialog->SetupApply->Click();
   EXPECT_EQ(Tty_Params.XPortAddress, 0x3BC);
+  EXPECT_EQ(LptBase, 0x3BC);
+  EXPECT_TRUE(SimulatedPortSpace().Writes().empty());
 }
+
+// With no PTT port the pin lists hold a single blank entry, so stored pins other than 0 have
+// no entry to select; applying and saving must still keep them.
+struct StoredPinsCase {
+  const char* name;
+  const char* file;
+  int ptt, power1, power2;
+};
+
+class StoredPinsWithoutAPortTest : public SetupFormTest, public ::testing::WithParamInterface<StoredPinsCase> {};
+
+TEST_P(StoredPinsWithoutAPortTest, SurviveApplyAndSave) {
+  const StoredPinsCase& c = GetParam();
+  WriteSettings(c.file);
+  TSetupForm* dialog = Open();
+  EXPECT_EQ(dialog->PttPinBox->ItemIndex(), -1);
+  QTest::mouseClick(dialog->ReverseBox->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
+  dialog->SetupApply->Click();
+  EXPECT_EQ(Tty_Params.Reverse, 1);
+  EXPECT_EQ(Tty_Params.PttPortType, 0);
+  EXPECT_EQ(Tty_Params.PttPortNumber, 1);
+  EXPECT_EQ(Tty_Params.PttPin, c.ptt);
+  EXPECT_EQ(Tty_Params.PowerPin1, c.power1);
+  EXPECT_EQ(Tty_Params.PowerPin2, c.power2);
+  dialog->SetupSave->Click();
+  // The file keeps the order and line ends its lines were written with.
+  const std::string file = ReadSettings();
+  const std::pair<const char*, int> saved[] = {
+      {"PttPortType", 0}, {"PttPortNumber", 1}, {"PttPin", c.ptt}, {"PowerPin1", c.power1}, {"PowerPin2", c.power2}};
+  for (const auto& [key, value] : saved) {
+    EXPECT_NE(file.find("\n" + std::string(key) + "=" + std::to_string(value) + "\n"), std::string::npos)
+        << key << "\n" << file;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StoredPinsWithoutAPortTest,
+                         ::testing::Values(StoredPinsCase{"Defaults", "[Main]\n", 2, 0, 0},
+                                           StoredPinsCase{"AllPins",
+                                                          "[Main]\nPttPortType=0\nPttPin=5\n"
+                                                          "PowerPin1=7\nPowerPin2=8\n",
+                                                          5, 7, 8}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SetupFormTest, WithParallelKeyingDisabledItsTypesReadNone) {
   LptDisabled = true;
