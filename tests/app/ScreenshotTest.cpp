@@ -37,6 +37,15 @@ TEST_F(RxFormTest, DialogScreenshots) {
   app_->CreateForm(SetupForm);
   RxForm->Setup11->Click();
   EXPECT_TRUE(SetupForm->Widget()->grab().toImage().save(ScreenshotPath("settings-interface.png")));
+  // The busiest state of the port settings: the interface type with its extra pins note, and
+  // a parallel port given by address, so the address edit shows beside the port list.
+  SetupForm->PortTypeBox->SetItemIndex(3);
+  SetupForm->PortTypeBoxChange(SetupForm->PortTypeBox);
+  SetupForm->PortNumberBox->SetItemIndex(3);
+  SetupForm->PortNumberBoxChange(SetupForm->PortNumberBox);
+  EXPECT_TRUE(SetupForm->KestrunLabel1->Visible());
+  EXPECT_TRUE(SetupForm->XPortEdit->Visible());
+  EXPECT_TRUE(SetupForm->Widget()->grab().toImage().save(ScreenshotPath("settings-lpt-address.png")));
   SetupForm->PageControl1->SetActivePageIndex(1);
   EXPECT_TRUE(SetupForm->Widget()->grab().toImage().save(ScreenshotPath("settings-cw-id.png")));
   About->Show();
