@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <variant>
 
 #include "imaging/model/DibBitmap.h"
 #include "imaging/model/DibCopy.h"
@@ -140,38 +141,70 @@ bool AllocateRaster(TRKBaseBitmap* raster, std::int32_t w, std::int32_t h, TRKPi
          raster->GetScanLine(0) != nullptr;
 }
 
-std::int32_t DecodeVideo(const TVideoFormat& f, TBytes dib, TBytes bits, TRKBaseBitmap* raster) {
+// A video frame whose header and byte count have been checked.
+struct TVideoFrame {
+  const TVideoFormat* format;
+  std::int32_t width, rows;
+  bool topDown;
+  TBytes pixels;
+  std::int32_t bitCount;
+};
+
+std::optional<TVideoFrame> ReadVideoFrame(const TVideoFormat& f, TBytes dib, TBytes bits) {
   BITMAPINFOHEADER h;
   std::memcpy(&h, dib.data, kHeaderBytes);
   // The result is the bit count, so a frame without one would read as refused after the
   // raster had been overwritten.
   if (h.biSize < kHeaderBytes || h.biSize > dib.size || h.biWidth <= 0 || h.biHeight == 0 ||
       h.biHeight == INT32_MIN || h.biBitCount == 0)
-    return 0;
+    return std::nullopt;
   // A top-down frame is stored with a negative height; the raster takes its magnitude.
   const std::int32_t rows = h.biHeight < 0 ? -h.biHeight : h.biHeight;
-  const bool topDown = f.TopDownWhenNegative ? h.biHeight < 0 : h.biHeight > 0;
   const std::optional<TBytes> pixels = PixelBytes(dib, h.biSize, bits);
   const std::int64_t need = f.FrameBytes(h.biWidth, rows);
-  if (!pixels || need < 0 || static_cast<std::uint64_t>(need) > pixels->size) return 0;
-  if (!AllocateRaster(raster, h.biWidth, rows, rk24RGB)) return 0;
-  f.Copier(pixels->data, pixels->size, raster, topDown);
-  return h.biBitCount;
+  if (!pixels || need < 0 || static_cast<std::uint64_t>(need) > pixels->size) return std::nullopt;
+  return TVideoFrame{&f, h.biWidth, rows, f.TopDownWhenNegative ? h.biHeight < 0 : h.biHeight > 0, *pixels,
+                     h.biBitCount};
 }
 
-std::int32_t Decode(TBytes dib, TBytes bits, TRKBaseBitmap* raster) {
-  if (!raster || !dib.data || dib.size < kHeaderBytes) return 0;
-  if (const TVideoFormat* f = FindVideoFormat(ReadDword(dib.data + offsetof(BITMAPINFOHEADER, biCompression))))
-    return DecodeVideo(*f, dib, bits, raster);
-  const std::optional<TDibLayout> layout = ReadLayout(dib, bits);
-  if (!layout) return 0;
-  const BITMAPINFOHEADER& h = layout->header;
+std::int32_t WriteVideoFrame(const TVideoFrame& v, TRKBaseBitmap* raster) {
+  if (!AllocateRaster(raster, v.width, v.rows, rk24RGB)) return 0;
+  v.format->Copier(v.pixels.data, v.pixels.size, raster, v.topDown);
+  return v.bitCount;
+}
+
+std::int32_t WriteRows(const TDibLayout& l, TRKBaseBitmap* raster) {
+  const BITMAPINFOHEADER& h = l.header;
   if (!AllocateRaster(raster, h.biWidth, h.biHeight, h.biBitCount == 1 ? rk1g : rk24RGB)) return 0;
   const std::int64_t dibRowLen = DibRowLength(h.biWidth, h.biBitCount);
   for (std::int32_t k = 0; k < h.biHeight; ++k)
-    DecodeRow(*layout, layout->pixels.data + k * dibRowLen, raster->GetScanLine(h.biHeight - 1 - k),
-              raster->GetRowLen());
+    DecodeRow(l, l.pixels.data + k * dibRowLen, raster->GetScanLine(h.biHeight - 1 - k), raster->GetRowLen());
   return h.biBitCount;
+}
+
+// A DIB that can be decoded: every read its decoding makes has been checked, so that a
+// refused DIB is refused before anything is written.
+using TCheckedDib = std::variant<TVideoFrame, TDibLayout>;
+
+std::optional<TCheckedDib> CheckDib(TBytes dib, TBytes bits) {
+  if (!dib.data || dib.size < kHeaderBytes) return std::nullopt;
+  if (const TVideoFormat* f = FindVideoFormat(ReadDword(dib.data + offsetof(BITMAPINFOHEADER, biCompression)))) {
+    if (std::optional<TVideoFrame> frame = ReadVideoFrame(*f, dib, bits)) return *frame;
+    return std::nullopt;
+  }
+  if (std::optional<TDibLayout> layout = ReadLayout(dib, bits)) return *layout;
+  return std::nullopt;
+}
+
+std::int32_t Write(const TCheckedDib& dib, TRKBaseBitmap* raster) {
+  if (const auto* frame = std::get_if<TVideoFrame>(&dib)) return WriteVideoFrame(*frame, raster);
+  return WriteRows(std::get<TDibLayout>(dib), raster);
+}
+
+std::int32_t Decode(TBytes dib, TBytes bits, TRKBaseBitmap* raster) {
+  if (!raster) return 0;
+  const std::optional<TCheckedDib> checked = CheckDib(dib, bits);
+  return checked ? Write(*checked, raster) : 0;
 }
 
 // The block's bytes while it is locked.
@@ -194,26 +227,28 @@ class TLockedBlock {
 TBytes BytesOf(const void* p, std::size_t size) { return TBytes{static_cast<const std::uint8_t*>(p), size}; }
 
 // The framework bitmap wrapped as a raster; formats other than pf1bit and pf24bit are
-// made pf24bit first, since the decoder replaces the pixels anyway.
+// made pf24bit first, since the decoder replaces the pixels anyway. A refused DIB leaves
+// the bitmap as it was.
 std::int32_t DecodeInto(TBitmap* bitmap, TBytes dib, TBytes bits) {
   if (!bitmap) return 0;
+  const std::optional<TCheckedDib> checked = CheckDib(dib, bits);
+  if (!checked) return 0;
   if (bitmap->PixelFormat() != pf1bit && bitmap->PixelFormat() != pf24bit) bitmap->SetPixelFormat(pf24bit);
   TRKBitmap raster;
   raster.EncapsulateTBitmap(bitmap, false);
-  return Decode(dib, bits, &raster);
+  return Write(*checked, &raster);
 }
 
 std::int32_t DrawInto(TBytes dib, TBytes bits, TRKDibbitmap* section) {
-  if (!section || !dib.data || dib.size < kHeaderBytes) return 0;
+  if (!section) return 0;
+  // What DrawDib can draw is what the plain decoder can read; the checks bound every read
+  // the drawing makes.
+  const std::optional<TCheckedDib> checked = CheckDib(dib, bits);
+  if (!checked) return 0;
   // Video frames are decompressed by the library's own copiers, straight into the section.
-  if (const TVideoFormat* f = FindVideoFormat(ReadDword(dib.data + offsetof(BITMAPINFOHEADER, biCompression))))
-    return DecodeVideo(*f, dib, bits, section);
-  BITMAPINFOHEADER h;
-  std::memcpy(&h, dib.data, kHeaderBytes);
-  // What DrawDib can draw is what the plain decoder can read; the layout check bounds
-  // every read the drawing makes.
-  const std::optional<TDibLayout> layout = ReadLayout(dib, bits);
-  if (!layout) return 0;
+  if (const auto* frame = std::get_if<TVideoFrame>(&*checked)) return WriteVideoFrame(*frame, section);
+  const TDibLayout& layout = std::get<TDibLayout>(*checked);
+  const BITMAPINFOHEADER& h = layout.header;
   if (!section->AllocateBits(h.biWidth, h.biHeight, h.biBitCount == 1 ? 1 : 24)) return 0;
   // The drawing reads a full colour table, or the masks where the table would be; the
   // checked copies serve it. Whatever the decoder reads as plain rows (run-length data,
@@ -228,12 +263,12 @@ std::int32_t DrawInto(TBytes dib, TBytes bits, TRKDibbitmap* section) {
   info.header.biClrUsed = 0;
   info.header.biCompression = masked ? BI_BITFIELDS : BI_RGB;
   if (masked)
-    std::memcpy(info.table, layout->masks, sizeof layout->masks);
+    std::memcpy(info.table, layout.masks, sizeof layout.masks);
   else
-    std::memcpy(info.table, layout->table, sizeof info.table);
+    std::memcpy(info.table, layout.table, sizeof info.table);
   HDRAWDIB hdd = RKDrawDibOpen();
   const BOOL drawn = RKDrawDibDraw(hdd, section->DC, 0, 0, h.biWidth, h.biHeight, &info.header,
-                                   layout->pixels.data, 0, 0, h.biWidth, h.biHeight, 0);
+                                   layout.pixels.data, 0, 0, h.biWidth, h.biHeight, 0);
   RKDrawDibClose(hdd);
   return drawn ? h.biBitCount : 0;
 }

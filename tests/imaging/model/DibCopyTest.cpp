@@ -9,6 +9,7 @@
 #include "imaging/model/DibCopy.h"
 #include "imaging/model/RKBitmap.h"
 #include "imaging/model/VideoFrames.h"
+#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Dib.h"
 
 namespace {
@@ -137,6 +138,40 @@ TEST_P(DibDecodeRejects, LeavesTheRasterAlone) {
   EXPECT_EQ(_CopyDIB2BitmapEx(dib.data(), dib.size(), &b), 0);
   EXPECT_EQ(b.Width, 2);
   EXPECT_EQ(b.PixelFormat, rk8g);
+}
+
+// A framework bitmap of a format the decoder would convert keeps its format, size and
+// pixels when the DIB is refused.
+TEST_P(DibDecodeRejects, LeavesAFrameworkBitmapAlone) {
+  TBitmap b;
+  b.SetPixelFormat(pf8bit);
+  b.SetSize(3, 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) static_cast<std::uint8_t*>(b.ScanLine(y))[x] = static_cast<std::uint8_t>(10 * y + x + 1);
+  const std::vector<std::uint8_t>& dib = GetParam().bytes;
+  EXPECT_EQ(_CopyDIB2Bitmap(dib.data(), dib.size(), &b), 0);
+  EXPECT_EQ(b.PixelFormat(), pf8bit);
+  EXPECT_EQ(b.Width(), 3);
+  EXPECT_EQ(b.Height(), 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x)
+      EXPECT_EQ(static_cast<std::uint8_t*>(b.ScanLine(y))[x], 10 * y + x + 1) << x << "," << y;
+}
+
+// An accepted DIB replaces a pf8bit bitmap by its 24-bit pixels.
+TEST(DibDecode, FrameworkBitmapOfAnotherFormatTakesTheDib) {
+  TBitmap b;
+  b.SetPixelFormat(pf8bit);
+  b.SetSize(5, 5);
+  const std::vector<std::uint8_t> dib = Dib(1, 2, 24, BI_RGB, {1, 2, 3, 0, 4, 5, 6, 0});
+  ASSERT_EQ(_CopyDIB2Bitmap(dib.data(), dib.size(), &b), 24);
+  EXPECT_EQ(b.PixelFormat(), pf24bit);
+  ASSERT_EQ(b.Width(), 1);
+  ASSERT_EQ(b.Height(), 2);
+  const auto* top = static_cast<const std::uint8_t*>(b.ScanLine(0));
+  const auto* bottom = static_cast<const std::uint8_t*>(b.ScanLine(1));
+  EXPECT_EQ(std::vector<int>(top, top + 3), (std::vector<int>{4, 5, 6}));
+  EXPECT_EQ(std::vector<int>(bottom, bottom + 3), (std::vector<int>{1, 2, 3}));
 }
 
 std::vector<std::uint8_t> WithSize(std::vector<std::uint8_t> dib, DWORD biSize) {
