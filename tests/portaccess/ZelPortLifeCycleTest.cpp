@@ -1,4 +1,10 @@
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <sys/io.h>
+#endif
 
 #include <filesystem>
 #include <memory>
@@ -8,6 +14,27 @@
 namespace {
 
 using portaccess_test::Service;
+
+// Whether this process could reach the machine's ports by either route the real backend
+// takes: the full I/O privilege level, or /dev/port. The privilege is tried in a child, so
+// that this process never holds it. When no child can be started the answer is yes: the
+// caller then skips rather than guesses.
+bool ProcessMayReachThePorts() {
+  if (const int fd = ::open("/dev/port", O_RDWR | O_CLOEXEC); fd >= 0) {
+    ::close(fd);
+    return true;
+  }
+#if defined(__x86_64__) || defined(__i386__)
+  const pid_t child = ::fork();
+  constexpr int kFullIoPrivilege = 3;
+  if (child == 0) ::_exit(::iopl(kFullIoPrivilege) == 0 ? 0 : 1);
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child) return true;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+#else
+  return false;
+#endif
+}
 
 struct LifeCycleCase {
   const char* name;
@@ -142,7 +169,7 @@ TEST_F(ZelPortLifeCycleTest, AnUnreadableServiceDatabaseFailsTheOpen) {
 }
 
 TEST_F(ZelPortLifeCycleTest, RealPortsWithoutTheirRightsFailToOpen) {
-  if (::geteuid() == 0 && std::filesystem::exists("/dev/port")) GTEST_SKIP() << "this process may reach the ports";
+  if (ProcessMayReachThePorts()) GTEST_SKIP() << "this process may reach the ports";
   rtl_test::ScopedEnv ports("PLATFORM_PORTS", std::string("real"));
   TZelPort port(nullptr);
   EXPECT_FALSE(port.OpenDriver());
