@@ -327,14 +327,26 @@ void TRKBitmap::CopyPaletteFrom(const TRKBitmap& Source) {
   std::copy_n(Source.palette_.begin(), count, palette_.begin());
 }
 
-void TRKBitmap::SetLocation(TRKLocation NewLocation) {
-  if (NewLocation == Location) return;
+void TRKBitmap::Rebuild(const std::function<void(TRKBitmap& Old)>& Build) {
   TRKBitmap old;
   SwitchTo(&old);
-  Location = NewLocation;
-  Allocate(old.Width, old.Height, old.PixelFormat);
-  CopyRowsFrom(old, std::min(Height, old.Height), std::int64_t{8} * std::min(rowLen_, old.rowLen_));
-  CopyPaletteFrom(old);
+  try {
+    Build(old);
+  } catch (...) {
+    old.SwitchTo(this);
+    throw;
+  }
+}
+
+void TRKBitmap::SetLocation(TRKLocation NewLocation) {
+  if (NewLocation == Location) return;
+  Rebuild([&](TRKBitmap& old) {
+    Location = NewLocation;
+    Allocate(old.Width, old.Height, old.PixelFormat);
+    if (!CopyRowsFrom(old, std::min(Height, old.Height), std::int64_t{8} * std::min(rowLen_, old.rowLen_)))
+      throw EOutOfMemory();
+    CopyPaletteFrom(old);
+  });
   UpdateTBitmapPalette();
 }
 

@@ -8,6 +8,7 @@
 // next GetScanLine on the same raster.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -198,6 +199,9 @@ class TRKBitmap : public TRKBaseBitmap {
   void AssignFrom(TRKBitmap& Source, bool WithAlphaAndDither);
   void ReshapeFrameworkBitmap();
   bool ConvertFrameworkBitmapInPlace(TRKPixelFormat NewFormat);
+  // Rebuilds the raster in place: its storage moves to a temporary raster, from which
+  // Build makes the new one. When Build raises, the old storage comes back unchanged.
+  void Rebuild(const std::function<void(TRKBitmap& Old)>& Build);
   void ChangeSize(std::int32_t NewWidth, std::int32_t NewHeight);
   std::uint8_t* PixelAddress(std::int32_t x, std::int32_t y, std::int32_t BitCount);
 

@@ -212,9 +212,24 @@ void TRKBitmap::SetHeight(std::int32_t NewHeight) {
   if (NewHeight != Height) ChangeSize(Width, NewHeight);
 }
 
-// One of the two sides changes; the overlapping top-left part stays.
+// One of the two sides changes; the overlapping top-left part stays. The alpha channel
+// follows once the raster has its new size, so that a failure leaves both at the old one.
 void TRKBitmap::ChangeSize(std::int32_t NewWidth, std::int32_t NewHeight) {
-  if (alpha_) alpha_->ChangeSize(NewWidth, NewHeight);
+  const std::int32_t otherSide = NewWidth != Width ? Height : Width;
+  if (Location != rkTBitmap && PixelFormat != rknull && otherSide > 0) {
+    Rebuild([&](TRKBitmap& old) {
+      Allocate(NewWidth, NewHeight, old.PixelFormat);
+      // Only the kept pixels move, so that every new pixel is 0 whatever the storage.
+      if (!CopyRowsFrom(old, std::min(Height, old.Height), std::int64_t{std::min(Width, old.Width)} * bitCount_))
+        throw EOutOfMemory();
+      // The palette is kept too: the pixels that stay are indices into it.
+      CopyPaletteFrom(old);
+      if (old.alpha_) old.alpha_->ChangeSize(NewWidth, NewHeight);
+      alpha_ = std::move(old.alpha_);
+    });
+    Full = false;
+    return;
+  }
   if (Location == rkTBitmap) {
     // A raster that had no pixels gets a framework bitmap in its own format, whose rows
     // match the format's row length.
@@ -224,23 +239,12 @@ void TRKBitmap::ChangeSize(std::int32_t NewWidth, std::int32_t NewHeight) {
     Height = FrameworkBitmap->Height();
     rowLen_ = RowLenOf(Width, Height, bitCount_);
     BuildBitmapScanlines();
-    return;
-  }
-  std::int32_t otherSide = NewWidth != Width ? Height : Width;
-  if (PixelFormat == rknull || otherSide <= 0) {
+  } else {
+    // No pixels before or after: only the field changes.
     Width = NewWidth;
     Height = NewHeight;
-    return;
   }
-  TRKBitmap old;
-  SwitchTo(&old);
-  Allocate(NewWidth, NewHeight, old.PixelFormat);
-  // Only the kept pixels move, so that every new pixel is 0 whatever the storage.
-  CopyRowsFrom(old, std::min(Height, old.Height), std::int64_t{std::min(Width, old.Width)} * bitCount_);
-  // The palette is kept too: the pixels that stay are indices into it.
-  CopyPaletteFrom(old);
-  alpha_ = std::move(old.alpha_);
-  Full = false;
+  if (alpha_) alpha_->ChangeSize(NewWidth, NewHeight);
 }
 
 void TRKBitmap::Resize(std::int32_t NewWidth, std::int32_t NewHeight, std::int32_t BackgroundValue,

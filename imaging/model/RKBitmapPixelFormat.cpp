@@ -141,16 +141,11 @@ void TRKBitmap::SetPixelFormat(TRKPixelFormat NewFormat) {
 
 void TRKBitmap::ConvertToPixelFormat(TRKPixelFormat NewFormat) {
   if (NewFormat == PixelFormat || ConvertFrameworkBitmapInPlace(NewFormat)) return;
-  TRKBitmap old;
-  SwitchTo(&old);
-  try {
+  Rebuild([&](TRKBitmap& old) {
     Allocate(old.Width, old.Height, NewFormat);
     ConvertRows(old, *this);
-  } catch (...) {
-    old.SwitchTo(this);
-    throw;
-  }
-  alpha_ = std::move(old.alpha_);
+    alpha_ = std::move(old.alpha_);
+  });
   UpdateTBitmapPalette();
 }
 

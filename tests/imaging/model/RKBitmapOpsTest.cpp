@@ -3,6 +3,7 @@
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdlib>
@@ -703,31 +704,52 @@ rlim_t AddressSpaceInUse() {
 
 constexpr int kMiB = 1 << 20;
 
-// Run in a child process. The heap is given room for all the copy allocates, then the
-// address space is capped below the size of one view, so that no row of the source file
-// can be mapped. 0 when Assign raises EOutOfMemory, 1 when it returns as if it had copied.
-int AssignWithoutRoomForViews(Storage destination) {
+// The heap is given room for all that a rebuild or copy allocates, so that only mapping
+// views can fail once the address space is capped.
+void MakeRoomOnTheHeap() {
   ::mallopt(M_MMAP_THRESHOLD, 16 * kMiB);
   ::mallopt(M_TRIM_THRESHOLD, 64 * kMiB);
   void* volatile room = std::malloc(8 * kMiB);  // volatile: not elided with its free
   std::free(room);
-  TRKBitmap source;
-  Place(source, Storage::File);
-  source.Allocate(kMiB, 2, rk8g);
+}
+
+// An rk8g raster in a temporary file: two rows of 1 MiB, every byte 7.
+void FillFileRaster(TRKBitmap& b) {
+  Place(b, Storage::File);
+  b.Allocate(kMiB, 2, rk8g);
   for (int r = 0; r < 2; ++r) {  // through GetRow, so that no view stays mapped
-    std::memset(source.GetRow(r), 7, kMiB);
-    source.FreeRow(r);
+    std::memset(b.GetRow(r), 7, kMiB);
+    b.FreeRow(r);
   }
+}
+
+// Runs Op with the address space capped below the size of one view, so that no row of a
+// file can be mapped, and lifts the cap again. 0 when Op raises EOutOfMemory, 1 when it
+// returns, 2 when the cap cannot be set.
+int UnderACapOnViews(const std::function<void()>& Op) {
+  rlimit saved{};
+  if (::getrlimit(RLIMIT_AS, &saved) != 0) return 2;
+  const rlimit cap{AddressSpaceInUse() + kMiB / 4, saved.rlim_max};
+  if (::setrlimit(RLIMIT_AS, &cap) != 0) return 2;
+  int result = 1;
+  try {
+    Op();
+  } catch (const EOutOfMemory&) {
+    result = 0;
+  }
+  if (::setrlimit(RLIMIT_AS, &saved) != 0) return 2;
+  return result;
+}
+
+// Run in a child process. 0 when Assign from a file raster whose rows cannot be mapped
+// raises EOutOfMemory, 1 when it returns as if it had copied.
+int AssignWithoutRoomForViews(Storage destination) {
+  MakeRoomOnTheHeap();
+  TRKBitmap source;
+  FillFileRaster(source);
   TRKBitmap dest;
   Place(dest, destination);
-  const rlimit cap{AddressSpaceInUse() + kMiB / 4, RLIM_INFINITY};
-  if (::setrlimit(RLIMIT_AS, &cap) != 0) return 2;
-  try {
-    dest.Assign(&source);
-  } catch (const EOutOfMemory&) {
-    return 0;
-  }
-  return 1;
+  return UnderACapOnViews([&] { dest.Assign(&source); });
 }
 
 using AssignFailure = TempFolderTest;
@@ -740,6 +762,97 @@ TEST_F(AssignFailure, ACopyThatBreaksOffRaisesInsteadOfLeavingZeros) {
     EXPECT_EXIT(std::_Exit(AssignWithoutRoomForViews(s)), ::testing::ExitedWithCode(0), "")
         << model_test::StorageName(s);
   }
+}
+
+// Operations that rebuild a raster in new storage and copy its rows over.
+struct Rebuild {
+  const char* name;
+  std::function<void(TRKBitmap&)> run;
+};
+
+[[maybe_unused]] void PrintTo(const Rebuild& r, std::ostream* os) { *os << r.name; }
+
+const Rebuild kRebuilds[] = {
+    {"ToMemory",
+     [](TRKBitmap& b) {
+       b.MemoryThreshold = INT32_MAX;
+       b.SetLocation(rkMemory);
+     }},
+    {"ToFramework", [](TRKBitmap& b) { b.SetLocation(rkTBitmap); }},
+    {"Narrower", [](TRKBitmap& b) { b.SetWidth(kMiB / 2); }},
+    {"Lower", [](TRKBitmap& b) { b.SetHeight(1); }},
+    {"Higher", [](TRKBitmap& b) { b.SetHeight(3); }},
+};
+
+// Run in a child process. 0 when the rebuild of a file raster whose rows cannot be mapped
+// raises EOutOfMemory and leaves the raster as it was, 1 when it returns as if it had
+// copied, 3 when it raises but the old image is gone.
+int RebuildWithoutRoomForViews(const Rebuild& rebuild) {
+  MakeRoomOnTheHeap();
+  TRKBitmap b;
+  FillFileRaster(b);
+  const int result = UnderACapOnViews([&] { rebuild.run(b); });
+  if (result != 0) return result;
+  if (b.Location != rkFile || b.Width != kMiB || b.Height != 2 || b.PixelFormat != rk8g) return 3;
+  for (int r = 0; r < 2; ++r) {
+    const std::uint8_t* row = b.GetScanLine(r);
+    if (row == nullptr || std::any_of(row, row + kMiB, [](std::uint8_t v) { return v != 7; })) return 3;
+  }
+  return 0;
+}
+
+class RebuildFailure : public TempFolderTest, public ::testing::WithParamInterface<Rebuild> {};
+
+TEST_P(RebuildFailure, ACopyThatBreaksOffRaisesAndKeepsTheOldImage) {
+#ifdef MODEL_TEST_ADDRESS_SANITIZER
+  GTEST_SKIP() << "the sanitizer's allocator maps memory of its own for every large block";
+#endif
+  EXPECT_EXIT(std::_Exit(RebuildWithoutRoomForViews(GetParam())), ::testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(SizeAndLocation, RebuildFailure, ::testing::ValuesIn(kRebuilds),
+                         [](const testing::TestParamInfo<Rebuild>& info) { return std::string(info.param.name); });
+
+using RebuildRefused = TempFolderTest;
+
+// A width whose rows cannot be addressed is refused by the allocation; the raster and its
+// alpha channel keep their pixels.
+TEST_F(RebuildRefused, AWidthBeyondRowLengthsKeepsTheRasterAndItsAlpha) {
+  for (Storage s : {Storage::Memory, Storage::File}) {
+    SCOPED_TRACE(model_test::StorageName(s));
+    TRKBitmap b;
+    Place(b, s);
+    b.Allocate(kWidth, kHeight, rk24RGB);
+    Pattern(b, 4);
+    Pattern(*b.GetAlphaChannel(), 6);
+    const std::vector<std::uint8_t> rows = Rows(b);
+    const std::vector<std::uint8_t> alphaRows = Rows(*b.GetAlphaChannel());
+    EXPECT_THROW(b.SetWidth(INT32_MAX), EOutOfMemory);
+    EXPECT_EQ(b.Width, kWidth);
+    EXPECT_EQ(b.Location, model_test::LocationOf(s));
+    EXPECT_EQ(Rows(b), rows);
+    ASSERT_TRUE(b.GetHasAlphaChannel());
+    EXPECT_EQ(b.GetAlphaChannel()->Width, kWidth);
+    EXPECT_EQ(Rows(*b.GetAlphaChannel()), alphaRows);
+  }
+}
+
+// Framework bitmaps hold at most 2 GiB; a larger file raster stays where it is.
+TEST_F(RebuildRefused, AFileRasterTooLargeForAFrameworkBitmapStaysInItsFile) {
+  constexpr int kWide = 65536;
+  constexpr int kHigh = 32769;  // 2 GiB and one row: the file is sparse, only two rows are written
+  TRKBitmap b;
+  Place(b, Storage::File);
+  b.Allocate(kWide, kHigh, rk8g);
+  ASSERT_EQ(b.Location, rkFile);
+  b.FillRect(0, 0, kWide - 1, 0, 0x21);
+  b.FillRect(0, kHigh - 1, kWide - 1, kHigh - 1, 0x42);
+  EXPECT_THROW(b.SetLocation(rkTBitmap), EOutOfMemory);
+  EXPECT_EQ(b.Location, rkFile);
+  EXPECT_EQ(b.Width, kWide);
+  EXPECT_EQ(b.Height, kHigh);
+  EXPECT_EQ(b.GetPixels_rk8(kWide - 1, 0), 0x21);
+  EXPECT_EQ(b.GetPixels_rk8(0, kHigh - 1), 0x42);
 }
 
 }  // namespace
