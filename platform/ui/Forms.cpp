@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "platform/gfx/QtColor.h"
@@ -106,21 +107,32 @@ class KeyPreviewFilter : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyRelease) last_ = {};
     if (event->type() != QEvent::KeyPress || !form_->KeyPreview) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != form_->Widget()) return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    // A key the focused widget ignores travels on to its parents: preview it only once.
-    if (key == lastKey_ && key->timestamp() == lastTimestamp_) return false;
-    lastKey_ = key;
-    lastTimestamp_ = key->timestamp();
+    // A key a widget ignores travels on to that widget's parent as the same event object:
+    // preview it only once. Synthesised presses may reuse one address and carry no
+    // timestamp, so a new press is told apart by where it arrives as well.
+    const bool travelling = key == last_.event && last_.receiver && widget == last_.receiver->parentWidget() &&
+                            key->key() == last_.key && key->modifiers() == last_.modifiers &&
+                            key->timestamp() == last_.timestamp;
+    last_ = {key, widget, key->key(), key->modifiers(), key->timestamp()};
+    if (travelling) return false;
     return form_->DoKeyDown(VirtualKeyOf(key->key()), ShiftOf(key->modifiers()));
   }
 
  private:
+  struct SeenPress {
+    const QKeyEvent* event = nullptr;
+    QPointer<QWidget> receiver;
+    int key = 0;
+    Qt::KeyboardModifiers modifiers;
+    quint64 timestamp = 0;
+  };
   TForm* form_;
-  const QKeyEvent* lastKey_ = nullptr;
-  quint64 lastTimestamp_ = 0;
+  SeenPress last_;
 };
 
 TForm::TForm(TComponent* owner) : TWinControl(owner, new FormWidget(this)) {

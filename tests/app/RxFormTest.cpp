@@ -122,12 +122,21 @@ TEST_F(RxFormTest, F1OpensTheHelpFileBesideTheProgramEvenWithItsItemHidden) {
   const auto help = std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "Tolvane.chm";
   std::ofstream(help) << "help";
   TRxForm* form = CreateAndActivate();
+  int presses = 0;
+  form->OnKeyDown = [form, &presses](TObject* sender, WORD& key, TShiftState shift) {
+    ++presses;
+    form->FormKeyDown(sender, key, shift);
+  };
   QTest::keyClick(form->SendButton->Button(), Qt::Key_F1);
+  QTest::keyClick(form->Widget(), Qt::Key_F1);
   std::filesystem::remove(help);
-  EXPECT_EQ(launches_, std::vector<std::string>{"xdg-open " + help.string()});
+  EXPECT_EQ(presses, 2);
+  EXPECT_EQ(launches_, std::vector<std::string>(2, "xdg-open " + help.string()));
 
+  // Without the help file the press is handled and nothing is opened or reported.
   launches_.clear();
   QTest::keyClick(form->Widget(), Qt::Key_F1);
+  EXPECT_EQ(presses, 3);
   EXPECT_TRUE(launches_.empty());
   EXPECT_TRUE(boxes_.empty());
 }

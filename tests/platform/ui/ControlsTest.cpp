@@ -84,6 +84,41 @@ TEST(Form, KeyPreviewSeesKeysBeforeTheFocusedControl) {
   EXPECT_EQ(keys, std::vector<WORD>{VK_F1});
 }
 
+// Synthesised presses carry no timestamp and may be built at one address: each press is
+// still previewed once, whether it is clicked or only pressed, on a control or on the form.
+TEST(Form, KeyPreviewSeesEveryPressOfARun) {
+  TApplication app(argc, argv);
+  auto* form = new TForm(&app);
+  form->KeyPreview = true;
+  auto* button = new TBitBtn(form);
+  button->SetParent(form);
+  std::vector<WORD> keys;
+  form->OnKeyDown = [&](TObject*, WORD& key, TShiftState) { keys.push_back(key); };
+  form->Show();
+  button->Button()->setFocus();
+  const WORD f1 = VK_F1, f2 = VK_F1 + 1, f3 = VK_F1 + 2;
+  using Send = void (*)(QWidget*, Qt::Key);
+  const Send click = [](QWidget* widget, Qt::Key key) { QTest::keyClick(widget, key); };
+  const Send press = [](QWidget* widget, Qt::Key key) { QTest::keyPress(widget, key); };
+  const struct {
+    const char* name;
+    Send send;
+    QWidget* target;
+  } rows[] = {
+      {"clicks on the control", click, button->Button()},
+      {"presses on the control", press, button->Button()},
+      {"clicks on the form", click, form->Widget()},
+      {"presses on the form", press, form->Widget()},
+  };
+  for (const auto& row : rows) {
+    keys.clear();
+    for (Qt::Key key : {Qt::Key_F1, Qt::Key_F2, Qt::Key_F3, Qt::Key_F3, Qt::Key_F1, Qt::Key_F1}) {
+      row.send(row.target, key);
+    }
+    EXPECT_EQ(keys, (std::vector<WORD>{f1, f2, f3, f3, f1, f1})) << row.name;
+  }
+}
+
 TEST(Form, ReturnClicksTheDefaultButton) {
   TApplication app(argc, argv);
   auto* form = new TForm(&app);
@@ -148,6 +183,36 @@ TEST(Controls, BoundsAndBottomAlignment) {
   EXPECT_EQ(button->Height(), 50);
   EXPECT_EQ(bar->Top() + bar->Height(), form->ClientHeight());
   EXPECT_EQ(bar->Width(), form->ClientWidth());
+}
+
+// A 10x6 glyph strip: left half red, right half blue, one distinct pixel in each half's corner
+// so that a mirrored or shifted copy shows.
+TEST(BitBtn, TwoGlyphsSplitIntoTheNormalAndTheDisabledPicture) {
+  TApplication app(argc, argv);
+  auto* form = new TForm(&app);
+  auto* button = new TBitBtn(form);
+  QImage strip(10, 6, QImage::Format_ARGB32);
+  strip.fill(Qt::red);
+  for (int y = 0; y < 6; ++y) {
+    for (int x = 5; x < 10; ++x) strip.setPixelColor(x, y, Qt::blue);
+  }
+  strip.setPixelColor(0, 0, Qt::green);
+  strip.setPixelColor(5, 0, Qt::yellow);
+
+  button->SetGlyph(strip, 2);
+  EXPECT_EQ(button->Button()->iconSize(), QSize(5, 6));
+  const QIcon icon = button->Button()->icon();
+  const QImage normal = icon.pixmap(QSize(5, 6), QIcon::Normal).toImage().convertToFormat(QImage::Format_ARGB32);
+  const QImage disabled = icon.pixmap(QSize(5, 6), QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32);
+  EXPECT_EQ(normal, strip.copy(0, 0, 5, 6));
+  EXPECT_EQ(disabled, strip.copy(5, 0, 5, 6));
+
+  // One glyph: the whole image is the picture, and the disabled one is derived from it.
+  button->SetGlyph(strip, 1);
+  EXPECT_EQ(button->Button()->iconSize(), QSize(10, 6));
+  const QIcon whole = button->Button()->icon();
+  EXPECT_EQ(whole.pixmap(QSize(10, 6), QIcon::Normal).toImage().convertToFormat(QImage::Format_ARGB32), strip);
+  EXPECT_NE(whole.pixmap(QSize(10, 6), QIcon::Disabled).toImage().pixelColor(6, 3), QColor(Qt::blue));
 }
 
 TEST(StatusBar, PanelsKeepWidthsAlignmentAndText) {
