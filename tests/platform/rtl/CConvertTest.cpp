@@ -84,7 +84,7 @@ TEST(CConvert, ScanDoubleDoesNotReadPastTheView) {
 // A process locale with ',' as decimal separator must not change how '.' numbers read.
 TEST(CConvert, ScanDoubleIgnoresTheProcessLocale) {
   rtl_test::DecimalCommaLocale locale;
-  if (!locale.Active()) GTEST_SKIP() << "no locale with a decimal comma is installed";
+  if (!locale.Active()) GTEST_SKIP() << locale.Unavailable();
   double value = 0;
   ASSERT_TRUE(ScanDouble("48000.25", value));
   EXPECT_EQ(value, 48000.25);

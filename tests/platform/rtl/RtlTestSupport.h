@@ -3,8 +3,10 @@
 // one test, a process locale with a decimal comma, and whole-file reads and writes.
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -54,27 +56,72 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
-// Switches LC_NUMERIC to an installed locale whose decimal separator is ',', if any.
+// Switches LC_NUMERIC to a locale whose decimal separator is ',': an installed one if there is
+// one, else ru_RU compiled once per process into a scratch folder that LOCPATH names (the
+// compiler needs no privileges, only the locale sources). Active() is false, and Unavailable()
+// says why, where neither can be had.
 class DecimalCommaLocale {
  public:
   DecimalCommaLocale() : previous_(std::setlocale(LC_NUMERIC, nullptr)) {
     for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "ru_RU.UTF-8", "ru_RU.utf8", "fr_FR.UTF-8", "de_DE"}) {
-      if (std::setlocale(LC_NUMERIC, name) != nullptr && std::localeconv()->decimal_point[0] == ',') {
-        active_ = true;
-        return;
-      }
+      if (Switch(name)) return;
     }
-    std::setlocale(LC_NUMERIC, previous_.c_str());
+    const Generated& generated = Generate();
+    if (!generated.error.empty()) {
+      unavailable_ = generated.error;
+      return;
+    }
+    locPath_.emplace("LOCPATH", generated.dir.Path().string());
+    if (Switch(kGeneratedName)) return;
+    locPath_.reset();
+    unavailable_ = "the locale compiled into " + generated.dir.Path().string() + " has no decimal comma";
   }
   ~DecimalCommaLocale() { std::setlocale(LC_NUMERIC, previous_.c_str()); }
   DecimalCommaLocale(const DecimalCommaLocale&) = delete;
   DecimalCommaLocale& operator=(const DecimalCommaLocale&) = delete;
 
-  bool Active() const { return active_; }
+  bool Active() const { return unavailable_.empty(); }
+  const std::string& Unavailable() const { return unavailable_; }
 
  private:
+  static constexpr const char* kGeneratedName = "ru_RU.UTF-8";
+
+  // A folder holding the compiled locale, or why there is none.
+  struct Generated {
+    Generated() {
+      if (!dir.Valid()) {
+        error = "no scratch folder for a compiled locale";
+      } else if (::access("/usr/bin/localedef", X_OK) != 0) {
+        error = "localedef is not installed (Debian package libc-bin)";
+      } else if (!std::filesystem::exists("/usr/share/i18n/locales/ru_RU")) {
+        error = "the locale sources are not installed (Debian package locales)";
+      } else {
+        const std::string command =
+            "/usr/bin/localedef -i ru_RU -f UTF-8 '" + (dir.Path() / kGeneratedName).string() + "' >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0) error = "localedef could not compile ru_RU.UTF-8";
+      }
+    }
+    TempDir dir;
+    std::string error;
+  };
+
+  static const Generated& Generate() {
+    static const Generated generated;
+    return generated;
+  }
+
+  bool Switch(const char* name) {
+    if (std::setlocale(LC_NUMERIC, name) != nullptr && std::localeconv()->decimal_point[0] == ',') {
+      unavailable_.clear();
+      return true;
+    }
+    std::setlocale(LC_NUMERIC, previous_.c_str());
+    return false;
+  }
+
   std::string previous_;
-  bool active_ = false;
+  std::optional<ScopedEnv> locPath_;
+  std::string unavailable_ = "no locale with a decimal comma";
 };
 
 inline void WriteBytes(const std::string& path, const std::string& bytes) {

@@ -38,7 +38,7 @@ TEST(SysUtilsFloatToStr, WritesTheShortestFormWithFifteenDigitsAtMost) {
 
 TEST(SysUtilsFloatToStr, IgnoresTheProcessLocale) {
   rtl_test::DecimalCommaLocale locale;
-  if (!locale.Active()) GTEST_SKIP() << "no locale with a decimal comma is installed";
+  if (!locale.Active()) GTEST_SKIP() << locale.Unavailable();
   EXPECT_EQ(FloatToStr(48000.25), "48000.25");
   EXPECT_EQ(FloatToStr(1.5e-5), "1.5E-5");
 }
