@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "app/AudioLimits.h"
 #include "app/Settings.h"
 #include "tests/app/RxFormFixture.h"
 
@@ -9,12 +15,52 @@ namespace {
 
 struct LoadCase {
   const char* name;
-  const char* file;  // text of TOLVANE.INI; nullptr: no file
+  std::optional<std::string> file;  // text of TOLVANE.INI; nullopt: no file
   void (*check)(const TTtyParams& p, TRxForm& form);
 };
 
+// The record as the first activation leaves it without a file: the built-in defaults with the
+// speed applied.
+TTtyParams LoadedDefaults() {
+  TTtyParams p;
+  p.SpeedX = 4;
+  return p;
+}
+
+void ExpectSameRecord(const TTtyParams& actual, const TTtyParams& expected) {
+  EXPECT_EQ(actual.TxState, expected.TxState);
+  EXPECT_EQ(actual.TxCenterFreq, expected.TxCenterFreq);
+  EXPECT_EQ(actual.ShiftX, expected.ShiftX);
+  EXPECT_EQ(actual.SpeedX, expected.SpeedX);
+  EXPECT_EQ(actual.TxPeriod, expected.TxPeriod);
+  EXPECT_EQ(actual.Reverse, expected.Reverse);
+  EXPECT_EQ(actual.UseCwId, expected.UseCwId);
+  EXPECT_EQ(actual.OutSamplingFreq, expected.OutSamplingFreq);
+  EXPECT_EQ(actual.OutSoundCardNumber, expected.OutSoundCardNumber);
+  EXPECT_EQ(actual.OutputCardChannel, expected.OutputCardChannel);
+  EXPECT_EQ(actual.PttPortType, expected.PttPortType);
+  EXPECT_EQ(actual.PttPortNumber, expected.PttPortNumber);
+  EXPECT_EQ(actual.PttPin, expected.PttPin);
+  EXPECT_EQ(actual.PowerPin1, expected.PowerPin1);
+  EXPECT_EQ(actual.PowerPin2, expected.PowerPin2);
+  EXPECT_EQ(actual.XPortAddress, expected.XPortAddress);
+  EXPECT_EQ(actual.PttMask, expected.PttMask);
+  EXPECT_EQ(actual.PowerMask, expected.PowerMask);
+  EXPECT_EQ(actual.ComHandle, expected.ComHandle);
+  EXPECT_EQ(actual.BeaconText, expected.BeaconText);
+}
+
+// A settings file holding only the rate, written in the fewest digits that read back exactly.
+std::string RateFile(double rate) {
+  char digits[32];
+  const auto result = std::to_chars(digits, digits + sizeof digits, rate);
+  return "[Main]\nOutSamplingFreq=" + std::string(digits, result.ptr) + "\n";
+}
+
+const double kJustAboveTheFastestRate = std::nextafter(kMaxOutSamplingFreq, std::numeric_limits<double>::infinity());
+
 const LoadCase kLoadCases[] = {
-    {"NoFileGivesDefaults", nullptr,
+    {"NoFileGivesDefaults", std::nullopt,
      [](const TTtyParams& p, TRxForm& form) {
        EXPECT_EQ(p.TxCenterFreq, 1700000);
        EXPECT_EQ(p.SpeedX, 4);
@@ -29,14 +75,23 @@ const LoadCase kLoadCases[] = {
        EXPECT_EQ(p.BeaconText, "de XX0XXX");
        EXPECT_EQ(form.Left(), 315);
        EXPECT_EQ(form.Width(), 385);
+       ExpectSameRecord(p, LoadedDefaults());
      }},
     {"DecimalCommaRate", "[Main]\r\nOutSamplingFreq=48000,25\r\n",
      [](const TTtyParams& p, TRxForm&) {
-       EXPECT_EQ(p.OutSamplingFreq, 48000.25);
-       EXPECT_EQ(p.TxCenterFreq, 1700000);
-       EXPECT_EQ(p.SpeedX, 4);
+       TTtyParams expected = LoadedDefaults();
+       expected.OutSamplingFreq = 48000.25;
+       ExpectSameRecord(p, expected);
      }},
     {"RateBelowTheDialogsMinimum", "[main]\nOUTSAMPLINGFREQ=39999\n",
+     [](const TTtyParams& p, TRxForm&) { EXPECT_EQ(p.OutSamplingFreq, 48000.0); }},
+    {"RateAtTheDialogsMinimum", "[Main]\nOutSamplingFreq=40000\n",
+     [](const TTtyParams& p, TRxForm&) { EXPECT_EQ(p.OutSamplingFreq, 40000.0); }},
+    {"RateJustBelowTheDialogsMinimum", "[Main]\nOutSamplingFreq=39999.9\n",
+     [](const TTtyParams& p, TRxForm&) { EXPECT_EQ(p.OutSamplingFreq, 48000.0); }},
+    {"FastestRateTheAudioPathTakes", RateFile(kMaxOutSamplingFreq),
+     [](const TTtyParams& p, TRxForm&) { EXPECT_EQ(p.OutSamplingFreq, kMaxOutSamplingFreq); }},
+    {"RateJustAboveTheFastest", RateFile(kJustAboveTheFastestRate),
      [](const TTtyParams& p, TRxForm&) { EXPECT_EQ(p.OutSamplingFreq, 48000.0); }},
     {"RateTooFastForTheAudioPath", "[Main]\nOutSamplingFreq=200000\n",
      [](const TTtyParams& p, TRxForm&) { EXPECT_EQ(p.OutSamplingFreq, 48000.0); }},
@@ -127,7 +182,7 @@ const LoadCase kLoadCases[] = {
 class LoadSettingsTest : public RxFormTest, public ::testing::WithParamInterface<LoadCase> {};
 
 TEST_P(LoadSettingsTest, FileValuesReachTheRecord) {
-  if (GetParam().file) WriteSettings(GetParam().file);
+  if (GetParam().file) WriteSettings(*GetParam().file);
   TRxForm* form = CreateAndActivate();
   GetParam().check(Tty_Params, *form);
   EXPECT_TRUE(boxes_.empty());
