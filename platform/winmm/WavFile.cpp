@@ -1,14 +1,36 @@
 #include "platform/winmm/WavFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace {
 
 constexpr std::uint32_t kHeaderBytes = 44;
+constexpr off_t kRiffSizeAt = 4;
+constexpr off_t kDataSizeAt = 40;
 
 void PutLe(unsigned char* at, std::uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) at[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+// Writes `bytes` at the file's end, or at `offset` when it is not negative; returns how many
+// landed (fewer on a full disk).
+std::size_t WriteAll(int fd, const void* data, std::size_t bytes, off_t offset = -1) {
+  const char* at = static_cast<const char*>(data);
+  std::size_t done = 0;
+  while (done < bytes) {
+    const ssize_t written =
+        offset < 0 ? write(fd, at + done, bytes - done) : pwrite(fd, at + done, bytes - done, offset);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) break;
+    done += static_cast<std::size_t>(written);
+    if (offset >= 0) offset += written;
+  }
+  return done;
 }
 
 }  // namespace
@@ -17,10 +39,11 @@ WavFileWriter::~WavFileWriter() { Close(); }
 
 bool WavFileWriter::Open(const std::string& path, const WAVEFORMATEX& format) {
   Close();
-  file_ = std::fopen(path.c_str(), "wb");
-  if (!file_) return false;
+  fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd_ < 0) return false;
   unsigned char header[kHeaderBytes] = {};
   std::memcpy(header, "RIFF", 4);
+  PutLe(header + kRiffSizeAt, kHeaderBytes - 8, 4);  // no data yet
   std::memcpy(header + 8, "WAVEfmt ", 8);
   PutLe(header + 16, 16, 4);
   PutLe(header + 20, format.wFormatTag, 2);
@@ -30,37 +53,44 @@ bool WavFileWriter::Open(const std::string& path, const WAVEFORMATEX& format) {
   PutLe(header + 32, format.nBlockAlign, 2);
   PutLe(header + 34, format.wBitsPerSample, 2);
   std::memcpy(header + 36, "data", 4);
-  std::fwrite(header, 1, sizeof header, file_);
   dataBytes_ = 0;
+  WriteAll(fd_, header, sizeof header);
   return true;
 }
 
 void WavFileWriter::Append(const void* data, std::size_t bytes) {
-  if (!file_) return;
-  std::fwrite(data, 1, bytes, file_);
-  dataBytes_ += bytes;
+  if (fd_ < 0) return;
+  WriteData(data, bytes);
+  WriteSizes();
 }
 
 void WavFileWriter::AppendSilence(std::uint64_t bytes) {
+  if (fd_ < 0 || bytes == 0) return;
   static const char kZeros[4096] = {};
   while (bytes > 0) {
     const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(bytes, sizeof kZeros));
-    Append(kZeros, chunk);
+    WriteData(kZeros, chunk);
     bytes -= chunk;
   }
+  WriteSizes();
 }
 
 void WavFileWriter::Close() {
-  if (!file_) return;
+  if (fd_ < 0) return;
+  close(fd_);
+  fd_ = -1;
+}
+
+// Counts only what landed, so that the header never claims bytes the file does not hold.
+void WavFileWriter::WriteData(const void* data, std::size_t bytes) { dataBytes_ += WriteAll(fd_, data, bytes); }
+
+// After the data, not before: a reader at any moment finds no more than the file holds.
+void WavFileWriter::WriteSizes() {
   // The RIFF sizes are 32-bit: a longer recording keeps its data and says 4 GiB.
   const std::uint32_t data = static_cast<std::uint32_t>(std::min<std::uint64_t>(dataBytes_, 0xFFFFFFFFu - kHeaderBytes));
   unsigned char size[4];
   PutLe(size, data + kHeaderBytes - 8, 4);
-  std::fseek(file_, 4, SEEK_SET);
-  std::fwrite(size, 1, 4, file_);
+  WriteAll(fd_, size, sizeof size, kRiffSizeAt);
   PutLe(size, data, 4);
-  std::fseek(file_, 40, SEEK_SET);
-  std::fwrite(size, 1, 4, file_);
-  std::fclose(file_);
-  file_ = nullptr;
+  WriteAll(fd_, size, sizeof size, kDataSizeAt);
 }

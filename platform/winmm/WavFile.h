@@ -1,9 +1,9 @@
 #pragma once
-// A PCM WAV file written as it plays: the canonical 44-byte header, then the data; the two
-// sizes in the header are filled in when the file is closed.
+// A PCM WAV file written as it plays: the canonical 44-byte header, then the data. The two
+// sizes in the header follow every append, so a program killed part-way leaves a WAV file
+// that says how much it holds.
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "platform/winmm/Mmsystem.h"
@@ -22,6 +22,9 @@ class WavFileWriter {
   void Close();
 
  private:
-  std::FILE* file_ = nullptr;
+  void WriteData(const void* data, std::size_t bytes);
+  void WriteSizes();
+
+  int fd_ = -1;
   std::uint64_t dataBytes_ = 0;
 };

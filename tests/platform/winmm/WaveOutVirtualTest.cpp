@@ -179,6 +179,27 @@ TEST_F(VirtualDeviceTest, TheSilenceOfARunDryDeviceIsInTheFile) {
   EXPECT_EQ(ReadFile(Path("out.wav")), WavHeader(1, 2 * kFrames * 2 + silence.size()) + Bytes({0}) + silence + Bytes({1}));
 }
 
+// A program killed in the middle of a transmission never closes the device: the file must be
+// a whole WAV file, its sizes saying what it holds, at every moment and not only at the close.
+TEST_F(VirtualDeviceTest, TheFileIsAWholeWavFileWhileTheDeviceIsStillOpen) {
+  WaveOutEnvironment env("wav:" + Path("out.wav"));
+  HWAVEOUT device = nullptr;
+  ASSERT_EQ(OpenWithLog(&device, 0, Pcm16(1)), MMSYSERR_NOERROR);
+  PrepareAll(device);
+  EXPECT_EQ(ReadFile(Path("out.wav")), WavHeader(1, 0));
+  for (int b = 0; b < 3; ++b) ASSERT_EQ(waveOutWrite(device, &headers_[b], sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+  clock_->Advance(200);
+  EXPECT_EQ(ReadFile(Path("out.wav")), WavHeader(1, 2 * kFrames * 2) + Bytes({0, 1}));
+  clock_->Advance(150);  // runs dry for 50 ms
+  ASSERT_EQ(waveOutWrite(device, &headers_[3], sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+  clock_->Advance(100);
+  const std::string silence(50 * 48 * 2, '\0');
+  const std::string whole = WavHeader(1, 4 * kFrames * 2 + silence.size()) + Bytes({0, 1, 2}) + silence + Bytes({3});
+  EXPECT_EQ(ReadFile(Path("out.wav")), whole);
+  ASSERT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
+  EXPECT_EQ(ReadFile(Path("out.wav")), whole);
+}
+
 TEST_F(VirtualDeviceTest, StereoFramesPaceAtTheirOwnSize) {
   WaveOutEnvironment env("null");
   HWAVEOUT device = nullptr;
