@@ -141,8 +141,15 @@ class AlsaBackend : public WaveBackend {
     const std::vector<std::string> names = Devices();
     if (index >= names.size()) return MMSYSERR_BADDEVICEID;
     snd_pcm_t* pcm = nullptr;
-    const int opened = snd_pcm_open(&pcm, names[index].c_str(), SND_PCM_STREAM_PLAYBACK, 0);
+    // A blocking open of a hardware device another program holds waits until that program
+    // lets go, and the window that asked hangs meanwhile; opened without blocking, it fails
+    // with EBUSY at once. The driver thread's writes block as before.
+    const int opened = snd_pcm_open(&pcm, names[index].c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
     if (opened < 0) return OpenErrorOf(opened);
+    if (const int blocking = snd_pcm_nonblock(pcm, 0); blocking < 0) {
+      snd_pcm_close(pcm);
+      return OpenErrorOf(blocking);
+    }
     const snd_pcm_format_t sampleFormat = format.wBitsPerSample == 8 ? SND_PCM_FORMAT_U8 : SND_PCM_FORMAT_S16_LE;
     snd_pcm_uframes_t bufferSize = 0, periodSize = 0;
     if (snd_pcm_set_params(pcm, sampleFormat, SND_PCM_ACCESS_RW_INTERLEAVED, format.nChannels,
