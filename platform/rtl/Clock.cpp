@@ -135,8 +135,10 @@ struct ClockSlot {
   bool warned = false;
 };
 
+// Never destroyed: the program leaves its wave device open at exit, and that device's driver
+// thread goes on reading the clock while the exit destroys static objects.
 ClockSlot& TheClockSlot() {
-  static ClockSlot slot;
+  static ClockSlot& slot = *new ClockSlot;
   return slot;
 }
 
