@@ -84,7 +84,9 @@ std::shared_ptr<SerialPort> OpenTermiosPort(const std::string& name, const std::
   }
   const int both = TIOCM_DTR | TIOCM_RTS;
   // First of all: take down what the open may have raised. A tty without modem lines (a
-  // pseudo-terminal) refuses this and cannot key anything.
+  // pseudo-terminal) refuses this and cannot key anything. Then the port is made exclusive:
+  // no other program but the superuser's can open it and key the lines, until the tty's last
+  // close (by us or by anyone who had it open before us).
   if (ioctl(fd, TIOCMBIC, &both) != 0 || ioctl(fd, TIOCEXCL) != 0) {
     error = isatty(fd) ? ERROR_NOT_SUPPORTED : ERROR_FILE_NOT_FOUND;
     close(fd);

@@ -153,10 +153,11 @@ TEST(RealUart, KeyingCasesAndNoKeyingByTheOpen) {
   }
   close(probe);
 
-  HANDLE port = OpenPort("COM1");
-  ASSERT_NE(port, INVALID_HANDLE_VALUE) << GetLastError();
+  // Opened first: the port, once open, refuses other opens to all but the superuser.
   const int watch = open(device, O_RDWR | O_NOCTTY | O_NONBLOCK);
   ASSERT_GE(watch, 0);
+  HANDLE port = OpenPort("COM1");
+  ASSERT_NE(port, INVALID_HANDLE_VALUE) << GetLastError();
   EXPECT_EQ(LinesOf(watch), 0) << "the open left a line raised";
   const DCB dcb = KeyingLine(port);
   ASSERT_TRUE(SetCommState(port, &dcb));
