@@ -68,7 +68,9 @@ TEST_F(DeviceRunTest, AlsaRecordsTheSameBytesAsTheVirtualWavDevice) {
     PlayQueuedTransmission(channel);
     const std::string virtualBytes = ReadBytes(Wav());
 
-    // ALSA's default device of the test configuration, in real time.
+    // ALSA's default device of the test configuration. Its null device takes frames as fast
+    // as they come, so the transmission plays in moments; the platform clock runs in real
+    // time so that the engine's waits for completions from the device are real waits.
     AlsaTestConfig alsa(dir_ / "alsa");
     UseDevices("alsa");
     auto virtualClock = SetCurrentClock(std::make_unique<ScaledClock>(0, 1.0));

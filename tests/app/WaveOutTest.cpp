@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <numeric>
 
+#include "app/AudioLimits.h"
 #include "tests/app/TransmissionCheck.h"
 #include "tests/app/WaveOutFixture.h"
 
@@ -101,7 +102,13 @@ INSTANTIATE_TEST_SUITE_P(
         // 32780 samples a symbol: two large blocks, and 12 samples carried on each time.
         SlowSymbolCase{"Rate48000", 48000.0, std::vector<int>(6, 16384)},
         // 40975 samples a symbol: two large blocks, then 8207 left, enough for a small one.
-        SlowSymbolCase{"Rate60000", 60000.0, {16384, 16384, 8192, 16384, 16384, 8192, 16384, 16384, 8192}}),
+        SlowSymbolCase{"Rate60000", 60000.0, {16384, 16384, 8192, 16384, 16384, 8192, 16384, 16384, 8192}},
+        // The largest rate the settings accept, 87808 samples a symbol: five large blocks
+        // each, and a small one whenever what is left allows. A symbol on top of what is left
+        // must fit the accumulation buffer (the sanitizer build checks every write into it).
+        SlowSymbolCase{"RateLargestAccepted", kMaxOutSamplingFreq,
+                       {16384, 16384, 16384, 16384, 16384, 16384, 16384, 16384, 16384, 16384, 8192, 16384, 16384,
+                        16384, 16384, 16384, 8192}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WaveOutTest, OpeningQueuesEightSilentBuffersAndTheFirstCompletionOneBlockOfTones) {
