@@ -39,7 +39,12 @@ tcflag_t CharacterSize(BYTE byteSize) {
 class TermiosPort final : public SerialPort {
  public:
   TermiosPort(std::string name, int fd, const DCB& initial) : SerialPort(std::move(name), initial), fd_(fd) {}
-  ~TermiosPort() override { close(fd_); }
+  // Exclusive mode belongs to the tty, not to our descriptor: it would outlive our close
+  // while anyone else still holds the port (a console, a getty) and lock every later open out.
+  ~TermiosPort() override {
+    ioctl(fd_, TIOCNXCL);
+    close(fd_);
+  }
 
  protected:
   DWORD DoSetupQueues(DWORD, DWORD) override { return ERROR_SUCCESS; }  // the kernel sizes its queues
@@ -85,8 +90,7 @@ std::shared_ptr<SerialPort> OpenTermiosPort(const std::string& name, const std::
   const int both = TIOCM_DTR | TIOCM_RTS;
   // First of all: take down what the open may have raised. A tty without modem lines (a
   // pseudo-terminal) refuses this and cannot key anything. Then the port is made exclusive:
-  // no other program but the superuser's can open it and key the lines, until the tty's last
-  // close (by us or by anyone who had it open before us).
+  // no other program but the superuser's can open it and key the lines while we hold it.
   if (ioctl(fd, TIOCMBIC, &both) != 0 || ioctl(fd, TIOCEXCL) != 0) {
     error = isatty(fd) ? ERROR_NOT_SUPPORTED : ERROR_FILE_NOT_FOUND;
     close(fd);

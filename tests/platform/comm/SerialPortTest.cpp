@@ -144,6 +144,12 @@ int LinesOf(int fd) {
   return ioctl(fd, TIOCMGET, &bits) == 0 ? bits & (TIOCM_DTR | TIOCM_RTS) : -1;
 }
 
+// 1 while the tty refuses opens by others than the superuser, 0 when it does not.
+int ExclusiveOf(int fd) {
+  int exclusive = -1;
+  return ioctl(fd, TIOCGEXCL, &exclusive) == 0 ? exclusive : -1;
+}
+
 TEST(RealUart, KeyingCasesAndNoKeyingByTheOpen) {
   const char* device = "/dev/ttyS0";
   const int probe = open(device, O_RDWR | O_NOCTTY | O_NONBLOCK);
@@ -169,8 +175,12 @@ TEST(RealUart, KeyingCasesAndNoKeyingByTheOpen) {
     ASSERT_TRUE(EscapeCommFunction(port, function));
     EXPECT_EQ(LinesOf(watch), expected) << function;
   }
-  close(watch);
+  EXPECT_EQ(ExclusiveOf(watch), 1);
   ASSERT_TRUE(CloseHandle(port));
+  // Others still hold the tty (the watcher here, a console elsewhere): it must not stay
+  // locked against them once we have let go.
+  EXPECT_EQ(ExclusiveOf(watch), 0);
+  close(watch);
 
   // The port keeps the hang-up speed, so that the next open raises nothing.
   const int again = open(device, O_RDWR | O_NOCTTY | O_NONBLOCK);
