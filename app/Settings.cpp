@@ -126,7 +126,8 @@ void SaveSettings(const TRxForm& form) {
     ~Done() { saving = false; }
   } done;
 
-  TIniFile ini(kSettingsFile);
+  // One replacement of the file: a save that fails part-way leaves the previous settings whole.
+  TMemIniFile ini(kSettingsFile);
   const TTtyParams& p = Tty_Params;
   ini.WriteInteger(kMain, "PttPortType", p.PttPortType);
   ini.WriteInteger(kMain, "PttPortNumber", p.PttPortNumber);
@@ -148,4 +149,5 @@ void SaveSettings(const TRxForm& form) {
   ini.WriteInteger(kScreen, "Top", form.Top());
   ini.WriteInteger(kScreen, "Height", form.Height());
   ini.WriteInteger(kScreen, "Width", form.Width());
+  ini.UpdateFile();
 }

@@ -8,7 +8,12 @@
 //
 // Names and values are byte strings (Windows-1251); a file name may use '\' separators.
 
+#include <memory>
 #include <string>
+
+namespace rtl_detail {
+class IniDocument;
+}
 
 class TIniFile {
  public:
@@ -27,6 +32,30 @@ class TIniFile {
 
  private:
   std::string fileName_;  // native path
+};
+
+// Writes gathered in memory from the file as it was at construction, and put into the file
+// by UpdateFile in one replacement: a save that fails part-way leaves the file as it was.
+// The writes follow TIniFile's rules; the names and value of each are checked as it is made.
+class TMemIniFile {
+ public:
+  // Raises Exception when the file exists but cannot be read.
+  explicit TMemIniFile(const std::string& fileName);
+  ~TMemIniFile();
+  TMemIniFile(const TMemIniFile&) = delete;
+  TMemIniFile& operator=(const TMemIniFile&) = delete;
+
+  // Raise Exception for names or a value a profile file cannot hold.
+  void WriteString(const std::string& section, const std::string& ident, const std::string& value);
+  void WriteInteger(const std::string& section, const std::string& ident, int value);
+  void WriteFloat(const std::string& section, const std::string& ident, double value);  // FloatToStr form
+
+  // Raises Exception when the file cannot be written, leaving it as it was.
+  void UpdateFile();
+
+ private:
+  std::string fileName_;  // native path
+  std::unique_ptr<rtl_detail::IniDocument> doc_;
 };
 
 // A path of the original platform (".\TOLVANE.INI") as a native path ("./TOLVANE.INI").

@@ -9,6 +9,7 @@
 
 #include "app/AudioLimits.h"
 #include "app/Settings.h"
+#include "platform/rtl/SysUtils.h"
 #include "tests/app/RxFormFixture.h"
 
 namespace {
@@ -208,6 +209,17 @@ TEST_F(RxFormTest, SaveWritesEveryKeyInOrder) {
             "BeaconText=\"  de XX0XXX  \"\r\n"
             "\r\n"
             "[Screen]\r\nLeft=315\r\nTop=132\r\nHeight=190\r\nWidth=385\r\n");
+}
+
+TEST_F(RxFormTest, ASaveThatFailsPartWayLeavesTheOldFile) {
+  const std::string before = "[Main]\r\nTxCenterFreq=900000\r\nBeaconText=\"de XX0XXX\"\r\n";
+  WriteSettings(before);
+  TRxForm* form = CreateAndActivate();
+  Tty_Params.TxCenterFreq = 2300000;
+  Tty_Params.BeaconText = "de\r\n[Screen]";  // cannot be stored; written after most other keys
+  EXPECT_THROW(SaveSettings(*form), Exception);
+  EXPECT_EQ(ReadSettings(), before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ / "work"), {}), 1);
 }
 
 TEST_F(RxFormTest, SaveIntoANewFile) {

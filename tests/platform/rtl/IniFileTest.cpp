@@ -288,6 +288,47 @@ TEST_F(IniFileTest, WriteThroughALinkUpdatesTheLinkedFile) {
   EXPECT_EQ(ReadBytes(Path("real.ini")), "[A]\r\nX=2\r\n");
 }
 
+// Gathered writes come out byte for byte as the same writes made one at a time, and only
+// when the file is updated.
+TEST_F(IniFileTest, MemIniFileWritesOnceWhatSingleWritesWouldHave) {
+  const std::string before = "; kept\n[Radio]\nPort=COM1\n\n[Other]\nX=1";
+  WriteBytes(Path(), before);
+  WriteBytes(Path("single.ini"), before);
+  TMemIniFile gathered(Path());
+  TIniFile single(Path("single.ini"));
+  gathered.WriteString("radio", "port", "COM2");
+  single.WriteString("radio", "port", "COM2");
+  gathered.WriteInteger("Radio", "Baud", -9600);
+  single.WriteInteger("Radio", "Baud", -9600);
+  gathered.WriteFloat("Audio", "Rate", 48000.25);
+  single.WriteFloat("Audio", "Rate", 48000.25);
+  gathered.WriteString("Other", "X", "\"  spaced  \"");
+  single.WriteString("Other", "X", "\"  spaced  \"");
+  EXPECT_EQ(ReadBytes(Path()), before);
+  gathered.UpdateFile();
+  EXPECT_EQ(ReadBytes(Path()), ReadBytes(Path("single.ini")));
+  EXPECT_EQ(TIniFile(Path()).ReadString("Audio", "Rate", ""), "48000.25");
+  EXPECT_EQ(Listing().size(), 2u);
+}
+
+TEST_F(IniFileTest, MemIniFileThatFailsPartWayLeavesTheFileAsItWas) {
+  const std::string before = "[Radio]\r\nPort=COM1\r\n";
+  WriteBytes(Path(), before);
+  {
+    TMemIniFile ini(Path());
+    ini.WriteString("Radio", "Port", "COM2");
+    EXPECT_THROW(ini.WriteString("Radio", "Name", "a\nb"), Exception);
+  }
+  EXPECT_EQ(ReadBytes(Path()), before);
+
+  std::filesystem::create_directory(Path("folder.ini"));
+  EXPECT_THROW(TMemIniFile{Path("folder.ini")}, Exception);
+  TMemIniFile unwritable(Path("missing") + "/TOLVANE.INI");
+  unwritable.WriteString("Radio", "Port", "COM1");
+  EXPECT_THROW(unwritable.UpdateFile(), Exception);
+  EXPECT_EQ(Listing().size(), 2u);
+}
+
 TEST(IniFileNativePath, TurnsBackslashesIntoSlashes) {
   EXPECT_EQ(NativePath(".\\TOLVANE.INI"), "./TOLVANE.INI");
   EXPECT_EQ(NativePath("conf\\beacon\\a.ini"), "conf/beacon/a.ini");
