@@ -55,10 +55,13 @@ void DecodeY211(const std::uint8_t* g, TRGB* p) {  // Y0 U Y2 V
   Fill(p, 2, g[0], g[1], g[3]);
   Fill(p + 2, 2, g[2], g[1], g[3]);
 }
+// V in bits 0 to 5, U in 6 to 11, then four 5-bit lumas. The samples are the top bits of
+// 8-bit ones: shifted back up they convert like every other format's (31 is the brightest
+// luma, 32 the neutral chroma).
 void DecodeCLJR(const std::uint8_t* g, TRGB* p) {
   const std::uint32_t w = g[0] | g[1] << 8 | g[2] << 16 | static_cast<std::uint32_t>(g[3]) << 24;
-  const auto v = static_cast<std::int32_t>(w & 0x3F), u = static_cast<std::int32_t>((w >> 6) & 0x3F);
-  for (int i = 0; i < 4; ++i) p[i] = YUV2RGB(static_cast<std::int32_t>((w >> (12 + 5 * i)) & 0x1F), u, v);
+  const auto v = static_cast<std::int32_t>(w & 0x3F) << 2, u = static_cast<std::int32_t>((w >> 6) & 0x3F) << 2;
+  for (int i = 0; i < 4; ++i) p[i] = YUV2RGB(static_cast<std::int32_t>((w >> (12 + 5 * i)) & 0x1F) << 3, u, v);
 }
 
 constexpr TPackedLayout kIYU1{6, 4, DecodeIYU1};

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 #include "imaging/model/BitmapCopy.h"
@@ -138,6 +140,97 @@ INSTANTIATE_TEST_SUITE_P(Sizes, DibVideoSizeRefused,
                                            BadFrame{"I420OddHeight", MakeFourCC('I', '4', '2', '0'), 4, 3},
                                            BadFrame{"YVU9Width6", MakeFourCC('Y', 'V', 'U', '9'), 6, 4}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+std::tuple<int, int, int> Rgb(TRGB p) { return {p.r, p.g, p.b}; }
+
+struct VideoLayout {
+  const char* name;
+  DWORD code;
+  std::int32_t width, height;  // the header's: a negative height is a top-down Y41P or cyuv
+  std::vector<std::uint8_t> frame;
+  std::vector<std::vector<std::array<int, 3>>> yuv;  // Y, U, V of every pixel, top row first
+};
+
+class DibVideoLayout : public ::testing::TestWithParam<VideoLayout> {};
+
+// Every sample of a group lands on its pixels: the byte-wide frames count up byte by byte,
+// so each expected Y, U and V names the byte it comes from. CLJR's 5-bit lumas and 6-bit
+// chromas enter the conversion as the 8-bit samples they are the top bits of.
+TEST_P(DibVideoLayout, SamplesGoToTheirPixels) {
+  const VideoLayout& c = GetParam();
+  const std::vector<std::uint8_t> header = Packed(c.width, c.height, 16, c.code, {});
+  TRKBitmap b;
+  ASSERT_EQ(_CopyDIB2BitmapEx(header.data(), header.size(), &b, c.frame.data(), c.frame.size()), 16);
+  ASSERT_EQ(b.Width, c.width);
+  ASSERT_EQ(b.Height, static_cast<std::int32_t>(c.yuv.size()));
+  for (int y = 0; y < b.Height; ++y)
+    for (int x = 0; x < b.Width; ++x) {
+      const auto [luma, u, v] = c.yuv[y][x];
+      EXPECT_EQ(Rgb(b.GetPixels_rk24RGB(x, y)), Rgb(YUV2RGB(luma, u, v))) << x << "," << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, DibVideoLayout,
+    ::testing::Values(
+        VideoLayout{"IYU1", MakeFourCC('I', 'Y', 'U', '1'), 4, 2,
+            {77, 80, 83, 86, 89, 92, 95, 98, 101, 104, 107, 110},
+            {{{80, 77, 86}, {83, 77, 86}, {89, 77, 86}, {92, 77, 86}},
+             {{98, 95, 104}, {101, 95, 104}, {107, 95, 104}, {110, 95, 104}}}},
+        VideoLayout{"IYU2", MakeFourCC('I', 'Y', 'U', '2'), 2, 2,
+            {113, 116, 119, 122, 125, 128, 131, 134, 137, 140, 143, 146},
+            {{{116, 113, 119}, {125, 122, 128}},
+             {{134, 131, 137}, {143, 140, 146}}}},
+        VideoLayout{"Y211", MakeFourCC('Y', '2', '1', '1'), 4, 2,
+            {149, 152, 155, 158, 161, 164, 167, 170},
+            {{{149, 152, 158}, {149, 152, 158}, {155, 152, 158}, {155, 152, 158}},
+             {{161, 164, 170}, {161, 164, 170}, {167, 164, 170}, {167, 164, 170}}}},
+        VideoLayout{"Y41P", MakeFourCC('Y', '4', '1', 'P'), 8, -2,
+            {173, 176, 179, 182, 185, 188, 191, 194, 197, 200, 203, 206,
+             209, 212, 215, 218, 221, 224, 227, 230, 233, 236, 239, 242},
+            {{{176, 173, 179}, {182, 173, 179}, {188, 173, 179}, {194, 173, 179},
+              {197, 185, 191}, {200, 185, 191}, {203, 185, 191}, {206, 185, 191}},
+             {{212, 209, 215}, {218, 209, 215}, {224, 209, 215}, {230, 209, 215},
+              {233, 221, 227}, {236, 221, 227}, {239, 221, 227}, {242, 221, 227}}}},
+        // Words of lumas 31, 20, 10, 2 with U 40, V 20, and of lumas 0, 7, 16, 25 with U 63, V 0.
+        VideoLayout{"CLJR", MakeFourCC('C', 'L', 'J', 'R'), 4, 2,
+            {20, 250, 169, 18, 192, 15, 14, 204},
+            {{{248, 160, 80}, {160, 160, 80}, {80, 160, 80}, {16, 160, 80}},
+             {{0, 252, 0}, {56, 252, 0}, {128, 252, 0}, {200, 252, 0}}}},
+        VideoLayout{"YUNV", MakeFourCC('Y', 'U', 'N', 'V'), 2, 2,
+            {25, 28, 31, 34, 37, 40, 43, 46},
+            {{{25, 28, 34}, {31, 28, 34}},
+             {{37, 40, 46}, {43, 40, 46}}}},
+        VideoLayout{"UYNV", MakeFourCC('U', 'Y', 'N', 'V'), 2, 2,
+            {49, 52, 55, 58, 61, 64, 67, 70},
+            {{{52, 49, 55}, {58, 49, 55}},
+             {{64, 61, 67}, {70, 61, 67}}}},
+        VideoLayout{"cyuvTopDown", MakeFourCC('c', 'y', 'u', 'v'), 2, -2,
+            {73, 76, 79, 82, 85, 88, 91, 94},
+            {{{76, 73, 79}, {82, 73, 79}},
+             {{88, 85, 91}, {94, 85, 91}}}},
+        VideoLayout{"cyuvBottomUp", MakeFourCC('c', 'y', 'u', 'v'), 2, 2,
+            {97, 100, 103, 106, 109, 112, 115, 118},
+            {{{112, 109, 115}, {118, 109, 115}},
+             {{100, 97, 103}, {106, 97, 103}}}},
+        VideoLayout{"IYUV", MakeFourCC('I', 'Y', 'U', 'V'), 2, 2,
+            {121, 124, 127, 130, 133, 136},
+            {{{121, 133, 136}, {124, 133, 136}},
+             {{127, 133, 136}, {130, 133, 136}}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// CLJR's brightest luma is white and its darkest black, with the neutral chroma 32; luma
+// 16 is the middle grey of 8-bit luma 128.
+TEST(DibVideo, CljrSpansTheWholeGreyRange) {
+  const std::vector<std::uint8_t> header = Packed(4, 1, 16, MakeFourCC('C', 'L', 'J', 'R'), {});
+  // V 32, U 32, lumas 31, 2, 16, 16: the word 0x8405F820.
+  const std::uint8_t frame[] = {0x20, 0xF8, 0x05, 0x84};
+  TRKBitmap b;
+  ASSERT_EQ(_CopyDIB2BitmapEx(header.data(), header.size(), &b, frame, sizeof frame), 16);
+  EXPECT_TRUE(IsWhite(b, 0, 0));
+  EXPECT_TRUE(IsBlack(b, 1, 0));
+  for (int x : {2, 3}) EXPECT_EQ(Rgb(b.GetPixels_rk24RGB(x, 0)), std::tuple(130, 130, 130)) << x;
+}
 
 void Fill24(TBitmap& b, int w, int h) {
   b.SetPixelFormat(pf24bit);
