@@ -147,7 +147,7 @@ TEST_P(DibDecodeRejects, LeavesAFrameworkBitmapAlone) {
   b.SetPixelFormat(pf8bit);
   b.SetSize(3, 2);
   for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 3; ++x) static_cast<std::uint8_t*>(b.ScanLine(y))[x] = static_cast<std::uint8_t>(10 * y + x + 1);
+    for (int x = 0; x < 3; ++x) static_cast<std::uint8_t*>(b.ScanLine(y))[x] = static_cast<BYTE>(10 * y + x + 1);
   const std::vector<std::uint8_t>& dib = GetParam().bytes;
   EXPECT_EQ(_CopyDIB2Bitmap(dib.data(), dib.size(), &b), 0);
   EXPECT_EQ(b.PixelFormat(), pf8bit);
