@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzCheck(saved.size() % 2 == 0, "saved buffer has an odd length");
     TRKIPTCInfoList reloaded;
     reloaded.LoadFromStandardBuffer(saved.data(), static_cast<std::int32_t>(saved.size()));
-    if (!photoshop) reloaded.DeleteItem(0);  // the record version the bare form starts with
+    // The record version the bare form starts with; an empty list saves no bytes at all.
+    if (!photoshop && list.GetCount() > 0) reloaded.DeleteItem(0);
     FuzzCheck(SameDatasets(list, reloaded), "datasets changed through save and load");
   }
   return 0;

@@ -139,6 +139,9 @@ void TRKIPTCInfoList::LoadFromStream(TStream& Stream) {
 }
 
 std::vector<std::uint8_t> TRKIPTCInfoList::SaveToStandardBuffer(bool Photoshop) const {
+  // No datasets, no block: a header or record version alone would still make a JPEG
+  // saver write an APP13 marker for nothing.
+  if (items_.empty()) return {};
   iim::Writer writer(Photoshop);
   for (const Dataset& d : items_) writer.Add(d.info.RecordNumber, d.info.DataSet, d.data);
   return writer.Finish();

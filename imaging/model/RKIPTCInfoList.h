@@ -52,6 +52,7 @@ class TRKIPTCInfoList : public TObject {
 
   // The IIM form: a record-version dataset (or, with Photoshop, the 26-byte resource
   // header) and then every dataset but record 2, dataset 0; padded to an even length.
+  // An empty list gives an empty buffer.
   std::vector<std::uint8_t> SaveToStandardBuffer(bool Photoshop) const;
   // Replaces the list with the datasets of an IIM buffer, stopping quietly at the first
   // malformed one; clears UserChanged.

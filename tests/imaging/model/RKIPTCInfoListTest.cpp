@@ -44,6 +44,19 @@ TEST(RKIPTCInfoListTest, StandardBufferWithPhotoshopHeader) {
   EXPECT_EQ(expected.size(), 34u);
 }
 
+TEST(RKIPTCInfoListTest, EmptyListSavesAnEmptyBuffer) {
+  TRKIPTCInfoList list;
+  for (bool photoshop : {false, true}) EXPECT_EQ(list.SaveToStandardBuffer(photoshop), Bytes()) << photoshop;
+  list.AddStringItem(2, 5, "T");
+  list.DeleteItem(0);
+  EXPECT_EQ(list.SaveToStandardBuffer(true), Bytes());
+  TRKIPTCInfoList loaded;
+  loaded.AddStringItem(2, 5, "T");
+  const Bytes empty = list.SaveToStandardBuffer(false);
+  loaded.LoadFromStandardBuffer(empty.data(), static_cast<std::int32_t>(empty.size()));
+  EXPECT_EQ(loaded.GetCount(), 0);
+}
+
 TEST(RKIPTCInfoListTest, RecordVersionDatasetIsNeverWritten) {
   TRKIPTCInfoList list;
   list.AddStringItem(2, 0, "\x00\x04");
