@@ -12,6 +12,7 @@ tolvane_test(imaging_utils_tests
     SmallUtilsTest.cpp
     StringStreamingTest.cpp
     SystemQueriesTest.cpp
+    ViewParamsTest.cpp
   LIBS imaging
   LABELS fast)
 
