@@ -76,6 +76,8 @@ bool TRKMemoryMapped::AllocateFile(const std::string& Name, DWORD SizeLow, DWORD
 
 bool TRKMemoryMapped::ReAllocateFile(DWORD SizeLow, DWORD SizeHigh) {
   if (!IsAllocated()) return false;
+  // Windows reach only as far as the old size, and would keep the file from shrinking.
+  ReleaseWindows();
   const std::uint64_t size = Join(SizeHigh, SizeLow), previous = FileSize(file_);
   // An empty file has no mapping object, so that size could never succeed.
   if (size == 0 || (!views_.empty() && size < previous)) return false;
@@ -143,10 +145,49 @@ void TRKMemoryMapped::UnMap(void* View) {
 }
 
 void TRKMemoryMapped::UnMapAll() {
+  windows_.clear();
   while (!views_.empty()) {
     UnmapViewOfFile(views_.back());
     views_.pop_back();
   }
+}
+
+void TRKMemoryMapped::ReleaseWindows() {
+  for (const Window& w : windows_) UnMap(w.view);
+  windows_.clear();
+}
+
+void* TRKMemoryMapped::MapWindowed(std::uint64_t Offset, std::size_t Count) {
+  const std::uint64_t end = Offset + Count;
+  auto hit = std::find_if(windows_.begin(), windows_.end(), [&](const Window& w) {
+    return Offset >= w.start && end <= w.start + w.length;
+  });
+  if (hit == windows_.end()) {
+    if (!IsAllocated()) return nullptr;
+    const std::uint64_t fileSize = FileSize(file_);
+    if (end < Offset || end > fileSize) return nullptr;
+    std::uint64_t start = Offset / kWindowSize * kWindowSize;
+    std::uint64_t length = std::min(std::max(start + kWindowSize, end), fileSize) - start;
+    if (windows_.size() == kWindowCount) {
+      UnMap(windows_.front().view);
+      windows_.erase(windows_.begin());
+    }
+    auto map = [&] { return static_cast<std::uint8_t*>(Map(HighDword(start), LowDword(start), length)); };
+    std::uint8_t* view = map();
+    if (view == nullptr) {
+      // With little address space left, a view of just the request may still be had.
+      start = Offset / kAllocationGranularity * kAllocationGranularity;
+      length = end - start;
+      view = map();
+    }
+    if (view == nullptr) return nullptr;
+    windows_.push_back({start, length, view});
+    hit = windows_.end() - 1;
+  } else if (hit != windows_.end() - 1) {
+    std::rotate(hit, hit + 1, windows_.end());
+    hit = windows_.end() - 1;
+  }
+  return hit->view + (Offset - hit->start);
 }
 
 bool TRKMemoryMapped::CopyTo(TRKMemoryMapped& Dest, DWORD OffsetHigh, DWORD OffsetLow, std::uint64_t Count) {

@@ -33,10 +33,10 @@ class TRKMemoryMapped : public TObject {
   // it the size with its space reserved, and maps it whole. False, with no file left
   // behind, when any step fails.
   bool AllocateFile(const std::string& Name, DWORD SizeLow, DWORD SizeHigh);
-  // Gives the allocated file a new size and a new mapping object; views stay mapped. False
-  // when not allocated, for a size of 0, when the size cannot be reached, and when views
-  // are mapped and the file would shrink under them; a failure keeps the file, its bytes,
-  // its mapping and its views as they were.
+  // Gives the allocated file a new size and a new mapping object; views stay mapped, those
+  // of MapWindowed excepted. False when not allocated, for a size of 0, when the size
+  // cannot be reached, and when views are mapped and the file would shrink under them; a
+  // failure keeps the file, its bytes, its mapping and its views as they were.
   bool ReAllocateFile(DWORD SizeLow, DWORD SizeHigh);
   // Unmaps every view, closes and deletes the file; the delete's result (false when not
   // allocated).
@@ -48,11 +48,23 @@ class TRKMemoryMapped : public TObject {
   void UnMap(void* View);
   // Unmaps every view, the last mapped first.
   void UnMapAll();
+  // Count bytes at any Offset, inside one of a few large views that the object keeps
+  // mapped and reuses, so that a file walked row by row is mapped a window at
+  // a time rather than a view per row. The pointer is valid until the next call (windows
+  // are replaced least recently used first), ReAllocateFile, UnMapAll and DeAllocate; null
+  // when the bytes lie outside the file or the system refuses a view.
+  void* MapWindowed(std::uint64_t Offset, std::size_t Count);
   // Copies Count bytes to the same offsets of Dest's file in chunks of kCopyChunk bytes;
   // false when a view cannot be mapped. The offset must be a multiple of 65536.
   bool CopyTo(TRKMemoryMapped& Dest, DWORD OffsetHigh, DWORD OffsetLow, std::uint64_t Count);
 
   static constexpr std::size_t kCopyChunk = 0x100000;
+  // Windows start at multiples of their size, which is a multiple of 65536; a request that
+  // crosses the end of one gets a window stretched to its end. Large, so that a raster of
+  // a few hundred megabytes stays mapped whole: every fresh mapping faults its pages in
+  // again, which costs more than copying them.
+  static constexpr std::uint64_t kWindowSize = 0x4000000;
+  static constexpr std::size_t kWindowCount = 8;
 
  private:
   bool MakeTempName(std::string& name) const;
@@ -61,9 +73,18 @@ class TRKMemoryMapped : public TObject {
   HANDLE GrowFile(std::uint64_t size, std::uint64_t previous);
   HANDLE ShrinkFile(std::uint64_t size);
   void CloseAndDelete();
+  void ReleaseWindows();
+
+  struct Window {
+    std::uint64_t start;
+    std::uint64_t length;
+    std::uint8_t* view;
+  };
 
   int file_ = -1;
   HANDLE mapping_ = nullptr;
   std::string fileName_;
   std::vector<void*> views_;
+  // The views of MapWindowed, also listed in views_; the most recently used last.
+  std::vector<Window> windows_;
 };

@@ -160,8 +160,6 @@ void TRKBitmap::FreeImage() {
   offsetRemainder_.clear();
   alpha_.reset();
   palette_.clear();
-  if (currentView_ != nullptr) mapped_->UnMap(currentView_);
-  currentView_ = nullptr;
   while (!held_.empty()) {
     mapped_->UnMap(held_.back().View);
     held_.pop_back();
@@ -191,12 +189,11 @@ std::uint8_t* TRKBitmap::GetScanLine(std::int32_t Row) {
     case rkMemory:
       if (!memory_) return nullptr;
       return memory_.get() + static_cast<std::size_t>(Height - 1 - Row) * static_cast<std::size_t>(rowLen_);
-    case rkFile: {
-      if (currentView_ != nullptr) mapped_->UnMap(currentView_);
-      currentView_ = MapRowView(Row);
-      if (currentView_ == nullptr) return nullptr;
-      return static_cast<std::uint8_t*>(currentView_) + offsetRemainder_[Row];
-    }
+    case rkFile:
+      // Through the file's reused windows: a view mapped per row costs more than the row's copy.
+      return static_cast<std::uint8_t*>(
+          mapped_->MapWindowed(static_cast<std::uint64_t>(Row) * static_cast<std::uint64_t>(rowLen_),
+                               static_cast<std::size_t>(rowLen_)));
     case rkTBitmap:
       return static_cast<std::size_t>(Row) < rowTable_.size() ? rowTable_[Row] : nullptr;
   }
@@ -260,7 +257,6 @@ void TRKBitmap::SwitchTo(TRKBitmap* Dest) {
   Dest->Width = Width;
   Dest->Height = Height;
   Dest->bitCount_ = bitCount_;
-  Dest->currentView_ = currentView_;
   Dest->rowLen_ = rowLen_;
   Dest->PixelFormat = PixelFormat;
   Dest->palette_ = std::move(palette_);
@@ -287,7 +283,6 @@ void TRKBitmap::SwitchTo(TRKBitmap* Dest) {
   offsetLow_.clear();
   offsetHigh_.clear();
   offsetRemainder_.clear();
-  currentView_ = nullptr;
   FrameworkBitmap = nullptr;
   Width = 0;
   Height = 0;

@@ -2,10 +2,10 @@
 // The raster that every image component passes around.
 //
 // Its pixels lie in one heap buffer (rows bottom-up, as in a DIB), in a temporary file
-// mapped one row at a time (rows top-down), or in a framework bitmap that it owns or merely
-// wraps. Callers reach rows only through GetScanLine and GetRow, never by stepping from one
-// row's address to the next. On file storage a GetScanLine pointer is valid only until the
-// next GetScanLine on the same raster.
+// mapped a large window of rows at a time (rows top-down), or in a framework bitmap that
+// it owns or merely wraps. Callers reach rows only through GetScanLine and GetRow, never
+// by stepping from one row's address to the next. On file storage a GetScanLine pointer
+// is valid only until the next GetScanLine on the same raster.
 
 #include <cstdint>
 #include <functional>
@@ -207,7 +207,6 @@ class TRKBitmap : public TRKBaseBitmap {
 
   std::unique_ptr<TRKMemoryMapped> mapped_ = std::make_unique<TRKMemoryMapped>();
   std::int32_t bitCount_ = 0;
-  void* currentView_ = nullptr;
   std::int32_t rowLen_ = 0;
   std::vector<TRGB> palette_;
   std::int32_t paletteLength_ = 0;

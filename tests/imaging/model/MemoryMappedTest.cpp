@@ -88,6 +88,55 @@ TEST_F(MemoryMapped, ReAllocateGrowsButDoesNotShrinkUnderMappedViews) {
   EXPECT_EQ(std::filesystem::file_size(mapped.FileName()), 100u);
 }
 
+// Windowed requests see the same bytes as plain views, at any offset: inside one window,
+// across the start of the next one, and up to the end of the file.
+TEST_F(MemoryMapped, WindowedBytesAreTheFilesBytesAtAnyOffset) {
+  const std::uint64_t size = TRKMemoryMapped::kWindowSize + 100000;
+  TRKMemoryMapped mapped;
+  ASSERT_TRUE(mapped.AllocateFile("", LowDword(size), HighDword(size)));
+  const std::uint64_t offsets[] = {0, 70000, TRKMemoryMapped::kWindowSize - 3, size - 10};
+  for (std::uint64_t offset : offsets) {
+    SCOPED_TRACE(offset);
+    const std::uint64_t base = offset / 65536 * 65536;
+    auto* plain = static_cast<std::uint8_t*>(mapped.Map(HighDword(base), LowDword(base), offset - base + 10));
+    ASSERT_NE(plain, nullptr);
+    for (int i = 0; i < 10; ++i) plain[offset - base + i] = static_cast<std::uint8_t>(offset + i * 17);
+    auto* windowed = static_cast<std::uint8_t*>(mapped.MapWindowed(offset, 10));
+    ASSERT_NE(windowed, nullptr);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(windowed[i], static_cast<std::uint8_t>(offset + i * 17)) << i;
+    windowed[9] = 0xA5;  // and writes reach the file
+    EXPECT_EQ(plain[offset - base + 9], 0xA5);
+    mapped.UnMap(plain);
+  }
+  EXPECT_EQ(mapped.MapWindowed(size - 9, 10), nullptr);  // past the end
+  EXPECT_EQ(mapped.MapWindowed(size + 65536, 1), nullptr);
+}
+
+TEST_F(MemoryMapped, NearbyRequestsShareOneWindow) {
+  TRKMemoryMapped mapped;
+  ASSERT_TRUE(mapped.AllocateFile("", 300000, 0));
+  auto* first = static_cast<std::uint8_t*>(mapped.MapWindowed(1000, 500));
+  auto* second = static_cast<std::uint8_t*>(mapped.MapWindowed(250000, 500));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(second, first + 249000);
+  mapped.DeAllocate();
+  EXPECT_EQ(mapped.MapWindowed(1000, 500), nullptr);
+}
+
+// Windows reach only as far as the file did when they were mapped, and do not hold it at
+// its size: a resize releases them.
+TEST_F(MemoryMapped, ReAllocateReleasesTheWindows) {
+  TRKMemoryMapped mapped;
+  ASSERT_TRUE(mapped.AllocateFile("", 70000, 0));
+  ASSERT_NE(mapped.MapWindowed(60000, 100), nullptr);
+  ASSERT_TRUE(mapped.ReAllocateFile(140000, 0));
+  auto* tail = static_cast<std::uint8_t*>(mapped.MapWindowed(139990, 10));
+  ASSERT_NE(tail, nullptr);
+  tail[9] = 7;
+  EXPECT_TRUE(mapped.ReAllocateFile(100, 0));
+  EXPECT_EQ(std::filesystem::file_size(mapped.FileName()), 100u);
+}
+
 // A size the file cannot take leaves the file, its bytes, its mapping and its views as
 // they were.
 TEST_F(MemoryMapped, FailedReAllocateKeepsTheFileAndItsViews) {
