@@ -70,32 +70,31 @@ TEST(Menu, TriggeringAnItemRunsItsHandlerAndLeavesCheckMarksToIt) {
   EXPECT_FALSE(item->Action()->isVisible());
 }
 
-TEST(Form, KeyPreviewSeesKeysBeforeTheFocusedControl) {
-  TApplication app(argc, argv);
-  auto* form = new TForm(&app);
-  form->KeyPreview = true;
-  auto* button = new TBitBtn(form);
-  button->SetParent(form);
+// A shown form with key preview on, whose focused button receives the keys.
+class KeyPreviewForm : public ::testing::Test {
+ protected:
+  KeyPreviewForm() {
+    form->KeyPreview = true;
+    button->SetParent(form);
+    form->OnKeyDown = [this](TObject*, WORD& key, TShiftState) { keys.push_back(key); };
+    form->Show();
+    button->Button()->setFocus();
+  }
+
+  TApplication app{argc, argv};
+  TForm* form = new TForm(&app);
+  TBitBtn* button = new TBitBtn(form);
   std::vector<WORD> keys;
-  form->OnKeyDown = [&](TObject*, WORD& key, TShiftState) { keys.push_back(key); };
-  form->Show();
-  button->Button()->setFocus();
+};
+
+TEST_F(KeyPreviewForm, SeesKeysBeforeTheFocusedControl) {
   QTest::keyClick(button->Button(), Qt::Key_F1);
   EXPECT_EQ(keys, std::vector<WORD>{VK_F1});
 }
 
 // Synthesised presses carry no timestamp and may be built at one address: each press is
 // still previewed once, whether it is clicked or only pressed, on a control or on the form.
-TEST(Form, KeyPreviewSeesEveryPressOfARun) {
-  TApplication app(argc, argv);
-  auto* form = new TForm(&app);
-  form->KeyPreview = true;
-  auto* button = new TBitBtn(form);
-  button->SetParent(form);
-  std::vector<WORD> keys;
-  form->OnKeyDown = [&](TObject*, WORD& key, TShiftState) { keys.push_back(key); };
-  form->Show();
-  button->Button()->setFocus();
+TEST_F(KeyPreviewForm, SeesEveryPressOfARun) {
   const WORD f1 = VK_F1, f2 = VK_F1 + 1, f3 = VK_F1 + 2;
   using Send = void (*)(QWidget*, Qt::Key);
   const Send click = [](QWidget* widget, Qt::Key key) { QTest::keyClick(widget, key); };
