@@ -1,39 +1,26 @@
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <sys/io.h>
-#endif
 
 #include <filesystem>
 #include <memory>
 
+#include "platform/rtl/WinError.h"
+#include "platform/svc/RealPorts.h"
 #include "tests/portaccess/ZelPortTestSupport.h"
 
 namespace {
 
 using portaccess_test::Service;
 
-// Whether this process could reach the machine's ports by either route the real backend
-// takes: the full I/O privilege level, or /dev/port. The privilege is tried in a child, so
-// that this process never holds it. When no child can be started the answer is yes: the
-// caller then skips rather than guesses.
+// Whether this process could reach the machine's ports, as the real backend itself finds
+// out. It asks in a child, so that this process never holds what the backend is granted.
+// When no child can be started the answer is yes: the caller then skips rather than guesses.
 bool ProcessMayReachThePorts() {
-  if (const int fd = ::open("/dev/port", O_RDWR | O_CLOEXEC); fd >= 0) {
-    ::close(fd);
-    return true;
-  }
-#if defined(__x86_64__) || defined(__i386__)
   const pid_t child = ::fork();
-  constexpr int kFullIoPrivilege = 3;
-  if (child == 0) ::_exit(::iopl(kFullIoPrivilege) == 0 ? 0 : 1);
+  if (child == 0) ::_exit(svc_detail::RealPorts().Acquire() == ERROR_SUCCESS ? 0 : 1);
   int status = 0;
   if (child < 0 || ::waitpid(child, &status, 0) != child) return true;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-#else
-  return false;
-#endif
 }
 
 struct LifeCycleCase {
