@@ -6,11 +6,7 @@
 #include <cstdint>
 
 #include "platform/gfx/Rect.h"
-
-struct TPoint {
-  std::int32_t x;
-  std::int32_t y;
-};
+#include "platform/gfx/Point.h"
 
 // Makes the edge from (x0, y0) to (x, y) vertical, horizontal or diagonal. A point moved
 // past the int32 range is held at its edge.

@@ -7,17 +7,13 @@
 #include <vector>
 
 #include "platform/gfx/Color.h"
+#include "platform/gfx/Point.h"
 #include "platform/gfx/Dib.h"
 #include "platform/rtl/Classes.h"
 
 class TBitmap;
 class TCanvas;
 class TRKBitmap;
-
-struct TPoint {
-  std::int32_t x;
-  std::int32_t y;
-};
 
 // A point whose x is this separates the polygons of one DrawPolygon array.
 constexpr std::int32_t kPolygonSeparator = 0xFFFFF;
