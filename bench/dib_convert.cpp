@@ -19,9 +19,9 @@
 #include <optional>
 #include <vector>
 
-#include "imaging/model/DibCopy.h"
-#include "imaging/model/RKBitmap.h"
-#include "imaging/model/VideoFrames.h"
+#include "imaging/model/raster/DibCopy.h"
+#include "imaging/model/raster/RKBitmap.h"
+#include "imaging/model/raster/VideoFrames.h"
 #include "platform/rtl/GlobalMemory.h"
 
 namespace {

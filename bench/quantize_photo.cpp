@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "imaging/model/BWConversion.h"
-#include "imaging/model/ColorReduction.h"
-#include "imaging/model/RKBitmap.h"
+#include "imaging/model/color/BWConversion.h"
+#include "imaging/model/color/ColorReduction.h"
+#include "imaging/model/raster/RKBitmap.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "imaging/model/RKBitmap.h"
+#include "imaging/model/raster/RKBitmap.h"
 #include "platform/gfx/Color.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // buffer, and what loaded survives a save and a second load unchanged (less the record
 // version dataset, which is never written from the list).
 #include "FuzzSupport.h"
-#include "imaging/model/RKIPTCInfoList.h"
+#include "imaging/model/metadata/RKIPTCInfoList.h"
 
 namespace {
 bool SameDatasets(const TRKIPTCInfoList& a, const TRKIPTCInfoList& b) {

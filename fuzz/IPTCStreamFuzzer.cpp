@@ -1,7 +1,7 @@
 // The IPTC list's stream reader: a failed load changes nothing; a successful one saves
 // back to exactly the bytes it read (the version aside).
 #include "FuzzSupport.h"
-#include "imaging/model/RKIPTCInfoList.h"
+#include "imaging/model/metadata/RKIPTCInfoList.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > (1u << 24)) return 0;

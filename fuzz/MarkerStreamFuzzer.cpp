@@ -1,7 +1,7 @@
 // The JPEG marker list's stream reader: a failed load changes nothing; a successful one
 // saves back to exactly the bytes it read (the version byte aside).
 #include "FuzzSupport.h"
-#include "imaging/model/RKMarkerList.h"
+#include "imaging/model/metadata/RKMarkerList.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > (1u << 24)) return 0;

@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "FuzzSupport.h"
-#include "imaging/model/DibBitmap.h"
-#include "imaging/model/DibCopy.h"
-#include "imaging/model/RKBitmap.h"
+#include "imaging/model/raster/DibBitmap.h"
+#include "imaging/model/raster/DibCopy.h"
+#include "imaging/model/raster/RKBitmap.h"
 #include "platform/gfx/Dib.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "imaging/model/MemoryMapped.h"
-#include "imaging/model/RKBitmap.h"
+#include "imaging/model/raster/MemoryMapped.h"
+#include "imaging/model/raster/RKBitmap.h"
 
 namespace model_test {
 

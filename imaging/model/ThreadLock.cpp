@@ -1,3 +1,0 @@
-#include "imaging/model/ThreadLock.h"
-
-std::recursive_mutex gThreadCS;

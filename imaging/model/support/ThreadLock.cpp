@@ -1,0 +1,3 @@
+#include "imaging/model/support/ThreadLock.h"
+
+std::recursive_mutex gThreadCS;
