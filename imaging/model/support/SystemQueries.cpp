@@ -1,7 +1,5 @@
 #include "imaging/model/support/SystemQueries.h"
 
-#include "platform/ui/Controls.h"
-
 namespace {
 
 bool ReadVersion(OSVERSIONINFOA& version) {
@@ -52,11 +50,4 @@ bool RKMMXSupported() {
 #else
   return false;
 #endif
-}
-
-HWND RKFindHandle(const TComponent* Component) {
-  for (const TComponent* c = Component; c; c = c->Owner()) {
-    if (const auto* control = dynamic_cast<const TWinControl*>(c)) return control->Handle();
-  }
-  return nullptr;
 }

@@ -1,10 +1,7 @@
 #pragma once
-// What the library asks of the system: its version, the processor's MMX support, and the
-// window that owns a component.
+// What the library asks of the system: its version and the processor's MMX support.
 
-#include "platform/rtl/Classes.h"
 #include "platform/rtl/VersionInfo.h"
-#include "platform/ui/Messages.h"
 
 // Each reads the system's version record and is false when it cannot be read; the overloads
 // judge a given record.
@@ -18,7 +15,3 @@ bool RKIs_98(const OSVERSIONINFOA& Version);
 // False on processors other than x86.
 bool RKMMXSupported();
 
-// The handle of the first windowed control on the Owner chain from Component on (Component
-// itself included); nullptr when there is none. A windowed control has its handle from its
-// construction on, so a found control always has one.
-HWND RKFindHandle(const TComponent* Component);

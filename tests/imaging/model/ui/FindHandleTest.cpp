@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "imaging/model/support/SystemQueries.h"
+#include "imaging/model/ui/FindHandle.h"
 #include "platform/ui/CustomControl.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
