@@ -31,11 +31,6 @@ void Step(TEdge& e) {
   }
 }
 
-// Whether `fresh` goes before `active` in the list sorted by x, then by slope.
-bool GoesBefore(const TEdge& fresh, const TEdge& active) {
-  return active.x > fresh.x || (active.x == fresh.x && active.dx * fresh.dy >= fresh.dx * active.dy);
-}
-
 }  // namespace
 
 std::int32_t TRKMask::DrawHorizontalLine(std::int32_t Value, std::int32_t x1, std::int32_t x2, std::int32_t y) {
@@ -71,13 +66,13 @@ void TRKMask::DrawSinglePolygon(std::int32_t Value, const TPoint* Points, std::i
   X1 = std::max(X1, 0), Y1 = std::max(Y1, 0);
   X2 = std::min(X2, Width - 1), Y2 = std::min(Y2, Height - 1);
 
-  // Edges by the row of their top end, newer edges first.
+  // Edges by the row of their top end.
   std::map<std::int64_t, std::list<TEdge>> buckets;
   for (std::int32_t i = 0; i < Count; ++i) {
     TPoint a = Points[i], b = Points[(i + 1) % Count];
     if (a.y == b.y) continue;
     if (a.y > b.y) std::swap(a, b);
-    buckets[a.y].push_front(TEdge{a.x, b.y, std::int64_t{b.x} - a.x, std::int64_t{b.y} - a.y});
+    buckets[a.y].push_back(TEdge{a.x, b.y, std::int64_t{b.x} - a.x, std::int64_t{b.y} - a.y});
   }
   std::int64_t written = 0;
   std::list<TEdge> active;
@@ -91,12 +86,12 @@ void TRKMask::DrawSinglePolygon(std::int32_t Value, const TPoint* Points, std::i
       ++it;
     }
     if (auto fresh = buckets.find(y); fresh != buckets.end()) {
-      for (const TEdge& e : fresh->second) {
-        auto at = std::find_if(active.begin(), active.end(), [&](const TEdge& a) { return GoesBefore(e, a); });
-        active.insert(at, e);
-      }
+      active.splice(active.end(), fresh->second);
       buckets.erase(fresh);
     }
+    // Edges of an outline that crosses itself change places between rows, so the order by
+    // x is restored on every row; only then do neighbouring edges bound the even-odd spans.
+    active.sort([](const TEdge& a, const TEdge& b) { return a.x < b.x; });
     for (auto it = active.begin(); it != active.end() && std::next(it) != active.end(); std::advance(it, 2)) {
       const std::int64_t from = it->x, to = std::next(it)->x - 1;
       if (from <= to)
