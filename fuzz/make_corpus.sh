@@ -7,8 +7,9 @@
 # Usage: fuzz/make_corpus.sh OUTDIR
 set -euo pipefail
 out=$1
-mkdir -p "$out/marker_stream" "$out/iptc_stream" "$out/iptc_buffer" "$out/packed_dib" "$out/profile_file" \
-  "$out/registry_store"
+for target in $(grep -v '^#' "$(dirname "$0")/targets.txt" | cut -d' ' -f1); do
+  mkdir -p "$out/${target#fuzz_}"
+done
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 

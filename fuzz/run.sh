@@ -8,7 +8,7 @@ seconds=${2:-20}
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTOLVANE_FUZZ=ON -DTOLVANE_WERROR=ON >/dev/null
-targets=(fuzz_marker_stream fuzz_iptc_stream fuzz_iptc_buffer fuzz_packed_dib fuzz_profile_file fuzz_registry_store)
+mapfile -t targets < <(grep -v '^#' fuzz/targets.txt | cut -d' ' -f1)
 cmake --build "$build" --target "${targets[@]}"
 
 corpus="$build/fuzz-corpus"

@@ -22,7 +22,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Gdi.h"
 #include "platform/gfx/Palette.h"
-#include "tests/imaging/model/ModelTestSupport.h"
+#include "tests/support/RasterStorage.h"
 #include "tests/imaging/model/color/QuantizerFixtures.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "imaging/model/color/Quantizer.h"
 #include "imaging/model/raster/RKBitmap.h"
 #include "platform/gfx/Bitmap.h"
-#include "tests/imaging/model/ModelTestSupport.h"
+#include "tests/support/RasterStorage.h"
 #include "tests/imaging/model/color/QuantizerFixtures.h"
 
 namespace {

@@ -12,8 +12,11 @@
 // this file stops either from declaring a point of its own again.
 #include "imaging/model/raster/Mask.h"
 #include "imaging/model/support/Geometry.h"
+#include "tests/support/MaskPicture.h"
 
 namespace {
+
+using model_test::MaskPicture;
 
 using Outline = std::vector<TPoint>;
 
@@ -43,15 +46,6 @@ void Fill(TRKMask& m, const Outline& outline, int width, int height) {
   m.DrawPolygon(1, outline.data(), static_cast<std::int32_t>(outline.size()));
 }
 
-std::vector<std::string> Picture(TRKMask& m) {
-  std::vector<std::string> rows;
-  for (int y = 0; y < m.Height; ++y) {
-    std::string row;
-    for (int x = 0; x < m.Width; ++x) row += m.GetPixel(x, y) ? '#' : '.';
-    rows.push_back(row);
-  }
-  return rows;
-}
 
 // Every pixel whose sample point lies off the outline is set exactly when it is inside.
 void ExpectEvenOdd(const Outline& outline, int width, int height) {
@@ -96,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MaskSelfCrossing, SmallStarKeepsItsLowerArmsAndLeavesItsCentrePentagonOut) {
   TRKMask m;
   Fill(m, {{10, 0}, {16, 18}, {0, 7}, {19, 7}, {4, 18}}, 20, 19);
-  EXPECT_EQ(Picture(m), (std::vector<std::string>{
+  EXPECT_EQ(MaskPicture(m), (std::vector<std::string>{
                             "....................",
                             "....................",
                             ".........##.........",

@@ -7,19 +7,11 @@
 #include "imaging/model/raster/Mask.h"
 #include "imaging/model/raster/RKBitmap.h"
 #include "platform/rtl/OutOfMemory.h"
+#include "tests/support/MaskPicture.h"
 
 namespace {
 
-// The set pixels of a mask as rows of '#' and '.', top row first.
-std::vector<std::string> Picture(TRKMask& m) {
-  std::vector<std::string> rows;
-  for (int y = 0; y < m.Height; ++y) {
-    std::string row;
-    for (int x = 0; x < m.Width; ++x) row += m.GetPixel(x, y) ? '#' : '.';
-    rows.push_back(row);
-  }
-  return rows;
-}
+using model_test::MaskPicture;
 
 void ExpectBox(const TRKMask& m, int x1, int y1, int x2, int y2) {
   EXPECT_EQ(m.X1, x1);
@@ -178,7 +170,7 @@ TEST_P(MaskPolygonCut, FillsOnlyTheRowsInside) {
   TRKMask m;
   m.AllocateBits(10, 6, 1);
   m.DrawPolygon(1, c.points.data(), static_cast<std::int32_t>(c.points.size()));
-  EXPECT_EQ(Picture(m), c.picture);
+  EXPECT_EQ(MaskPicture(m), c.picture);
   ExpectBox(m, c.x1, c.y1, c.x2, c.y2);
 }
 
@@ -250,7 +242,7 @@ TEST(Mask, NegativeInvertsAndRebuildsTheBox) {
     for (int x = 0; x < 4; ++x) m.SetPixel(x, y, 1);
   m.SetPixel(3, 2, 0);
   m.Negative();
-  EXPECT_EQ(Picture(m), (std::vector<std::string>{"....", "....", "...#"}));
+  EXPECT_EQ(MaskPicture(m), (std::vector<std::string>{"....", "....", "...#"}));
   ExpectBox(m, 3, 2, 3, 2);
 }
 
@@ -263,7 +255,7 @@ TEST(Mask, ResizeKeepsTheTopRowsInsideTheNewBits) {
   m.Resize(5, 2);
   EXPECT_EQ(m.Width, 5);
   EXPECT_EQ(m.Height, 2);
-  EXPECT_EQ(Picture(m), (std::vector<std::string>{"#....", "....."}));
+  EXPECT_EQ(MaskPicture(m), (std::vector<std::string>{"#....", "....."}));
   ExpectBox(m, 0, 0, 4, 1);
 }
 

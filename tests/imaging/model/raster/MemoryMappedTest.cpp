@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "tests/imaging/model/ModelTestSupport.h"
+#include "tests/support/RasterStorage.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "imaging/model/support/PixelFunctions.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/OutOfMemory.h"
-#include "tests/imaging/model/ModelTestSupport.h"
+#include "tests/support/RasterStorage.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define MODEL_TEST_ADDRESS_SANITIZER 1

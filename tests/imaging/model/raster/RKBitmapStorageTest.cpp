@@ -11,7 +11,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/rtl/OutOfMemory.h"
-#include "tests/imaging/model/ModelTestSupport.h"
+#include "tests/support/RasterStorage.h"
 
 // Huge requests must come back as a null allocation, not as a sanitizer abort.
 extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }

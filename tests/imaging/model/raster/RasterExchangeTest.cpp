@@ -6,7 +6,7 @@
 #include "imaging/model/raster/DibBitmap.h"
 #include "imaging/model/raster/Mask.h"
 #include "imaging/model/raster/RKBitmap.h"
-#include "tests/imaging/model/ModelTestSupport.h"
+#include "tests/support/RasterStorage.h"
 #include "platform/gfx/Bitmap.h"
 
 namespace {

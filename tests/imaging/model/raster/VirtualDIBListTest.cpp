@@ -10,7 +10,7 @@
 #include "imaging/model/raster/BitmapMapXCopy.h"
 #include "imaging/model/raster/RKBitmap.h"
 #include "imaging/model/raster/VirtualDIBList.h"
-#include "tests/imaging/model/ModelTestSupport.h"
+#include "tests/support/RasterStorage.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
 

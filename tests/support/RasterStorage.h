@@ -1,6 +1,6 @@
 #pragma once
-// Shared by the image model tests: rasters placed in a chosen storage, and a private
-// temporary folder that must be empty again when a test ends.
+// Shared by the image model tests: rasters placed in a chosen storage, their rows, and a
+// private temporary folder that must be empty again when a test ends.
 
 #include <stdlib.h>
 
