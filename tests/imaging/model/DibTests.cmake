@@ -10,6 +10,7 @@ tolvane_test(imaging_dib_tests QT
     MaskTest.cpp
     RasterExchangeTest.cpp
     VirtualBitmapTest.cpp
+    VideoFramesTest.cpp
     VirtualDIBListTest.cpp
   LIBS imaging
   LABELS fast)
