@@ -1,13 +1,25 @@
 #include "imaging/model/raster/VideoFrames.h"
 
+#include <array>
 #include <cmath>
+#include <vector>
 
+#include "imaging/model/raster/DibBitmap.h"
+#include "imaging/model/raster/RKBitmap.h"
+#include "imaging/model/support/ParallelRows.h"
 #include "imaging/model/support/PixelFunctions.h"
 
 namespace {
 
 constexpr std::int32_t kLumaBlack = 16;
 constexpr std::int32_t kChromaZero = 128;
+// The conversion's gains in thousandths.
+constexpr std::int32_t kLumaGain = 1164;
+constexpr std::int32_t kBlueFromU = 2018;
+constexpr std::int32_t kGreenFromV = 813;
+constexpr std::int32_t kGreenFromU = 391;
+constexpr std::int32_t kRedFromV = 1596;
+constexpr std::int32_t kThousand = 1000;
 constexpr int kMaxGroupPixels = 8;
 // Larger frames are refused, so that their byte counts fit in 64 bits.
 constexpr std::int64_t kMaxFramePixels = std::int64_t{1} << 40;
@@ -105,6 +117,118 @@ bool CopyPacked(const TPackedLayout& l, const std::uint8_t* src, std::size_t siz
   return true;
 }
 
+// The per-pixel conversion in table form for 8-bit samples, equal to it in every bit. A
+// channel is (luma[Y] + offset) shifted down by kFractionBits and clamped, where luma[Y]
+// and the chroma term under the offset are their exact values in 1/65536ths rounded down,
+// and the offset adds one half. Those two roundings err by less than 2 units, far less
+// than the 65 units (0.001) by which every value that is not exactly halfway between two
+// integers stays away from the half, so such values round as YUV2RGB rounds them. Where a
+// luma puts a channel exactly halfway, the offset is moved a few units so that the sum
+// lands on the side YUV2RGB chooses. One offset serves every luma: only lumas 250 apart
+// share a halfway chroma term, and their values lie 291 apart, so at most one of them
+// escapes the clamping.
+constexpr int kFractionBits = 16;
+constexpr std::int32_t kSamples = 256;
+
+std::int32_t FixedFloor(std::int32_t thousandths) {
+  const std::int64_t scaled = std::int64_t{thousandths} * (std::int64_t{1} << kFractionBits);
+  return static_cast<std::int32_t>(scaled >= 0 ? scaled / kThousand : -((kThousand - 1 - scaled) / kThousand));
+}
+
+std::uint8_t FixedChannel(std::int32_t fixed) { return static_cast<std::uint8_t>(blimit(fixed >> kFractionBits)); }
+
+std::int32_t Thousandths(std::int32_t value) { return (value % kThousand + kThousand) % kThousand; }
+
+// For each chroma term modulo 1000, the lumas whose term added to it ends in 500 thousandths.
+class THalfwayLumas {
+ public:
+  THalfwayLumas() {
+    for (std::int32_t y = 0; y < kSamples; ++y)
+      byChroma_[Thousandths(kThousand / 2 - kLumaGain * (y - kLumaBlack))].push_back(static_cast<std::uint8_t>(y));
+  }
+  const std::vector<std::uint8_t>& For(std::int32_t chromaThousandths) const {
+    return byChroma_[Thousandths(chromaThousandths)];
+  }
+
+ private:
+  std::array<std::vector<std::uint8_t>, kThousand> byChroma_;
+};
+
+class TYUVTables {
+ public:
+  TYUVTables() : green(static_cast<std::size_t>(kSamples) * kSamples) {
+    for (std::int32_t i = kLeastUnits; i <= kMostUnits; ++i) clamped[i - kLeastUnits] = static_cast<std::uint8_t>(blimit(i));
+    for (std::int32_t y = 0; y < kSamples; ++y) luma[y] = FixedFloor(kLumaGain * (y - kLumaBlack));
+    const THalfwayLumas halfway;
+    for (std::int32_t s = 0; s < kSamples; ++s) {
+      blue[s] = FitOffset(halfway, kBlueFromU * (s - kChromaZero), [s](std::int32_t y) { return YUV2RGB(y, s, kChromaZero).b; });
+      red[s] = FitOffset(halfway, kRedFromV * (s - kChromaZero), [s](std::int32_t y) { return YUV2RGB(y, kChromaZero, s).r; });
+    }
+    for (std::int32_t u = 0; u < kSamples; ++u)
+      for (std::int32_t v = 0; v < kSamples; ++v)
+        green[static_cast<std::size_t>(u * kSamples + v)] =
+            FitOffset(halfway, -kGreenFromV * (v - kChromaZero) - kGreenFromU * (u - kChromaZero),
+                      [u, v](std::int32_t y) { return YUV2RGB(y, u, v).g; });
+  }
+
+  // The channel of a sum: one load instead of two comparisons.
+  std::uint8_t Channel(std::int32_t fixed) const { return clamped[(fixed >> kFractionBits) - kLeastUnits]; }
+
+  std::array<std::int32_t, kSamples> luma;
+  std::array<std::int32_t, kSamples> blue;  // by U
+  std::array<std::int32_t, kSamples> red;   // by V
+  std::vector<std::int32_t> green;          // by U * 256 + V
+  // The whole units of every sum, from those of the extremes of the widest channel, blue.
+  static constexpr std::int32_t kLeastUnits = (kLumaGain * -kLumaBlack - kBlueFromU * kChromaZero) / kThousand - 2;
+  static constexpr std::int32_t kMostUnits =
+      (kLumaGain * (kSamples - 1 - kLumaBlack) + kBlueFromU * (kSamples - 1 - kChromaZero)) / kThousand + 2;
+  std::array<std::uint8_t, kMostUnits - kLeastUnits + 1> clamped;
+
+ private:
+  template <typename Reference>
+  std::int32_t FitOffset(const THalfwayLumas& halfway, std::int32_t chromaThousandths, Reference reference) const {
+    std::int32_t offset = FixedFloor(chromaThousandths) + (1 << (kFractionBits - 1));
+    for (const std::uint8_t y : halfway.For(chromaThousandths)) {
+      const std::int32_t sum = luma[y] + offset;
+      const std::int32_t want = reference(y);
+      if (FixedChannel(sum) < want)
+        offset += (want << kFractionBits) - sum;
+      else if (FixedChannel(sum) > want)
+        offset -= sum - ((want + 1) << kFractionBits) + 1;
+    }
+    return offset;
+  }
+};
+
+const TYUVTables& YUVTables() {
+  static const TYUVTables tables;
+  return tables;
+}
+
+using TPlanarRowConverter = void (*)(const TYUVTables& t, const std::uint8_t* luma, const std::uint8_t* u,
+                                     const std::uint8_t* v, std::int32_t width, TRGB* out);
+
+// One row of a planar frame whose chroma samples each cover Step pixels of the row.
+template <int Step>
+void ConvertPlanarRow(const TYUVTables& t, const std::uint8_t* luma, const std::uint8_t* u, const std::uint8_t* v,
+                      std::int32_t width, TRGB* out) {
+  for (std::int32_t c = 0; c < width / Step; ++c, luma += Step, out += Step) {
+    const std::int32_t blue = t.blue[u[c]], red = t.red[v[c]], green = t.green[u[c] * kSamples + v[c]];
+    for (int i = 0; i < Step; ++i) {
+      const std::int32_t y = t.luma[luma[i]];
+      out[i] = TRGB{t.Channel(y + blue), t.Channel(y + green), t.Channel(y + red)};
+    }
+  }
+}
+
+// True when GetScanLine of one row leaves the other rows' pointers valid and touches no
+// shared state, so that threads may each reach their own rows: rasters in memory, not
+// those on file storage, whose rows come through shared mapped windows.
+bool RowsReachableConcurrently(TRKBaseBitmap* dest) {
+  if (auto* raster = dynamic_cast<TRKBitmap*>(dest)) return raster->Location != rkFile;
+  return dynamic_cast<TRKDibbitmap*>(dest) != nullptr;
+}
+
 bool CopyPlanar(const TPlanarLayout& l, const std::uint8_t* src, std::size_t size, TRKBaseBitmap* dest, bool topDown) {
   if (!Is24Bit(dest)) return false;
   const std::int32_t w = dest->GetWidth(), h = dest->GetHeight();
@@ -114,13 +238,22 @@ bool CopyPlanar(const TPlanarLayout& l, const std::uint8_t* src, std::size_t siz
   const std::uint8_t* first = src + std::int64_t{w} * h;
   const std::uint8_t* uPlane = l.vFirst ? first + chromaPlane : first;
   const std::uint8_t* vPlane = l.vFirst ? first : first + chromaPlane;
-  for (std::int32_t k = 0; k < h; ++k) {
-    auto* row = reinterpret_cast<TRGB*>(dest->GetScanLine(DestRow(k, h, topDown)));
-    const std::uint8_t* luma = src + std::int64_t{k} * w;
-    const std::uint8_t* u = uPlane + (k / l.step) * cw;
-    const std::uint8_t* v = vPlane + (k / l.step) * cw;
-    for (std::int32_t x = 0; x < w; ++x) row[x] = YUV2RGB(luma[x], u[x / l.step], v[x / l.step]);
-  }
+  const TPlanarRowConverter convert = l.step == 2 ? ConvertPlanarRow<2> : ConvertPlanarRow<4>;
+  const TYUVTables& tables = YUVTables();
+  auto chromaRows = [&](std::int32_t firstRow, std::int32_t lastRow) {
+    for (std::int32_t c = firstRow; c < lastRow; ++c) {
+      const std::uint8_t* u = uPlane + c * cw;
+      const std::uint8_t* v = vPlane + c * cw;
+      for (std::int32_t k = c * l.step; k < (c + 1) * l.step; ++k) {
+        auto* row = reinterpret_cast<TRGB*>(dest->GetScanLine(DestRow(k, h, topDown)));
+        convert(tables, src + std::int64_t{k} * w, u, v, w, row);
+      }
+    }
+  };
+  if (RowsReachableConcurrently(dest))
+    ParallelRows(h / l.step, chromaRows);
+  else
+    chromaRows(0, h / l.step);
   return true;
 }
 
@@ -183,12 +316,12 @@ TRGB YUV2RGB(std::int32_t Y, std::int32_t U, std::int32_t V) {
   if ((static_cast<std::uint32_t>(Y) | static_cast<std::uint32_t>(U) | static_cast<std::uint32_t>(V)) > 255) {
     return ExtendedYUV2RGB(Y, U, V);
   }
-  const std::int32_t y = 1164 * (Y - kLumaBlack);
+  const std::int32_t y = kLumaGain * (Y - kLumaBlack);
   const std::int32_t u = U - kChromaZero;
   const std::int32_t v = V - kChromaZero;
-  const std::int32_t blue = y + 2018 * u;
-  const std::int32_t green = y - 813 * v - 391 * u;
-  const std::int32_t red = y + 1596 * v;
+  const std::int32_t blue = y + kBlueFromU * u;
+  const std::int32_t green = y - kGreenFromV * v - kGreenFromU * u;
+  const std::int32_t red = y + kRedFromV * v;
   if (IsHalfway(blue) || IsHalfway(green) || IsHalfway(red)) return ExtendedYUV2RGB(Y, U, V);
   return TRGB{ThousandthsChannel(blue), ThousandthsChannel(green), ThousandthsChannel(red)};
 }
