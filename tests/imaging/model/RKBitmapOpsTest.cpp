@@ -782,6 +782,7 @@ const Rebuild kRebuilds[] = {
     {"Narrower", [](TRKBitmap& b) { b.SetWidth(kMiB / 2); }},
     {"Lower", [](TRKBitmap& b) { b.SetHeight(1); }},
     {"Higher", [](TRKBitmap& b) { b.SetHeight(3); }},
+    {"ResizedCentred", [](TRKBitmap& b) { b.Resize(kMiB / 2, 3, 0, 0, rkhCenter, rkvCenter); }},
 };
 
 // Run in a child process. 0 when the rebuild of a file raster whose rows cannot be mapped
@@ -818,7 +819,12 @@ using RebuildRefused = TempFolderTest;
 // A width whose rows cannot be addressed is refused by the allocation; the raster and its
 // alpha channel keep their pixels.
 TEST_F(RebuildRefused, AWidthBeyondRowLengthsKeepsTheRasterAndItsAlpha) {
-  for (Storage s : {Storage::Memory, Storage::File}) {
+  const std::function<void(TRKBitmap&)> widenings[] = {
+      [](TRKBitmap& b) { b.SetWidth(INT32_MAX); },
+      [](TRKBitmap& b) { b.Resize(INT32_MAX, kHeight + 1, 0, 0, rkhCenter, rkvCenter); },
+  };
+  for (Storage s : {Storage::Memory, Storage::File})
+    for (const auto& widen : widenings) {
     SCOPED_TRACE(model_test::StorageName(s));
     TRKBitmap b;
     Place(b, s);
@@ -827,7 +833,7 @@ TEST_F(RebuildRefused, AWidthBeyondRowLengthsKeepsTheRasterAndItsAlpha) {
     Pattern(*b.GetAlphaChannel(), 6);
     const std::vector<std::uint8_t> rows = Rows(b);
     const std::vector<std::uint8_t> alphaRows = Rows(*b.GetAlphaChannel());
-    EXPECT_THROW(b.SetWidth(INT32_MAX), EOutOfMemory);
+    EXPECT_THROW(widen(b), EOutOfMemory);
     EXPECT_EQ(b.Width, kWidth);
     EXPECT_EQ(b.Location, model_test::LocationOf(s));
     EXPECT_EQ(Rows(b), rows);
