@@ -10,12 +10,9 @@
 #include "imaging/model/PixelFunctions.h"
 #include "tests/imaging/model/ModelTestSupport.h"
 
+// Inside the support namespace, whose rasters and storages the cases are made of.
+namespace model_test {
 namespace {
-
-using model_test::Place;
-using model_test::Rows;
-using model_test::Storage;
-using model_test::TempFolderTest;
 
 constexpr int kOldWidth = 13;
 constexpr int kOldHeight = 7;
@@ -28,17 +25,9 @@ struct Case {
 
 // Growing, shrinking and both at once; odd sides, so that 1-bit rows meet every bit offset.
 const Case kCases[] = {
-    {29, 9, 0x00A1B2C3}, {6, 4, 0},           {22, 3, 0x00A1B2C3}, {5, 12, 0x00FFFFFF}, {13, 10, 0x00A1B2C3},
-    {40, 7, 0},          {1, 1, 0x00A1B2C3},  {13, 7, 0x00A1B2C3}, {2, 19, 0x00000001},
+    {29, 9, 0x00A1B2C3}, {6, 4, 0},          {22, 3, 0x00A1B2C3}, {5, 12, 0x00FFFFFF}, {13, 10, 0x00A1B2C3},
+    {40, 7, 0},          {1, 1, 0x00A1B2C3}, {13, 7, 0x00A1B2C3}, {2, 19, 0x00000001},
 };
-
-// Every byte of every row, padding included, from a fixed sequence.
-void Pattern(TRKBitmap& b, int seed) {
-  for (int r = 0; r < b.Height; ++r) {
-    std::uint8_t* row = b.GetScanLine(r);
-    for (int i = 0; i < b.GetRowLen(); ++i) row[i] = static_cast<std::uint8_t>((r * 131 + i * 29 + seed * 7) ^ (i >> 2));
-  }
-}
 
 // A pixel of a row as a number (the bytes of wider pixels low first).
 std::uint32_t PixelAt(const std::uint8_t* row, int x, int bits) {
@@ -71,7 +60,9 @@ std::uint32_t FillPixel(TRKPixelFormat format, std::int32_t value) {
 
 // Where the old image starts on the new side: nothing moves at the start, half the
 // difference (truncated) in the centre, all of it at the end.
-int Offset(int oldSide, int newSide, int align) { return align == 1 ? (newSide - oldSide) / 2 : align == 2 ? newSide - oldSide : 0; }
+int Offset(int oldSide, int newSide, int align) {
+  return align == 1 ? (newSide - oldSide) / 2 : align == 2 ? newSide - oldSide : 0;
+}
 
 // The rows a resize of `old` (oldWidth x oldHeight) to the case's size should give.
 std::vector<std::uint8_t> Placed(const std::vector<std::uint8_t>& old, int bits, int width, int height, int dx, int dy,
@@ -99,9 +90,8 @@ TEST_P(ResizeModel, PlacesTheOldImageAndFillsOnlyTheRest) {
       for (const Case& c : kCases) {
         for (int h = 0; h < 3; ++h) {
           for (int v = 0; v < 3; ++v) {
-            SCOPED_TRACE(std::string(model_test::StorageName(s)) + (withAlpha ? " with alpha, " : ", ") +
-                         std::to_string(c.width) + " x " + std::to_string(c.height) + " align " + std::to_string(h) +
-                         std::to_string(v));
+            SCOPED_TRACE(std::string(StorageName(s)) + (withAlpha ? " with alpha, " : ", ") + std::to_string(c.width) +
+                         " x " + std::to_string(c.height) + " align " + std::to_string(h) + std::to_string(v));
             TRKBitmap b;
             Place(b, s);
             b.Allocate(kOldWidth, kOldHeight, format);
@@ -118,10 +108,11 @@ TEST_P(ResizeModel, PlacesTheOldImageAndFillsOnlyTheRest) {
             ASSERT_EQ(b.Width, c.width);
             ASSERT_EQ(b.Height, c.height);
             EXPECT_EQ(b.PixelFormat, format);
-            EXPECT_EQ(b.Location, model_test::LocationOf(s));
+            EXPECT_EQ(b.Location, LocationOf(s));
             EXPECT_EQ(b.Full, sameSize);
             const int dx = Offset(kOldWidth, c.width, h), dy = Offset(kOldHeight, c.height, v);
-            EXPECT_EQ(Rows(b), sameSize ? old : Placed(old, bits, c.width, c.height, dx, dy, FillPixel(format, c.background)));
+            EXPECT_EQ(Rows(b),
+                      sameSize ? old : Placed(old, bits, c.width, c.height, dx, dy, FillPixel(format, c.background)));
             for (int i = 0; i < b.GetPaletteLength(); ++i) EXPECT_EQ(b.GetPalette(i).r, i);
             ASSERT_EQ(b.GetHasAlphaChannel(), withAlpha);
             if (!withAlpha) continue;
@@ -140,3 +131,4 @@ INSTANTIATE_TEST_SUITE_P(Formats, ResizeModel, ::testing::Values(rk1g, rk8p, rk8
                          [](const auto& info) { return std::to_string(int(info.param)); });
 
 }  // namespace
+}  // namespace model_test
