@@ -58,6 +58,15 @@ inline std::vector<std::uint8_t> Rows(TRKBitmap& b) {
   return bytes;
 }
 
+// Every byte of every row, padding included, from a fixed sequence.
+inline void Pattern(TRKBitmap& b, int seed) {
+  for (int r = 0; r < b.Height; ++r) {
+    std::uint8_t* row = b.GetScanLine(r);
+    for (int i = 0; i < b.GetRowLen(); ++i)
+      row[i] = static_cast<std::uint8_t>((r * 131 + i * 29 + seed * 7) ^ (i >> 2));
+  }
+}
+
 // Temporary files of rasters go to a folder of the test's own, which must be empty when
 // the test ends: no raster's file may outlive it.
 class TempFolderTest : public ::testing::Test {

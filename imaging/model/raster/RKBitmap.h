@@ -203,6 +203,9 @@ class TRKBitmap : public TRKBaseBitmap {
   // Build makes the new one. When Build raises, the old storage comes back unchanged.
   void Rebuild(const std::function<void(TRKBitmap& Old)>& Build);
   void ChangeSize(std::int32_t NewWidth, std::int32_t NewHeight);
+  bool PlaceRowsFrom(TRKBitmap& Old, std::int64_t dx, std::int64_t dy, std::int32_t FillValue);
+  void ResizeInPlace(std::int32_t NewWidth, std::int32_t NewHeight, std::int32_t BackgroundValue,
+                     std::int32_t AlphaFillValue, TRKHAlign HAlign, TRKVAlign VAlign);
   std::uint8_t* PixelAddress(std::int32_t x, std::int32_t y, std::int32_t BitCount);
 
   std::unique_ptr<TRKMemoryMapped> mapped_ = std::make_unique<TRKMemoryMapped>();

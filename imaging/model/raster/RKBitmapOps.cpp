@@ -27,21 +27,62 @@ void SetBitRun(std::uint8_t* row, std::int64_t x, std::int64_t count, bool set) 
   for (std::int64_t i = 0; i < count % 8; ++i) _SetPixelbw(row, static_cast<std::uint32_t>(x + i), set);
 }
 
-// The bytes of `count` pixels of Value in an rk16g or rk24RGB row.
-std::vector<std::uint8_t> PixelRun(TRKPixelFormat format, std::int32_t value, std::int64_t count) {
-  std::vector<std::uint8_t> run;
-  if (format == rk16g) {
-    run.resize(static_cast<std::size_t>(count) * 2);
-    for (std::size_t i = 0; i < run.size(); i += 2) {
-      run[i] = static_cast<std::uint8_t>(value);
-      run[i + 1] = static_cast<std::uint8_t>(value >> 8);
+// One value written as runs of pixels into rows of one format: rk1g sets (value not 0) or
+// clears, 8-bit formats take the low byte, rk16g the low 16 bits, rk24RGB the colour.
+class PixelRun {
+ public:
+  // Runs of up to `longest` pixels.
+  PixelRun(TRKPixelFormat format, std::int32_t value, std::int64_t longest) : format_(format), value_(value) {
+    if (format == rk16g) {
+      bytes_.resize(static_cast<std::size_t>(longest) * 2);
+      for (std::size_t i = 0; i < bytes_.size(); i += 2) {
+        bytes_[i] = static_cast<std::uint8_t>(value);
+        bytes_[i + 1] = static_cast<std::uint8_t>(value >> 8);
+      }
+    } else if (format == rk24RGB) {
+      TRGB color = TColor2TRGB(value);
+      bytes_.resize(static_cast<std::size_t>(longest) * 3);
+      for (std::size_t i = 0; i < bytes_.size(); i += 3) std::memcpy(&bytes_[i], &color, 3);
     }
-  } else {
-    TRGB color = TColor2TRGB(value);
-    run.resize(static_cast<std::size_t>(count) * 3);
-    for (std::size_t i = 0; i < run.size(); i += 3) std::memcpy(&run[i], &color, 3);
   }
-  return run;
+
+  void WriteTo(std::uint8_t* row, std::int64_t x, std::int64_t count) const {
+    if (count <= 0) return;
+    switch (format_) {
+      case rk1g: SetBitRun(row, x, count, value_ != 0); break;
+      case rk8p:
+      case rk8g: std::memset(row + x, static_cast<std::uint8_t>(value_), static_cast<std::size_t>(count)); break;
+      case rk16g: std::memcpy(row + x * 2, bytes_.data(), static_cast<std::size_t>(count) * 2); break;
+      case rk24RGB: std::memcpy(row + x * 3, bytes_.data(), static_cast<std::size_t>(count) * 3); break;
+      case rknull: break;
+    }
+  }
+
+ private:
+  TRKPixelFormat format_;
+  std::int32_t value_;
+  std::vector<std::uint8_t> bytes_;
+};
+
+// Copies `count` pixels from pixel fromX of one row to pixel toX of a row of the same bit
+// count; a 1-bit row keeps its other bits.
+void CopyPixels(std::uint8_t* to, std::int64_t toX, const std::uint8_t* from, std::int64_t fromX,
+                std::int32_t fromRowLen, std::int64_t count, std::int32_t bitCount) {
+  if (bitCount == 1) {
+    _CopyBits(to, from, static_cast<std::int32_t>(toX), fromRowLen, static_cast<std::int32_t>(count),
+              static_cast<std::int32_t>(fromX));
+    return;
+  }
+  const std::int64_t bytesPerPixel = bitCount / 8;
+  std::memcpy(to + toX * bytesPerPixel, from + fromX * bytesPerPixel, static_cast<std::size_t>(count * bytesPerPixel));
+}
+
+// Where the old image starts on a side that changes from oldSide to newSide pixels:
+// nothing moves at the start, half the difference (truncated) in the centre, all of it at
+// the end (align counts as both alignment enumerations do). Negative when the side shrinks.
+std::int64_t PlacementOffset(std::int32_t oldSide, std::int32_t newSide, int align) {
+  const std::int64_t difference = std::int64_t{newSide} - std::max(oldSide, 0);
+  return align == 1 ? difference / 2 : align == 2 ? difference : 0;
 }
 
 }  // namespace
@@ -120,17 +161,11 @@ void TRKBitmap::CopyRectTo(TRKBitmap* Dest, std::int32_t SrcX, std::int32_t SrcY
   w = std::min({w, this->Width - sx, Dest->Width - dx});
   h = std::min({h, this->Height - sy, Dest->Height - dy});
   if (w <= 0 || h <= 0) return;
-  std::int64_t bytesPerPixel = bitCount_ / 8;
   for (std::int64_t r = 0; r < h; ++r) {
     const std::uint8_t* from = GetScanLine(static_cast<std::int32_t>(sy + r));
     std::uint8_t* to = Dest->GetScanLine(static_cast<std::int32_t>(dy + r));
     if (from == nullptr || to == nullptr) return;
-    if (PixelFormat == rk1g) {
-      _CopyBits(to, from, static_cast<std::int32_t>(dx), rowLen_, static_cast<std::int32_t>(w),
-                static_cast<std::int32_t>(sx));
-    } else {
-      std::memcpy(to + dx * bytesPerPixel, from + sx * bytesPerPixel, static_cast<std::size_t>(w * bytesPerPixel));
-    }
+    CopyPixels(to, dx, from, sx, rowLen_, w, bitCount_);
   }
 }
 
@@ -160,19 +195,12 @@ void TRKBitmap::FillRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std:
   std::int64_t left = std::max(x1, 0), top = std::max(y1, 0);
   std::int64_t right = std::min(x2, Width - 1), bottom = std::min(y2, Height - 1);
   if (right < left || bottom < top) return;
-  std::int64_t count = right - left + 1;
-  std::vector<std::uint8_t> run;
-  if (PixelFormat == rk16g || PixelFormat == rk24RGB) run = PixelRun(PixelFormat, Value, count);
-  std::int64_t offset = left * (bitCount_ / 8);
+  const std::int64_t count = right - left + 1;
+  const PixelRun run(PixelFormat, Value, count);
   for (std::int64_t y = top; y <= bottom; ++y) {
     std::uint8_t* row = GetScanLine(static_cast<std::int32_t>(y));
     if (row == nullptr) return;
-    if (PixelFormat == rk1g)
-      SetBitRun(row, left, count, Value != 0);
-    else if (PixelFormat == rk8p || PixelFormat == rk8g)
-      std::memset(row + left, static_cast<std::uint8_t>(Value), static_cast<std::size_t>(count));
-    else
-      std::memcpy(row + offset, run.data(), run.size());
+    run.WriteTo(row, left, count);
   }
 }
 
@@ -256,6 +284,57 @@ void TRKBitmap::Resize(std::int32_t NewWidth, std::int32_t NewHeight, std::int32
     SetHeight(NewHeight);
     return;
   }
+  if (NewWidth == Width && NewHeight == Height) return;
+  // A framework bitmap changes its size in place (and may be the caller's), so there the
+  // image is moved within it.
+  if (Location == rkTBitmap || PixelFormat == rknull) {
+    ResizeInPlace(NewWidth, NewHeight, BackgroundValue, AlphaFillValue, HAlign, VAlign);
+    return;
+  }
+  // One allocation of the new size, into which every row is written once.
+  Rebuild([&](TRKBitmap& old) {
+    Allocate(NewWidth, NewHeight, old.PixelFormat);
+    if (!PlaceRowsFrom(old, PlacementOffset(old.Width, NewWidth, HAlign),
+                       PlacementOffset(old.Height, NewHeight, VAlign), BackgroundValue))
+      throw EOutOfMemory();
+    CopyPaletteFrom(old);
+    if (old.alpha_) old.alpha_->Resize(NewWidth, NewHeight, AlphaFillValue, AlphaFillValue, HAlign, VAlign);
+    alpha_ = std::move(old.alpha_);
+  });
+  Full = false;
+}
+
+// Every row of this freshly allocated raster is written once: the pixels of Old that land
+// inside it when Old's top left is put at (dx, dy), FillValue around them. Fresh storage
+// is zero, and so stay the bytes after each row's last pixel. False when a row of either
+// raster cannot be reached.
+bool TRKBitmap::PlaceRowsFrom(TRKBitmap& Old, std::int64_t dx, std::int64_t dy, std::int32_t FillValue) {
+  const PixelRun fill(PixelFormat, FillValue, Width);
+  const std::int64_t fromX = std::max<std::int64_t>(-dx, 0), fromY = std::max<std::int64_t>(-dy, 0);
+  const std::int64_t toX = std::max<std::int64_t>(dx, 0), toY = std::max<std::int64_t>(dy, 0);
+  std::int64_t keptWidth = std::min(Old.Width - fromX, Width - toX);
+  std::int64_t keptHeight = std::min(Old.Height - fromY, Height - toY);
+  if (!Old.HasPixels() || keptWidth <= 0 || keptHeight <= 0) keptWidth = keptHeight = 0;
+  for (std::int32_t y = 0; y < Height; ++y) {
+    std::uint8_t* row = GetScanLine(y);
+    if (row == nullptr) return false;
+    if (y < toY || y >= toY + keptHeight) {
+      fill.WriteTo(row, 0, Width);
+      continue;
+    }
+    const std::uint8_t* from = Old.GetScanLine(static_cast<std::int32_t>(fromY + y - toY));
+    if (from == nullptr) return false;
+    fill.WriteTo(row, 0, toX);
+    CopyPixels(row, toX, from, fromX, Old.rowLen_, keptWidth, bitCount_);
+    fill.WriteTo(row, toX + keptWidth, Width - toX - keptWidth);
+  }
+  return true;
+}
+
+// The image is moved within the raster as its sides change, on the raster and on its alpha
+// channel alike.
+void TRKBitmap::ResizeInPlace(std::int32_t NewWidth, std::int32_t NewHeight, std::int32_t BackgroundValue,
+                              std::int32_t AlphaFillValue, TRKHAlign HAlign, TRKVAlign VAlign) {
   // An old side below 0 has no columns or rows to keep, like one of 0.
   const std::int32_t w0 = std::max(Width, 0);
   const std::int32_t h0 = std::max(Height, 0);

@@ -27,6 +27,7 @@
 
 namespace {
 
+using model_test::Pattern;
 using model_test::Place;
 using model_test::Rows;
 using model_test::Storage;
@@ -34,14 +35,6 @@ using model_test::TempFolderTest;
 
 constexpr int kWidth = 13;
 constexpr int kHeight = 7;
-
-// Every byte of every row, padding included, from a fixed sequence.
-void Pattern(TRKBitmap& b, int seed) {
-  for (int r = 0; r < b.Height; ++r) {
-    std::uint8_t* row = b.GetScanLine(r);
-    for (int i = 0; i < b.GetRowLen(); ++i) row[i] = static_cast<std::uint8_t>((r * 131 + i * 29 + seed * 7) ^ (i >> 2));
-  }
-}
 
 // One pixel as a number, in any format.
 std::uint32_t Pixel(TRKBitmap& b, int x, int y) {
@@ -782,6 +775,7 @@ const Rebuild kRebuilds[] = {
     {"Narrower", [](TRKBitmap& b) { b.SetWidth(kMiB / 2); }},
     {"Lower", [](TRKBitmap& b) { b.SetHeight(1); }},
     {"Higher", [](TRKBitmap& b) { b.SetHeight(3); }},
+    {"ResizedCentred", [](TRKBitmap& b) { b.Resize(kMiB / 2, 3, 0, 0, rkhCenter, rkvCenter); }},
 };
 
 // Run in a child process. 0 when the rebuild of a file raster whose rows cannot be mapped
@@ -818,22 +812,28 @@ using RebuildRefused = TempFolderTest;
 // A width whose rows cannot be addressed is refused by the allocation; the raster and its
 // alpha channel keep their pixels.
 TEST_F(RebuildRefused, AWidthBeyondRowLengthsKeepsTheRasterAndItsAlpha) {
+  const std::function<void(TRKBitmap&)> widenings[] = {
+      [](TRKBitmap& b) { b.SetWidth(INT32_MAX); },
+      [](TRKBitmap& b) { b.Resize(INT32_MAX, kHeight + 1, 0, 0, rkhCenter, rkvCenter); },
+  };
   for (Storage s : {Storage::Memory, Storage::File}) {
-    SCOPED_TRACE(model_test::StorageName(s));
-    TRKBitmap b;
-    Place(b, s);
-    b.Allocate(kWidth, kHeight, rk24RGB);
-    Pattern(b, 4);
-    Pattern(*b.GetAlphaChannel(), 6);
-    const std::vector<std::uint8_t> rows = Rows(b);
-    const std::vector<std::uint8_t> alphaRows = Rows(*b.GetAlphaChannel());
-    EXPECT_THROW(b.SetWidth(INT32_MAX), EOutOfMemory);
-    EXPECT_EQ(b.Width, kWidth);
-    EXPECT_EQ(b.Location, model_test::LocationOf(s));
-    EXPECT_EQ(Rows(b), rows);
-    ASSERT_TRUE(b.GetHasAlphaChannel());
-    EXPECT_EQ(b.GetAlphaChannel()->Width, kWidth);
-    EXPECT_EQ(Rows(*b.GetAlphaChannel()), alphaRows);
+    for (const auto& widen : widenings) {
+      SCOPED_TRACE(model_test::StorageName(s));
+      TRKBitmap b;
+      Place(b, s);
+      b.Allocate(kWidth, kHeight, rk24RGB);
+      Pattern(b, 4);
+      Pattern(*b.GetAlphaChannel(), 6);
+      const std::vector<std::uint8_t> rows = Rows(b);
+      const std::vector<std::uint8_t> alphaRows = Rows(*b.GetAlphaChannel());
+      EXPECT_THROW(widen(b), EOutOfMemory);
+      EXPECT_EQ(b.Width, kWidth);
+      EXPECT_EQ(b.Location, model_test::LocationOf(s));
+      EXPECT_EQ(Rows(b), rows);
+      ASSERT_TRUE(b.GetHasAlphaChannel());
+      EXPECT_EQ(b.GetAlphaChannel()->Width, kWidth);
+      EXPECT_EQ(Rows(*b.GetAlphaChannel()), alphaRows);
+    }
   }
 }
 
