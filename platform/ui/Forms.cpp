@@ -14,6 +14,7 @@
 #include "platform/ui/HandlerGuard.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/PaintSurface.h"
+#include "platform/ui/QtInput.h"
 
 TApplication* Application = nullptr;
 
@@ -22,24 +23,6 @@ namespace {
 MessageBoxHook& BoxHook() {
   static MessageBoxHook hook;
   return hook;
-}
-
-WORD VirtualKeyOf(int qtKey) {
-  if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return static_cast<WORD>(VK_F1 + (qtKey - Qt::Key_F1));
-  if (qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter) return VK_RETURN;
-  if (qtKey == Qt::Key_Escape) return VK_ESCAPE;
-  if ((qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)) {
-    return static_cast<WORD>(qtKey);
-  }
-  return 0;
-}
-
-TShiftState ShiftOf(Qt::KeyboardModifiers modifiers) {
-  TShiftState shift = 0;
-  if (modifiers & Qt::ShiftModifier) shift |= ssShift;
-  if (modifiers & Qt::AltModifier) shift |= ssAlt;
-  if (modifiers & Qt::ControlModifier) shift |= ssCtrl;
-  return shift;
 }
 
 }  // namespace
@@ -68,8 +51,12 @@ class FormWidget : public QWidget {
     form_->DoResize();
   }
   void keyPressEvent(QKeyEvent* event) override {
-    if (!form_->KeyPreview && form_->DoKeyDown(VirtualKeyOf(event->key()), ShiftOf(event->modifiers()))) return;
+    if (!form_->KeyPreview && DeliverKey(*form_, *event)) return;
     QWidget::keyPressEvent(event);
+  }
+  void keyReleaseEvent(QKeyEvent* event) override {
+    if (!form_->KeyPreview && DeliverKey(*form_, *event)) return;
+    QWidget::keyReleaseEvent(event);
   }
 
  private:
@@ -79,17 +66,12 @@ class FormWidget : public QWidget {
 // The client area, where the form's controls lie and where a form that paints itself paints.
 class ClientArea : public QWidget {
  public:
-  ClientArea(TForm* form, QWidget* parent) : QWidget(parent), form_(form) { setMouseTracking(true); }
+  ClientArea(TForm* form, QWidget* parent) : QWidget(parent), form_(form) {}
 
  protected:
   void paintEvent(QPaintEvent* event) override {
     if (!form_->OnPaint) return QWidget::paintEvent(event);
     form_->surface_->Render(*this, form_->color_, [this] { RunHandler([this] { form_->OnPaint(form_); }); });
-  }
-  void mouseMoveEvent(QMouseEvent* event) override {
-    if (!form_->OnMouseMove) return QWidget::mouseMoveEvent(event);
-    const QPoint at = event->position().toPoint();
-    RunHandler([&] { form_->OnMouseMove(form_, ShiftOf(event->modifiers()), at.x(), at.y()); });
   }
   void mouseReleaseEvent(QMouseEvent* event) override {
     QWidget::mouseReleaseEvent(event);
@@ -120,7 +102,7 @@ class KeyPreviewFilter : public QObject {
                             key->timestamp() == last_.timestamp;
     last_ = {key, widget, key->key(), key->modifiers(), key->timestamp()};
     if (travelling) return false;
-    return form_->DoKeyDown(VirtualKeyOf(key->key()), ShiftOf(key->modifiers()));
+    return DeliverKey(*form_, *key);
   }
 
  private:
@@ -145,6 +127,7 @@ TForm::TForm(TComponent* owner) : TWinControl(owner, new FormWidget(this)) {
   client_ = new ClientArea(this, form_);
   surface_ = std::make_unique<PaintSurface>();
   layout->addWidget(client_, 1);
+  RouteInput(client_, false);
   keyFilter_ = std::make_unique<KeyPreviewFilter>(this);
   qApp->installEventFilter(keyFilter_.get());
 }
@@ -156,6 +139,8 @@ void TForm::BeforeDestruction() {
   OnActivate = nullptr;
   OnCloseQuery = nullptr;
   OnKeyDown = nullptr;
+  OnKeyPress = nullptr;
+  OnKeyUp = nullptr;
   OnResize = nullptr;
 }
 
@@ -266,20 +251,19 @@ bool TForm::DoCloseQuery() {
   return canClose;
 }
 
-bool TForm::DoKeyDown(WORD key, TShiftState shift) {
+bool TForm::DoKeyDown(WORD& key, TShiftState shift) {
   if (key == 0) return false;
-  WORD k = key;
-  if (OnKeyDown) RunHandler([&] { OnKeyDown(this, k, shift); });
-  if (k == VK_RETURN && DefaultControl && DefaultControl->Enabled() &&
+  if (TWinControl::DoKeyDown(key, shift)) return true;
+  if (key == VK_RETURN && DefaultControl && DefaultControl->Enabled() &&
       !qobject_cast<QAbstractButton*>(QApplication::focusWidget())) {
     DefaultControl->Click();
     return true;
   }
-  if (k == VK_ESCAPE && CancelControl && CancelControl->Enabled()) {
+  if (key == VK_ESCAPE && CancelControl && CancelControl->Enabled()) {
     CancelControl->Click();
     return true;
   }
-  return k == 0;
+  return false;
 }
 
 void TForm::DoResize() {
