@@ -80,6 +80,9 @@ void TCustomControl::InvalidateRect(const TRect& rect) {
 }
 
 void TCustomControl::Update() {
+  // Paints on the surface even while the window is not exposed, so that the surface is
+  // current whenever the call returns.
+  PaintMarked();
   if (Widget()) Widget()->repaint();
 }
 

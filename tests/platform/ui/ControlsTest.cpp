@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "platform/gfx/Bitmap.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Forms.h"
@@ -184,33 +185,39 @@ TEST(Controls, BoundsAndBottomAlignment) {
   EXPECT_EQ(bar->Width(), form->ClientWidth());
 }
 
-// A 10x6 glyph strip: left half red, right half blue, one distinct pixel in each half's corner
-// so that a mirrored or shifted copy shows.
+// A 10x6 glyph strip: left half red, right half blue, one distinct pixel in each half's top
+// corner so that a mirrored or shifted copy shows, and white in the bottom-left corner of
+// each half: the colour of the strip's bottom-left pixel is transparent in both pictures.
 TEST(BitBtn, TwoGlyphsSplitIntoTheNormalAndTheDisabledPicture) {
   TApplication app(argc, argv);
   auto* form = new TForm(&app);
   auto* button = new TBitBtn(form);
-  QImage strip(10, 6, QImage::Format_ARGB32);
-  strip.fill(Qt::red);
+  TBitmap strip;
+  strip.SetPixelFormat(pf24bit);
+  strip.SetSize(10, 6);
+  QImage expected(10, 6, QImage::Format_ARGB32);
   for (int y = 0; y < 6; ++y) {
-    for (int x = 5; x < 10; ++x) strip.setPixelColor(x, y, Qt::blue);
+    for (int x = 0; x < 10; ++x) {
+      const bool key = y == 5 && (x == 0 || x == 5);
+      const TColor color = key ? clWhite : x == 0 && y == 0 ? 0x00FF00 : x == 5 && y == 0 ? 0x00FFFF : x < 5 ? 0x0000FF : 0xFF0000;
+      strip.Canvas()->SetPixels(x, y, color);
+      expected.setPixelColor(x, y, key ? QColor(0, 0, 0, 0) : QColor(color & 0xFF, (color >> 8) & 0xFF, color >> 16));
+    }
   }
-  strip.setPixelColor(0, 0, Qt::green);
-  strip.setPixelColor(5, 0, Qt::yellow);
 
   button->SetGlyph(strip, 2);
   EXPECT_EQ(button->Button()->iconSize(), QSize(5, 6));
   const QIcon icon = button->Button()->icon();
   const QImage normal = icon.pixmap(QSize(5, 6), QIcon::Normal).toImage().convertToFormat(QImage::Format_ARGB32);
   const QImage disabled = icon.pixmap(QSize(5, 6), QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32);
-  EXPECT_EQ(normal, strip.copy(0, 0, 5, 6));
-  EXPECT_EQ(disabled, strip.copy(5, 0, 5, 6));
+  EXPECT_EQ(normal, expected.copy(0, 0, 5, 6));
+  EXPECT_EQ(disabled, expected.copy(5, 0, 5, 6));
 
   // One glyph: the whole image is the picture, and the disabled one is derived from it.
   button->SetGlyph(strip, 1);
   EXPECT_EQ(button->Button()->iconSize(), QSize(10, 6));
   const QIcon whole = button->Button()->icon();
-  EXPECT_EQ(whole.pixmap(QSize(10, 6), QIcon::Normal).toImage().convertToFormat(QImage::Format_ARGB32), strip);
+  EXPECT_EQ(whole.pixmap(QSize(10, 6), QIcon::Normal).toImage().convertToFormat(QImage::Format_ARGB32), expected);
   EXPECT_NE(whole.pixmap(QSize(10, 6), QIcon::Disabled).toImage().pixelColor(6, 3), QColor(Qt::blue));
 }
 
