@@ -69,7 +69,7 @@ TRxForm::TRxForm(TComponent* owner) : TForm(owner) {
   Name = "RxForm";
   SetCaption("Tolvane  2.50");
   SetBounds(315, 132, 385, 190);
-  SetConstraints({.MinWidth = 0, .MinHeight = 100});
+  SetConstraints({.MinHeight = 100});
   SetFont("MS Sans Serif", 8);
   SetFormStyle(fsStayOnTop);
   KeyPreview = true;

@@ -6,6 +6,7 @@
 
 #include "platform/gfx/QtImage.h"
 #include "platform/ui/HandlerGuard.h"
+#include "platform/ui/QtInput.h"
 
 namespace {
 
@@ -50,6 +51,15 @@ class CustomControlWidget : public QWidget {
   void mousePressEvent(QMouseEvent* event) override { event->accept(); }
   void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
   void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
+  // So do its keys, but for those a dialog handles (Return, Escape, Tab): they travel on
+  // to the form, for its default and cancel buttons.
+  void keyPressEvent(QKeyEvent* event) override { TakeKey(*event); }
+  void keyReleaseEvent(QKeyEvent* event) override { TakeKey(*event); }
+
+  static void TakeKey(QKeyEvent& event) {
+    const WORD key = VirtualKeyOf(event);
+    event.setAccepted(key != VK_RETURN && key != VK_ESCAPE && key != VK_TAB);
+  }
 
  private:
   TCustomControl* control_;

@@ -82,31 +82,36 @@ class ClientArea : public QWidget {
   TForm* form_;
 };
 
-// Gives a form with KeyPreview the key presses meant for any widget of its window first.
+// Gives a form with KeyPreview the key presses and releases meant for any widget of its
+// window first.
 class KeyPreviewFilter : public QObject {
  public:
   explicit KeyPreviewFilter(TForm* form) : form_(form) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::KeyRelease) last_ = {};
-    if (event->type() != QEvent::KeyPress || !form_->KeyPreview) return false;
+    const bool press = event->type() == QEvent::KeyPress;
+    if (!press && event->type() != QEvent::KeyRelease) return false;
+    // A press ends the travel of the release before it, and a release that of its press.
+    SeenKey& last = press ? lastPress_ : lastRelease_;
+    (press ? lastRelease_ : lastPress_) = {};
+    if (!form_->KeyPreview) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != form_->Widget()) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     // A key a widget ignores travels on to that widget's parent as the same event object:
-    // preview it only once. Synthesised presses may reuse one address and carry no
-    // timestamp, so a new press is told apart by where it arrives as well.
-    const bool travelling = key == last_.event && last_.receiver && widget == last_.receiver->parentWidget() &&
-                            key->key() == last_.key && key->modifiers() == last_.modifiers &&
-                            key->timestamp() == last_.timestamp;
-    last_ = {key, widget, key->key(), key->modifiers(), key->timestamp()};
+    // preview it only once. Synthesised keys may reuse one address and carry no
+    // timestamp, so a new one is told apart by where it arrives as well.
+    const bool travelling = key == last.event && last.receiver && widget == last.receiver->parentWidget() &&
+                            key->key() == last.key && key->modifiers() == last.modifiers &&
+                            key->timestamp() == last.timestamp;
+    last = {key, widget, key->key(), key->modifiers(), key->timestamp()};
     if (travelling) return false;
     return DeliverKey(*form_, *key);
   }
 
  private:
-  struct SeenPress {
+  struct SeenKey {
     const QKeyEvent* event = nullptr;
     QPointer<QWidget> receiver;
     int key = 0;
@@ -114,7 +119,8 @@ class KeyPreviewFilter : public QObject {
     quint64 timestamp = 0;
   };
   TForm* form_;
-  SeenPress last_;
+  SeenKey lastPress_;
+  SeenKey lastRelease_;
 };
 
 TForm::TForm(TComponent* owner) : TWinControl(owner, new FormWidget(this)) {
@@ -141,6 +147,10 @@ void TForm::BeforeDestruction() {
   OnKeyDown = nullptr;
   OnKeyPress = nullptr;
   OnKeyUp = nullptr;
+  OnMouseDown = nullptr;
+  OnMouseMove = nullptr;
+  OnMouseUp = nullptr;
+  OnMouseWheel = nullptr;
   OnResize = nullptr;
 }
 

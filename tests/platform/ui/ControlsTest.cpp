@@ -78,6 +78,7 @@ class KeyPreviewForm : public ::testing::Test {
     form->KeyPreview = true;
     button->SetParent(form);
     form->OnKeyDown = [this](TObject*, WORD& key, TShiftState) { keys.push_back(key); };
+    form->OnKeyUp = [this](TObject*, WORD& key, TShiftState) { releases.push_back(key); };
     form->Show();
     button->Button()->setFocus();
   }
@@ -86,6 +87,7 @@ class KeyPreviewForm : public ::testing::Test {
   TForm* form = new TForm(&app);
   TBitBtn* button = new TBitBtn(form);
   std::vector<WORD> keys;
+  std::vector<WORD> releases;
 };
 
 TEST_F(KeyPreviewForm, SeesKeysBeforeTheFocusedControl) {
@@ -116,6 +118,16 @@ TEST_F(KeyPreviewForm, SeesEveryPressOfARun) {
       row.send(row.target, key);
     }
     EXPECT_EQ(keys, (std::vector<WORD>{f1, f2, f3, f3, f1, f1})) << row.name;
+  }
+}
+
+TEST_F(KeyPreviewForm, SeesEveryReleaseOfARun) {
+  const WORD f1 = VK_F1, f2 = VK_F1 + 1;
+  for (QWidget* target : {static_cast<QWidget*>(button->Button()), form->Widget()}) {
+    releases.clear();
+    for (Qt::Key key : {Qt::Key_F1, Qt::Key_F2, Qt::Key_F2}) QTest::keyClick(target, key);
+    for (Qt::Key key : {Qt::Key_F1, Qt::Key_F1}) QTest::keyRelease(target, key);
+    EXPECT_EQ(releases, (std::vector<WORD>{f1, f2, f2, f1, f1})) << (target == form->Widget() ? "form" : "control");
   }
 }
 

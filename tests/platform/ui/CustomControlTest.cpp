@@ -77,6 +77,29 @@ TEST_F(CustomControlTest, KeysArriveAsVirtualKeysWithShiftState) {
   }
 }
 
+// A focused control keeps its keys from the form, but for the keys a dialog handles.
+TEST_F(CustomControlTest, DialogKeysTravelOnToTheForm) {
+  std::vector<WORD> control_keys, form_keys;
+  control->OnKeyDown = [&](TObject*, WORD& key, TShiftState) { control_keys.push_back(key); };
+  form->OnKeyDown = [&](TObject*, WORD& key, TShiftState) { form_keys.push_back(key); };
+  for (Qt::Key key : {Qt::Key_F1, Qt::Key_Right, Qt::Key_Return, Qt::Key_Escape}) QTest::keyClick(control->Widget(), key);
+  EXPECT_EQ(control_keys, (std::vector<WORD>{VK_F1, VK_RIGHT, VK_RETURN, VK_ESCAPE}));
+  EXPECT_EQ(form_keys, (std::vector<WORD>{VK_RETURN, VK_ESCAPE}));
+}
+
+TEST_F(CustomControlTest, GetKeyStateFollowsModifiersAndButtons) {
+  std::vector<bool> shiftDown, leftDown;
+  control->OnKeyDown = [&](TObject*, WORD&, TShiftState) { shiftDown.push_back(GetKeyState(VK_SHIFT) < 0); };
+  control->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { leftDown.push_back(GetKeyState(VK_LBUTTON) < 0); };
+  QTest::keyClick(control->Widget(), Qt::Key_B, Qt::ShiftModifier);
+  QTest::keyClick(control->Widget(), Qt::Key_B);
+  QTest::mouseClick(control->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+  EXPECT_EQ(shiftDown, (std::vector<bool>{true, true, false}));  // Shift itself, Shift+B, B
+  EXPECT_EQ(leftDown, std::vector<bool>{true});
+  EXPECT_GE(GetKeyState(VK_LBUTTON), 0);
+  EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+}
+
 TEST_F(CustomControlTest, TypedCharactersArriveInTheCodePage) {
   std::string typed;
   control->OnKeyPress = [&](TObject*, char& key) { typed += key; };
@@ -135,6 +158,25 @@ TEST_F(CustomControlTest, AHeldButtonCapturesTheMouse) {
   QTest::mouseMove(control->Widget(), QPoint(-6, -4));
   QTest::mouseRelease(control->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(-6, -4));
   EXPECT_EQ(seen, (std::vector<std::string>{"move " + std::to_string(ssLeft) + " -6,-4", "up -6,-4"}));
+}
+
+// SetCapture holds the mouse with no button down as well, until ReleaseCapture.
+TEST_F(CustomControlTest, SetCaptureHoldsTheMouseUntilReleased) {
+  std::vector<std::string> seen;
+  control->OnMouseMove = [&](TObject*, TShiftState, int x, int y) {
+    seen.push_back(std::to_string(x) + "," + std::to_string(y));
+  };
+  EXPECT_EQ(SetCapture(control->Handle()), nullptr);
+  EXPECT_EQ(GetCapture(), control->Handle());
+  QTest::mouseMove(form->Widget(), QPoint(200, 150));
+  EXPECT_EQ(seen, std::vector<std::string>{
+                      std::to_string(200 - control->Left() - form->ClientWidget()->x()) + "," +
+                      std::to_string(150 - control->Top() - form->ClientWidget()->y())});
+  ReleaseCapture();
+  EXPECT_EQ(GetCapture(), nullptr);
+  seen.clear();
+  QTest::mouseMove(form->Widget(), QPoint(210, 160));
+  EXPECT_TRUE(seen.empty());
 }
 
 TEST_F(CustomControlTest, TheWheelArrivesInUnitsOf120) {
