@@ -86,6 +86,21 @@ void MixSurfacePixel(const TDibSurface& surface, int x, int y, TColor rgb, int r
     case 8:
       row[x] = static_cast<std::uint8_t>(mix(static_cast<unsigned>(NearestEntry(surface.Colors, rgb)), row[x]));
       return;
+    case 15:
+    case 16: {
+      // Little-endian words of 5-6-5 or 5-5-5 bits (red highest), as the toolkit packs them:
+      // each channel keeps its highest bits. The unused top bit of 5-5-5 stays as it was.
+      const unsigned r = rgb & 0xFFu, g = (rgb >> 8) & 0xFFu, b = (rgb >> 16) & 0xFFu;
+      const bool wide = surface.BitCount == 16;
+      const unsigned pen = wide ? (r >> 3) << 11 | (g >> 2) << 5 | b >> 3 : (r >> 3) << 10 | (g >> 3) << 5 | b >> 3;
+      const unsigned used = wide ? 0xFFFFu : 0x7FFFu;
+      std::uint8_t* p = row + 2 * x;
+      const unsigned dest = p[0] | p[1] << 8;
+      const unsigned result = (mix(pen, dest) & used) | (dest & ~used);
+      p[0] = static_cast<std::uint8_t>(result);
+      p[1] = static_cast<std::uint8_t>(result >> 8);
+      return;
+    }
     case 24:
     case 32: {
       std::uint8_t* p = row + x * (surface.BitCount / 8);

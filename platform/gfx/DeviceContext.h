@@ -82,7 +82,8 @@ void CombineSurfacePixel(const TDibSurface& surface, int x, int y, TColor rgb, D
 // Mixes an RGB pen colour into pixel (x, y) by the mix mode `rop2` (R2_*); nothing outside
 // the surface or for a value outside 1 .. 16. The rule works on the bits of the stored
 // pixel: on 1- and 8-bit surfaces on the index of the pen colour's nearest entry, on 24-
-// and 32-bit ones on each colour byte. Every rule that reads the destination is undone by
+// and 32-bit ones on each colour byte, on 16-bit ones (BitCount 16 for 5-6-5, 15 for
+// 5-5-5) on the packed word. Every rule that reads the destination is undone by
 // its inverse, so R2_NOT and R2_XORPEN twice leave every byte as it was; the fourth byte of
 // a 32-bit pixel becomes opaque only under rules that ignore the destination.
 void MixSurfacePixel(const TDibSurface& surface, int x, int y, TColor rgb, int rop2);

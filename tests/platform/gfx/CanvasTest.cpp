@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Dib.h"
@@ -65,6 +66,25 @@ TEST(Canvas, RectangleOutlinesUpToOneLessThanItsEndsAndFillsInside) {
   EXPECT_EQ(c.Pixels(3, 3), 0x0000FF);
   EXPECT_EQ(c.Pixels(5, 5), 0);
   EXPECT_EQ(c.Pixels(0, 0), 0);
+}
+
+// The outline and the fill at every depth the canvas paints, read back through the toolkit.
+TEST(Canvas, RectanglesOutlineAndFillAtEveryDepth) {
+  for (TPixelFormat format : {pf1bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit}) {
+    TBitmap b;
+    b.SetPixelFormat(format);
+    b.SetSize(5, 4);
+    TCanvas& c = *b.Canvas();
+    c.Pen.Color = clWhite;
+    c.Brush.Color = clBlack;
+    c.Rectangle(0, 0, 4, 4);
+    const char* expected[] = {"####.", "#..#.", "#..#.", "####."};
+    for (int y = 0; y < 4; ++y) {
+      std::string seen;
+      for (int x = 0; x < 5; ++x) seen += c.Pixels(x, y) == clWhite ? '#' : '.';
+      EXPECT_EQ(seen, expected[y]) << "format " << format << " row " << y;
+    }
+  }
 }
 
 // A "T" has its bar on top: text written upside down would put it at the bottom.
@@ -213,8 +233,11 @@ void FillWithPattern(TBitmap& b) {
 // whatever the depth, however the figure overlaps itself or reaches off the bitmap.
 TEST(Canvas, NotAndXorFiguresDrawnTwiceLeaveEveryByte) {
   const TPoint zigzag[] = {{-5, 2}, {8, 9}, {3, 1}, {3, 12}, {20, 4}, {8, 9}};
-  for (TPixelFormat format : {pf1bit, pf8bit, pf24bit, pf32bit}) {
-    for (TPenMode mode : {pmNot, pmXor, pmNotXor}) {
+  for (TPixelFormat format : {pf1bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit}) {
+    // Pens that change pixels under their mode at every depth: a light one for xor (white,
+    // index 1, on 1-bit surfaces) and a dark one for not-xor (black, index 0).
+    const std::pair<TPenMode, TColor> pens[] = {{pmNot, 0xC8B4A0}, {pmXor, 0xC8B4A0}, {pmNotXor, 0x201810}};
+    for (const auto& [mode, color] : pens) {
       for (int width : {1, 3}) {
         TBitmap b;
         b.SetPixelFormat(format);
@@ -223,19 +246,21 @@ TEST(Canvas, NotAndXorFiguresDrawnTwiceLeaveEveryByte) {
         const std::vector<std::uint8_t> before = Bytes(b);
         TCanvas& c = *b.Canvas();
         c.Pen.Mode = mode;
-        c.Pen.Color = 0x5A3C96;
+        c.Pen.Color = color;
         c.Pen.Width = width;
         c.Brush.Style = bsClear;
-        for (int pass = 0; pass < 2; ++pass) {
+        const auto draw = [&] {
           c.Rectangle(2, 3, 11, 9);
           c.Rectangle(-4, 5, 30, 6);
           c.Polyline(zigzag);
           c.MoveTo(12, -3);
           c.LineTo(0, 10);
-        }
+        };
         const std::string row = "format " + std::to_string(format) + " mode " + std::to_string(mode) + " width " +
                                 std::to_string(width);
-        EXPECT_NE(c.Pixels(2, 3), -1) << row;
+        draw();
+        EXPECT_NE(Bytes(b), before) << row;
+        draw();
         EXPECT_EQ(Bytes(b), before) << row;
       }
     }

@@ -197,6 +197,16 @@ TEST(Controls, BoundsAndBottomAlignment) {
   EXPECT_EQ(bar->Width(), form->ClientWidth());
 }
 
+TEST(Controls, ConstraintsKeepTheLeastSize) {
+  TApplication app(argc, argv);
+  auto* form = new TForm(&app);
+  form->SetConstraints({.MinWidth = 120, .MinHeight = 100});
+  form->SetBounds(0, 0, 60, 50);
+  EXPECT_EQ(form->Width(), 120);
+  EXPECT_EQ(form->Height(), 100);
+  EXPECT_EQ(form->Constraints().MinHeight, 100);
+}
+
 // A 10x6 glyph strip: left half red, right half blue, one distinct pixel in each half's top
 // corner so that a mirrored or shifted copy shows, and white in the bottom-left corner of
 // each half: the colour of the strip's bottom-left pixel is transparent in both pictures.
