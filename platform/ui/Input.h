@@ -61,8 +61,8 @@ using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shi
 // Key is the typed character in the Windows-1251 code page; setting it to 0 consumes it.
 using TKeyPressEvent = std::function<void(TObject* Sender, char& Key)>;
 
-// Bit 15 set while the key or mouse button `virtualKey` is down, bit 0 toggled by each
-// press; from the keyboard and mouse events the interface has delivered so far.
+// Negative (bit 15 set) while the key or mouse button `virtualKey` is down, as the
+// keyboard and mouse events delivered to controls so far left it; 0 otherwise.
 std::int16_t GetKeyState(int virtualKey);
 
 // Sends all mouse input to the window until ReleaseCapture, wherever the mouse is; its

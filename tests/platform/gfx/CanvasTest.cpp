@@ -16,6 +16,16 @@ namespace {
 
 std::uint8_t* Row(TBitmap& b, int r) { return static_cast<std::uint8_t*>(b.ScanLine(r)); }
 
+// The canvas as a picture: '#' for a white pixel, '.' for any other.
+std::vector<std::string> WhitePixels(TCanvas& c, int width, int height) {
+  std::vector<std::string> rows;
+  for (int y = 0; y < height; ++y) {
+    rows.emplace_back();
+    for (int x = 0; x < width; ++x) rows.back() += c.Pixels(x, y) == clWhite ? '#' : '.';
+  }
+  return rows;
+}
+
 // The canvas counts rows from the top although they lie bottom-up in memory.
 TEST(Canvas, FillRectPaintsTheTopRowsIntoTheBufferEnd) {
   TBitmap b;
@@ -78,12 +88,8 @@ TEST(Canvas, RectanglesOutlineAndFillAtEveryDepth) {
     c.Pen.Color = clWhite;
     c.Brush.Color = clBlack;
     c.Rectangle(0, 0, 4, 4);
-    const char* expected[] = {"####.", "#..#.", "#..#.", "####."};
-    for (int y = 0; y < 4; ++y) {
-      std::string seen;
-      for (int x = 0; x < 5; ++x) seen += c.Pixels(x, y) == clWhite ? '#' : '.';
-      EXPECT_EQ(seen, expected[y]) << "format " << format << " row " << y;
-    }
+    EXPECT_EQ(WhitePixels(c, 5, 4), (std::vector<std::string>{"####.", "#..#.", "#..#.", "####."}))
+        << "format " << format;
   }
 }
 
@@ -306,17 +312,12 @@ TEST(Canvas, LinesLeaveOutTheirLastPixel) {
   c.MoveTo(0, 0);
   c.LineTo(5, 2);
   c.LineTo(5, 4);
-  const char* expected[] = {
-      "##....",
-      "..##..",
-      "....##",
-      ".....#",
-  };
-  for (int y = 0; y < 4; ++y) {
-    std::string seen;
-    for (int x = 0; x < 6; ++x) seen += c.Pixels(x, y) == clWhite ? '#' : '.';
-    EXPECT_EQ(seen, expected[y]) << "row " << y;
-  }
+  EXPECT_EQ(WhitePixels(c, 6, 4), (std::vector<std::string>{
+                                     "##....",
+                                     "..##..",
+                                     "....##",
+                                     ".....#",
+                                 }));
   EXPECT_EQ(c.PenPos.x, 5);
   EXPECT_EQ(c.PenPos.y, 4);
 }
