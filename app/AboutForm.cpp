@@ -23,7 +23,7 @@ TAbout::TAbout(TComponent* owner) : TForm(owner) {
     label->SetCentred(true);
     label->SetFont("Arial", 10, fsBold | fsUnderline);
     label->SetFontColor(clBlue);
-    label->Widget()->setCursor(Qt::PointingHandCursor);
+    label->SetCursor(crHandPoint);
     label->SetBounds(0, top, 386, 20);
     label->SetCaption(caption);
     label->SetParent(this);

@@ -1,6 +1,8 @@
 #include "app/RxForm.h"
 
-#include <QPainter>
+#include <cmath>
+#include <numbers>
+#include <vector>
 
 #include "app/Ifsk16Transmitter.h"
 #include "app/PttKeying.h"
@@ -11,7 +13,9 @@
 #include "app/TransmitControl.h"
 #include "app/TtyParams.h"
 #include "app/WaveOut.h"
+#include "platform/gfx/Bitmap.h"
 #include "platform/rtl/Clock.h"
+#include "platform/ui/CommandLine.h"
 #include "platform/ui/Shell.h"
 
 std::atomic<std::int32_t> Closing{0};
@@ -19,24 +23,43 @@ TRxForm* RxForm = nullptr;
 
 namespace {
 
+// An arc of the ellipse around (cx, cy) with radii rx and ry, from `from` to `to` degrees
+// counter-clockwise from three o'clock, as a line through its points.
+void DrawArc(TCanvas& canvas, int cx, int cy, int rx, int ry, double from, double to) {
+  constexpr int kSteps = 12;
+  std::vector<TPoint> points;
+  for (int i = 0; i <= kSteps; ++i) {
+    const double angle = (from + (to - from) * i / kSteps) * std::numbers::pi / 180;
+    points.push_back({static_cast<std::int32_t>(std::lround(cx + rx * std::cos(angle))),
+                      static_cast<std::int32_t>(std::lround(cy - ry * std::sin(angle)))});
+  }
+  canvas.Polyline(points);
+}
+
 // Two glyphs side by side: a transmitting mast for the enabled button, grey when disabled.
-QImage StartGlyph() {
+// The background takes the colour of the bottom-left pixel, which the button leaves out.
+void DrawStartGlyph(TBitmap& glyph) {
   constexpr int kSize = 24;
-  QImage image(2 * kSize, kSize, QImage::Format_ARGB32);
-  image.fill(Qt::transparent);
-  QPainter painter(&image);
-  painter.setRenderHint(QPainter::Antialiasing);
-  const QColor colours[2] = {QColor(192, 0, 0), QColor(128, 128, 128)};
+  constexpr TColor kBackground = 0xFF00FF;
+  glyph.SetPixelFormat(pf24bit);
+  glyph.SetSize(2 * kSize, kSize);
+  TCanvas& canvas = *glyph.Canvas();
+  canvas.Brush.Color = kBackground;
+  canvas.FillRect(Rect(0, 0, 2 * kSize, kSize));
+  const TColor colours[2] = {0x0000C0, 0x808080};
+  canvas.Pen.Width = 2;
   for (int i = 0; i < 2; ++i) {
     const int x = i * kSize;
-    painter.setPen(QPen(colours[i], 2));
-    painter.drawLine(x + 12, 9, x + 12, 22);
-    painter.drawLine(x + 8, 22, x + 12, 12);
-    painter.drawLine(x + 16, 22, x + 12, 12);
-    painter.drawArc(QRectF(x + 6, 2, 12, 10), 30 * 16, 120 * 16);
-    painter.drawArc(QRectF(x + 2, -1, 20, 16), 35 * 16, 110 * 16);
+    canvas.Pen.Color = colours[i];
+    canvas.MoveTo(x + 12, 9);
+    canvas.LineTo(x + 12, 22);
+    canvas.MoveTo(x + 8, 22);
+    canvas.LineTo(x + 12, 12);
+    canvas.MoveTo(x + 16, 22);
+    canvas.LineTo(x + 12, 12);
+    DrawArc(canvas, x + 12, 7, 6, 5, 30, 150);
+    DrawArc(canvas, x + 12, 7, 10, 8, 35, 145);
   }
-  return image;
 }
 
 }  // namespace
@@ -46,8 +69,8 @@ TRxForm::TRxForm(TComponent* owner) : TForm(owner) {
   Name = "RxForm";
   SetCaption("Tolvane  2.50");
   SetBounds(315, 132, 385, 190);
-  Widget()->setMinimumHeight(100);
-  Widget()->setFont(QFont("MS Sans Serif", 8));
+  SetConstraints({.MinHeight = 100});
+  SetFont("MS Sans Serif", 8);
   SetFormStyle(fsStayOnTop);
   KeyPreview = true;
 
@@ -60,7 +83,9 @@ TRxForm::TRxForm(TComponent* owner) : TForm(owner) {
   SendButton = new TBitBtn(this);
   SendButton->Name = "SendButton";
   SendButton->SetCaption(AnsiString("Старт"_ansi));
-  SendButton->SetGlyph(StartGlyph(), 2);
+  TBitmap glyph;
+  DrawStartGlyph(glyph);
+  SendButton->SetGlyph(glyph, 2);
   SendButton->SetBounds(25, 30, 150, 50);
   SendButton->SetParent(this);
   DefaultControl = SendButton;
@@ -189,7 +214,9 @@ void TRxForm::FormActivate(TObject*) {
   if (activated_) return;
   Tty_Params.OutSamplingFreq = ReadOutSamplingFreq();
   // Switches are accepted and ignored.
-  ParseCommandLine(QCoreApplication::arguments().mid(1).join(' ').toStdString());
+  std::string commandLine;
+  for (int i = 1; i <= ParamCount(); ++i) commandLine += (i > 1 ? " " : "") + ParamStr(i);
+  ParseCommandLine(commandLine);
   LoadSettings(*this);
   SetSpeed(Tty_Params.SpeedX);
   ShowCentreFrequency(Tty_Params.TxCenterFreq / 1000);

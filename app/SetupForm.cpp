@@ -69,7 +69,7 @@ TSetupForm::TSetupForm(TComponent* owner) : TForm(owner) {
   Name = "SetupForm";
   SetCaption("Setup");
   SetBorderStyle(bsDialog);
-  Widget()->setFont(QFont("MS Sans Serif", 8));
+  SetFont("MS Sans Serif", 8);
   SetClientSize(561, 281);
   SetLeft(404);
   SetTop(207);

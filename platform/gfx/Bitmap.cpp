@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/gfx/BitmapImage.h"
-#include "platform/gfx/Canvas.h"
+#include "platform/gfx/BitmapCanvas.h"
 #include "platform/gfx/Dib.h"
 #include "platform/rtl/OutOfMemory.h"
 #include "platform/rtl/SysUtils.h"
@@ -105,7 +105,7 @@ void* TBitmap::ScanLine(int row) {
 }
 
 TCanvas* TBitmap::Canvas() {
-  if (!canvas_) canvas_ = std::make_unique<TCanvas>(*this);
+  if (!canvas_) canvas_ = std::make_unique<TBitmapCanvas>(*this);
   return canvas_.get();
 }
 

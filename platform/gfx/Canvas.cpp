@@ -7,20 +7,46 @@
 #include <cstring>
 #include <functional>
 
-#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/BitmapImage.h"
+#include "platform/gfx/PenStroke.h"
 #include "platform/gfx/QtColor.h"
 #include "platform/gfx/QtText.h"
 
 namespace {
 
-// Runs `paint` on an upright copy of the bitmap's rows `top` to `bottom` - 1 (counted from
-// the top, clamped to the bitmap) and writes them back into the bottom-up rows: painting
+QImage::Format QtFormatOfSurface(int bitCount) {
+  switch (bitCount) {
+    case 1: return QImage::Format_Mono;
+    case 8: return QImage::Format_Indexed8;
+    case 15: return QImage::Format_RGB555;
+    case 16: return QImage::Format_RGB16;
+    case 24: return QImage::Format_BGR888;
+    case 32: return QImage::Format_RGB32;
+    default: return QImage::Format_Invalid;
+  }
+}
+
+// A QImage over the surface's own memory (no copy); image row i is surface row
+// Height - 1 - i. Null for a surface that is not Valid.
+QImage ImageOverSurface(const TDibSurface& s) {
+  if (!s.Valid()) return {};
+  QImage image(s.Bits, s.Width, s.Height, s.RowLen, QtFormatOfSurface(s.BitCount));
+  if (!s.Colors.empty()) {
+    QList<QRgb> table;
+    for (const RGBQUAD& q : s.Colors) table.push_back(qRgb(q.rgbRed, q.rgbGreen, q.rgbBlue));
+    image.setColorTable(table);
+  }
+  return image;
+}
+
+// Runs `paint` on an upright copy of the surface's rows `top` to `bottom` - 1 (counted from
+// the top, clamped to the surface) and writes them back into the bottom-up rows: painting
 // through a flipped axis would mirror text and move pen lines by a pixel, and copying only
 // the rows a call paints keeps its cost independent of the bitmap's height. Qt cannot paint
 // into 1- and 8-bit images, so those are painted in 32 bits and mapped back to their palette.
-void Paint(TBitmap& bitmap, std::int64_t top, std::int64_t bottom, const std::function<void(QPainter&)>& paint) {
-  QImage image = ImageOverBitmap(bitmap);
+void Paint(const TDibSurface& pixels, std::int64_t top, std::int64_t bottom,
+           const std::function<void(QPainter&)>& paint) {
+  QImage image = ImageOverSurface(pixels);
   if (image.isNull()) return;
   const int height = image.height();
   const int first = static_cast<int>(std::max<std::int64_t>(top, 0));
@@ -56,15 +82,15 @@ void Paint(TBitmap& bitmap, std::int64_t top, std::int64_t bottom, const std::fu
   }
 }
 
-// Rectangles are cut to the bitmap, widened by `margin` pixels on each side, in 64 bits
-// before Qt sees them: Qt keeps right and bottom edges in int, and coordinates far off the
-// bitmap would overflow there. An empty result is a null QRect.
-QRect VisibleRect(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom, const TBitmap& bitmap,
-                  int margin = 0) {
-  left = std::max<std::int64_t>(left, -margin);
-  top = std::max<std::int64_t>(top, -margin);
-  right = std::min<std::int64_t>(right, std::int64_t{bitmap.Width()} + margin);
-  bottom = std::min<std::int64_t>(bottom, std::int64_t{bitmap.Height()} + margin);
+// Rectangles are cut to the surface in 64 bits before Qt sees them: Qt keeps right and
+// bottom edges in int, and coordinates far off the surface would overflow there. An empty
+// result is a null QRect.
+QRect VisibleRect(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
+                  const TDibSurface& pixels) {
+  left = std::max<std::int64_t>(left, 0);
+  top = std::max<std::int64_t>(top, 0);
+  right = std::min<std::int64_t>(right, pixels.Width);
+  bottom = std::min<std::int64_t>(bottom, pixels.Height);
   if (right <= left || bottom <= top) return {};
   return QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
                static_cast<int>(bottom - top));
@@ -115,11 +141,12 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
   const int height = metrics.height();
   // Slant and overhang stay within a font height of the box.
   const std::int64_t x0 = x, y0 = y;
-  if (x0 - height >= bitmap_.Width() || y0 - height >= bitmap_.Height() || x0 + advance + height <= 0 ||
+  const TDibSurface pixels = DrawingSurface();
+  if (x0 - height >= pixels.Width || y0 - height >= pixels.Height || x0 + advance + height <= 0 ||
       y0 + height + height <= 0)
     return;
   const QRect box(x, y, advance, height);
-  Paint(bitmap_, y0 - height, y0 + 2 * height, [&](QPainter& p) {
+  Paint(pixels, y0 - height, y0 + 2 * height, [&](QPainter& p) {
     if (Brush.Style == bsSolid) p.fillRect(box, ToQColor(Brush.Color));
     p.setFont(font);
     p.setPen(ToQColor(Font.Color));
@@ -129,20 +156,30 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
 
 void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
   if (x2 <= x1 || y2 <= y1) return;
-  // A margin of one pixel keeps outline edges that lie off the bitmap off it.
-  const QRect box = VisibleRect(x1, y1, x2, y2, bitmap_, 1);
-  if (box.isNull()) return;
-  Paint(bitmap_, box.top(), box.bottom() + 1, [&](QPainter& p) {
-    if (Brush.Style == bsSolid) p.fillRect(box, ToQColor(Brush.Color));
-    p.setPen(ToQColor(Pen.Color));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(box.adjusted(0, 0, -1, -1));
-  });
+  const TDibSurface pixels = DrawingSurface();
+  if (Brush.Style == bsSolid) {
+    const QRect box = VisibleRect(x1, y1, x2, y2, pixels);
+    if (!box.isNull()) Paint(pixels, box.top(), box.bottom() + 1, [&](QPainter& p) { p.fillRect(box, ToQColor(Brush.Color)); });
+  }
+  StrokeRectangle(pixels, x1, y1, x2, y2, {ColorToRGB(Pen.Color), PenModeToRop2(Pen.Mode), Pen.Width});
+}
+
+void TCanvas::MoveTo(int x, int y) { PenPos = {x, y}; }
+
+void TCanvas::LineTo(int x, int y) {
+  const TPoint line[2] = {PenPos, {x, y}};
+  Polyline(line);
+  PenPos = {x, y};
+}
+
+void TCanvas::Polyline(std::span<const TPoint> points) {
+  StrokePolyline(DrawingSurface(), points, {ColorToRGB(Pen.Color), PenModeToRop2(Pen.Mode), Pen.Width});
 }
 
 void TCanvas::CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRect) {
-  QImage from = ImageOverBitmap(source.bitmap_);
+  QImage from = ImageOverSurface(source.DrawingSurface());
   if (from.isNull()) return;
+  const TDibSurface pixels = DrawingSurface();
   // Both rectangles are cut to their bitmaps, each cut carried over to the other, so that
   // only pixels of the source are copied and only pixels of this bitmap are visited.
   Span sx{static_cast<double>(sourceRect.Left), static_cast<double>(std::int64_t{sourceRect.Right} - sourceRect.Left)};
@@ -150,47 +187,65 @@ void TCanvas::CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRe
   Span dx{static_cast<double>(dest.Left), static_cast<double>(std::int64_t{dest.Right} - dest.Left)};
   Span dy{static_cast<double>(dest.Top), static_cast<double>(std::int64_t{dest.Bottom} - dest.Top)};
   if (sx.length <= 0 || sy.length <= 0 || dx.length <= 0 || dy.length <= 0) return;
-  if (!CutSpans(sx, dx, from.width()) || !CutSpans(sy, dy, from.height()) || !CutSpans(dx, sx, bitmap_.Width()) ||
-      !CutSpans(dy, sy, bitmap_.Height()))
+  if (!CutSpans(sx, dx, from.width()) || !CutSpans(sy, dy, from.height()) || !CutSpans(dx, sx, pixels.Width) ||
+      !CutSpans(dy, sy, pixels.Height))
     return;
   // The source as it looks from the top.
   const QImage upright = from.mirrored(false, true);
   RequireImage(upright);
   const auto top = static_cast<std::int64_t>(std::floor(dy.from));
   const auto bottom = static_cast<std::int64_t>(std::ceil(dy.from + dy.length));
-  Paint(bitmap_, top, bottom, [&](QPainter& p) {
+  Paint(pixels, top, bottom, [&](QPainter& p) {
     p.drawImage(QRectF(dx.from, dy.from, dx.length, dy.length), upright, QRectF(sx.from, sy.from, sx.length, sy.length));
   });
 }
 
 void TCanvas::FillRect(const TRect& rect) {
-  const QRect box = VisibleRect(rect.Left, rect.Top, rect.Right, rect.Bottom, bitmap_);
+  const TDibSurface pixels = DrawingSurface();
+  const QRect box = VisibleRect(rect.Left, rect.Top, rect.Right, rect.Bottom, pixels);
   if (box.isNull()) return;
   QColor color = ToQColor(Brush.Color);
-  Paint(bitmap_, box.top(), box.bottom() + 1, [&](QPainter& p) { p.fillRect(box, color); });
+  Paint(pixels, box.top(), box.bottom() + 1, [&](QPainter& p) { p.fillRect(box, color); });
 }
 
-TColor TCanvas::Pixels(int x, int y) const {
-  if (x < 0 || y < 0 || x >= bitmap_.Width() || y >= bitmap_.Height()) return -1;
-  QRgb rgb = ImageOverBitmap(bitmap_).pixel(x, bitmap_.Height() - 1 - y);
+TColor TCanvas::Pixels(int x, int y) {
+  const TDibSurface pixels = DrawingSurface();
+  if (x < 0 || y < 0 || x >= pixels.Width || y >= pixels.Height) return -1;
+  QRgb rgb = ImageOverSurface(pixels).pixel(x, pixels.Height - 1 - y);
   return qRed(rgb) | (qGreen(rgb) << 8) | (qBlue(rgb) << 16);
 }
 
 void TCanvas::SetPixels(int x, int y, TColor color) {
-  if (x < 0 || y < 0 || x >= bitmap_.Width() || y >= bitmap_.Height()) return;
+  const TDibSurface pixels = DrawingSurface();
+  if (x < 0 || y < 0 || x >= pixels.Width || y >= pixels.Height) return;
   QColor qcolor = ToQColor(color);
-  Paint(bitmap_, y, y + 1, [&](QPainter& p) { p.fillRect(QRect(x, y, 1, 1), qcolor); });
+  Paint(pixels, y, y + 1, [&](QPainter& p) { p.fillRect(QRect(x, y, 1, 1), qcolor); });
 }
 
 TDibSurface TCanvas::Surface() {
-  const int bitCount = BitmapBitsPerPixel(bitmap_.PixelFormat());
-  if (bitmap_.Empty() || (bitCount != 1 && bitCount != 8 && bitCount != 24 && bitCount != 32)) return {};
-  TDibSurface s;
-  s.Bits = static_cast<std::uint8_t*>(bitmap_.ScanLine(bitmap_.Height() - 1));
-  s.Width = bitmap_.Width();
-  s.Height = bitmap_.Height();
-  s.BitCount = bitCount;
-  s.RowLen = static_cast<int>(DibRowLength(s.Width, bitCount));
-  for (const PALETTEENTRY& e : bitmap_.Palette()) s.Colors.push_back(RGBQUAD{e.peBlue, e.peGreen, e.peRed, 0});
+  TDibSurface s = DrawingSurface();
+  if (s.BitCount != 1 && s.BitCount != 8 && s.BitCount != 24 && s.BitCount != 32) return {};
   return s;
+}
+
+int PenModeToRop2(TPenMode mode) {
+  switch (mode) {
+    case pmBlack: return R2_BLACK;
+    case pmWhite: return R2_WHITE;
+    case pmNop: return R2_NOP;
+    case pmNot: return R2_NOT;
+    case pmCopy: return R2_COPYPEN;
+    case pmNotCopy: return R2_NOTCOPYPEN;
+    case pmMergePenNot: return R2_MERGEPENNOT;
+    case pmMaskPenNot: return R2_MASKPENNOT;
+    case pmMergeNotPen: return R2_MERGENOTPEN;
+    case pmMaskNotPen: return R2_MASKNOTPEN;
+    case pmMerge: return R2_MERGEPEN;
+    case pmNotMerge: return R2_NOTMERGEPEN;
+    case pmMask: return R2_MASKPEN;
+    case pmNotMask: return R2_NOTMASKPEN;
+    case pmXor: return R2_XORPEN;
+    case pmNotXor: return R2_NOTXORPEN;
+  }
+  return R2_COPYPEN;
 }

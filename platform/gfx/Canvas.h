@@ -1,16 +1,17 @@
 #pragma once
-// The drawing surface of a framework bitmap. It paints into the bitmap's own pixels
-// through Qt; coordinates count from the bitmap's top-left pixel. It is also the device
-// context (Handle) through which GDI functions paint on the bitmap.
+// A drawing surface: it paints into pixels in DIB layout that something else owns (a
+// framework bitmap, a control's back surface), through Qt for text, fills and copies and
+// through the pen's mix rules for lines and outlines; coordinates count from the top-left
+// pixel. It is also the device context (Handle) through which GDI functions paint there.
 
+#include <span>
 #include <string_view>
 
 #include "platform/gfx/Color.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Font.h"
+#include "platform/gfx/Point.h"
 #include "platform/gfx/Rect.h"
-
-class TBitmap;
 
 // bsClear: text is written without a background and rectangles are not filled.
 enum TBrushStyle { bsSolid, bsClear };
@@ -21,30 +22,37 @@ class TBrush {
   TBrushStyle Style = bsSolid;
 };
 
+// How the pen's colour meets the pixels under it; each is one of the R2_* mix rules.
+enum TPenMode {
+  pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmMergePenNot, pmMaskPenNot,
+  pmMergeNotPen, pmMaskNotPen, pmMerge, pmNotMerge, pmMask, pmNotMask, pmXor, pmNotXor
+};
+int PenModeToRop2(TPenMode mode);
+
 class TPen {
  public:
   TColor Color = clBlack;
+  TPenMode Mode = pmCopy;
+  int Width = 1;
 };
 
 class TCanvas : public TDeviceContext {
  public:
-  explicit TCanvas(TBitmap& bitmap) : bitmap_(bitmap) {}
-  TCanvas(const TCanvas&) = delete;
-  TCanvas& operator=(const TCanvas&) = delete;
+  TCanvas() = default;
 
   TBrush Brush;
   TPen Pen;
   TFont Font;
 
   HDC Handle() { return this; }
-  // The bitmap's pixels; none while the bitmap is empty or of a format GDI does not paint.
+  // The pixels; none while there are none or they are of a format GDI does not paint.
   TDibSurface Surface() override;
 
   // Fills the rectangle (Right and Bottom excluded) with the brush colour; on 1- and 8-bit
   // bitmaps with the nearest palette entry.
   void FillRect(const TRect& rect);
   // The colour of one pixel; -1 outside the bitmap. Writing outside does nothing.
-  TColor Pixels(int x, int y) const;
+  TColor Pixels(int x, int y);
   void SetPixels(int x, int y, TColor color);
 
   // Text is a Windows-1251 byte string, written in Font with its top-left corner at (x, y),
@@ -52,11 +60,20 @@ class TCanvas : public TDeviceContext {
   int TextWidth(std::string_view text) const;
   int TextHeight(std::string_view text) const;
   void TextOut(int x, int y, std::string_view text);
-  // Outlines (x1, y1)-(x2 - 1, y2 - 1) with the pen and fills the inside with the brush.
+  // Outlines (x1, y1)-(x2 - 1, y2 - 1) with the pen and fills the inside with the brush
+  // (not with bsClear).
   void Rectangle(int x1, int y1, int x2, int y2);
+  // Lines with the pen, from PenPos to (x, y) and through the points, each without its
+  // last pixel; LineTo leaves PenPos at (x, y).
+  TPoint PenPos;
+  void MoveTo(int x, int y);
+  void LineTo(int x, int y);
+  void Polyline(std::span<const TPoint> points);
   // Copies `sourceRect` of another canvas into `dest` of this one, stretching as needed.
   void CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRect);
 
- private:
-  TBitmap& bitmap_;
+ protected:
+  // The pixels drawn on: 1, 8, 24 or 32 bits, or 16 bits (Colors empty) as 5-6-5, or as
+  // 5-5-5 when BitCount is 15. Not Valid while there are none.
+  virtual TDibSurface DrawingSurface() = 0;
 };

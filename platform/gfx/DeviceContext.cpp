@@ -58,32 +58,56 @@ TColor SurfacePixel(const TDibSurface& surface, int x, int y) {
 }
 
 void CombineSurfacePixel(const TDibSurface& surface, int x, int y, TColor rgb, DWORD rop) {
-  if (!Inside(surface, x, y) || (rop != SRCCOPY && rop != SRCINVERT)) return;
-  const bool invert = rop == SRCINVERT;
+  if (rop != SRCCOPY && rop != SRCINVERT) return;
+  MixSurfacePixel(surface, x, y, rgb, rop == SRCCOPY ? R2_COPYPEN : R2_XORPEN);
+  if (Inside(surface, x, y) && surface.BitCount == 32) surface.Row(y)[4 * x + 3] = kOpaque;
+}
+
+void MixSurfacePixel(const TDibSurface& surface, int x, int y, TColor rgb, int rop2) {
+  if (!Inside(surface, x, y) || rop2 < R2_BLACK || rop2 > R2_WHITE) return;
+  const unsigned rule = static_cast<unsigned>(rop2 - 1);
+  const auto mix = [rule](unsigned pen, unsigned dest) {
+    unsigned result = 0;
+    if (rule & 1) result |= ~pen & ~dest;
+    if (rule & 2) result |= ~pen & dest;
+    if (rule & 4) result |= pen & ~dest;
+    if (rule & 8) result |= pen & dest;
+    return result;
+  };
   std::uint8_t* row = surface.Row(y);
   switch (surface.BitCount) {
     case 1: {
-      const auto bit = static_cast<std::uint8_t>(0x80 >> (x % 8));
-      const bool set = NearestEntry(surface.Colors, rgb) != 0;
-      if (invert) {
-        if (set) row[x / 8] ^= bit;
-      } else {
-        row[x / 8] = static_cast<std::uint8_t>(set ? row[x / 8] | bit : row[x / 8] & ~bit);
-      }
+      const int shift = 7 - x % 8;
+      const unsigned pen = NearestEntry(surface.Colors, rgb) != 0 ? 1u : 0u;
+      const unsigned bit = mix(pen, (row[x / 8] >> shift) & 1u) & 1u;
+      row[x / 8] = static_cast<std::uint8_t>((row[x / 8] & ~(1u << shift)) | (bit << shift));
       return;
     }
-    case 8: {
-      const auto index = static_cast<std::uint8_t>(NearestEntry(surface.Colors, rgb));
-      row[x] = invert ? static_cast<std::uint8_t>(row[x] ^ index) : index;
+    case 8:
+      row[x] = static_cast<std::uint8_t>(mix(static_cast<unsigned>(NearestEntry(surface.Colors, rgb)), row[x]));
+      return;
+    case 15:
+    case 16: {
+      // Little-endian words of 5-6-5 or 5-5-5 bits (red highest), as the toolkit packs them:
+      // each channel keeps its highest bits. The unused top bit of 5-5-5 stays as it was.
+      const unsigned r = rgb & 0xFFu, g = (rgb >> 8) & 0xFFu, b = (rgb >> 16) & 0xFFu;
+      const bool wide = surface.BitCount == 16;
+      const unsigned pen = wide ? (r >> 3) << 11 | (g >> 2) << 5 | b >> 3 : (r >> 3) << 10 | (g >> 3) << 5 | b >> 3;
+      const unsigned used = wide ? 0xFFFFu : 0x7FFFu;
+      std::uint8_t* p = row + 2 * x;
+      const unsigned dest = p[0] | p[1] << 8;
+      const unsigned result = (mix(pen, dest) & used) | (dest & ~used);
+      p[0] = static_cast<std::uint8_t>(result);
+      p[1] = static_cast<std::uint8_t>(result >> 8);
       return;
     }
     case 24:
     case 32: {
       std::uint8_t* p = row + x * (surface.BitCount / 8);
-      const std::uint8_t bgr[3] = {static_cast<std::uint8_t>((rgb >> 16) & 0xFF),
-                                   static_cast<std::uint8_t>((rgb >> 8) & 0xFF), static_cast<std::uint8_t>(rgb & 0xFF)};
-      for (int i = 0; i < 3; ++i) p[i] = invert ? static_cast<std::uint8_t>(p[i] ^ bgr[i]) : bgr[i];
-      if (surface.BitCount == 32) p[3] = kOpaque;
+      const unsigned bgr[3] = {(rgb >> 16) & 0xFFu, (rgb >> 8) & 0xFFu, rgb & 0xFFu};
+      for (int i = 0; i < 3; ++i) p[i] = static_cast<std::uint8_t>(mix(bgr[i], p[i]));
+      const bool readsDest = (rule & 0b0101) != ((rule & 0b1010) >> 1);
+      if (surface.BitCount == 32 && !readsDest) p[3] = kOpaque;
       return;
     }
     default: return;

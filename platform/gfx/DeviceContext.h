@@ -13,6 +13,25 @@
 constexpr DWORD SRCCOPY = 0x00CC0020;    // S
 constexpr DWORD SRCINVERT = 0x00660046;  // S xor D
 
+// Mix modes of a pen (P) with the destination (D). The value less one is the rule's truth
+// table: bit 2 * P + D of it is the result for pen bit P and destination bit D.
+constexpr int R2_BLACK = 1;        // 0
+constexpr int R2_NOTMERGEPEN = 2;  // not (P or D)
+constexpr int R2_MASKNOTPEN = 3;   // not P and D
+constexpr int R2_NOTCOPYPEN = 4;   // not P
+constexpr int R2_MASKPENNOT = 5;   // P and not D
+constexpr int R2_NOT = 6;          // not D
+constexpr int R2_XORPEN = 7;       // P xor D
+constexpr int R2_NOTMASKPEN = 8;   // not (P and D)
+constexpr int R2_MASKPEN = 9;      // P and D
+constexpr int R2_NOTXORPEN = 10;   // not (P xor D)
+constexpr int R2_NOP = 11;         // D
+constexpr int R2_MERGENOTPEN = 12; // not P or D
+constexpr int R2_COPYPEN = 13;     // P
+constexpr int R2_MERGEPENNOT = 14; // P or not D
+constexpr int R2_MERGEPEN = 15;    // P or D
+constexpr int R2_WHITE = 16;       // 1
+
 // A surface's pixels: rows DWORD-aligned and bottom-up (Bits is the bottom row), 1-bit
 // most significant bit first, 24-bit blue-green-red, 32-bit blue-green-red and a fourth byte.
 struct TDibSurface {
@@ -60,3 +79,11 @@ TColor SurfacePixel(const TDibSurface& surface, int x, int y);
 // its nearest table entry, and SRCINVERT combines the entries' indices, as a palette device
 // does; 32-bit pixels get an opaque fourth byte.
 void CombineSurfacePixel(const TDibSurface& surface, int x, int y, TColor rgb, DWORD rop);
+// Mixes an RGB pen colour into pixel (x, y) by the mix mode `rop2` (R2_*); nothing outside
+// the surface or for a value outside 1 .. 16. The rule works on the bits of the stored
+// pixel: on 1- and 8-bit surfaces on the index of the pen colour's nearest entry, on 24-
+// and 32-bit ones on each colour byte, on 16-bit ones (BitCount 16 for 5-6-5, 15 for
+// 5-5-5) on the packed word. Every rule that reads the destination is undone by
+// its inverse, so R2_NOT and R2_XORPEN twice leave every byte as it was; the fourth byte of
+// a 32-bit pixel becomes opaque only under rules that ignore the destination.
+void MixSurfacePixel(const TDibSurface& surface, int x, int y, TColor rgb, int rop2);

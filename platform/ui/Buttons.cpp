@@ -5,6 +5,8 @@
 #include <QPixmap>
 #include <QToolButton>
 
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/QtImage.h"
 #include "platform/gfx/QtText.h"
 
 namespace {
@@ -28,7 +30,20 @@ TBitBtn::TBitBtn(TComponent* owner) : TControl(owner, new QToolButton()) {
 
 QToolButton* TBitBtn::Button() const { return static_cast<QToolButton*>(Widget()); }
 
-void TBitBtn::SetGlyph(const QImage& glyph, int numGlyphs) {
+void TBitBtn::SetGlyph(TBitmap& glyph, int numGlyphs) {
+  QImage image = UprightImage(glyph).convertToFormat(QImage::Format_ARGB32);
+  if (image.isNull()) return;
+  const QRgb transparent = image.pixel(0, image.height() - 1);
+  for (int y = 0; y < image.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      if (row[x] == transparent) row[x] = qRgba(0, 0, 0, 0);
+    }
+  }
+  SetGlyphImage(image, numGlyphs);
+}
+
+void TBitBtn::SetGlyphImage(const QImage& glyph, int numGlyphs) {
   QIcon icon;
   const int parts = numGlyphs >= 2 ? 2 : 1;
   const int width = glyph.width() / parts;
@@ -39,7 +54,7 @@ void TBitBtn::SetGlyph(const QImage& glyph, int numGlyphs) {
 }
 
 void TBitBtn::SetKind(TBitBtnKind kind) {
-  if (kind == bkOK) SetGlyph(StockOkGlyph(), 1);
+  if (kind == bkOK) SetGlyphImage(StockOkGlyph(), 1);
 }
 
 void TBitBtn::CaptionChanged() { Button()->setText(ToQString(Caption())); }

@@ -4,13 +4,56 @@
 
 #include "platform/gfx/QtColor.h"
 #include "platform/ui/HandlerGuard.h"
+#include "platform/ui/QtInput.h"
 #include "platform/ui/WindowRegistry.h"
 
-TControl::TControl(TComponent* owner, QWidget* widget) : TComponent(owner), widget_(widget) {}
+namespace {
+
+Qt::CursorShape QtCursorOf(TCursor cursor) {
+  switch (cursor) {
+    case crNone: return Qt::BlankCursor;
+    case crCross: return Qt::CrossCursor;
+    case crIBeam: return Qt::IBeamCursor;
+    case crSizeNESW: return Qt::SizeBDiagCursor;
+    case crSizeNS: return Qt::SizeVerCursor;
+    case crSizeNWSE: return Qt::SizeFDiagCursor;
+    case crSizeWE: return Qt::SizeHorCursor;
+    case crUpArrow: return Qt::UpArrowCursor;
+    case crHourGlass: return Qt::WaitCursor;
+    case crDrag:
+    case crMultiDrag: return Qt::DragCopyCursor;
+    case crNoDrop:
+    case crNo: return Qt::ForbiddenCursor;
+    case crHSplit: return Qt::SplitHCursor;
+    case crVSplit: return Qt::SplitVCursor;
+    case crAppStart: return Qt::BusyCursor;
+    case crHelp: return Qt::WhatsThisCursor;
+    case crHandPoint: return Qt::PointingHandCursor;
+    case crSizeAll: return Qt::SizeAllCursor;
+    default: return Qt::ArrowCursor;
+  }
+}
+
+}  // namespace
+
+TControl::TControl(TComponent* owner, QWidget* widget) : TComponent(owner), widget_(widget) {
+  RouteInput(widget, false);
+}
 
 TControl::~TControl() {
   SetParent(nullptr);
+  if (inputWidget_) inputWidget_->removeEventFilter(input_.get());
   delete widget_.data();
+}
+
+void TControl::RouteInput(QWidget* from, bool keys) {
+  if (inputWidget_) inputWidget_->removeEventFilter(input_.get());
+  input_ = std::make_unique<InputFilter>(this, keys);
+  inputWidget_ = from;
+  if (!from) return;
+  // Moves reach the handlers with no button held too, as the framework's controls see them.
+  from->setMouseTracking(true);
+  from->installEventFilter(input_.get());
 }
 
 void TControl::SetParent(TWinControl* parent) {
@@ -82,6 +125,21 @@ void TControl::SetFontColor(TColor color) {
   widget_->setPalette(palette);
 }
 
+void TControl::SetConstraints(const TSizeConstraints& value) {
+  constraints_ = value;
+  if (widget_) widget_->setMinimumSize(std::max(value.MinWidth, 0), std::max(value.MinHeight, 0));
+}
+
+void TControl::SetCursor(TCursor value) {
+  cursor_ = value;
+  if (!widget_) return;
+  if (value == crDefault) {
+    widget_->unsetCursor();
+  } else {
+    widget_->setCursor(QtCursorOf(value));
+  }
+}
+
 void TControl::Click() {
   if (OnClick) RunHandler([this] { OnClick(this); });
 }
@@ -89,6 +147,7 @@ void TControl::Click() {
 TWinControl::TWinControl(TComponent* owner, QWidget* widget)
     : TControl(owner, widget), receiver_(std::make_unique<MessageReceiver>(this)) {
   RegisterWindow(Handle(), receiver_.get());
+  RouteInput(widget, true);
 }
 
 TWinControl::~TWinControl() {
@@ -106,6 +165,24 @@ void TWinControl::SetMessageHandler(UINT msg, TMessageHandler handler) { handler
 void TWinControl::Dispatch(TMessage& message) {
   const auto it = handlers_.find(message.Msg);
   if (it != handlers_.end() && it->second) RunHandler([&] { it->second(message); });
+}
+
+bool TWinControl::DoKeyDown(WORD& key, TShiftState shift) {
+  if (key == 0 || !OnKeyDown) return false;
+  RunHandler([&] { OnKeyDown(this, key, shift); });
+  return key == 0;
+}
+
+bool TWinControl::DoKeyPress(char& key) {
+  if (key == 0 || !OnKeyPress) return false;
+  RunHandler([&] { OnKeyPress(this, key); });
+  return key == 0;
+}
+
+bool TWinControl::DoKeyUp(WORD& key, TShiftState shift) {
+  if (key == 0 || !OnKeyUp) return false;
+  RunHandler([&] { OnKeyUp(this, key, shift); });
+  return key == 0;
 }
 
 void TWinControl::AlignControls() {

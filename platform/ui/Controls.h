@@ -12,12 +12,21 @@
 #include "platform/gfx/Font.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/ui/Cursors.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/Messages.h"
 
 class TWinControl;
 class MessageReceiver;
+class InputFilter;
 
 enum TAlign { alNone, alTop, alBottom, alClient };
+
+// Limits of a control's size in pixels; 0 sets no limit.
+struct TSizeConstraints {
+  int MinWidth = 0;
+  int MinHeight = 0;
+};
 
 
 class TControl : public TComponent {
@@ -54,16 +63,38 @@ class TControl : public TComponent {
   void SetFont(const char* name, int points, TFontStyles style = 0);
   void SetFontColor(TColor color);
 
+  const TSizeConstraints& Constraints() const { return constraints_; }
+  void SetConstraints(const TSizeConstraints& value);
+
+  // The mouse cursor over the control (a cr* id).
+  TCursor Cursor() const { return cursor_; }
+  void SetCursor(TCursor value);
+
   TNotifyEvent OnClick;
   // Fires OnClick as a user's click would.
   virtual void Click();
 
+  // Mouse positions are in client coordinates; while a button is held, or the control has
+  // captured the mouse, they may lie outside the client area, negative ones included.
+  TMouseEvent OnMouseDown;
+  TMouseMoveEvent OnMouseMove;
+  TMouseEvent OnMouseUp;
+  TMouseWheelEvent OnMouseWheel;
+
  protected:
   virtual void CaptionChanged() {}
   virtual void FontChanged() {}
+  // Takes the mouse events of `from`, and its keys when `keys`, instead of those of the
+  // widget taken so far.
+  void RouteInput(QWidget* from, bool keys);
 
  private:
+  friend class InputFilter;
   QPointer<QWidget> widget_;
+  QPointer<QWidget> inputWidget_;
+  std::unique_ptr<InputFilter> input_;
+  TSizeConstraints constraints_;
+  TCursor cursor_ = crDefault;
   TWinControl* parent_ = nullptr;
   AnsiString caption_;
   TAlign align_ = alNone;
@@ -89,6 +120,15 @@ class TWinControl : public TControl {
 
   // Lays out the children whose Align is not alNone, in the order they were parented.
   void AlignControls();
+
+  TKeyEvent OnKeyDown;
+  TKeyPressEvent OnKeyPress;
+  TKeyEvent OnKeyUp;
+
+  // Fire the key handlers; true when the key was consumed.
+  virtual bool DoKeyDown(WORD& key, TShiftState shift);
+  bool DoKeyPress(char& key);
+  bool DoKeyUp(WORD& key, TShiftState shift);
 
  private:
   friend class TControl;

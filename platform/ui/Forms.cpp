@@ -14,6 +14,7 @@
 #include "platform/ui/HandlerGuard.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/PaintSurface.h"
+#include "platform/ui/QtInput.h"
 
 TApplication* Application = nullptr;
 
@@ -22,24 +23,6 @@ namespace {
 MessageBoxHook& BoxHook() {
   static MessageBoxHook hook;
   return hook;
-}
-
-WORD VirtualKeyOf(int qtKey) {
-  if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return static_cast<WORD>(VK_F1 + (qtKey - Qt::Key_F1));
-  if (qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter) return VK_RETURN;
-  if (qtKey == Qt::Key_Escape) return VK_ESCAPE;
-  if ((qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)) {
-    return static_cast<WORD>(qtKey);
-  }
-  return 0;
-}
-
-TShiftState ShiftOf(Qt::KeyboardModifiers modifiers) {
-  TShiftState shift = 0;
-  if (modifiers & Qt::ShiftModifier) shift |= ssShift;
-  if (modifiers & Qt::AltModifier) shift |= ssAlt;
-  if (modifiers & Qt::ControlModifier) shift |= ssCtrl;
-  return shift;
 }
 
 }  // namespace
@@ -68,8 +51,12 @@ class FormWidget : public QWidget {
     form_->DoResize();
   }
   void keyPressEvent(QKeyEvent* event) override {
-    if (!form_->KeyPreview && form_->DoKeyDown(VirtualKeyOf(event->key()), ShiftOf(event->modifiers()))) return;
+    if (!form_->KeyPreview && DeliverKey(*form_, *event)) return;
     QWidget::keyPressEvent(event);
+  }
+  void keyReleaseEvent(QKeyEvent* event) override {
+    if (!form_->KeyPreview && DeliverKey(*form_, *event)) return;
+    QWidget::keyReleaseEvent(event);
   }
 
  private:
@@ -79,17 +66,12 @@ class FormWidget : public QWidget {
 // The client area, where the form's controls lie and where a form that paints itself paints.
 class ClientArea : public QWidget {
  public:
-  ClientArea(TForm* form, QWidget* parent) : QWidget(parent), form_(form) { setMouseTracking(true); }
+  ClientArea(TForm* form, QWidget* parent) : QWidget(parent), form_(form) {}
 
  protected:
   void paintEvent(QPaintEvent* event) override {
     if (!form_->OnPaint) return QWidget::paintEvent(event);
     form_->surface_->Render(*this, form_->color_, [this] { RunHandler([this] { form_->OnPaint(form_); }); });
-  }
-  void mouseMoveEvent(QMouseEvent* event) override {
-    if (!form_->OnMouseMove) return QWidget::mouseMoveEvent(event);
-    const QPoint at = event->position().toPoint();
-    RunHandler([&] { form_->OnMouseMove(form_, ShiftOf(event->modifiers()), at.x(), at.y()); });
   }
   void mouseReleaseEvent(QMouseEvent* event) override {
     QWidget::mouseReleaseEvent(event);
@@ -100,31 +82,36 @@ class ClientArea : public QWidget {
   TForm* form_;
 };
 
-// Gives a form with KeyPreview the key presses meant for any widget of its window first.
+// Gives a form with KeyPreview the key presses and releases meant for any widget of its
+// window first.
 class KeyPreviewFilter : public QObject {
  public:
   explicit KeyPreviewFilter(TForm* form) : form_(form) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::KeyRelease) last_ = {};
-    if (event->type() != QEvent::KeyPress || !form_->KeyPreview) return false;
+    const bool press = event->type() == QEvent::KeyPress;
+    if (!press && event->type() != QEvent::KeyRelease) return false;
+    // A press ends the travel of the release before it, and a release that of its press.
+    SeenKey& last = press ? lastPress_ : lastRelease_;
+    (press ? lastRelease_ : lastPress_) = {};
+    if (!form_->KeyPreview) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != form_->Widget()) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     // A key a widget ignores travels on to that widget's parent as the same event object:
-    // preview it only once. Synthesised presses may reuse one address and carry no
-    // timestamp, so a new press is told apart by where it arrives as well.
-    const bool travelling = key == last_.event && last_.receiver && widget == last_.receiver->parentWidget() &&
-                            key->key() == last_.key && key->modifiers() == last_.modifiers &&
-                            key->timestamp() == last_.timestamp;
-    last_ = {key, widget, key->key(), key->modifiers(), key->timestamp()};
+    // preview it only once. Synthesised keys may reuse one address and carry no
+    // timestamp, so a new one is told apart by where it arrives as well.
+    const bool travelling = key == last.event && last.receiver && widget == last.receiver->parentWidget() &&
+                            key->key() == last.key && key->modifiers() == last.modifiers &&
+                            key->timestamp() == last.timestamp;
+    last = {key, widget, key->key(), key->modifiers(), key->timestamp()};
     if (travelling) return false;
-    return form_->DoKeyDown(VirtualKeyOf(key->key()), ShiftOf(key->modifiers()));
+    return DeliverKey(*form_, *key);
   }
 
  private:
-  struct SeenPress {
+  struct SeenKey {
     const QKeyEvent* event = nullptr;
     QPointer<QWidget> receiver;
     int key = 0;
@@ -132,7 +119,8 @@ class KeyPreviewFilter : public QObject {
     quint64 timestamp = 0;
   };
   TForm* form_;
-  SeenPress last_;
+  SeenKey lastPress_;
+  SeenKey lastRelease_;
 };
 
 TForm::TForm(TComponent* owner) : TWinControl(owner, new FormWidget(this)) {
@@ -145,6 +133,7 @@ TForm::TForm(TComponent* owner) : TWinControl(owner, new FormWidget(this)) {
   client_ = new ClientArea(this, form_);
   surface_ = std::make_unique<PaintSurface>();
   layout->addWidget(client_, 1);
+  RouteInput(client_, false);
   keyFilter_ = std::make_unique<KeyPreviewFilter>(this);
   qApp->installEventFilter(keyFilter_.get());
 }
@@ -156,6 +145,12 @@ void TForm::BeforeDestruction() {
   OnActivate = nullptr;
   OnCloseQuery = nullptr;
   OnKeyDown = nullptr;
+  OnKeyPress = nullptr;
+  OnKeyUp = nullptr;
+  OnMouseDown = nullptr;
+  OnMouseMove = nullptr;
+  OnMouseUp = nullptr;
+  OnMouseWheel = nullptr;
   OnResize = nullptr;
 }
 
@@ -266,20 +261,19 @@ bool TForm::DoCloseQuery() {
   return canClose;
 }
 
-bool TForm::DoKeyDown(WORD key, TShiftState shift) {
+bool TForm::DoKeyDown(WORD& key, TShiftState shift) {
   if (key == 0) return false;
-  WORD k = key;
-  if (OnKeyDown) RunHandler([&] { OnKeyDown(this, k, shift); });
-  if (k == VK_RETURN && DefaultControl && DefaultControl->Enabled() &&
+  if (TWinControl::DoKeyDown(key, shift)) return true;
+  if (key == VK_RETURN && DefaultControl && DefaultControl->Enabled() &&
       !qobject_cast<QAbstractButton*>(QApplication::focusWidget())) {
     DefaultControl->Click();
     return true;
   }
-  if (k == VK_ESCAPE && CancelControl && CancelControl->Enabled()) {
+  if (key == VK_ESCAPE && CancelControl && CancelControl->Enabled()) {
     CancelControl->Click();
     return true;
   }
-  return k == 0;
+  return false;
 }
 
 void TForm::DoResize() {

@@ -18,13 +18,6 @@ enum TFormStyle { fsNormal, fsStayOnTop };
 // bsDialog: a frame that cannot be resized, with only the close box.
 enum TFormBorderStyle { bsSizeable, bsDialog };
 
-using TShiftState = unsigned;  // ssShift | ssAlt | ssCtrl
-constexpr TShiftState ssShift = 1, ssAlt = 2, ssCtrl = 4;
-
-constexpr WORD VK_RETURN = 0x0D;
-constexpr WORD VK_ESCAPE = 0x1B;
-constexpr WORD VK_F1 = 0x70;
-
 constexpr int mrNone = 0;
 constexpr int mrOk = 1;
 constexpr int mrCancel = 2;
@@ -69,11 +62,9 @@ class TForm : public TWinControl {
   // With OnPaint set the form paints its client area itself, on Canvas(), which is valid
   // while OnPaint runs; Invalidate asks for a new painting.
   TNotifyEvent OnPaint;
-  std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)> OnMouseMove;
   TCanvas* Canvas();
   void Invalidate();
   std::function<void(TObject* Sender, bool& CanClose)> OnCloseQuery;
-  std::function<void(TObject* Sender, WORD& Key, TShiftState Shift)> OnKeyDown;
 
   // The application calls it once the form and its controls exist (the end of creation).
   void DoCreate();
@@ -86,8 +77,8 @@ class TForm : public TWinControl {
   friend class KeyPreviewFilter;
   void DoActivate();
   bool DoCloseQuery();
-  // Returns true when the key was consumed.
-  bool DoKeyDown(WORD key, TShiftState shift);
+  // Return clicks DefaultControl and Escape CancelControl after OnKeyDown.
+  bool DoKeyDown(WORD& key, TShiftState shift) override;
   void DoResize();
 
  private:

@@ -7,12 +7,24 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Dib.h"
 
 namespace {
 
 std::uint8_t* Row(TBitmap& b, int r) { return static_cast<std::uint8_t*>(b.ScanLine(r)); }
+
+// The canvas as a picture: '#' for a white pixel, '.' for any other.
+std::vector<std::string> WhitePixels(TCanvas& c, int width, int height) {
+  std::vector<std::string> rows;
+  for (int y = 0; y < height; ++y) {
+    rows.emplace_back();
+    for (int x = 0; x < width; ++x) rows.back() += c.Pixels(x, y) == clWhite ? '#' : '.';
+  }
+  return rows;
+}
 
 // The canvas counts rows from the top although they lie bottom-up in memory.
 TEST(Canvas, FillRectPaintsTheTopRowsIntoTheBufferEnd) {
@@ -64,6 +76,21 @@ TEST(Canvas, RectangleOutlinesUpToOneLessThanItsEndsAndFillsInside) {
   EXPECT_EQ(c.Pixels(3, 3), 0x0000FF);
   EXPECT_EQ(c.Pixels(5, 5), 0);
   EXPECT_EQ(c.Pixels(0, 0), 0);
+}
+
+// The outline and the fill at every depth the canvas paints, read back through the toolkit.
+TEST(Canvas, RectanglesOutlineAndFillAtEveryDepth) {
+  for (TPixelFormat format : {pf1bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit}) {
+    TBitmap b;
+    b.SetPixelFormat(format);
+    b.SetSize(5, 4);
+    TCanvas& c = *b.Canvas();
+    c.Pen.Color = clWhite;
+    c.Brush.Color = clBlack;
+    c.Rectangle(0, 0, 4, 4);
+    EXPECT_EQ(WhitePixels(c, 5, 4), (std::vector<std::string>{"####.", "#..#.", "#..#.", "####."}))
+        << "format " << format;
+  }
 }
 
 // A "T" has its bar on top: text written upside down would put it at the bottom.
@@ -187,3 +214,110 @@ TEST(Canvas, CopyRectCopiesOnlyWhatLiesInTheSource) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every pixel byte of the bitmap, rows and padding included.
+std::vector<std::uint8_t> Bytes(TBitmap& b) {
+  const auto* lowest = static_cast<std::uint8_t*>(b.ScanLine(b.Height() - 1));
+  const auto size = DibRowLength(b.Width(), BitmapBitsPerPixel(b.PixelFormat())) * b.Height();
+  return std::vector<std::uint8_t>(lowest, lowest + size);
+}
+
+// A bitmap of varied bytes, so that a rule that loses a bit shows.
+void FillWithPattern(TBitmap& b) {
+  for (int r = 0; r < b.Height(); ++r) {
+    auto* row = static_cast<std::uint8_t*>(b.ScanLine(r));
+    const int bytes = (b.Width() * BitmapBitsPerPixel(b.PixelFormat()) + 7) / 8;
+    for (int i = 0; i < bytes; ++i) row[i] = static_cast<std::uint8_t>(r * 37 + i * 11 + 5);
+  }
+}
+
+}  // namespace
+
+// Rubber bands: a figure drawn twice with a NOT or XOR pen leaves every byte as it was,
+// whatever the depth, however the figure overlaps itself or reaches off the bitmap.
+TEST(Canvas, NotAndXorFiguresDrawnTwiceLeaveEveryByte) {
+  const TPoint zigzag[] = {{-5, 2}, {8, 9}, {3, 1}, {3, 12}, {20, 4}, {8, 9}};
+  for (TPixelFormat format : {pf1bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit}) {
+    // Pens that change pixels under their mode at every depth: a light one for xor (white,
+    // index 1, on 1-bit surfaces) and a dark one for not-xor (black, index 0).
+    const std::pair<TPenMode, TColor> pens[] = {{pmNot, 0xC8B4A0}, {pmXor, 0xC8B4A0}, {pmNotXor, 0x201810}};
+    for (const auto& [mode, color] : pens) {
+      for (int width : {1, 3}) {
+        TBitmap b;
+        b.SetPixelFormat(format);
+        b.SetSize(13, 11);
+        FillWithPattern(b);
+        const std::vector<std::uint8_t> before = Bytes(b);
+        TCanvas& c = *b.Canvas();
+        c.Pen.Mode = mode;
+        c.Pen.Color = color;
+        c.Pen.Width = width;
+        c.Brush.Style = bsClear;
+        const auto draw = [&] {
+          c.Rectangle(2, 3, 11, 9);
+          c.Rectangle(-4, 5, 30, 6);
+          c.Polyline(zigzag);
+          c.MoveTo(12, -3);
+          c.LineTo(0, 10);
+        };
+        const std::string row = "format " + std::to_string(format) + " mode " + std::to_string(mode) + " width " +
+                                std::to_string(width);
+        draw();
+        EXPECT_NE(Bytes(b), before) << row;
+        draw();
+        EXPECT_EQ(Bytes(b), before) << row;
+      }
+    }
+  }
+}
+
+// The pixel rules on one byte of pen 0b1100 and destination 0b1010, which together hold
+// every pair of bits: each rule's truth table shows in the low four bits.
+TEST(Canvas, PenModesMixByTheirTruthTables) {
+  const struct {
+    TPenMode mode;
+    std::uint8_t low;
+  } rows[] = {
+      {pmBlack, 0b0000}, {pmWhite, 0b1111},     {pmNop, 0b1010},       {pmNot, 0b0101},
+      {pmCopy, 0b1100},  {pmNotCopy, 0b0011},   {pmMergePenNot, 0b1101}, {pmMaskPenNot, 0b0100},
+      {pmMergeNotPen, 0b1011}, {pmMaskNotPen, 0b0010}, {pmMerge, 0b1110}, {pmNotMerge, 0b0001},
+      {pmMask, 0b1000},  {pmNotMask, 0b0111},   {pmXor, 0b0110},       {pmNotXor, 0b1001},
+  };
+  for (const auto& row : rows) {
+    TBitmap b;
+    b.SetPixelFormat(pf24bit);
+    b.SetSize(2, 1);
+    auto* p = static_cast<std::uint8_t*>(b.ScanLine(0));
+    p[0] = p[1] = p[2] = 0x0A;  // destination 0b1010 in blue, green and red
+    TCanvas& c = *b.Canvas();
+    c.Pen.Mode = row.mode;
+    c.Pen.Color = 0x0C0C0C;  // pen 0b1100
+    c.MoveTo(0, 0);
+    c.LineTo(1, 0);
+    EXPECT_EQ(p[0] & 0x0F, row.low) << "mode " << row.mode;
+    EXPECT_EQ(p[2] & 0x0F, row.low) << "mode " << row.mode;
+    EXPECT_EQ(p[3], 0) << "mode " << row.mode << ": the line's last pixel is not drawn";
+  }
+}
+
+// Lines step along their longer axis, one pixel per step, without their last pixel.
+TEST(Canvas, LinesLeaveOutTheirLastPixel) {
+  TBitmap b;
+  b.SetPixelFormat(pf8bit);
+  b.SetSize(6, 4);
+  TCanvas& c = *b.Canvas();
+  c.Pen.Color = clWhite;
+  c.MoveTo(0, 0);
+  c.LineTo(5, 2);
+  c.LineTo(5, 4);
+  EXPECT_EQ(WhitePixels(c, 6, 4), (std::vector<std::string>{
+                                     "##....",
+                                     "..##..",
+                                     "....##",
+                                     ".....#",
+                                 }));
+  EXPECT_EQ(c.PenPos.x, 5);
+  EXPECT_EQ(c.PenPos.y, 4);
+}

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ui/CommandLine.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Shell.h"
@@ -174,5 +175,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShellExecuteTest,
                                            ShellCase{"missing", false, "open", 2, false},
                                            ShellCase{"unknownVerb", true, "print", 31, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+TEST(CommandLine, ParamStrGivesTheProgramAndNothingBeyondTheArguments) {
+  const std::string program = ParamStr(0);
+  EXPECT_EQ(program.substr(program.find_last_of('/') + 1), "ui_tests");
+  EXPECT_EQ(ParamStr(ParamCount() + 1), "");
+  EXPECT_EQ(ParamStr(-1), "");
+}
 
 }  // namespace

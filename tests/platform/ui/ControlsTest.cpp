@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "platform/gfx/Bitmap.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Forms.h"
@@ -77,6 +78,7 @@ class KeyPreviewForm : public ::testing::Test {
     form->KeyPreview = true;
     button->SetParent(form);
     form->OnKeyDown = [this](TObject*, WORD& key, TShiftState) { keys.push_back(key); };
+    form->OnKeyUp = [this](TObject*, WORD& key, TShiftState) { releases.push_back(key); };
     form->Show();
     button->Button()->setFocus();
   }
@@ -85,6 +87,7 @@ class KeyPreviewForm : public ::testing::Test {
   TForm* form = new TForm(&app);
   TBitBtn* button = new TBitBtn(form);
   std::vector<WORD> keys;
+  std::vector<WORD> releases;
 };
 
 TEST_F(KeyPreviewForm, SeesKeysBeforeTheFocusedControl) {
@@ -115,6 +118,16 @@ TEST_F(KeyPreviewForm, SeesEveryPressOfARun) {
       row.send(row.target, key);
     }
     EXPECT_EQ(keys, (std::vector<WORD>{f1, f2, f3, f3, f1, f1})) << row.name;
+  }
+}
+
+TEST_F(KeyPreviewForm, SeesEveryReleaseOfARun) {
+  const WORD f1 = VK_F1, f2 = VK_F1 + 1;
+  for (QWidget* target : {static_cast<QWidget*>(button->Button()), form->Widget()}) {
+    releases.clear();
+    for (Qt::Key key : {Qt::Key_F1, Qt::Key_F2, Qt::Key_F2}) QTest::keyClick(target, key);
+    for (Qt::Key key : {Qt::Key_F1, Qt::Key_F1}) QTest::keyRelease(target, key);
+    EXPECT_EQ(releases, (std::vector<WORD>{f1, f2, f2, f1, f1})) << (target == form->Widget() ? "form" : "control");
   }
 }
 
@@ -184,33 +197,49 @@ TEST(Controls, BoundsAndBottomAlignment) {
   EXPECT_EQ(bar->Width(), form->ClientWidth());
 }
 
-// A 10x6 glyph strip: left half red, right half blue, one distinct pixel in each half's corner
-// so that a mirrored or shifted copy shows.
+TEST(Controls, ConstraintsKeepTheLeastSize) {
+  TApplication app(argc, argv);
+  auto* form = new TForm(&app);
+  form->SetConstraints({.MinWidth = 120, .MinHeight = 100});
+  form->SetBounds(0, 0, 60, 50);
+  EXPECT_EQ(form->Width(), 120);
+  EXPECT_EQ(form->Height(), 100);
+  EXPECT_EQ(form->Constraints().MinHeight, 100);
+}
+
+// A 10x6 glyph strip: left half red, right half blue, one distinct pixel in each half's top
+// corner so that a mirrored or shifted copy shows, and white in the bottom-left corner of
+// each half: the colour of the strip's bottom-left pixel is transparent in both pictures.
 TEST(BitBtn, TwoGlyphsSplitIntoTheNormalAndTheDisabledPicture) {
   TApplication app(argc, argv);
   auto* form = new TForm(&app);
   auto* button = new TBitBtn(form);
-  QImage strip(10, 6, QImage::Format_ARGB32);
-  strip.fill(Qt::red);
+  TBitmap strip;
+  strip.SetPixelFormat(pf24bit);
+  strip.SetSize(10, 6);
+  QImage expected(10, 6, QImage::Format_ARGB32);
   for (int y = 0; y < 6; ++y) {
-    for (int x = 5; x < 10; ++x) strip.setPixelColor(x, y, Qt::blue);
+    for (int x = 0; x < 10; ++x) {
+      const bool key = y == 5 && (x == 0 || x == 5);
+      const TColor color = key ? clWhite : x == 0 && y == 0 ? 0x00FF00 : x == 5 && y == 0 ? 0x00FFFF : x < 5 ? 0x0000FF : 0xFF0000;
+      strip.Canvas()->SetPixels(x, y, color);
+      expected.setPixelColor(x, y, key ? QColor(0, 0, 0, 0) : QColor(color & 0xFF, (color >> 8) & 0xFF, color >> 16));
+    }
   }
-  strip.setPixelColor(0, 0, Qt::green);
-  strip.setPixelColor(5, 0, Qt::yellow);
 
   button->SetGlyph(strip, 2);
   EXPECT_EQ(button->Button()->iconSize(), QSize(5, 6));
   const QIcon icon = button->Button()->icon();
   const QImage normal = icon.pixmap(QSize(5, 6), QIcon::Normal).toImage().convertToFormat(QImage::Format_ARGB32);
   const QImage disabled = icon.pixmap(QSize(5, 6), QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32);
-  EXPECT_EQ(normal, strip.copy(0, 0, 5, 6));
-  EXPECT_EQ(disabled, strip.copy(5, 0, 5, 6));
+  EXPECT_EQ(normal, expected.copy(0, 0, 5, 6));
+  EXPECT_EQ(disabled, expected.copy(5, 0, 5, 6));
 
   // One glyph: the whole image is the picture, and the disabled one is derived from it.
   button->SetGlyph(strip, 1);
   EXPECT_EQ(button->Button()->iconSize(), QSize(10, 6));
   const QIcon whole = button->Button()->icon();
-  EXPECT_EQ(whole.pixmap(QSize(10, 6), QIcon::Normal).toImage().convertToFormat(QImage::Format_ARGB32), strip);
+  EXPECT_EQ(whole.pixmap(QSize(10, 6), QIcon::Normal).toImage().convertToFormat(QImage::Format_ARGB32), expected);
   EXPECT_NE(whole.pixmap(QSize(10, 6), QIcon::Disabled).toImage().pixelColor(6, 3), QColor(Qt::blue));
 }
 

@@ -1,0 +1,252 @@
+// Custom controls: input through the one translation from the toolkit, the back surface
+// and its canvas, invalidation and cursors.
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "platform/ui/CustomControl.h"
+#include "platform/ui/Forms.h"
+
+namespace {
+
+int argc = 1;
+char arg0[] = "ui_tests";
+char* argv[] = {arg0, nullptr};
+
+class PaintCounter : public TCustomControl {
+ public:
+  using TCustomControl::TCustomControl;
+  std::vector<TRect> painted;
+
+ protected:
+  void Paint() override { painted.push_back(UpdateRect()); }
+};
+
+// A shown form holding a focused 40 x 30 custom control.
+class CustomControlTest : public ::testing::Test {
+ protected:
+  CustomControlTest() {
+    control->SetBounds(10, 10, 40, 30);
+    control->SetParent(form);
+    form->Show();
+    control->Widget()->setFocusPolicy(Qt::StrongFocus);
+    control->Widget()->setFocus();
+    control->Update();
+  }
+
+  TApplication app{argc, argv};
+  TForm* form = new TForm(&app);
+  PaintCounter* control = new PaintCounter(form);
+};
+
+TEST_F(CustomControlTest, KeysArriveAsVirtualKeysWithShiftState) {
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    WORD vk;
+    TShiftState shift;
+  } rows[] = {
+      {Qt::Key_F1, Qt::NoModifier, VK_F1, 0},
+      {Qt::Key_F12, Qt::NoModifier, VK_F1 + 11, 0},
+      {Qt::Key_Return, Qt::NoModifier, VK_RETURN, 0},
+      {Qt::Key_Escape, Qt::NoModifier, VK_ESCAPE, 0},
+      {Qt::Key_Left, Qt::ShiftModifier, VK_LEFT, ssShift},
+      {Qt::Key_PageDown, Qt::ControlModifier, VK_NEXT, ssCtrl},
+      {Qt::Key_Delete, Qt::AltModifier, VK_DELETE, ssAlt},
+      {Qt::Key_A, Qt::ShiftModifier | Qt::ControlModifier, 'A', ssShift | ssCtrl},
+      {Qt::Key_7, Qt::NoModifier, '7', 0},
+      {Qt::Key_7, Qt::KeypadModifier, VK_NUMPAD0 + 7, 0},
+      {Qt::Key_Plus, Qt::KeypadModifier, VK_ADD, 0},
+  };
+  std::vector<std::string> downs, ups;
+  control->OnKeyDown = [&](TObject*, WORD& key, TShiftState shift) { downs.push_back(std::to_string(key) + "/" + std::to_string(shift)); };
+  control->OnKeyUp = [&](TObject*, WORD& key, TShiftState shift) { ups.push_back(std::to_string(key) + "/" + std::to_string(shift)); };
+  for (const auto& row : rows) {
+    downs.clear();
+    ups.clear();
+    QTest::keyClick(control->Widget(), row.key, row.modifiers);
+    const std::string expected = std::to_string(row.vk) + "/" + std::to_string(row.shift);
+    // Modifier keys go down before the key and come up after it, as keys of their own.
+    ASSERT_FALSE(downs.empty());
+    ASSERT_FALSE(ups.empty());
+    EXPECT_EQ(downs.back(), expected) << "key " << row.key;
+    EXPECT_EQ(ups.front(), expected) << "key " << row.key;
+  }
+}
+
+// A focused control keeps its keys from the form, but for the keys a dialog handles.
+TEST_F(CustomControlTest, DialogKeysTravelOnToTheForm) {
+  std::vector<WORD> control_keys, form_keys;
+  control->OnKeyDown = [&](TObject*, WORD& key, TShiftState) { control_keys.push_back(key); };
+  form->OnKeyDown = [&](TObject*, WORD& key, TShiftState) { form_keys.push_back(key); };
+  for (Qt::Key key : {Qt::Key_F1, Qt::Key_Right, Qt::Key_Return, Qt::Key_Escape}) QTest::keyClick(control->Widget(), key);
+  EXPECT_EQ(control_keys, (std::vector<WORD>{VK_F1, VK_RIGHT, VK_RETURN, VK_ESCAPE}));
+  EXPECT_EQ(form_keys, (std::vector<WORD>{VK_RETURN, VK_ESCAPE}));
+}
+
+TEST_F(CustomControlTest, GetKeyStateFollowsModifiersAndButtons) {
+  std::vector<bool> shiftDown, leftDown;
+  control->OnKeyDown = [&](TObject*, WORD&, TShiftState) { shiftDown.push_back(GetKeyState(VK_SHIFT) < 0); };
+  control->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { leftDown.push_back(GetKeyState(VK_LBUTTON) < 0); };
+  QTest::keyClick(control->Widget(), Qt::Key_B, Qt::ShiftModifier);
+  QTest::keyClick(control->Widget(), Qt::Key_B);
+  QTest::mouseClick(control->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+  EXPECT_EQ(shiftDown, (std::vector<bool>{true, true, false}));  // Shift itself, Shift+B, B
+  EXPECT_EQ(leftDown, std::vector<bool>{true});
+  EXPECT_GE(GetKeyState(VK_LBUTTON), 0);
+  EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+}
+
+TEST_F(CustomControlTest, TypedCharactersArriveInTheCodePage) {
+  std::string typed;
+  control->OnKeyPress = [&](TObject*, char& key) { typed += key; };
+  QTest::keyClicks(control->Widget(), "a1");
+  QTest::keyClick(control->Widget(), Qt::Key_Return);
+  QTest::keySequence(control->Widget(), QKeySequence());  // nothing
+  QKeyEvent cyrillic(QEvent::KeyPress, 0x0424, Qt::NoModifier, QString::fromUtf8("Ф"));
+  QCoreApplication::sendEvent(control->Widget(), &cyrillic);
+  EXPECT_EQ(typed, std::string("a1\r\xD4"));
+}
+
+TEST_F(CustomControlTest, MouseButtonsArriveWithButtonAndShiftState) {
+  const struct {
+    Qt::MouseButton qt;
+    Qt::KeyboardModifiers modifiers;
+    TMouseButton button;
+    TShiftState shift;
+  } rows[] = {
+      {Qt::LeftButton, Qt::NoModifier, mbLeft, ssLeft},
+      {Qt::RightButton, Qt::ShiftModifier, mbRight, ssRight | ssShift},
+      {Qt::MiddleButton, Qt::ControlModifier, mbMiddle, ssMiddle | ssCtrl},
+  };
+  for (const auto& row : rows) {
+    std::vector<std::string> seen;
+    control->OnMouseDown = [&](TObject*, TMouseButton b, TShiftState s, int x, int y) {
+      seen.push_back("down " + std::to_string(b) + " " + std::to_string(s) + " " + std::to_string(x) + "," + std::to_string(y));
+    };
+    control->OnMouseUp = [&](TObject*, TMouseButton b, TShiftState s, int x, int y) {
+      seen.push_back("up " + std::to_string(b) + " " + std::to_string(s) + " " + std::to_string(x) + "," + std::to_string(y));
+    };
+    QTest::mouseClick(control->Widget(), row.qt, row.modifiers, QPoint(7, 4));
+    const TShiftState keys = row.shift & (ssShift | ssCtrl | ssAlt);
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "down " + std::to_string(row.button) + " " + std::to_string(row.shift) + " 7,4",
+                        "up " + std::to_string(row.button) + " " + std::to_string(keys) + " 7,4"}))
+        << "button " << row.qt;
+  }
+  std::vector<TShiftState> downs;
+  control->OnMouseDown = [&](TObject*, TMouseButton, TShiftState s, int, int) { downs.push_back(s); };
+  QTest::mouseDClick(control->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+  ASSERT_FALSE(downs.empty());
+  EXPECT_EQ(downs.back(), ssLeft | ssDouble);
+}
+
+// Dragging holds the mouse: a move off the control's top-left still reaches it, with
+// negative client coordinates, and so does the release.
+TEST_F(CustomControlTest, AHeldButtonCapturesTheMouse) {
+  std::vector<std::string> seen;
+  control->OnMouseMove = [&](TObject*, TShiftState s, int x, int y) {
+    seen.push_back("move " + std::to_string(s) + " " + std::to_string(x) + "," + std::to_string(y));
+  };
+  control->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int x, int y) {
+    seen.push_back("up " + std::to_string(x) + "," + std::to_string(y));
+  };
+  QTest::mousePress(control->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  QTest::mouseMove(control->Widget(), QPoint(-6, -4));
+  QTest::mouseRelease(control->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(-6, -4));
+  EXPECT_EQ(seen, (std::vector<std::string>{"move " + std::to_string(ssLeft) + " -6,-4", "up -6,-4"}));
+}
+
+// SetCapture holds the mouse with no button down as well, until ReleaseCapture.
+TEST_F(CustomControlTest, SetCaptureHoldsTheMouseUntilReleased) {
+  std::vector<std::string> seen;
+  control->OnMouseMove = [&](TObject*, TShiftState, int x, int y) {
+    seen.push_back(std::to_string(x) + "," + std::to_string(y));
+  };
+  EXPECT_EQ(SetCapture(control->Handle()), nullptr);
+  EXPECT_EQ(GetCapture(), control->Handle());
+  QTest::mouseMove(form->Widget(), QPoint(200, 150));
+  EXPECT_EQ(seen, std::vector<std::string>{
+                      std::to_string(200 - control->Left() - form->ClientWidget()->x()) + "," +
+                      std::to_string(150 - control->Top() - form->ClientWidget()->y())});
+  ReleaseCapture();
+  EXPECT_EQ(GetCapture(), nullptr);
+  seen.clear();
+  QTest::mouseMove(form->Widget(), QPoint(210, 160));
+  EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(CustomControlTest, TheWheelArrivesInUnitsOf120) {
+  std::vector<int> deltas;
+  control->OnMouseWheel = [&](TObject*, TShiftState, int delta, int, int, bool& handled) {
+    deltas.push_back(delta);
+    handled = true;
+  };
+  for (int notches : {1, -2}) {
+    QWheelEvent wheel(QPointF(5, 5), control->Widget()->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120 * notches),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(control->Widget(), &wheel);
+  }
+  EXPECT_EQ(deltas, (std::vector<int>{120, -240}));
+}
+
+// The canvas is the back surface's at any time: what it draws outside Paint lies in the
+// surface's bytes at once, and a paint without anything marked leaves them.
+TEST_F(CustomControlTest, TheCanvasDrawsOnTheBackSurfaceOutsidePaint) {
+  control->painted.clear();
+  TCanvas& canvas = *control->Canvas();
+  canvas.Brush.Color = 0x123456;
+  canvas.FillRect(Rect(2, 3, 4, 4));
+  const TDibSurface surface = canvas.Surface();
+  ASSERT_EQ(surface.Width, 40);
+  ASSERT_EQ(surface.Height, 30);
+  ASSERT_EQ(surface.BitCount, 32);
+  EXPECT_EQ(surface.Row(3)[2 * 4 + 0], 0x12);  // blue, green, red
+  EXPECT_EQ(surface.Row(3)[2 * 4 + 1], 0x34);
+  EXPECT_EQ(surface.Row(3)[2 * 4 + 2], 0x56);
+  EXPECT_EQ(canvas.Pixels(3, 3), 0x123456);
+  EXPECT_EQ(canvas.Pixels(4, 3), ColorToRGB(clBtnFace));
+  control->Update();
+  EXPECT_TRUE(control->painted.empty());
+  EXPECT_EQ(canvas.Pixels(3, 3), 0x123456);
+  const QImage shown = control->Widget()->grab().toImage();
+  EXPECT_EQ(shown.pixelColor(3, 3), QColor(0x56, 0x34, 0x12));
+}
+
+TEST_F(CustomControlTest, InvalidateRectPaintsWhatWasMarkedAfterClearingIt) {
+  control->painted.clear();
+  control->Canvas()->Brush.Color = clBlack;
+  control->Canvas()->FillRect(Rect(0, 0, 40, 30));
+  control->InvalidateRect(Rect(5, 6, 9, 8));
+  control->InvalidateRect(Rect(30, 2, 60, 4));  // cut to the client area
+  control->Update();
+  ASSERT_EQ(control->painted.size(), 1u);
+  const TRect r = control->painted[0];
+  EXPECT_EQ(std::vector<int>({r.Left, r.Top, r.Right, r.Bottom}), std::vector<int>({5, 2, 40, 8}));
+  EXPECT_EQ(control->Canvas()->Pixels(5, 2), ColorToRGB(clBtnFace));
+  EXPECT_EQ(control->Canvas()->Pixels(4, 2), clBlack);
+  EXPECT_EQ(control->Canvas()->Pixels(5, 8), clBlack);
+}
+
+TEST_F(CustomControlTest, CursorIdsBecomeToolkitCursors) {
+  const struct {
+    TCursor id;
+    Qt::CursorShape shape;
+  } rows[] = {
+      {crArrow, Qt::ArrowCursor},       {crHandPoint, Qt::PointingHandCursor}, {crCross, Qt::CrossCursor},
+      {crIBeam, Qt::IBeamCursor},       {crSizeAll, Qt::SizeAllCursor},        {crHourGlass, Qt::WaitCursor},
+      {crSizeWE, Qt::SizeHorCursor},    {crSizeNS, Qt::SizeVerCursor},
+  };
+  for (const auto& row : rows) {
+    control->SetCursor(row.id);
+    EXPECT_EQ(control->Cursor(), row.id);
+    EXPECT_EQ(control->Widget()->cursor().shape(), row.shape) << "cursor " << row.id;
+  }
+  control->SetCursor(crDefault);
+  EXPECT_FALSE(control->Widget()->testAttribute(Qt::WA_SetCursor));
+}
+
+}  // namespace
