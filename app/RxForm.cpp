@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/Ifsk16Transmitter.h"
+#include "app/OperatorNotices.h"
 #include "app/PttKeying.h"
 #include "app/SineTable.h"
 #include "app/AboutForm.h"
@@ -122,7 +123,8 @@ TRxForm::TRxForm(TComponent* owner) : TForm(owner) {
   OnCloseQuery = [this](TObject* sender, bool& canClose) { FormCloseQuery(sender, canClose); };
   OnDestroy = [this](TObject* sender) { FormDestroy(sender); };
   OnKeyDown = [this](TObject* sender, WORD& key, TShiftState shift) { FormKeyDown(sender, key, shift); };
-  SetMessageHandler(WM_TX_REFILL, [](TMessage&) { RefillAudio(); });
+  SetMessageHandler(WM_TX_REFILL, [](TMessage&) { HandleRefillMessage(); });
+  SetMessageHandler(WM_TX_NOTICE, [](TMessage&) { ShowPostedNotices(); });
 }
 
 TMenuItem* TRxForm::AddItem(TMenuItem* parent, const char* name, std::string_view caption) {
@@ -196,8 +198,8 @@ void TRxForm::FormCreate(TObject*) {
   Tty_Params = TTtyParams{};
   ResetTransmitControl();
   SetPttConfig(0, 1, 2, 0, 0);
-  QueuedBuffers = 0;
-  WriteSlot = 0;
+  ResetWaveOut();
+  DiscardNotices();
   BuildSineTable();
   CheckSettingsLocation();
   ReadLptDisabledFlag();

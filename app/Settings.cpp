@@ -13,6 +13,7 @@
 #include "platform/rtl/CConvert.h"
 #include "platform/rtl/IniFile.h"
 #include "platform/rtl/Registry.h"
+#include "platform/ui/WorkArea.h"
 
 namespace {
 
@@ -107,15 +108,26 @@ void LoadSettings(TRxForm& form) {
   const int channel = ReadIntKey(ini, kMain, "OutputCardChannel", "0");
   if (channel >= 0 && channel <= 2) p.OutputCardChannel = channel;
 
-  // -1 keeps the position or size the window was built with.
-  const auto apply = [&ini](const char* key, auto setter) {
-    const int value = ReadIntKey(ini, kScreen, key, "-1");
-    if (value != -1) setter(value);
-  };
-  apply("Left", [&form](int v) { form.SetLeft(v); });
-  apply("Top", [&form](int v) { form.SetTop(v); });
-  apply("Height", [&form](int v) { form.SetHeight(v); });
-  apply("Width", [&form](int v) { form.SetWidth(v); });
+  const TRect current = Rect(form.Left(), form.Top(), form.Left() + form.Width(), form.Top() + form.Height());
+  const TRect placed = PlaceWindow(current, ReadIntKey(ini, kScreen, "Left", "-1"), ReadIntKey(ini, kScreen, "Top", "-1"),
+                                   ReadIntKey(ini, kScreen, "Width", "-1"), ReadIntKey(ini, kScreen, "Height", "-1"),
+                                   ScreenWorkArea());
+  form.SetBounds(placed.Left, placed.Top, placed.Width(), placed.Height());
+}
+
+TRect PlaceWindow(const TRect& current, int left, int top, int width, int height, const TRect& area) {
+  // -1 keeps the position or size the window has.
+  if (left == -1) left = current.Left;
+  if (top == -1) top = current.Top;
+  if (width <= 0) width = current.Width();
+  if (height <= 0) height = current.Height();
+  if (area.Width() > 0 && area.Height() > 0) {
+    width = std::min(width, area.Width());
+    height = std::min(height, area.Height());
+    left = std::clamp(left, area.Left, area.Right - width);
+    top = std::clamp(top, area.Top, area.Bottom - height);
+  }
+  return Rect(left, top, left + width, top + height);
 }
 
 void SaveSettings(const TRxForm& form) {

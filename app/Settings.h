@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/gfx/Rect.h"
+
 class TRxForm;
 
 inline constexpr const char* kSettingsFile = ".\\TOLVANE.INI";
@@ -21,5 +23,9 @@ double ReadOutSamplingFreq();
 bool ReadOnTop();
 
 void LoadSettings(TRxForm& form);
+// Where the window goes for the [Screen] values of the file: -1 keeps its position or size, and
+// so does a size that is not positive; the window is kept inside the work area `area` (a
+// larger size shrinks to it, a position outside moves in).
+TRect PlaceWindow(const TRect& current, int left, int top, int width, int height, const TRect& area);
 // Raises Exception when the file cannot be written.
 void SaveSettings(const TRxForm& form);

@@ -109,11 +109,19 @@ void TRxForm::SchedulerTick() {
     if (!StartPending) TakeTransmitRequest();
     if (StartPending) StartTransmission();
   }
-  // Without an open output nothing plays the identification, so nothing would ever end the
-  // transmission: it ends at once instead, and PTT goes off.
-  if (Tty_Params.TxState == TxSendingCwId && !WaveOut) Tty_Params.TxState = TxCwIdDone;
+  WatchWaveOut();
+  EndTransmissionWithoutOutput();
   if (Tty_Params.TxState == TxCwIdDone || Tty_Params.TxState == TxStopped) EndTransmission();
   SchedulerRunning = false;
+}
+
+void EndTransmissionWithoutOutput() {
+  if (!TransmissionActive || Tty_Params.TxState <= TxIdle || WaveOut) return;
+  EndTransmission();
+  if (Tty_Params.TxPeriod > 0) return;
+  RxForm->SetStatusText(kPanelStatus, "Transmission stopped");
+  RxForm->SendButton->SetEnabled(true);
+  RxForm->StopBtn->SetEnabled(false);
 }
 
 void TRxForm::SendButtonClick(TObject*) {

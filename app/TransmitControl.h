@@ -19,3 +19,7 @@ int TakeTransmitRequest();
 int InSendWindow(int minute);
 // Starts the pending transmission unless one is busy: generator, CW-ID, PTT, audio.
 void StartTransmission();
+// Ends a transmission whose audio output failed to open, failed or was given up: PTT off,
+// Idle, and in continuous mode the buttons as Stop leaves them. Nothing else would end it
+// before the end of its window, or ever while the identification waits to be played.
+void EndTransmissionWithoutOutput();

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "app/Ifsk16Transmitter.h"
+#include "app/OperatorNotices.h"
 #include "app/RxForm.h"
 #include "app/TtyParams.h"
 #include "platform/rtl/Clock.h"
-#include "platform/ui/Forms.h"
 
 HWAVEOUT WaveOut = nullptr;
 std::atomic<std::int32_t> QueuedBuffers{0};
@@ -24,10 +24,22 @@ constexpr std::uint8_t kToneSymbol = 1;  // the one IFSK symbol the beacon sends
 constexpr char kOpenErrorCaption[] = "Brisca - Output Sound Device Open Error";
 
 bool RefillRunning = false;
+std::atomic<bool> RefillPosted{false};
 
-void ShowError(const std::string& text, const char* caption = "Error") {
-  Application->MessageBox(text, caption, MB_OK);
-}
+// Bytes the device has returned played since the opening, and the byte rate of the format.
+std::atomic<std::int64_t> ReturnedBytes{0};
+DWORD OutputBytesPerSecond = kWaveSampleRate * 2;
+
+// What WatchWaveOut last saw: the returned bytes and when they last grew, and the start of
+// the current span of the pace check.
+struct ProgressWatch {
+  std::int64_t seenBytes = 0;
+  DWORD progressTick = 0;
+  std::int64_t spanBytes = 0;
+  DWORD spanTick = 0;
+} Watch;
+
+void ShowError(const std::string& text, const char* caption = "Error") { PostNotice(text, caption); }
 
 std::string OpenErrorText(MMRESULT code) {
   switch (code) {
@@ -60,15 +72,24 @@ WAVEFORMATEX OutputFormat(int channel) {
 }
 
 // Returns every queued buffer, unprepares the headers and closes; the device is gone even
-// when buffers were still playing (a drain that timed out, a failed write).
+// when buffers were still playing (a drain that timed out, a failed write, a stall).
 void ReleaseDevice(HWAVEOUT device) {
   waveOutReset(device);
   for (WAVEHDR& header : WaveHeaders) waveOutUnprepareHeader(device, &header, sizeof header);
   waveOutClose(device);
+  WriteSlot = 0;
+  QueuedBuffers = 0;
 }
 
-// Writes `values` 16-bit values of the buffer at WriteSlot. A failed write closes the device
-// and ends the program.
+// Closes the open device without waiting for its queue; refills do nothing from now on.
+void AbandonWaveOut() {
+  HWAVEOUT device = WaveOut;
+  WaveOut = nullptr;
+  ReleaseDevice(device);
+}
+
+// Writes `values` 16-bit values of the buffer at WriteSlot. A failed write closes the device;
+// the transmission ends at the next tick.
 bool WriteSlotBuffer(int values) {
   WAVEHDR& header = WaveHeaders[WriteSlot];
   header.lpData = reinterpret_cast<char*>(WaveBuffers[WriteSlot]);
@@ -81,11 +102,8 @@ bool WriteSlotBuffer(int values) {
   const MMRESULT result = waveOutWrite(WaveOut, &header, sizeof header);
   if (result != MMSYSERR_NOERROR) {
     --QueuedBuffers;
-    HWAVEOUT device = WaveOut;
-    WaveOut = nullptr;
-    ReleaseDevice(device);
+    AbandonWaveOut();
     ShowError(Format("  Error in Out Write! (%d) %d", static_cast<int>(result), static_cast<int>(header.dwBufferLength)));
-    Application->Terminate();
     return false;
   }
   WriteSlot = (WriteSlot + 1) % kWaveBufferCount;
@@ -107,17 +125,25 @@ int ExpandChannels(std::int16_t* buffer, int n, int channel) {
   return 2 * n;
 }
 
-void OpenWaveOut() {
+void ResetWaveOut() {
   QueuedBuffers = 0;
   WriteSlot = 0;
+  RefillPosted = false;
+}
+
+void OpenWaveOut() {
+  ResetWaveOut();
   AccumCount = 0;
   WaveOut = nullptr;
+  ReturnedBytes = 0;
+  Watch = ProgressWatch{0, GetTickCount(), 0, GetTickCount()};
   if (waveOutGetNumDevs() == 0) {
     ShowError("No sound output device");
     return;
   }
   const int channel = Tty_Params.OutputCardChannel;
   const WAVEFORMATEX format = OutputFormat(channel);
+  OutputBytesPerSecond = format.nAvgBytesPerSec;
   const UINT device = Tty_Params.OutSoundCardNumber < 0 ? WAVE_MAPPER : static_cast<UINT>(Tty_Params.OutSoundCardNumber);
   HWAVEOUT opened = nullptr;
   const MMRESULT result =
@@ -159,16 +185,40 @@ void CloseWaveOut() {
     }
   }
   ReleaseDevice(device);
-  WriteSlot = 0;
-  QueuedBuffers = 0;
 }
 
-void WaveOutCallback(HWAVEOUT, UINT message, DWORD_PTR, DWORD_PTR, DWORD_PTR) {
+void WatchWaveOut() {
+  if (!WaveOut) return;
+  const DWORD now = GetTickCount();
+  const std::int64_t returned = ReturnedBytes;
+  // With nothing queued there is nothing the device owes.
+  if (returned != Watch.seenBytes || QueuedBuffers == 0) {
+    Watch.seenBytes = returned;
+    Watch.progressTick = now;
+  }
+  const bool stalled = now - Watch.progressTick > kStallLimitMs;
+  const std::int64_t returnedMs = (returned - Watch.spanBytes) * 1000 / OutputBytesPerSecond;
+  const bool ahead = returnedMs > static_cast<std::int64_t>(now - Watch.spanTick) + kAheadLimitMs;
+  if (now - Watch.spanTick >= kPaceSpanMs) {
+    Watch.spanBytes = returned;
+    Watch.spanTick = now;
+  }
+  if (stalled || ahead) AbandonWaveOut();
+}
+
+void WaveOutCallback(HWAVEOUT, UINT message, DWORD_PTR, DWORD_PTR param1, DWORD_PTR) {
   if (message != WOM_DONE) return;
+  // The header is not written again before the count below frees its slot.
+  if (const auto* header = reinterpret_cast<const WAVEHDR*>(param1)) ReturnedBytes += header->dwBufferLength;
   std::int32_t queued = QueuedBuffers.load();
   while (queued > 0 && !QueuedBuffers.compare_exchange_weak(queued, queued - 1)) {
   }
-  if (!Closing) PostMessage(RxForm->Handle(), WM_TX_REFILL, 0, 0);
+  if (!Closing && !RefillPosted.exchange(true)) PostMessage(RxForm->Handle(), WM_TX_REFILL, 0, 0);
+}
+
+void HandleRefillMessage() {
+  RefillPosted = false;
+  RefillAudio();
 }
 
 void RefillAudio() {
@@ -183,7 +233,11 @@ void PumpSamples() {
   if (!WaveOut || Closing || state < TxSendingTones || state == TxCwIdDone || state == TxStopped ||
       QueuedBuffers >= kWaveBufferCount)
     return;
-  while ((state == TxSendingTones || state == TxSendingCwId) && QueuedBuffers < kWaveBufferCount) {
+  // At most the whole ring in one call: a device that returns each buffer before its write
+  // returns would otherwise keep the pump here for ever.
+  for (int written = 0; written < kWaveBufferCount && (state == TxSendingTones || state == TxSendingCwId) &&
+                        QueuedBuffers < kWaveBufferCount;
+       ++written) {
     while (AccumCount < kMinBlockSamples) {
       std::uint8_t element = kToneSymbol;
       if (state == TxSendingCwId) {

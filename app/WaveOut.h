@@ -22,6 +22,17 @@ constexpr int kSilentPrimeSamples = 2048;       // each of the eight buffers tha
 constexpr int kLargeBlockSamples = 2 * kMinBlockSamples;
 constexpr std::uint32_t kDrainLimitMs = 12000;  // longest wait for the last buffers at close
 constexpr std::uint32_t kDrainPollMs = 10;
+// The longest audio the eight buffers hold: eight large blocks.
+constexpr std::uint32_t kRingMs = kWaveBufferCount * kLargeBlockSamples * 1000 / kWaveSampleRate;
+// A device that returns no buffer for this long while some are queued has stalled: it gets as
+// long as it gets to play out its queue at close.
+constexpr std::uint32_t kStallLimitMs = kDrainLimitMs;
+// A device that has returned this much more audio than the clock has let it play does not
+// play what it is given.
+constexpr std::uint32_t kAheadLimitMs = kRingMs + 3000;
+// The span over which returned audio is held against the clock; short enough that a card
+// whose clock is a little fast never gets near the limit.
+constexpr std::uint32_t kPaceSpanMs = 10000;
 
 extern HWAVEOUT WaveOut;                       // null while no device is open
 extern std::atomic<std::int32_t> QueuedBuffers;  // written and not yet reported played, 0..8
@@ -31,15 +42,24 @@ extern WAVEHDR WaveHeaders[kWaveBufferCount];
 extern std::int16_t Accum[kAccumSamples];      // the generator writes here
 extern std::int32_t AccumCount;
 
+// No buffer queued, the next write into the first slot, no refill message waiting.
+void ResetWaveOut();
 // Opens the device Tty_Params names and queues eight buffers of silence; failures are shown
 // to the operator and leave WaveOut null.
 void OpenWaveOut();
 // Waits (at most kDrainLimitMs) for the queued buffers to play, then closes the device.
 void CloseWaveOut();
+// Gives up a device that has stalled or does not keep pace with the clock: it is closed
+// without waiting and WaveOut becomes null. Called by the window's timer.
+void WatchWaveOut();
 void WaveOutCallback(HWAVEOUT device, UINT message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR param2);
 // The pump, unless it is already running (a message box inside it runs a nested message loop).
 void RefillAudio();
-// Generates and queues blocks while fewer than eight buffers are queued.
+// The handler of WM_TX_REFILL. The callback posts the message only when none is waiting, so
+// that a device which returns buffers as fast as they are written cannot flood the queue.
+void HandleRefillMessage();
+// Generates and queues blocks while fewer than eight buffers are queued, at most eight in one
+// call.
 void PumpSamples();
 // Writes one block of 8192 or 16384 samples from Accum; false when the write failed.
 bool FlushSamples();

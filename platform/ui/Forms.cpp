@@ -2,12 +2,14 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <cstdio>
 
 #include "platform/gfx/QtColor.h"
 #include "platform/gfx/QtText.h"
@@ -15,6 +17,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/PaintSurface.h"
 #include "platform/ui/QtInput.h"
+#include "platform/ui/ShutdownSignals.h"
 
 TApplication* Application = nullptr;
 
@@ -282,7 +285,12 @@ void TForm::DoResize() {
 }
 
 TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
-  if (!QApplication::instance()) ownApp_ = std::make_unique<QApplication>(argc, argv);
+  if (!QApplication::instance()) {
+    ownApp_ = std::make_unique<QApplication>(argc, argv);
+    // The program's own application answers the end of the session, from the first window
+    // on (tests bring their own QApplication).
+    CloseMainFormOnShutdownSignals();
+  }
   Application = this;
 }
 
@@ -307,6 +315,13 @@ void TApplication::ProcessMessages() { QCoreApplication::processEvents(); }
 
 int TApplication::MessageBox(const AnsiString& text, const AnsiString& caption, UINT flags) {
   if (BoxHook()) return BoxHook()(text, caption, flags);
+  // Headless, nobody would see the box: its words go to the terminal as well.
+  if (QGuiApplication::platformName() == "offscreen") {
+    std::string line = AnsiToUtf8(caption) + ": " + AnsiToUtf8(text);
+    std::erase(line, '\r');
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+  }
   QMessageBox box;
   box.setWindowTitle(ToQString(caption));
   box.setText(ToQString(text));

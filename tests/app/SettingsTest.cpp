@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "app/AudioLimits.h"
 #include "app/Settings.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/WorkArea.h"
 #include "tests/app/RxFormFixture.h"
 
 namespace {
@@ -178,6 +180,21 @@ const LoadCase kLoadCases[] = {
        EXPECT_EQ(form.Height(), 250);
        EXPECT_EQ(form.Width(), 400);
      }},
+    // A window this large would need gigabytes of backing store.
+    {"ScreenLargerThanTheDesktop", "[Screen]\nWidth=40000\nHeight=40000\n",
+     [](const TTtyParams&, TRxForm& form) {
+       const TRect area = ScreenWorkArea();
+       ASSERT_GT(area.Width(), 0);
+       EXPECT_EQ(form.Width(), area.Width());
+       EXPECT_EQ(form.Height(), area.Height());
+       EXPECT_EQ(form.Left(), area.Left);
+       EXPECT_EQ(form.Top(), area.Top);
+     }},
+    {"ScreenWidthAtTheIntegerLimit", "[Screen]\nWidth=2147483647\n",
+     [](const TTtyParams&, TRxForm& form) {
+       EXPECT_EQ(form.Width(), ScreenWorkArea().Width());
+       EXPECT_EQ(form.Height(), 190);
+     }},
 };
 
 class LoadSettingsTest : public RxFormTest, public ::testing::WithParamInterface<LoadCase> {};
@@ -303,6 +320,33 @@ TEST_F(RxFormTest, OnTopKeepsTheWindowAboveOthers) {
   WriteSettings("[Main]\nOnTop=1\n");
   Create();
   EXPECT_EQ(RxForm->FormStyle(), fsStayOnTop);
+}
+
+TEST(PlaceWindow, TheWindowStaysInsideTheWorkArea) {
+  const TRect current = Rect(315, 132, 315 + 385, 132 + 190);
+  const TRect area = Rect(0, 30, 1024, 768);  // a panel along the top
+  const struct {
+    const char* name;
+    int left, top, width, height;
+    TRect placed;
+  } cases[] = {
+      {"AllKept", -1, -1, -1, -1, current},
+      {"Inside", 10, 40, 400, 250, Rect(10, 40, 410, 290)},
+      {"LargerThanTheArea", -1, -1, 40000, 40000, Rect(0, 30, 1024, 768)},
+      {"IntegerLimits", INT_MAX, INT_MAX, INT_MAX, INT_MAX, Rect(0, 30, 1024, 768)},
+      {"ZeroSizeKeepsTheSize", 10, 40, 0, 0, Rect(10, 40, 395, 230)},
+      {"NegativeSizeKeepsTheSize", 10, 40, -5, INT_MIN, Rect(10, 40, 395, 230)},
+      {"RightOfTheArea", 5000, 5000, -1, -1, Rect(639, 578, 1024, 768)},
+      {"LeftOfAndAboveTheArea", -300, INT_MIN, -1, -1, Rect(0, 30, 385, 220)},
+      {"OverTheEdge", 900, 700, 400, 100, Rect(624, 668, 1024, 768)},
+  };
+  for (const auto& c : cases) {
+    const TRect placed = PlaceWindow(current, c.left, c.top, c.width, c.height, area);
+    EXPECT_EQ(placed.Left, c.placed.Left) << c.name;
+    EXPECT_EQ(placed.Top, c.placed.Top) << c.name;
+    EXPECT_EQ(placed.Right, c.placed.Right) << c.name;
+    EXPECT_EQ(placed.Bottom, c.placed.Bottom) << c.name;
+  }
 }
 
 TEST(ParseDecimal, BothSeparatorsAndTrailingText) {

@@ -189,24 +189,106 @@ INSTANTIATE_TEST_SUITE_P(
                                    {{0x378, 1, 0xC0}, {0x37A, 1, 13}, {0x378, 1, 0xC2}, {0x37A, 1, 9}, {0x378, 1, 0xC0}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(TransmitTest, WithoutAnOutputTheIdentificationEndsAtOnceAndPttGoesOff) {
+// A transmission without audio would key the transmitter for nothing: it ends in the tick
+// that started it, the buttons are as after Stop, and the box opens once PTT is off.
+TEST_F(TransmitTest, WithoutAnOutputTheTransmissionEndsAtOnceAndPttGoesOffBeforeTheBox) {
   UseDevices("wav:" + Wav(), "open=2");
   TRxForm* form = Activate();
   Tty_Params.UseCwId = 1;
   SetPttConfig(1, 1, 2, 0, 0);
+  std::vector<KeyingEvent> logAtBox;
+  SetMessageBoxHook([&](const AnsiString& text, const AnsiString& caption, UINT flags) {
+    boxes_.push_back({text, caption, flags});
+    logAtBox = SerialLog();
+    return IDOK;
+  });
   form->SendButton->Click();
   Run(100);
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].text, "  Specified device identifier is out of range");
   EXPECT_EQ(boxes_[0].caption, "Brisca - Output Sound Device Open Error");
-  EXPECT_EQ(Tty_Params.TxState, TxSendingTones);  // keyed, silent
-  form->StopBtn->Click();
-  Run(100);
   EXPECT_EQ(Tty_Params.TxState, TxIdle);
-  const std::vector<KeyingEvent> log = SerialLog();
-  ASSERT_EQ(log.size(), 2u);
-  EXPECT_EQ(log[1].change, "COM1 RTS off");
+  EXPECT_TRUE(form->SendButton->Enabled());
+  EXPECT_FALSE(form->StopBtn->Enabled());
+  EXPECT_EQ(form->StatusBar1->Panel(kPanelStatus).Text, "Transmission stopped");
+  ASSERT_EQ(logAtBox.size(), 2u);
+  EXPECT_EQ(logAtBox[0].change, "COM1 RTS on");
+  EXPECT_EQ(logAtBox[1].change, "COM1 RTS off");
+  EXPECT_EQ(SerialLog().size(), 2u);
 }
+
+struct OutputFaultCase {
+  const char* name;
+  const char* faults;
+  const char* text;  // the box shown, or nullptr for none
+  const char* caption;
+  std::int64_t releasedWithinMs;
+};
+
+[[maybe_unused]] void PrintTo(const OutputFaultCase& c, std::ostream* os) { *os << c.name; }
+
+class TransmitOutputFaultTest : public TransmitTest, public ::testing::WithParamInterface<OutputFaultCase> {};
+
+// A beacon runs unattended: whatever the audio output does, the transmitter is released within
+// a bounded time, every box opens only once PTT is off and holds nothing up, and the next slot
+// is keyed again. The identification is on, so that nothing but the output's failure could
+// end a transmission inside its window.
+TEST_P(TransmitOutputFaultTest, PttIsReleasedAndTheNextSlotIsKeyed) {
+  UseDevices("wav:" + Wav(), GetParam().faults);
+  clock_->Advance(At(10, 39, 59) - clock_->UtcMs());
+  TRxForm* form = Activate();
+  Tty_Params.UseCwId = 1;
+  SetPttConfig(1, 1, 2, 0, 0);
+  std::vector<std::size_t> keyingEventsAtBox;
+  SetMessageBoxHook([&](const AnsiString& text, const AnsiString& caption, UINT flags) {
+    boxes_.push_back({text, caption, flags});
+    keyingEventsAtBox.push_back(SerialLog().size());
+    return IDOK;
+  });
+  form->Iperiod20->Click();
+  while (Utc() < At(11, 0, 20)) {
+    clock_->Advance(100);
+    QCoreApplication::processEvents();
+  }
+
+  const std::vector<KeyingEvent> log = SerialLog();
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_GE(log[0].utcMs, At(10, 40, 0));
+  EXPECT_LE(log[0].utcMs, At(10, 40, 1.1));
+  bool nextSlotKeyed = false;
+  for (std::size_t i = 0; i < log.size(); i += 2) {
+    EXPECT_EQ(log[i].change, "COM1 RTS on");
+    ASSERT_LT(i + 1, log.size()) << "still keyed at the end";
+    EXPECT_EQ(log[i + 1].change, "COM1 RTS off");
+    EXPECT_LE(log[i + 1].utcMs - log[i].utcMs, GetParam().releasedWithinMs) << i;
+    if (log[i].utcMs >= At(11, 0, 0) && log[i].utcMs <= At(11, 0, 1.1)) nextSlotKeyed = true;
+  }
+  EXPECT_TRUE(nextSlotKeyed);
+  EXPECT_EQ(Tty_Params.TxState, TxIdle);
+  if (!GetParam().text) {
+    EXPECT_TRUE(boxes_.empty());
+    return;
+  }
+  ASSERT_FALSE(boxes_.empty());
+  for (std::size_t i = 0; i < boxes_.size(); ++i) {
+    EXPECT_EQ(boxes_[i].text, GetParam().text);
+    EXPECT_EQ(boxes_[i].caption, GetParam().caption);
+    EXPECT_EQ(keyingEventsAtBox[i] % 2, 0u) << "a box opened while PTT was on";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, TransmitOutputFaultTest,
+    ::testing::Values(
+        OutputFaultCase{"OpenFails", "open=4", "  Specified resource is already allocated",
+                        "Brisca - Output Sound Device Open Error", 0},
+        OutputFaultCase{"FirstPreparationFails", "prepare=7@1", "Error in Prepare Output Header! (7)", "Error", 0},
+        OutputFaultCase{"FifthPreparationFails", "prepare=7@5", "Error in Prepare Output Header! (7)", "Error", 0},
+        OutputFaultCase{"FirstWriteFails", "write=1@1", "  Error in Out Write! (1) 4096", "Error", 0},
+        OutputFaultCase{"FourthWriteFails", "write=1@4", "  Error in Out Write! (1) 4096", "Error", 0},
+        OutputFaultCase{"NothingEverPlays", "stall", nullptr, nullptr, kStallLimitMs + 200},
+        OutputFaultCase{"BuffersComeBackAtOnce", "early", nullptr, nullptr, kAheadLimitMs + 200}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TransmitTest, OnlySixteenCharactersOfTheBeaconTextAreSent) {
   UseDevices("null");

@@ -174,6 +174,7 @@ TEST_F(WaveOutTest, OpenFailuresAreShownAndLeaveNoDevice) {
     Tty_Params.OutSoundCardNumber = c.deviceNumber;
     boxes_.clear();
     OpenWaveOut();
+    QCoreApplication::processEvents();  // the box opens from a posted message
     EXPECT_EQ(WaveOut, nullptr) << c.text;
     ASSERT_EQ(boxes_.size(), 1u) << c.text;
     EXPECT_EQ(boxes_[0].text, c.text);
@@ -188,6 +189,7 @@ TEST_F(WaveOutTest, APreparationFailureClosesTheDevice) {
   CreateAndActivate();
   UseDevices("wav:" + Wav(), "prepare=11@8");
   OpenWaveOut();
+  QCoreApplication::processEvents();
   ASSERT_EQ(boxes_.size(), 1u);
   UseDevices("wav:" + Wav());
   OpenWaveOut();  // the file is free again
@@ -195,7 +197,8 @@ TEST_F(WaveOutTest, APreparationFailureClosesTheDevice) {
   EXPECT_EQ(boxes_.size(), 1u);
 }
 
-TEST_F(WaveOutTest, AFailedWriteClosesTheDeviceAndEndsTheProgram) {
+// The program goes on: the next transmission opens the device afresh.
+TEST_F(WaveOutTest, AFailedWriteClosesTheDeviceAndIsShown) {
   struct Case {
     const char* faults;
     int channel;
@@ -215,7 +218,8 @@ TEST_F(WaveOutTest, AFailedWriteClosesTheDeviceAndEndsTheProgram) {
     ASSERT_EQ(boxes_.size(), 1u) << c.faults;
     EXPECT_EQ(boxes_[0].text, c.text);
     EXPECT_EQ(boxes_[0].caption, "Error");
-    EXPECT_TRUE(app_->Terminated());
+    EXPECT_FALSE(app_->Terminated());
+    boxes_.clear();
     // The device was closed: its file can be opened again.
     UseDevices("wav:" + Wav());
     OpenWaveOut();
@@ -265,6 +269,8 @@ TEST_F(WaveOutTest, NothingIsGeneratedWhenStoppedOrClosing) {
   Closing = 0;
 }
 
+// Completions that come before the window takes its message post it once: a device that
+// returns buffers as fast as they are written cannot flood the queue.
 TEST_F(WaveOutTest, TheCallbackCountsDownAndPostsTheRefillUnlessClosing) {
   TRxForm* form = CreateAndActivate();
   int refills = 0;
@@ -272,12 +278,16 @@ TEST_F(WaveOutTest, TheCallbackCountsDownAndPostsTheRefillUnlessClosing) {
     EXPECT_EQ(m.WParam, 0u);
     EXPECT_EQ(m.LParam, 0);
     ++refills;
+    HandleRefillMessage();
   });
   QueuedBuffers = 1;
   WaveOutCallback(nullptr, WOM_DONE, 0, 0, 0);
   WaveOutCallback(nullptr, WOM_DONE, 0, 0, 0);  // never below 0
   WaveOutCallback(nullptr, WOM_DONE + 1, 0, 0, 0);
   EXPECT_EQ(QueuedBuffers, 0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(refills, 1);
+  WaveOutCallback(nullptr, WOM_DONE, 0, 0, 0);
   QCoreApplication::processEvents();
   EXPECT_EQ(refills, 2);
   QueuedBuffers = 3;
