@@ -33,9 +33,10 @@ class ProgramRun {
   ProgramRun(const std::filesystem::path& dir, std::vector<std::string> settings) : dir_(dir) {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_ / "work");
+    std::filesystem::permissions(dir_, std::filesystem::perms::owner_all);  // a runtime folder must be private
     std::vector<std::string> env = {
         "QT_QPA_PLATFORM=offscreen",
-        "PLATFORM_CLOCK_START=2026-12-12T10:39:59.5Z",
+        "PLATFORM_CLOCK_START=2026-12-12T10:39:59.500Z",
         "PLATFORM_WAVEOUT=null",
         "PLATFORM_SERIAL=log:" + (dir_ / "keying.log").string(),
         "PLATFORM_REGISTRY=" + (dir_ / "registry.ini").string(),
@@ -105,6 +106,7 @@ struct SignalCase {
   const char* name;
   int number;
 };
+[[maybe_unused]] void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
 
 class ProgramSignalTest : public ::testing::TestWithParam<SignalCase> {};
 
@@ -131,6 +133,7 @@ struct HeadlessBoxCase {
   bool defaultFolder;              // the registry names a folder holding the settings
   std::string expected;            // on stderr; <work> and <default> stand for the folders
 };
+[[maybe_unused]] void PrintTo(const HeadlessBoxCase& c, std::ostream* os) { *os << c.name; }
 
 class ProgramHeadlessBoxTest : public ::testing::TestWithParam<HeadlessBoxCase> {};
 
