@@ -28,9 +28,9 @@ class TColorIndexCache {
   template <typename Search>
   std::int32_t Find(TRGB Color, Search search) {
     const std::uint32_t key = Color.b | (Color.g << 8) | (static_cast<std::uint32_t>(Color.r) << 16);
-    // Neighbouring colours differ mostly in their low bits and take neighbouring slots;
-    // the high bits beyond the slot number are folded in rather than dropped.
-    std::atomic_ref<std::uint64_t> slot(slots_[(key ^ (key >> bits_)) & (slots_.size() - 1)]);
+    // Multiplied by 2^32 over the golden ratio, every bit of the colour reaches the slot
+    // number's bits: a photograph's colours then collide less than by any part of the key.
+    std::atomic_ref<std::uint64_t> slot(slots_[(key * kGoldenRatio32) >> (32 - bits_)]);
     const std::uint64_t seen = slot.load(std::memory_order_relaxed);
     if (static_cast<std::uint32_t>(seen) == key + 1) return static_cast<std::int32_t>(seen >> 32);
     const std::int32_t index = search(Color);
@@ -39,6 +39,7 @@ class TColorIndexCache {
   }
 
  private:
+  static constexpr std::uint32_t kGoldenRatio32 = 0x9E3779B9;
   static constexpr std::int64_t kMinSlots = 256;
   static constexpr std::int64_t kMaxSlots = std::int64_t{1} << 20;  // 8 MB
 

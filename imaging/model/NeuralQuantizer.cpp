@@ -84,6 +84,20 @@ __attribute__((target_clones("avx2", "default"))) ContestMinima ScoreNeurons(std
   return minima;
 }
 
+// The first position holding the minimum, as a scan that takes only strictly smaller
+// values finds it; as a minimum of positions, so that it too takes many at a time (in
+// this spelling: the compiler does not vectorise it through std::min).
+__attribute__((target_clones("avx2", "default"))) std::int32_t FirstAt(std::int32_t count,
+                                                                       const std::int32_t* values,
+                                                                       std::int32_t minimum) {
+  std::int32_t first = count;
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::int32_t at = values[i] == minimum ? i : count;
+    first = first < at ? first : at;
+  }
+  return first;
+}
+
 // Runs before any member is sized or divided by the number of colours.
 std::int32_t CheckedNetSize(TRKBitmap& bitmap, std::span<TRGB> colorMap, std::int32_t quality, std::int32_t nCol) {
   CheckQuantizerArguments(bitmap, colorMap.size(), nCol, quality);
@@ -204,10 +218,8 @@ std::int32_t TNeuralQuantizer::Contest(std::int32_t b, std::int32_t g, std::int3
   const ContestMinima minima = ScoreNeurons(netSize_, NetworkView{blue_.data(), green_.data(), red_.data()},
                                             ContestState{bias_.data(), freq_.data(), dist_.data(), biasDist_.data()},
                                             b, g, r);
-  // The first neuron at each minimum wins, as in a scan that takes only strictly smaller ones.
-  const auto bestPos = static_cast<std::int32_t>(std::find(dist_.begin(), dist_.end(), minima.dist) - dist_.begin());
-  const auto bestBiasPos =
-      static_cast<std::int32_t>(std::find(biasDist_.begin(), biasDist_.end(), minima.biasDist) - biasDist_.begin());
+  const std::int32_t bestPos = FirstAt(netSize_, dist_.data(), minima.dist);
+  const std::int32_t bestBiasPos = FirstAt(netSize_, biasDist_.data(), minima.biasDist);
   freq_[bestPos] += kWinnerFreqGain;
   bias_[bestPos] = WrapAdd(bias_[bestPos], -kWinnerBiasLoss);
   return bestBiasPos;
