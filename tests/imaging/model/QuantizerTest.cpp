@@ -188,9 +188,10 @@ TEST(MedianCut, RefusesRastersOfOtherThanThreeBytesPerPixel) {
   EXPECT_THROW(CreateMedianCutQuantizer(grey, map, 16), Exception);
 }
 
-// A photograph of many distinct colours, more than the quantiser remembers at once and in
-// more rows than one thread maps, in memory (mapped on several threads) and in a file
-// (mapped on one): every pixel gets exactly the network's own search of its colour.
+// A photograph of tens of thousands of distinct colours, so that many share a slot of the
+// quantiser's memory of answers, in more rows than one thread maps, in memory (mapped on
+// several threads) and in a file (mapped on one): every pixel gets exactly the network's
+// own search of its colour.
 class MappedPhotograph : public ::testing::TestWithParam<TRKLocation> {
  protected:
   static constexpr std::int32_t kWidth = 384;
