@@ -9,6 +9,8 @@
 namespace {
 
 constexpr std::int32_t kMaxWinPaletteEntries = 256;
+// Progress is reported on the calling thread after each group of rows is mapped.
+constexpr std::int32_t kRowsPerProgressGroup = 256;
 
 }  // namespace
 
@@ -23,11 +25,17 @@ void _ConvertToEx(TRKBitmap& Bitmap, std::int32_t NCol, TRGB* Palette, const TRK
   TRKQuantizer quantizer(Bitmap, std::span<TRGB>(Palette, static_cast<std::size_t>(std::max(NCol, 0))), NCol);
   TProgressRec rec{Progress, Sender};
   ProgressBegin(rec, Bitmap.Height);
-  for (std::int32_t y = 0; y < Bitmap.Height; ++y) {
-    auto* row = reinterpret_cast<TRGB*>(Bitmap.GetScanLine(y));
-    if (row != nullptr)
-      for (std::int32_t x = 0; x < Bitmap.Width; ++x) row[x] = Palette[quantizer.GetRGBIndex(row[x])];
-    ProgressRowDone(rec, y);
+  const std::int32_t groupRows = Progress ? kRowsPerProgressGroup : std::max(Bitmap.Height, 1);
+  for (std::int32_t group = 0; group < Bitmap.Height; group += groupRows) {
+    const std::int32_t end = std::min(Bitmap.Height, group + groupRows);
+    QuantizeRowBands(Bitmap, Bitmap, end - group, [&](std::int32_t first, std::int32_t last) {
+      for (std::int32_t y = group + first; y < group + last; ++y) {
+        auto* row = reinterpret_cast<TRGB*>(Bitmap.GetScanLine(y));
+        if (row != nullptr)
+          for (std::int32_t x = 0; x < Bitmap.Width; ++x) row[x] = Palette[quantizer.GetRGBIndex(row[x])];
+      }
+    });
+    for (std::int32_t y = group; y < end; ++y) ProgressRowDone(rec, y);
   }
 }
 

@@ -43,6 +43,61 @@ std::int32_t MoveTowards(std::int32_t c, std::int32_t sample, std::int32_t facto
   return c - (c - sample) * factor / divisor;
 }
 
+struct NetworkView {
+  const std::int32_t* __restrict blue;
+  const std::int32_t* __restrict green;
+  const std::int32_t* __restrict red;
+};
+
+struct ContestState {
+  std::int32_t* __restrict bias;
+  std::int32_t* __restrict freq;
+  std::int32_t* __restrict dist;      // out: each neuron's distance
+  std::int32_t* __restrict biasDist;  // out: each neuron's distance less its bias
+};
+
+struct ContestMinima {
+  std::int32_t dist;
+  std::int32_t biasDist;
+};
+
+// The contest's pass over all neurons, free of branches so that the compiler takes many
+// neurons at a time; built also for AVX2, chosen when the processor has it.
+__attribute__((target_clones("avx2", "default"))) ContestMinima ScoreNeurons(std::int32_t count, NetworkView net,
+                                                                             ContestState s, std::int32_t b,
+                                                                             std::int32_t g, std::int32_t r) {
+  ContestMinima minima{std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max()};
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::int32_t dist = std::abs(net.blue[i] - b) + std::abs(net.green[i] - g) + std::abs(net.red[i] - r);
+    // A negative bias is shifted as an unsigned pattern, as the network always did; the
+    // shifted value is below 2^20, so the difference cannot overflow.
+    const std::int32_t biasDist = dist - static_cast<std::int32_t>(static_cast<std::uint32_t>(s.bias[i]) >> kBiasShift);
+    const std::int32_t betaFreq = s.freq[i] >> kFreqShift;
+    s.freq[i] -= betaFreq;
+    s.bias[i] = static_cast<std::int32_t>(static_cast<std::uint32_t>(s.bias[i]) +
+                                          (static_cast<std::uint32_t>(betaFreq) << kFreqShift));
+    s.dist[i] = dist;
+    s.biasDist[i] = biasDist;
+    minima.dist = std::min(minima.dist, dist);
+    minima.biasDist = std::min(minima.biasDist, biasDist);
+  }
+  return minima;
+}
+
+// The first position holding the minimum, as a scan that takes only strictly smaller
+// values finds it; as a minimum of positions, so that it too takes many at a time (in
+// this spelling: the compiler does not vectorise it through std::min).
+__attribute__((target_clones("avx2", "default"))) std::int32_t FirstAt(std::int32_t count,
+                                                                       const std::int32_t* values,
+                                                                       std::int32_t minimum) {
+  std::int32_t first = count;
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::int32_t at = values[i] == minimum ? i : count;
+    first = first < at ? first : at;
+  }
+  return first;
+}
+
 // Runs before any member is sized or divided by the number of colours.
 std::int32_t CheckedNetSize(TRKBitmap& bitmap, std::span<TRGB> colorMap, std::int32_t quality, std::int32_t nCol) {
   CheckQuantizerArguments(bitmap, colorMap.size(), nCol, quality);
@@ -71,21 +126,20 @@ TNeuralQuantizer::TNeuralQuantizer(TRKBitmap& Bitmap, std::span<TRGB> ColorMap, 
       sampleFactor_(NeuralSampleFactor(Quality, static_cast<std::int64_t>(Bitmap.Width) * Bitmap.Height)),
       width_(Bitmap.Width),
       height_(Bitmap.Height),
+      blue_(NCol),
+      green_(NCol),
+      red_(NCol),
+      dist_(NCol),
+      biasDist_(NCol),
       neurons_(NCol),
       bias_(NCol, 0),
       freq_(NCol, 65536 / NCol),
       radPower_(initRad_, 0) {
-  for (std::int32_t i = 0; i < netSize_; ++i) {
-    std::int32_t v = i * 4096 / netSize_;
-    neurons_[i] = Neuron{v, v, v, 0};
-  }
+  for (std::int32_t i = 0; i < netSize_; ++i) blue_[i] = green_[i] = red_[i] = i * 4096 / netSize_;
   Learn(Bitmap);
   for (std::int32_t i = 0; i < netSize_; ++i) {
-    Neuron& n = neurons_[i];
-    n.blue >>= kColourShift;
-    n.green >>= kColourShift;
-    n.red >>= kColourShift;
-    n.index = i;
+    neurons_[i] = Neuron{blue_[i] >> kColourShift, green_[i] >> kColourShift, red_[i] >> kColourShift, i};
+    const Neuron& n = neurons_[i];
     ColorMap[i] = TRGB{static_cast<std::uint8_t>(n.blue), static_cast<std::uint8_t>(n.green),
                        static_cast<std::uint8_t>(n.red)};
   }
@@ -127,10 +181,9 @@ void TNeuralQuantizer::Learn(TRKBitmap& bitmap) {
       std::int32_t g = pixel.g << kColourShift;
       std::int32_t r = pixel.r << kColourShift;
       std::int32_t j = Contest(b, g, r);
-      Neuron& n = neurons_[j];
-      n.blue = MoveTowards(n.blue, b, alpha, kInitAlpha);
-      n.green = MoveTowards(n.green, g, alpha, kInitAlpha);
-      n.red = MoveTowards(n.red, r, alpha, kInitAlpha);
+      blue_[j] = MoveTowards(blue_[j], b, alpha, kInitAlpha);
+      green_[j] = MoveTowards(green_[j], g, alpha, kInitAlpha);
+      red_[j] = MoveTowards(red_[j], r, alpha, kInitAlpha);
       if (rad != 0) MoveNeighbours(j, rad, b, g, r);
     }
 
@@ -148,45 +201,25 @@ void TNeuralQuantizer::Learn(TRKBitmap& bitmap) {
 
 void TNeuralQuantizer::MoveNeighbours(std::int32_t j, std::int32_t rad, std::int32_t b, std::int32_t g,
                                       std::int32_t r) {
-  const std::int32_t lo = std::max(j - rad, -1);
-  const std::int32_t hi = std::min(j + rad, netSize_);
-  std::int32_t up = j + 1;
-  std::int32_t down = j - 1;
-  std::int32_t k = 1;
-  auto move = [&](Neuron& n, std::int32_t a) {
-    n.blue = MoveTowards(n.blue, b, a, 1 << kRadPowerShift);
-    n.green = MoveTowards(n.green, g, a, 1 << kRadPowerShift);
-    n.red = MoveTowards(n.red, r, a, 1 << kRadPowerShift);
+  // The neurons k places above and below j move by the same RadPower[k]; the two sides
+  // touch different neurons, so each side moves as a run of its own.
+  auto move = [&](std::int32_t n, std::int32_t a) {
+    blue_[n] = MoveTowards(blue_[n], b, a, 1 << kRadPowerShift);
+    green_[n] = MoveTowards(green_[n], g, a, 1 << kRadPowerShift);
+    red_[n] = MoveTowards(red_[n], r, a, 1 << kRadPowerShift);
   };
-  while (up < hi || down > lo) {
-    std::int32_t a = radPower_[k++];
-    if (up < hi) move(neurons_[up++], a);
-    if (down > lo) move(neurons_[down--], a);
-  }
+  const std::int32_t up = std::min(rad, netSize_ - j);
+  for (std::int32_t k = 1; k < up; ++k) move(j + k, radPower_[k]);
+  const std::int32_t down = std::min(rad, j + 1);
+  for (std::int32_t k = 1; k < down; ++k) move(j - k, radPower_[k]);
 }
 
 std::int32_t TNeuralQuantizer::Contest(std::int32_t b, std::int32_t g, std::int32_t r) {
-  std::int32_t best = std::numeric_limits<std::int32_t>::max();
-  std::int32_t bestBias = best;
-  std::int32_t bestPos = -1;
-  std::int32_t bestBiasPos = -1;
-  for (std::int32_t i = 0; i < netSize_; ++i) {
-    const Neuron& n = neurons_[i];
-    std::int32_t dist = std::abs(n.blue - b) + std::abs(n.green - g) + std::abs(n.red - r);
-    // A negative bias is shifted as an unsigned pattern, as the network always did.
-    auto biasDist = static_cast<std::int32_t>(dist - (static_cast<std::uint32_t>(bias_[i]) >> kBiasShift));
-    std::int32_t betaFreq = freq_[i] >> kFreqShift;
-    freq_[i] -= betaFreq;
-    bias_[i] = WrapAdd(bias_[i], std::int64_t{betaFreq} << kFreqShift);
-    if (dist < best) {
-      best = dist;
-      bestPos = i;
-    }
-    if (biasDist < bestBias) {
-      bestBias = biasDist;
-      bestBiasPos = i;
-    }
-  }
+  const ContestMinima minima = ScoreNeurons(netSize_, NetworkView{blue_.data(), green_.data(), red_.data()},
+                                            ContestState{bias_.data(), freq_.data(), dist_.data(), biasDist_.data()},
+                                            b, g, r);
+  const std::int32_t bestPos = FirstAt(netSize_, dist_.data(), minima.dist);
+  const std::int32_t bestBiasPos = FirstAt(netSize_, biasDist_.data(), minima.biasDist);
   freq_[bestPos] += kWinnerFreqGain;
   bias_[bestPos] = WrapAdd(bias_[bestPos], -kWinnerBiasLoss);
   return bestBiasPos;

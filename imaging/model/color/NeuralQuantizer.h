@@ -25,14 +25,13 @@ class TNeuralQuantizer {
   // raise Exception.
   TNeuralQuantizer(TRKBitmap& Bitmap, std::span<TRGB> ColorMap, std::int32_t Quality, std::int32_t NCol);
 
-  // The palette index of the nearest neuron.
+  // The palette index of the nearest neuron. Several threads may search at once.
   std::int32_t Search(std::uint8_t Blue, std::uint8_t Green, std::uint8_t Red) const;
 
   std::int32_t SampleFactor() const { return sampleFactor_; }
 
  private:
   struct Neuron {
-    // Colour components, 16 times their 8-bit value while learning.
     std::int32_t blue;
     std::int32_t green;
     std::int32_t red;
@@ -52,6 +51,15 @@ class TNeuralQuantizer {
   std::int32_t sampleFactor_;
   std::int32_t width_;
   std::int32_t height_;
+  // The network while learning, one array per component (16 times the 8-bit values), so
+  // that the contest takes many neurons at a time.
+  std::vector<std::int32_t> blue_;
+  std::vector<std::int32_t> green_;
+  std::vector<std::int32_t> red_;
+  // Each neuron's distances in the current contest.
+  std::vector<std::int32_t> dist_;
+  std::vector<std::int32_t> biasDist_;
+  // The learnt network, sorted by green.
   std::vector<Neuron> neurons_;
   std::array<std::int32_t, 256> netIndex_{};
   std::vector<std::int32_t> bias_;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "imaging/model/color/ColorMeasures.h"
+#include "imaging/model/support/ParallelRows.h"
 #include "imaging/model/raster/RKBitmap.h"
 
 namespace {
@@ -28,6 +29,15 @@ void CheckQuantizerArguments(const TRKBitmap& Bitmap, std::size_t PaletteSize, s
     throw Exception("The quantiser's quality must be -1 or 0 to 100");
 }
 
+void QuantizeRowBands(const TRKBitmap& From, const TRKBitmap& To, std::int32_t Count,
+                      const std::function<void(std::int32_t first, std::int32_t last)>& Work) {
+  if (From.Location == rkFile || To.Location == rkFile) {
+    Work(0, Count);
+    return;
+  }
+  ParallelRows(Count, Work);
+}
+
 TRKQuantizer::TRKQuantizer(TRKBitmap& Bitmap, std::span<TRGB> ColorMap, std::int32_t NCol, std::int32_t Quality,
                            [[maybe_unused]] std::int32_t Method)
     : nCol_(NCol) {
@@ -45,6 +55,7 @@ TRKQuantizer::TRKQuantizer(TRKBitmap& Bitmap, std::span<TRGB> ColorMap, std::int
   if (NCol >= kFirstNeuralColorCount) {
     method_ = kNeuralMethod;
     network_ = std::make_unique<TNeuralQuantizer>(Bitmap, ColorMap, Quality, NCol);
+    networkAnswers_ = std::make_unique<TColorIndexCache>(static_cast<std::int64_t>(Bitmap.Width) * Bitmap.Height);
   } else {
     method_ = kMedianCutMethod;
     medianCut_ = CreateMedianCutQuantizer(Bitmap, ColorMap, NCol);
@@ -77,6 +88,7 @@ std::int32_t TRKQuantizer::GetRGBIndex(TRGB Color) const {
     auto found = exactIndex_.find(ColorKey(Color));
     return found == exactIndex_.end() ? -1 : found->second;
   }
-  if (network_) return network_->Search(Color.b, Color.g, Color.r);
+  if (network_)
+    return networkAnswers_->Find(Color, [this](TRGB c) { return network_->Search(c.b, c.g, c.r); });
   return MedianCutFindIndex(*medianCut_, Color);
 }

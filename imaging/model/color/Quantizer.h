@@ -5,11 +5,13 @@
 // cut below 128 colours and the neural network from 128 on.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <unordered_map>
 #include <vector>
 
+#include "imaging/model/color/ColorIndexCache.h"
 #include "imaging/model/color/MedianCut.h"
 #include "imaging/model/color/NeuralQuantizer.h"
 #include "imaging/model/support/RGB.h"
@@ -27,6 +29,12 @@ void CheckQuantizerSource(const TRKBitmap& Bitmap);
 void CheckQuantizerArguments(const TRKBitmap& Bitmap, std::size_t PaletteSize, std::int32_t NCol,
                              std::int32_t Quality);
 
+// Calls Work(first, last) over bands of rows 0 .. Count - 1 of From and To, to map their
+// colours to palette indices: on several threads when both rasters keep their rows in
+// memory, on this thread when one reaches its rows through shared windows of a file.
+void QuantizeRowBands(const TRKBitmap& From, const TRKBitmap& To, std::int32_t Count,
+                      const std::function<void(std::int32_t first, std::int32_t last)>& Work);
+
 // Values of TRKQuantizer::Method.
 constexpr std::int32_t kNeuralMethod = 0;
 constexpr std::int32_t kMedianCutMethod = 1;
@@ -40,6 +48,7 @@ class TRKQuantizer : public TObject {
                std::int32_t Quality = kAutomaticQuality, std::int32_t Method = kNeuralMethod);
 
   // The palette index for Color; -1 for a colour that is not in an exact-colours palette.
+  // Several threads may ask at once.
   std::int32_t GetRGBIndex(TRGB Color) const;
 
   // The quantiser built when neither the grey ramp nor the exact colours were taken.
@@ -58,5 +67,7 @@ class TRKQuantizer : public TObject {
   // The exact colours by their key blue + 256 green + 65536 red, with their positions.
   std::unordered_map<std::uint32_t, std::int32_t> exactIndex_;
   std::unique_ptr<TNeuralQuantizer> network_;
+  // The network's answers by colour; the network searches each colour only once or a few times.
+  std::unique_ptr<TColorIndexCache> networkAnswers_;
   std::unique_ptr<TMedianCutState> medianCut_;
 };

@@ -63,8 +63,14 @@ void ConvertToPalette(TRKBitmap& from, TRKBitmap& to) {
       std::vector<TRGB> palette(kPaletteEntries);
       TRKQuantizer quantizer(from, palette, kPaletteEntries);
       for (std::int32_t i = 0; i < kPaletteEntries; ++i) to.SetPalette(i, palette[i]);
-      ConvertToPaletteRows(from, to, [&](const std::uint8_t* row, std::int32_t x) {
-        return static_cast<std::uint8_t>(quantizer.GetRGBIndex(colors.At(row, x)));
+      QuantizeRowBands(from, to, from.Height, [&](std::int32_t first, std::int32_t last) {
+        for (std::int32_t y = first; y < last; ++y) {
+          const auto* src = reinterpret_cast<const TRGB*>(from.GetScanLine(y));
+          std::uint8_t* dst = to.GetScanLine(y);
+          if (src == nullptr || dst == nullptr) continue;
+          for (std::int32_t x = 0; x < from.Width; ++x)
+            dst[x] = static_cast<std::uint8_t>(quantizer.GetRGBIndex(src[x]));
+        }
       });
       break;
     }

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "imaging/model/color/ColorReduction.h"
+
 #include "imaging/model/color/MedianCut.h"
 #include "imaging/model/color/NeuralQuantizer.h"
 #include "imaging/model/support/PixelFunctions.h"
@@ -185,6 +187,73 @@ TEST(MedianCut, RefusesRastersOfOtherThanThreeBytesPerPixel) {
   auto map = Palette(16);
   EXPECT_THROW(CreateMedianCutQuantizer(grey, map, 16), Exception);
 }
+
+// A photograph of tens of thousands of distinct colours, so that many share a slot of the
+// quantiser's memory of answers, in more rows than one thread maps, in memory (mapped on
+// several threads) and in a file (mapped on one): every pixel gets exactly the network's
+// own search of its colour.
+class MappedPhotograph : public ::testing::TestWithParam<TRKLocation> {
+ protected:
+  static constexpr std::int32_t kWidth = 384;
+  static constexpr std::int32_t kHeight = 256;
+
+  void SetUp() override {
+    Photograph(original_, kWidth, kHeight);
+    TNeuralQuantizer network(original_, palette_, kAutomaticQuality, 256);
+    searched_.resize(static_cast<std::size_t>(kWidth) * kHeight);
+    for (std::int32_t y = 0; y < kHeight; ++y)
+      for (std::int32_t x = 0; x < kWidth; ++x) {
+        TRGB c = original_.GetPixels_rk24RGB(x, y);
+        searched_[static_cast<std::size_t>(y) * kWidth + x] = network.Search(c.b, c.g, c.r);
+      }
+  }
+
+  void CopyOriginalTo(TRKBitmap& b) {
+    b.Location = GetParam();
+    if (GetParam() == rkFile) b.MemoryThreshold = 0;  // else a raster this small stays in memory
+    b.Allocate(kWidth, kHeight, rk24RGB);
+    ASSERT_EQ(b.Location, GetParam());
+    for (std::int32_t y = 0; y < kHeight; ++y)
+      for (std::int32_t x = 0; x < kWidth; ++x) b.SetPixels_rk24RGB(x, y, original_.GetPixels_rk24RGB(x, y));
+  }
+
+  std::int32_t Searched(std::int32_t x, std::int32_t y) const {
+    return searched_[static_cast<std::size_t>(y) * kWidth + x];
+  }
+
+  TRKBitmap original_;
+  std::vector<TRGB> palette_ = std::vector<TRGB>(256);
+  std::vector<std::int32_t> searched_;
+};
+
+TEST_P(MappedPhotograph, ToPaletteIndicesIsThePlainSearch) {
+  TRKBitmap b;
+  CopyOriginalTo(b);
+  b.SetPixelFormat(rk8p);
+  for (std::int32_t i = 0; i < 256; ++i) ASSERT_TRUE(EqualRGB(b.GetPalette(i), palette_[i])) << i;
+  for (std::int32_t y = 0; y < kHeight; ++y)
+    for (std::int32_t x = 0; x < kWidth; ++x) ASSERT_EQ(b.GetPixels_rk8(x, y), Searched(x, y)) << x << " " << y;
+}
+
+TEST_P(MappedPhotograph, ToPaletteColoursIsThePlainSearchWithProgressRowByRow) {
+  TRKBitmap b;
+  CopyOriginalTo(b);
+  std::vector<std::int32_t> reports;
+  TRKProgressEvent progress = [&](TObject*, std::int32_t percent) { reports.push_back(percent); };
+  std::vector<TRGB> palette(256);
+  _ConvertToEx(b, 256, palette.data(), progress, nullptr);
+  for (std::int32_t y = 0; y < kHeight; ++y)
+    for (std::int32_t x = 0; x < kWidth; ++x)
+      ASSERT_TRUE(EqualRGB(b.GetPixels_rk24RGB(x, y), palette_[Searched(x, y)])) << x << " " << y;
+  ASSERT_EQ(reports.size(), std::size_t{kHeight});
+  for (std::int32_t y = 0; y < kHeight; ++y)
+    EXPECT_EQ(reports[y], static_cast<std::int32_t>(100.0 / (kHeight + 0.5) * (y + 1))) << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Storage, MappedPhotograph, ::testing::Values(rkMemory, rkFile),
+                         [](const ::testing::TestParamInfo<TRKLocation>& info) {
+                           return info.param == rkMemory ? "Memory" : "File";
+                         });
 
 TEST(Quantizer, EmptyImageHasAnEmptyExactPalette) {
   TRKBitmap b;

@@ -1,0 +1,44 @@
+// The spreading of row work over threads.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <vector>
+
+#include "imaging/model/support/ParallelRows.h"
+
+namespace {
+
+TEST(ParallelRows, EveryRowExactlyOnceInAscendingBands) {
+  for (std::int32_t count : {0, 1, 15, 16, 17, 100, 4000}) {
+    std::vector<std::atomic<std::int32_t>> visits(static_cast<std::size_t>(count));
+    std::atomic<bool> badBand = false;
+    ParallelRows(count, [&](std::int32_t first, std::int32_t last) {
+      if (first < 0 || first >= last || last > count) badBand = true;
+      for (std::int32_t y = first; y < last; ++y) ++visits[y];
+    });
+    EXPECT_FALSE(badBand) << count;
+    for (std::int32_t y = 0; y < count; ++y) ASSERT_EQ(visits[y], 1) << count << " row " << y;
+  }
+}
+
+TEST(ParallelRows, AFailingBandReachesTheCallerOnlyAfterEveryBandEnded) {
+  std::atomic<std::int32_t> running = 0;
+  struct Running {
+    std::atomic<std::int32_t>& count;
+    explicit Running(std::atomic<std::int32_t>& c) : count(c) { ++count; }
+    ~Running() { --count; }
+  };
+  try {
+    ParallelRows(4000, [&](std::int32_t first, std::int32_t last) {
+      Running band(running);
+      if (first <= 3999 && 3999 < last) throw std::runtime_error("last row");
+    });
+    ADD_FAILURE() << "the failure was lost";
+  } catch (const std::runtime_error&) {
+    EXPECT_EQ(running, 0);
+  }
+}
+
+}  // namespace
