@@ -32,7 +32,7 @@ int PortNumber(std::string_view name) {
   return number >= 1 && number <= kHighestPort && name[3] != '0' ? number : 0;
 }
 
-std::shared_ptr<SerialPort> PortOf(HANDLE handle) { return handles::FileHandles().Get<SerialPort>(handle); }
+std::shared_ptr<SerialPort> PortOf(HANDLE handle) { return handles::OpenHandles().Get<SerialPort>(handle); }
 
 BOOL Result(DWORD error) {
   if (error == ERROR_SUCCESS) return 1;
