@@ -9,10 +9,10 @@
 #include "platform/gfx/LiveObjects.h"
 #include "platform/gfx/Palette.h"
 
-TGdiObject::TGdiObject() { LiveGdiObjects().Add(this); }
-TGdiObject::~TGdiObject() { LiveGdiObjects().Remove(this); }
+TGdiObject::TGdiObject() : handle_(static_cast<HGDIOBJ>(GdiHandles().Add(this))) {}
+TGdiObject::~TGdiObject() { GdiHandles().Remove(handle_); }
 
-bool IsLiveGdiObject(HGDIOBJ object) { return object != nullptr && LiveGdiObjects().Contains(object); }
+bool IsLiveGdiObject(HGDIOBJ object) { return GdiHandles().Get<TGdiObject>(object) != nullptr; }
 
 TDibSection::TDibSection() : memory(nullptr, &std::free) {}
 TDibSection::~TDibSection() = default;
@@ -21,14 +21,14 @@ namespace {
 
 class TMemoryDC : public TDeviceContext {
  public:
-  HBITMAP selected;
-  explicit TMemoryDC(HBITMAP bitmap) : selected(bitmap) { ++selected->selections; }
+  TDibSection* selected;
+  explicit TMemoryDC(TDibSection* bitmap) : selected(bitmap) { ++selected->selections; }
   ~TMemoryDC() override { --selected->selections; }
   TDibSurface Surface() override { return selected->surface; }
 };
 
 // The 1 x 1 black-and-white bitmap of every fresh memory device context.
-HBITMAP StockBitmap() {
+TDibSection* StockBitmap() {
   static TDibSection* stock = [] {
     auto* s = new TDibSection;
     s->stock = true;
@@ -62,8 +62,9 @@ HBITMAP CreateDIBSection(HDC /*dc*/, const BITMAPINFO* info, UINT usage, void** 
     const DWORD count = h.biClrUsed == 0 || h.biClrUsed > full ? full : h.biClrUsed;
     s.Colors.assign(info->bmiColors, info->bmiColors + count);
   }
+  if (!section->Handle()) return nullptr;
   if (bits) *bits = s.Bits;
-  return section.release();
+  return section.release()->Handle();
 }
 
 HDC CreateCompatibleDC(HDC /*dc*/) { return new TMemoryDC(StockBitmap()); }
@@ -77,26 +78,25 @@ BOOL DeleteDC(HDC dc) {
 }
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
-  if (!IsLiveDeviceContext(dc) || !IsLiveGdiObject(object)) return nullptr;
+  if (!IsLiveDeviceContext(dc)) return nullptr;
   auto* memory = dynamic_cast<TMemoryDC*>(dc);
-  auto* bitmap = dynamic_cast<TDibSection*>(object);
+  auto* bitmap = GdiHandles().Get<TDibSection>(object);
   if (!memory || !bitmap) return nullptr;
-  HBITMAP previous = memory->selected;
-  if (bitmap == previous) return previous;
+  TDibSection* previous = memory->selected;
+  if (bitmap == previous) return previous->Handle();
   if (bitmap->selections > 0 && !bitmap->stock) return nullptr;
   --previous->selections;
   ++bitmap->selections;
   memory->selected = bitmap;
-  return previous;
+  return previous->Handle();
 }
 
 BOOL DeleteObject(HGDIOBJ object) {
-  if (!IsLiveGdiObject(object)) return 0;
-  if (auto* palette = dynamic_cast<TLogicalPalette*>(object)) {
+  if (auto* palette = GdiHandles().Get<TLogicalPalette>(object)) {
     delete palette;
     return 1;
   }
-  auto* bitmap = dynamic_cast<TDibSection*>(object);
+  auto* bitmap = GdiHandles().Get<TDibSection>(object);
   if (!bitmap) return 0;
   if (bitmap->stock) return 1;
   if (bitmap->selections > 0) return 0;

@@ -9,6 +9,8 @@
 #include <string_view>
 
 #include "platform/comm/WinComm.h"
+#include "platform/gfx/Gdi.h"
+#include "platform/gfx/Palette.h"
 #include "platform/rtl/GlobalMemory.h"
 #include "platform/rtl/WinError.h"
 #include "platform/svc/FileApi.h"
@@ -29,6 +31,29 @@ struct HandleKind {
 };
 
 DWORD LastErrorUnless(BOOL ok) { return ok ? 0 : GetLastError(); }
+
+// GDI functions report failure without an error code.
+constexpr DWORD kGdiRefused = 1;
+
+// Selects a bitmap into a fresh memory context and back out.
+DWORD SelectBitmap(HGDIOBJ bitmap) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ stock = SelectObject(dc, bitmap);
+  if (stock) SelectObject(dc, stock);
+  DeleteDC(dc);
+  return stock ? 0 : kGdiRefused;
+}
+
+HBITMAP NewBitmap() {
+  BITMAPINFO info{};
+  info.bmiHeader = BITMAPINFOHEADER{40, 2, 2, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, nullptr, nullptr, 0);
+}
+
+HPALETTE NewPalette() {
+  LOGPALETTE description{kLogPaletteVersion, 1, {{1, 2, 3, 0}}};
+  return CreatePalette(&description);
+}
 
 HANDLE OpenFile(const char* name) {
   return CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -93,6 +118,13 @@ HandleKind kKinds[] = {
      [](void* h) { return GlobalFree(h) == nullptr; },
      [](void* h) { return GlobalLock(h) != nullptr && GlobalUnlock(h) ? 0 : ERROR_INVALID_HANDLE; },
      ERROR_INVALID_HANDLE},
+    {"bitmap", "DeleteObject", [] { return static_cast<void*>(NewBitmap()); },
+     [](void* h) { return DeleteObject(static_cast<HGDIOBJ>(h)) != 0; },
+     [](void* h) { return SelectBitmap(static_cast<HGDIOBJ>(h)); }, kGdiRefused},
+    {"palette", "DeleteObject", [] { return static_cast<void*>(NewPalette()); },
+     [](void* h) { return DeleteObject(static_cast<HGDIOBJ>(h)) != 0; },
+     [](void* h) { return GetPaletteEntries(static_cast<HPALETTE>(h), 0, 0, nullptr) == 1 ? 0 : kGdiRefused; },
+     kGdiRefused},
 };
 
 TEST_F(StaleHandleTest, AClosedHandleIsRefusedEvenAfterItsPlaceIsTaken) {
