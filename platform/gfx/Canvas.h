@@ -36,7 +36,6 @@ class TCanvas : public TDeviceContext {
   TPen Pen;
   TFont Font;
 
-  HDC Handle() { return this; }
   // The bitmap's pixels; none while the bitmap is empty or of a format GDI does not paint.
   TDibSurface Surface() override;
 

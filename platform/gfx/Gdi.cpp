@@ -67,19 +67,20 @@ HBITMAP CreateDIBSection(HDC /*dc*/, const BITMAPINFO* info, UINT usage, void** 
   return section.release()->Handle();
 }
 
-HDC CreateCompatibleDC(HDC /*dc*/) { return new TMemoryDC(StockBitmap()); }
+HDC CreateCompatibleDC(HDC /*dc*/) {
+  auto memory = std::make_unique<TMemoryDC>(StockBitmap());
+  return memory->Handle() ? memory.release()->Handle() : nullptr;
+}
 
 BOOL DeleteDC(HDC dc) {
-  if (!IsLiveDeviceContext(dc)) return 0;
-  auto* memory = dynamic_cast<TMemoryDC*>(dc);
+  auto* memory = dynamic_cast<TMemoryDC*>(DeviceContextOf(dc));
   if (!memory) return 0;
   delete memory;
   return 1;
 }
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
-  if (!IsLiveDeviceContext(dc)) return nullptr;
-  auto* memory = dynamic_cast<TMemoryDC*>(dc);
+  auto* memory = dynamic_cast<TMemoryDC*>(DeviceContextOf(dc));
   auto* bitmap = GdiHandles().Get<TDibSection>(object);
   if (!memory || !bitmap) return nullptr;
   TDibSection* previous = memory->selected;
@@ -106,10 +107,12 @@ BOOL DeleteObject(HGDIOBJ object) {
 
 BOOL StretchBlt(HDC dest, int xDest, int yDest, int wDest, int hDest, HDC src, int xSrc, int ySrc, int wSrc, int hSrc,
                 DWORD rop) {
-  if (!IsLiveDeviceContext(dest) || !IsLiveDeviceContext(src) || (rop != SRCCOPY && rop != SRCINVERT)) return 0;
+  TDeviceContext* destContext = DeviceContextOf(dest);
+  TDeviceContext* srcContext = DeviceContextOf(src);
+  if (!destContext || !srcContext || (rop != SRCCOPY && rop != SRCINVERT)) return 0;
   if (wDest < 0 || hDest < 0 || wSrc < 0 || hSrc < 0) return 0;
-  const TDibSurface to = dest->Surface();
-  const TDibSurface from = src->Surface();
+  const TDibSurface to = destContext->Surface();
+  const TDibSurface from = srcContext->Surface();
   if (!to.Valid() || !from.Valid()) return 0;
   if (wDest == 0 || hDest == 0 || wSrc == 0 || hSrc == 0) return 1;
   // Only the part of the destination rectangle on the surface is visited.

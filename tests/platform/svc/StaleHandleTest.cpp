@@ -125,6 +125,13 @@ HandleKind kKinds[] = {
      [](void* h) { return DeleteObject(static_cast<HGDIOBJ>(h)) != 0; },
      [](void* h) { return GetPaletteEntries(static_cast<HPALETTE>(h), 0, 0, nullptr) == 1 ? 0 : kGdiRefused; },
      kGdiRefused},
+    {"memory device context", "DeleteDC", [] { return static_cast<void*>(CreateCompatibleDC(nullptr)); },
+     [](void* h) { return DeleteDC(static_cast<HDC>(h)) != 0; },
+     [](void* h) {
+       const HDC dc = static_cast<HDC>(h);
+       return BitBlt(dc, 0, 0, 1, 1, dc, 0, 0, SRCCOPY) ? 0 : kGdiRefused;
+     },
+     kGdiRefused},
 };
 
 TEST_F(StaleHandleTest, AClosedHandleIsRefusedEvenAfterItsPlaceIsTaken) {
