@@ -64,14 +64,8 @@ void* OrNull(HANDLE handle) { return handle == INVALID_HANDLE_VALUE ? nullptr : 
 class StaleHandleTest : public svc_test::SimulatedMachine {
  protected:
   void SetUp() override {
-    SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
-    const std::string image = svc_test::DriverImagePath();
-    service_ = CreateServiceA(manager, "MARVEXIO", "MARVEXIO", SERVICE_ALL_ACCESS, SERVICE_KERNEL_DRIVER,
-                              SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL, image.c_str(), nullptr, nullptr, nullptr,
-                              nullptr, nullptr);
+    service_ = svc_test::InstallAndStartPortDriver();
     ASSERT_NE(service_, nullptr);
-    ASSERT_TRUE(CloseServiceHandle(manager));
-    ASSERT_TRUE(StartServiceA(service_, 0, nullptr));
   }
   void TearDown() override {
     ControlService(service_, SERVICE_CONTROL_STOP, nullptr);
