@@ -12,8 +12,6 @@
 TGdiObject::TGdiObject() : handle_(static_cast<HGDIOBJ>(GdiHandles().Add(this))) {}
 TGdiObject::~TGdiObject() { GdiHandles().Remove(handle_); }
 
-bool IsLiveGdiObject(HGDIOBJ object) { return GdiHandles().Get<TGdiObject>(object) != nullptr; }
-
 TDibSection::TDibSection() : memory(nullptr, &std::free) {}
 TDibSection::~TDibSection() = default;
 

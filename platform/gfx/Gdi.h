@@ -10,7 +10,7 @@
 
 // A GDI object's handle is a value of the GDI handle table, never its address, so a deleted
 // object's handle is refused even when a new object has taken its place. Bitmaps and
-// palettes share the one handle type, as without strict typing.
+// palettes share the one handle type, which every GDI object function takes.
 struct HGDIOBJ__;
 using HGDIOBJ = HGDIOBJ__*;
 using HBITMAP = HGDIOBJ;
@@ -28,9 +28,6 @@ class TGdiObject : public handles::HandleObject {
  private:
   HGDIOBJ handle_;
 };
-
-// False for null and for an object that was deleted.
-bool IsLiveGdiObject(HGDIOBJ object);
 
 // A bitmap whose pixels lie in memory that its creator addresses directly; made by
 // CreateDIBSection, freed by DeleteObject. Its state belongs to the GDI functions.
