@@ -8,7 +8,7 @@
 
 namespace comm_detail {
 
-class SerialPort : public handles::HandleObject {
+class SerialPort : public handles::FileObject {
  public:
   SerialPort(std::string name, const DCB& initial) : name_(std::move(name)), dcb_(initial) {}
 

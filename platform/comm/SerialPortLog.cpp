@@ -1,18 +1,32 @@
 #include "platform/comm/SerialPortLog.h"
 
 #include <cstdio>
+#include <map>
+#include <vector>
 
 #include "platform/rtl/Clock.h"
+#include "platform/rtl/PlatformSettings.h"
 #include "platform/rtl/WinError.h"
 
 namespace comm_detail {
 
 namespace {
 
+using settings::FaultPart;
+
+constexpr std::string_view kOpenStep = "open";
+constexpr settings::FaultKind kSteps[] = {
+    {kOpenStep, FaultPart::Optional, FaultPart::None},
+    {"SetupComm", FaultPart::Optional, FaultPart::Optional},
+    {"GetCommState", FaultPart::Optional, FaultPart::Optional},
+    {"SetCommState", FaultPart::Optional, FaultPart::Optional},
+    {"SetCommTimeouts", FaultPart::Optional, FaultPart::Optional},
+};
+
 class LogPort final : public SerialPort {
  public:
-  LogPort(std::string name, std::FILE* log, std::string failStep)
-      : SerialPort(std::move(name), DefaultState()), log_(log), failStep_(std::move(failStep)) {}
+  LogPort(std::string name, std::FILE* log, std::vector<settings::Fault> faults)
+      : SerialPort(std::move(name), DefaultState()), log_(log), faults_(std::move(faults)) {}
 
   ~LogPort() override {
     SetLines(false, false);
@@ -44,26 +58,41 @@ class LogPort final : public SerialPort {
     return dcb;
   }
 
-  DWORD Step(const char* step) const { return failStep_ == step ? ERROR_GEN_FAILURE : ERROR_SUCCESS; }
+  DWORD Step(std::string_view step) {
+    const DWORD call = ++calls_[step];
+    for (const settings::Fault& fault : faults_) {
+      if (fault.name == step && (!fault.call || *fault.call == call)) return fault.code.value_or(ERROR_GEN_FAILURE);
+    }
+    return ERROR_SUCCESS;
+  }
 
   std::FILE* log_;
-  std::string failStep_;
+  const std::vector<settings::Fault> faults_;
+  std::map<std::string_view, DWORD> calls_;
 };
 
 }  // namespace
 
 std::shared_ptr<SerialPort> OpenLogPort(const std::string& name, const std::string& logFile,
-                                        const std::string& failStep, DWORD& error) {
-  if (failStep == "open") {
-    error = ERROR_FILE_NOT_FOUND;
+                                        const std::string& failSpec, DWORD& error) {
+  const auto faults = settings::ParseFaults(failSpec, kSteps);
+  if (!faults) {
+    settings::ReportBadSetting("PLATFORM_SERIAL_FAIL", failSpec, "a list of serial-port faults", "no serial port opens");
+    error = ERROR_INVALID_PARAMETER;
     return nullptr;
+  }
+  for (const settings::Fault& fault : *faults) {
+    if (fault.name == kOpenStep) {
+      error = fault.code.value_or(ERROR_FILE_NOT_FOUND);
+      return nullptr;
+    }
   }
   std::FILE* log = std::fopen(logFile.c_str(), "a");
   if (!log) {
     error = ERROR_ACCESS_DENIED;
     return nullptr;
   }
-  return std::make_shared<LogPort>(name, log, failStep);
+  return std::make_shared<LogPort>(name, log, *faults);
 }
 
 }  // namespace comm_detail

@@ -9,9 +9,9 @@ namespace comm_detail {
 
 // A virtual port that appends each modem-line change to `logFile` as
 // "YYYY-MM-DDTHH:MM:SS.mmmZ COMn DTR on", timed by the platform clock. Closing it takes the
-// raised lines down (and logs that), as closing a real port does. `failStep` names a step
-// that fails (see WinComm.h); empty for none.
+// raised lines down (and logs that), as closing a real port does. `failSpec` is the fault
+// list of PLATFORM_SERIAL_FAIL (see WinComm.h); empty for none.
 std::shared_ptr<SerialPort> OpenLogPort(const std::string& name, const std::string& logFile,
-                                        const std::string& failStep, DWORD& error);
+                                        const std::string& failSpec, DWORD& error);
 
 }  // namespace comm_detail

@@ -1,12 +1,12 @@
 // The serial functions, and the one place that decides which backend a port name opens.
 
-#include <cstdlib>
 #include <string>
 
 #include "platform/comm/SerialPort.h"
 #include "platform/comm/SerialPortLog.h"
 #include "platform/comm/SerialPortTermios.h"
 #include "platform/comm/WinComm.h"
+#include "platform/rtl/PlatformSettings.h"
 #include "platform/rtl/WinError.h"
 
 using comm_detail::SerialPort;
@@ -32,12 +32,7 @@ int PortNumber(std::string_view name) {
   return number >= 1 && number <= kHighestPort && name[3] != '0' ? number : 0;
 }
 
-std::string Environment(const std::string& name) {
-  const char* value = std::getenv(name.c_str());
-  return value ? value : "";
-}
-
-std::shared_ptr<SerialPort> PortOf(HANDLE handle) { return handles::FileHandles().Get<SerialPort>(handle); }
+std::shared_ptr<SerialPort> PortOf(HANDLE handle) { return handles::OpenHandles().Get<SerialPort>(handle); }
 
 BOOL Result(DWORD error) {
   if (error == ERROR_SUCCESS) return 1;
@@ -56,16 +51,17 @@ std::shared_ptr<handles::HandleObject> OpenCommPort(std::string_view fileName, D
     return nullptr;
   }
   const std::string name = "COM" + std::to_string(number);
-  const std::string backend = Environment("PLATFORM_SERIAL");
+  const std::string backend = settings::Setting("PLATFORM_SERIAL");
   if (backend.starts_with(kLogBackend)) {
-    return comm_detail::OpenLogPort(name, backend.substr(kLogBackend.size()), Environment("PLATFORM_SERIAL_FAIL"),
-                                    error);
+    return comm_detail::OpenLogPort(name, backend.substr(kLogBackend.size()),
+                                    settings::Setting("PLATFORM_SERIAL_FAIL"), error);
   }
   if (!backend.empty() && backend != "real") {
+    settings::ReportBadSetting("PLATFORM_SERIAL", backend, "real or log:<file>", "no serial port opens");
     error = ERROR_FILE_NOT_FOUND;
     return nullptr;
   }
-  std::string device = Environment("PLATFORM_" + name);
+  std::string device = settings::Setting(("PLATFORM_" + name).c_str());
   if (device.empty()) device = "/dev/ttyS" + std::to_string(number - 1);
   return comm_detail::OpenTermiosPort(name, device, error);
 }

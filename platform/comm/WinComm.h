@@ -7,8 +7,12 @@
 //                         "log:FILE": a virtual port that appends every modem-line change,
 //                         with the platform clock's UTC time, to FILE, one line per change
 //   PLATFORM_COMn         the tty of port n, for example PLATFORM_COM3=/dev/ttyUSB0
-//   PLATFORM_SERIAL_FAIL  the virtual port fails this step: open, SetupComm, GetCommState,
-//                         SetCommState or SetCommTimeouts
+//   PLATFORM_SERIAL_FAIL  faults of the virtual port, a fault list (see PlatformSettings.h) of
+//                         the steps open, SetupComm, GetCommState, SetCommState and
+//                         SetCommTimeouts, each step optionally "=<error>" (default
+//                         ERROR_FILE_NOT_FOUND for open, ERROR_GEN_FAILURE for the others)
+//                         and, but for open, "@<n>": only the n-th call on a port fails;
+//                         without it every call does. A malformed list opens no port.
 
 #include <memory>
 #include <string_view>

@@ -44,7 +44,6 @@ class TCanvas : public TDeviceContext {
   TPen Pen;
   TFont Font;
 
-  HDC Handle() { return this; }
   // The pixels; none while there are none or they are of a format GDI does not paint.
   TDibSurface Surface() override;
 

@@ -34,10 +34,10 @@ TColor EntryColor(const TDibSurface& s, int index) {
 
 }  // namespace
 
-TDeviceContext::TDeviceContext() { LiveDeviceContexts().Add(this); }
-TDeviceContext::~TDeviceContext() { LiveDeviceContexts().Remove(this); }
+TDeviceContext::TDeviceContext() : handle_(static_cast<HDC>(GdiHandles().Add(this))) {}
+TDeviceContext::~TDeviceContext() { GdiHandles().Remove(handle_); }
 
-bool IsLiveDeviceContext(HDC dc) { return dc != nullptr && LiveDeviceContexts().Contains(dc); }
+TDeviceContext* DeviceContextOf(HDC dc) { return GdiHandles().Get<TDeviceContext>(dc); }
 
 TVisibleRun VisibleRun(int origin, int length, int limit) {
   const auto first = static_cast<int>(std::clamp<std::int64_t>(-std::int64_t{origin}, 0, length));

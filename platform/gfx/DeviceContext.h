@@ -1,13 +1,15 @@
 #pragma once
-// What a device-context handle (HDC) points at: something that paints on a surface of
-// pixels in DIB layout. A framework bitmap's canvas is one; a memory device context with a
-// DIB section selected is another.
+// What a device-context handle (HDC) names: something that paints on a surface of pixels in
+// DIB layout. A framework bitmap's canvas is one; a memory device context with a DIB section
+// selected is another. The handle is a value of the GDI handle table, never the context's
+// address, so a deleted context's handle is refused even when a new one takes its memory.
 
 #include <cstdint>
 #include <vector>
 
 #include "platform/gfx/Color.h"
 #include "platform/gfx/Dib.h"
+#include "platform/rtl/HandleTable.h"
 
 // Raster operations: the result from source S and destination D.
 constexpr DWORD SRCCOPY = 0x00CC0020;    // S
@@ -47,21 +49,28 @@ struct TDibSurface {
   std::uint8_t* Row(int y) const { return Bits + static_cast<std::int64_t>(Height - 1 - y) * RowLen; }
 };
 
-class TDeviceContext {
+struct HDC__;
+using HDC = HDC__*;
+
+class TDeviceContext : public handles::HandleObject {
  public:
   TDeviceContext();
-  virtual ~TDeviceContext();
+  ~TDeviceContext() override;
   TDeviceContext(const TDeviceContext&) = delete;
   TDeviceContext& operator=(const TDeviceContext&) = delete;
 
+  // Null only when the handle table is full.
+  HDC Handle() const { return handle_; }
   // The surface painted on now; not Valid when there is none (1-, 8-, 24- and 32-bit
   // surfaces only).
   virtual TDibSurface Surface() = 0;
-};
-using HDC = TDeviceContext*;
 
-// False for null and for a context that was deleted.
-bool IsLiveDeviceContext(HDC dc);
+ private:
+  HDC handle_;
+};
+
+// The context behind a handle; null for null and for a context that was deleted.
+TDeviceContext* DeviceContextOf(HDC dc);
 
 // The offsets [First, Last) within a run of `length` pixels from `origin` that land on
 // 0 .. limit - 1; empty when none do. Drawing loops visit only these, however far the run

@@ -87,14 +87,15 @@ bool Supported(const BITMAPINFOHEADER* info) {
 
 int StretchDIBits(HDC dc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc, int ySrc, int SrcWidth,
                   int SrcHeight, const void* bits, const BITMAPINFOHEADER* info, UINT usage, DWORD rop) {
-  if (!IsLiveDeviceContext(dc) || !bits || !Supported(info) || usage != DIB_RGB_COLORS || (rop != SRCCOPY && rop != SRCINVERT)) return 0;
+  TDeviceContext* context = DeviceContextOf(dc);
+  if (!context || !bits || !Supported(info) || usage != DIB_RGB_COLORS || (rop != SRCCOPY && rop != SRCINVERT)) return 0;
   if (DestWidth <= 0 || DestHeight <= 0 || SrcWidth <= 0 || SrcHeight <= 0) return 0;
   const std::int64_t width = info->biWidth;
   const bool bottomUp = info->biHeight > 0;
   const std::int64_t height = bottomUp ? info->biHeight : -static_cast<std::int64_t>(info->biHeight);
   const std::int64_t rowBytes = DibRowLength(width, info->biBitCount);
   const auto* base = static_cast<const std::uint8_t*>(bits);
-  const TDibSurface surface = dc->Surface();
+  const TDibSurface surface = context->Surface();
   const DibPixelReader pixel(*info);
   const auto [r0, r1] = VisibleRun(yDest, DestHeight, surface.Height);
   const auto [c0, c1] = VisibleRun(xDest, DestWidth, surface.Width);

@@ -9,10 +9,8 @@
 #include "platform/gfx/LiveObjects.h"
 #include "platform/gfx/Palette.h"
 
-TGdiObject::TGdiObject() { LiveGdiObjects().Add(this); }
-TGdiObject::~TGdiObject() { LiveGdiObjects().Remove(this); }
-
-bool IsLiveGdiObject(HGDIOBJ object) { return object != nullptr && LiveGdiObjects().Contains(object); }
+TGdiObject::TGdiObject() : handle_(static_cast<HGDIOBJ>(GdiHandles().Add(this))) {}
+TGdiObject::~TGdiObject() { GdiHandles().Remove(handle_); }
 
 TDibSection::TDibSection() : memory(nullptr, &std::free) {}
 TDibSection::~TDibSection() = default;
@@ -21,14 +19,14 @@ namespace {
 
 class TMemoryDC : public TDeviceContext {
  public:
-  HBITMAP selected;
-  explicit TMemoryDC(HBITMAP bitmap) : selected(bitmap) { ++selected->selections; }
+  TDibSection* selected;
+  explicit TMemoryDC(TDibSection* bitmap) : selected(bitmap) { ++selected->selections; }
   ~TMemoryDC() override { --selected->selections; }
   TDibSurface Surface() override { return selected->surface; }
 };
 
 // The 1 x 1 black-and-white bitmap of every fresh memory device context.
-HBITMAP StockBitmap() {
+TDibSection* StockBitmap() {
   static TDibSection* stock = [] {
     auto* s = new TDibSection;
     s->stock = true;
@@ -62,41 +60,42 @@ HBITMAP CreateDIBSection(HDC /*dc*/, const BITMAPINFO* info, UINT usage, void** 
     const DWORD count = h.biClrUsed == 0 || h.biClrUsed > full ? full : h.biClrUsed;
     s.Colors.assign(info->bmiColors, info->bmiColors + count);
   }
+  if (!section->Handle()) return nullptr;
   if (bits) *bits = s.Bits;
-  return section.release();
+  return section.release()->Handle();
 }
 
-HDC CreateCompatibleDC(HDC /*dc*/) { return new TMemoryDC(StockBitmap()); }
+HDC CreateCompatibleDC(HDC /*dc*/) {
+  auto memory = std::make_unique<TMemoryDC>(StockBitmap());
+  return memory->Handle() ? memory.release()->Handle() : nullptr;
+}
 
 BOOL DeleteDC(HDC dc) {
-  if (!IsLiveDeviceContext(dc)) return 0;
-  auto* memory = dynamic_cast<TMemoryDC*>(dc);
+  auto* memory = dynamic_cast<TMemoryDC*>(DeviceContextOf(dc));
   if (!memory) return 0;
   delete memory;
   return 1;
 }
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
-  if (!IsLiveDeviceContext(dc) || !IsLiveGdiObject(object)) return nullptr;
-  auto* memory = dynamic_cast<TMemoryDC*>(dc);
-  auto* bitmap = dynamic_cast<TDibSection*>(object);
+  auto* memory = dynamic_cast<TMemoryDC*>(DeviceContextOf(dc));
+  auto* bitmap = GdiHandles().Get<TDibSection>(object);
   if (!memory || !bitmap) return nullptr;
-  HBITMAP previous = memory->selected;
-  if (bitmap == previous) return previous;
+  TDibSection* previous = memory->selected;
+  if (bitmap == previous) return previous->Handle();
   if (bitmap->selections > 0 && !bitmap->stock) return nullptr;
   --previous->selections;
   ++bitmap->selections;
   memory->selected = bitmap;
-  return previous;
+  return previous->Handle();
 }
 
 BOOL DeleteObject(HGDIOBJ object) {
-  if (!IsLiveGdiObject(object)) return 0;
-  if (auto* palette = dynamic_cast<TLogicalPalette*>(object)) {
+  if (auto* palette = GdiHandles().Get<TLogicalPalette>(object)) {
     delete palette;
     return 1;
   }
-  auto* bitmap = dynamic_cast<TDibSection*>(object);
+  auto* bitmap = GdiHandles().Get<TDibSection>(object);
   if (!bitmap) return 0;
   if (bitmap->stock) return 1;
   if (bitmap->selections > 0) return 0;
@@ -106,10 +105,12 @@ BOOL DeleteObject(HGDIOBJ object) {
 
 BOOL StretchBlt(HDC dest, int xDest, int yDest, int wDest, int hDest, HDC src, int xSrc, int ySrc, int wSrc, int hSrc,
                 DWORD rop) {
-  if (!IsLiveDeviceContext(dest) || !IsLiveDeviceContext(src) || (rop != SRCCOPY && rop != SRCINVERT)) return 0;
+  TDeviceContext* destContext = DeviceContextOf(dest);
+  TDeviceContext* srcContext = DeviceContextOf(src);
+  if (!destContext || !srcContext || (rop != SRCCOPY && rop != SRCINVERT)) return 0;
   if (wDest < 0 || hDest < 0 || wSrc < 0 || hSrc < 0) return 0;
-  const TDibSurface to = dest->Surface();
-  const TDibSurface from = src->Surface();
+  const TDibSurface to = destContext->Surface();
+  const TDibSurface from = srcContext->Surface();
   if (!to.Valid() || !from.Valid()) return 0;
   if (wDest == 0 || hDest == 0 || wSrc == 0 || hSrc == 0) return 1;
   // Only the part of the destination rectangle on the surface is visited.

@@ -6,18 +6,28 @@
 #include <memory>
 
 #include "platform/gfx/DeviceContext.h"
+#include "platform/rtl/HandleTable.h"
 
-class TGdiObject {
+// A GDI object's handle is a value of the GDI handle table, never its address, so a deleted
+// object's handle is refused even when a new object has taken its place. Bitmaps and
+// palettes share the one handle type, which every GDI object function takes.
+struct HGDIOBJ__;
+using HGDIOBJ = HGDIOBJ__*;
+using HBITMAP = HGDIOBJ;
+
+class TGdiObject : public handles::HandleObject {
  public:
   TGdiObject();
-  virtual ~TGdiObject();
+  ~TGdiObject() override;
   TGdiObject(const TGdiObject&) = delete;
   TGdiObject& operator=(const TGdiObject&) = delete;
-};
-using HGDIOBJ = TGdiObject*;
 
-// False for null and for an object that was deleted.
-bool IsLiveGdiObject(HGDIOBJ object);
+  // Null only when the handle table is full.
+  HGDIOBJ Handle() const { return handle_; }
+
+ private:
+  HGDIOBJ handle_;
+};
 
 // A bitmap whose pixels lie in memory that its creator addresses directly; made by
 // CreateDIBSection, freed by DeleteObject. Its state belongs to the GDI functions.
@@ -31,7 +41,6 @@ class TDibSection : public TGdiObject {
   int selections = 0;  // memory device contexts that have it selected
   bool stock = false;
 };
-using HBITMAP = TDibSection*;
 
 // A DIB section of an uncompressed (BI_RGB), bottom-up (positive height) 1-, 8-, 24- or
 // 32-bit header; 1- and 8-bit headers are followed by biClrUsed colours (all 2 or 256 when

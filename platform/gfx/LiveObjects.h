@@ -1,23 +1,27 @@
 #pragma once
-// The addresses of the objects a set of handles points at, so that a handle whose object
-// was freed already is refused before it is followed. An address freed and then taken by
-// a new object names that object, as a reused handle value does.
+// The handles of the GDI objects (bitmaps, palettes) and device contexts alive now: a handle
+// table of their own kind, so a handle whose object was deleted is refused even when a new
+// object has taken its place.
 
-#include <mutex>
-#include <unordered_set>
+#include <memory>
 
-class TLiveObjects {
+#include "platform/rtl/HandleTable.h"
+
+// The table does not own its objects: each enters it when made and leaves it when destroyed.
+// Never destroyed, so that objects freed during program exit can still leave it.
+class TGdiHandles {
  public:
-  void Add(const void* object);
-  void Remove(const void* object);
-  bool Contains(const void* object) const;
+  void* Add(handles::HandleObject* object);
+  void Remove(const void* handle);
+  // The live object behind a handle if it is of type T; null otherwise.
+  template <typename T>
+  T* Get(const void* handle) const {
+    return table_.Get<T>(handle).get();
+  }
 
  private:
-  mutable std::mutex mutex_;
-  std::unordered_set<const void*> objects_;
+  static constexpr unsigned kGdiObjectsKind = 4;
+  handles::HandleTable table_{kGdiObjectsKind};
 };
 
-// The GDI objects (bitmaps, palettes) and the device contexts alive now. Never destroyed,
-// so that objects freed during program exit can still leave them.
-TLiveObjects& LiveGdiObjects();
-TLiveObjects& LiveDeviceContexts();
+TGdiHandles& GdiHandles();

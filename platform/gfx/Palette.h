@@ -26,7 +26,7 @@ class TLogicalPalette : public TGdiObject {
 
   std::vector<PALETTEENTRY> Entries;
 };
-using HPALETTE = TLogicalPalette*;
+using HPALETTE = HGDIOBJ;
 
 // A palette holding a copy of the description's entries; null for a null description,
 // another version or no entries.

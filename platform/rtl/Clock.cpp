@@ -5,7 +5,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <string>
@@ -15,6 +14,7 @@
 #include <utility>
 
 #include "platform/rtl/CConvert.h"
+#include "platform/rtl/PlatformSettings.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -122,11 +122,6 @@ bool ParseSpeed(std::string_view text, double& speed) {
   if (!digit || !ScanDouble(text, value) || !(value > 0) || !std::isfinite(value)) return false;
   speed = value;
   return true;
-}
-
-const char* NonEmptyEnv(const char* name) {
-  const char* value = std::getenv(name);
-  return (value != nullptr && *value != '\0') ? value : nullptr;
 }
 
 struct ClockSlot {
@@ -254,18 +249,18 @@ void VirtualClock::CancelAlarm(int id) {
 
 std::unique_ptr<Clock> ClockFromEnvironment() {
   std::int64_t startUtcMs = 0;
-  if (const char* start = NonEmptyEnv("PLATFORM_CLOCK_START")) {
+  if (const std::string start = settings::Setting("PLATFORM_CLOCK_START"); !start.empty()) {
     if (!ParseUtcTime(start, startUtcMs)) {
-      throw Exception(std::string("PLATFORM_CLOCK_START=\"") + start +
+      throw Exception("PLATFORM_CLOCK_START=\"" + start +
                       "\" is not a UTC time of the form YYYY-MM-DDTHH:MM:SS[.fff]Z");
     }
   } else {
     startUtcMs = SystemUtcNowMs();
   }
   double speed = 1.0;
-  if (const char* text = NonEmptyEnv("PLATFORM_CLOCK_SPEED")) {
+  if (const std::string text = settings::Setting("PLATFORM_CLOCK_SPEED"); !text.empty()) {
     if (!ParseSpeed(text, speed)) {
-      throw Exception(std::string("PLATFORM_CLOCK_SPEED=\"") + text + "\" is not a decimal number above 0");
+      throw Exception("PLATFORM_CLOCK_SPEED=\"" + text + "\" is not a decimal number above 0");
     }
   }
   return std::make_unique<ScaledClock>(startUtcMs, speed);

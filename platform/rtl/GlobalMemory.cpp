@@ -16,10 +16,10 @@ class GlobalBlock : public handles::HandleObject {
 };
 
 // Handle values of their own, apart from those of files and devices.
-constexpr std::uintptr_t kFirstGlobalHandle = 0x40000;
+constexpr unsigned kGlobalHandlesKind = 2;
 
 handles::HandleTable& Blocks() {
-  static handles::HandleTable table(kFirstGlobalHandle);
+  static handles::HandleTable table(kGlobalHandlesKind);
   return table;
 }
 

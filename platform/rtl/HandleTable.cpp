@@ -1,36 +1,84 @@
 #include "platform/rtl/HandleTable.h"
 
+#include <stdexcept>
+
 namespace handles {
 
 namespace {
-// Steps of 4 keep the values aligned like the system's handles and well away from the
-// invalid handle value.
-constexpr std::uintptr_t kHandleStep = 4;
-constexpr std::uintptr_t kFirstFileHandle = 0x1000;
+
+// value = kind << 54 | generation << 26 | slot << 2: the low bits stay clear, as in the
+// system's handles, and no value comes near null or the invalid handle value (all ones).
+constexpr unsigned kAlignBits = 2;
+constexpr unsigned kSlotBits = 24;
+constexpr unsigned kGenerationBits = 28;
+constexpr std::uintptr_t kSlotMask = (std::uintptr_t{1} << kSlotBits) - 1;
+constexpr std::uintptr_t kGenerationMask = (std::uintptr_t{1} << kGenerationBits) - 1;
+constexpr unsigned kGenerationShift = kAlignBits + kSlotBits;
+constexpr unsigned kKindShift = kGenerationShift + kGenerationBits;
+static_assert(sizeof(std::uintptr_t) * 8 >= kKindShift + 8, "handle values need 64 bits");
+
+constexpr unsigned kOpenHandlesKind = 1;
+
 }  // namespace
 
-HandleTable& FileHandles() {
-  static HandleTable table(kFirstFileHandle);
+HandleTable& OpenHandles() {
+  static HandleTable& table = *new HandleTable(kOpenHandlesKind);  // outlives handles closed at exit
   return table;
+}
+
+HandleTable::HandleTable(unsigned kind) : kind_(kind) {
+  if (kind == 0 || kind > kMaxKind) throw std::invalid_argument("handle table kind out of range");
+}
+
+std::uintptr_t HandleTable::ValueOf(std::size_t index) const {
+  return std::uintptr_t{kind_} << kKindShift | std::uintptr_t{slots_[index].generation} << kGenerationShift |
+         std::uintptr_t{index} << kAlignBits;
 }
 
 void* HandleTable::Add(std::shared_ptr<HandleObject> object) {
   std::lock_guard lock(mutex_);
-  const std::uintptr_t value = next_;
-  next_ += kHandleStep;
-  objects_.emplace(value, std::move(object));
-  return reinterpret_cast<void*>(value);
+  std::size_t index = 0;
+  if (!free_.empty()) {
+    index = free_.back();
+    free_.pop_back();
+  } else {
+    if (slots_.size() > kSlotMask) return nullptr;
+    index = slots_.size();
+    slots_.emplace_back();
+  }
+  slots_[index].object = std::move(object);
+  return reinterpret_cast<void*>(ValueOf(index));
+}
+
+const HandleTable::Slot* HandleTable::SlotOf(std::uintptr_t value) const {
+  const std::size_t index = (value >> kAlignBits) & kSlotMask;
+  if (index >= slots_.size() || value != ValueOf(index) || !slots_[index].object) return nullptr;
+  return &slots_[index];
 }
 
 std::shared_ptr<HandleObject> HandleTable::Find(const void* handle) const {
   std::lock_guard lock(mutex_);
-  const auto it = objects_.find(reinterpret_cast<std::uintptr_t>(handle));
-  return it == objects_.end() ? nullptr : it->second;
+  const Slot* slot = SlotOf(reinterpret_cast<std::uintptr_t>(handle));
+  return slot ? slot->object : nullptr;
 }
 
-bool HandleTable::Remove(const void* handle) {
-  std::lock_guard lock(mutex_);
-  return objects_.erase(reinterpret_cast<std::uintptr_t>(handle)) > 0;
+bool HandleTable::RemoveIf(const void* handle, bool (*accept)(const HandleObject*)) {
+  std::shared_ptr<HandleObject> closed;  // destroyed after the lock is released
+  {
+    std::lock_guard lock(mutex_);
+    const std::uintptr_t value = reinterpret_cast<std::uintptr_t>(handle);
+    const Slot* found = SlotOf(value);
+    if (!found || !accept(found->object.get())) return false;
+    const std::size_t index = (value >> kAlignBits) & kSlotMask;
+    Slot& slot = slots_[index];
+    closed = std::move(slot.object);
+    // A slot whose generations are used up is retired, so that no value ever comes back.
+    if (slot.generation < kGenerationMask) {
+      ++slot.generation;
+      free_.push_back(index);
+    }
+  }
+  return true;
 }
 
 }  // namespace handles

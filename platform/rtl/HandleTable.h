@@ -1,12 +1,14 @@
 #pragma once
-// Objects behind the handles of the platform layer's files, devices and ports. Handle
-// values are opaque numbers, never addresses, so a stale or forged handle is refused
-// instead of followed.
+// Objects behind the handles of the platform layer: files, devices, serial ports, wave-output
+// devices, service handles and global memory blocks. A handle value is a slot number with the
+// slot's generation and the table's kind, never an address: closing a handle moves its slot
+// to the next generation, so a stale handle, or one forged or of another table, finds nothing
+// and is refused instead of followed, even when its slot holds a new object by then.
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace handles {
 
@@ -15,29 +17,49 @@ class HandleObject {
   virtual ~HandleObject() = default;
 };
 
+// What CloseHandle closes: files, devices and serial ports.
+class FileObject : public HandleObject {};
+
 class HandleTable {
  public:
-  // firstValue keeps the handle values of different tables apart.
-  explicit HandleTable(std::uintptr_t firstValue) : next_(firstValue) {}
+  // `kind` (1..kMaxKind) is part of every handle value, keeping the values of different
+  // tables apart.
+  static constexpr unsigned kMaxKind = 255;
+  explicit HandleTable(unsigned kind);
 
+  // The new handle; null when the table is full.
   void* Add(std::shared_ptr<HandleObject> object);
   // The object behind a handle if it is of type T; null otherwise.
   template <typename T>
   std::shared_ptr<T> Get(const void* handle) const {
     return std::dynamic_pointer_cast<T>(Find(handle));
   }
-  // False when the handle is not in the table.
-  bool Remove(const void* handle);
+  // Removes the object behind a handle if it is of type T; false when there is none.
+  template <typename T = HandleObject>
+  bool Remove(const void* handle) {
+    return RemoveIf(handle, [](const HandleObject* object) { return dynamic_cast<const T*>(object) != nullptr; });
+  }
 
  private:
-  std::shared_ptr<HandleObject> Find(const void* handle) const;
+  struct Slot {
+    std::shared_ptr<HandleObject> object;
+    std::uint32_t generation = 0;
+  };
 
+  std::shared_ptr<HandleObject> Find(const void* handle) const;
+  bool RemoveIf(const void* handle, bool (*accept)(const HandleObject*));
+  // The slot a handle value names now, or null.
+  const Slot* SlotOf(std::uintptr_t value) const;
+  std::uintptr_t ValueOf(std::size_t index) const;
+
+  const unsigned kind_;
   mutable std::mutex mutex_;
-  std::uintptr_t next_;
-  std::map<std::uintptr_t, std::shared_ptr<HandleObject>> objects_;
+  std::vector<Slot> slots_;
+  std::vector<std::size_t> free_;
 };
 
-// The one table of open files, devices and serial ports, which CloseHandle empties.
-HandleTable& FileHandles();
+// The one table of open files, devices, serial ports and wave-output devices: CloseHandle
+// and waveOutClose empty it, each refusing the other's kind.
+HandleTable& OpenHandles();
 
 }  // namespace handles

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/rtl/IniDocument.h"
+#include "platform/rtl/PlatformSettings.h"
 #include "platform/rtl/UserFolders.h"
 
 using namespace rtl_detail;
@@ -51,7 +52,7 @@ std::optional<std::uint32_t> ParseDword(std::string_view raw) {
 }  // namespace
 
 std::string RegistryStorePath() {
-  if (const char* path = std::getenv("PLATFORM_REGISTRY"); path != nullptr && *path != '\0') return path;
+  if (std::string path = settings::Setting("PLATFORM_REGISTRY"); !path.empty()) return path;
   return UserFolder(nullptr, "XDG_CONFIG_HOME", ".config") + "/registry.ini";
 }
 

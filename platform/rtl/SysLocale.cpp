@@ -1,7 +1,9 @@
 #include "platform/rtl/SysLocale.h"
 
-#include <cstdlib>
+#include <string>
 #include <string_view>
+
+#include "platform/rtl/PlatformSettings.h"
 
 namespace {
 
@@ -18,8 +20,8 @@ constexpr LanguageCode kLanguages[] = {
 
 TSysLocale FromEnvironment() {
   for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const char* value = std::getenv(variable);
-    if (value && *value) return TSysLocale{PrimaryLanguageOfLocale(value)};
+    if (const std::string value = settings::Setting(variable); !value.empty())
+      return TSysLocale{PrimaryLanguageOfLocale(value.c_str())};
   }
   return TSysLocale{};
 }

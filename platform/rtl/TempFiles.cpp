@@ -1,10 +1,12 @@
 #include "platform/rtl/TempFiles.h"
 
-#include <stdlib.h>
+#include <stdlib.h>  // mkstemps
 #include <unistd.h>
 
 #include <cstring>
 #include <string>
+
+#include "platform/rtl/PlatformSettings.h"
 
 namespace {
 constexpr const char* kDefaultTempFolder = "/tmp/";
@@ -13,8 +15,8 @@ constexpr const char* kSuffix = ".tmp";
 }  // namespace
 
 DWORD GetTempPath(DWORD bufferLength, char* buffer) {
-  const char* env = std::getenv("TMPDIR");
-  std::string folder = env != nullptr && *env != '\0' ? env : kDefaultTempFolder;
+  std::string folder = settings::Setting("TMPDIR");
+  if (folder.empty()) folder = kDefaultTempFolder;
   if (folder.back() != '/') folder += '/';
   if (buffer == nullptr || folder.size() + 1 > bufferLength) return static_cast<DWORD>(folder.size() + 1);
   std::memcpy(buffer, folder.c_str(), folder.size() + 1);

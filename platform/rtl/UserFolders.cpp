@@ -3,19 +3,14 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include "platform/rtl/PlatformSettings.h"
 
 namespace {
 
 constexpr const char* kAppFolder = "/tolvane";
 
-const char* NonEmptyEnv(const char* name) {
-  const char* value = name ? std::getenv(name) : nullptr;
-  return (value != nullptr && *value != '\0') ? value : nullptr;
-}
-
 std::string HomeFolder() {
-  if (const char* home = NonEmptyEnv("HOME")) return home;
+  if (std::string home = settings::Setting("HOME"); !home.empty()) return home;
   if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr) return pw->pw_dir;
   return ".";
 }
@@ -23,7 +18,7 @@ std::string HomeFolder() {
 }  // namespace
 
 std::string UserFolder(const char* override, const char* xdgVariable, const char* xdgDefault) {
-  if (const char* folder = NonEmptyEnv(override)) return folder;
-  if (const char* xdg = NonEmptyEnv(xdgVariable)) return std::string(xdg) + kAppFolder;
+  if (std::string folder = settings::Setting(override); !folder.empty()) return folder;
+  if (const std::string xdg = settings::Setting(xdgVariable); !xdg.empty()) return xdg + kAppFolder;
   return HomeFolder() + "/" + xdgDefault + kAppFolder;
 }

@@ -11,7 +11,7 @@
 #include "platform/rtl/HandleTable.h"
 #include "platform/rtl/WinError.h"
 
-using handles::FileHandles;
+using handles::OpenHandles;
 using svc_detail::Driver;
 using svc_detail::DriverOfDevice;
 
@@ -21,7 +21,7 @@ constexpr std::string_view kDevicePrefix = "\\\\.\\";
 // No request of the layer's drivers moves more; larger buffers are refused, not allocated.
 constexpr DWORD kMaxTransfer = 1u << 20;
 
-struct DeviceFile : handles::HandleObject {
+struct DeviceFile : handles::FileObject {
   explicit DeviceFile(std::shared_ptr<Driver> d) : driver(std::move(d)) {}
   std::shared_ptr<Driver> driver;
 };
@@ -36,6 +36,11 @@ BOOL Failed(DWORD error) {
   return 0;
 }
 
+HANDLE NewHandle(std::shared_ptr<handles::HandleObject> object) {
+  void* handle = OpenHandles().Add(std::move(object));
+  return handle ? handle : FailOpen(ERROR_TOO_MANY_OPEN_FILES);
+}
+
 }  // namespace
 
 // The one place where file names are routed to the subsystem that opens them.
@@ -45,20 +50,22 @@ HANDLE CreateFileA(const char* fileName, DWORD, DWORD, void*, DWORD, DWORD, HAND
   if (IsCommPortName(name)) {
     DWORD error = ERROR_SUCCESS;
     auto port = OpenCommPort(name, error);
-    return port ? FileHandles().Add(std::move(port)) : FailOpen(error);
+    return port ? NewHandle(std::move(port)) : FailOpen(error);
   }
   if (!name.starts_with(kDevicePrefix)) return FailOpen(ERROR_FILE_NOT_FOUND);
   DWORD error = ERROR_SUCCESS;
   std::shared_ptr<Driver> driver = DriverOfDevice(name.substr(kDevicePrefix.size()), error);
   if (!driver) return FailOpen(error);
-  return FileHandles().Add(std::make_shared<DeviceFile>(std::move(driver)));
+  return NewHandle(std::make_shared<DeviceFile>(std::move(driver)));
 }
 
-BOOL CloseHandle(HANDLE handle) { return FileHandles().Remove(handle) ? 1 : Failed(ERROR_INVALID_HANDLE); }
+BOOL CloseHandle(HANDLE handle) {
+  return OpenHandles().Remove<handles::FileObject>(handle) ? 1 : Failed(ERROR_INVALID_HANDLE);
+}
 
 BOOL DeviceIoControl(HANDLE device, DWORD ioControlCode, const void* inBuffer, DWORD inSize, void* outBuffer,
                      DWORD outSize, DWORD* bytesReturned, void* overlapped) {
-  const auto file = FileHandles().Get<DeviceFile>(device);
+  const auto file = OpenHandles().Get<DeviceFile>(device);
   if (!file) return Failed(ERROR_INVALID_HANDLE);
   if (overlapped != nullptr || (inSize > 0 && inBuffer == nullptr) || (outSize > 0 && outBuffer == nullptr)) {
     return Failed(ERROR_INVALID_PARAMETER);

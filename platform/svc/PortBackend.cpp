@@ -1,20 +1,20 @@
 #include "platform/svc/PortBackend.h"
 
-#include <cstdlib>
-#include <string_view>
+#include <string>
 
 #include "platform/svc/RealPorts.h"
 #include "platform/svc/SimulatedPorts.h"
+#include "platform/rtl/PlatformSettings.h"
 #include "platform/rtl/WinError.h"
 
 namespace svc_detail {
 
 PortBackend* SelectedPortBackend(DWORD& error) {
   static RealPorts realPorts;
-  const char* value = std::getenv("PLATFORM_PORTS");
-  const std::string_view name = value == nullptr ? "" : value;
+  const std::string name = settings::Setting("PLATFORM_PORTS");
   if (name.empty() || name == "real") return &realPorts;
   if (name == "sim") return &SimulatedPortSpace();
+  settings::ReportBadSetting("PLATFORM_PORTS", name, "real or sim", "the port driver reaches no ports");
   error = ERROR_INVALID_PARAMETER;
   return nullptr;
 }

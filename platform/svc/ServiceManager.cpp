@@ -14,7 +14,7 @@ using handles::HandleTable;
 namespace {
 
 // Apart from the values of device handles.
-constexpr std::uintptr_t kFirstServiceHandle = 0x5C000;
+constexpr unsigned kServiceHandlesKind = 3;
 
 struct ManagerObject : HandleObject {};
 struct ServiceObject : HandleObject {
@@ -23,7 +23,7 @@ struct ServiceObject : HandleObject {
 };
 
 HandleTable& ServiceHandles() {
-  static HandleTable table(kFirstServiceHandle);
+  static HandleTable table(kServiceHandlesKind);
   return table;
 }
 
@@ -41,7 +41,8 @@ BOOL Failed(DWORD error) {
 }
 
 SC_HANDLE NewHandle(std::shared_ptr<HandleObject> object) {
-  return static_cast<SC_HANDLE>(ServiceHandles().Add(std::move(object)));
+  void* handle = ServiceHandles().Add(std::move(object));
+  return handle ? static_cast<SC_HANDLE>(handle) : Fail(ERROR_TOO_MANY_OPEN_FILES);
 }
 
 bool IsEmpty(const char* text) { return text == nullptr || *text == '\0'; }

@@ -11,7 +11,9 @@
 //                              plays into that WAV file at the pace of the platform clock
 //                            null[:<count>]: <count> devices (default 1) that play into nothing
 //                              at the pace of the platform clock
-//   PLATFORM_WAVEOUT_FAULTS  faults of the wav and null devices, comma-separated (tests):
+//   PLATFORM_WAVEOUT_FAULTS  faults of the wav and null devices (tests), a fault list (see
+//                            PlatformSettings.h) of these entries; a malformed list, or a
+//                            code of 0, leaves no devices:
 //                            open=<code>           waveOutOpen returns <code>
 //                            prepare=<code>[@<n>]  the n-th waveOutPrepareHeader (default the
 //                                                  first) of an opening returns <code>

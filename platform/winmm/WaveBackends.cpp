@@ -1,12 +1,12 @@
 // The one place where the wave-output backend is chosen: PLATFORM_WAVEOUT and
 // PLATFORM_WAVEOUT_FAULTS (described in Mmsystem.h).
 
-#include <cstdio>
-#include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/rtl/PlatformSettings.h"
 #include "platform/winmm/WaveDevice.h"
 
 namespace {
@@ -21,64 +21,55 @@ std::vector<std::string> Split(std::string_view text, char separator) {
   }
 }
 
-bool ParseCount(std::string_view text, int& value) {
-  if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string_view::npos) return false;
-  value = std::stoi(std::string(text));
-  return true;
-}
+using settings::FaultPart;
 
-// "<code>" or "<code>@<call>"
-bool ParseFault(std::string_view text, MMRESULT& code, int* call) {
-  int number = 0;
-  const std::size_t at = text.find('@');
-  if (!ParseCount(text.substr(0, at), number)) return false;
-  code = static_cast<MMRESULT>(number);
-  if (at == std::string_view::npos) return true;
-  return call != nullptr && ParseCount(text.substr(at + 1), *call) && *call > 0;
-}
+constexpr settings::FaultKind kFaultKinds[] = {
+    {"open", FaultPart::Required, FaultPart::None},     {"prepare", FaultPart::Required, FaultPart::Optional},
+    {"write", FaultPart::Required, FaultPart::Optional}, {"stall", FaultPart::None, FaultPart::None},
+    {"early", FaultPart::None, FaultPart::None},
+};
 
-bool ParseFaults(std::string_view text, VirtualFaults& faults) {
-  if (text.empty()) return true;
-  for (const std::string& item : Split(text, ',')) {
-    const std::string_view entry = item;
-    if (entry == "stall") {
-      faults.stall = true;
-    } else if (entry == "early") {
-      faults.early = true;
-    } else if (entry.starts_with("open=")) {
-      if (!ParseFault(entry.substr(5), faults.openError, nullptr)) return false;
-    } else if (entry.starts_with("prepare=")) {
-      if (!ParseFault(entry.substr(8), faults.prepareError, &faults.prepareCall)) return false;
-    } else if (entry.starts_with("write=")) {
-      if (!ParseFault(entry.substr(6), faults.writeError, &faults.writeCall)) return false;
-    } else {
-      return false;
+std::optional<VirtualFaults> ParseFaults(std::string_view text) {
+  const auto list = settings::ParseFaults(text, kFaultKinds);
+  if (!list) return std::nullopt;
+  VirtualFaults faults;
+  for (const settings::Fault& fault : *list) {
+    const MMRESULT code = fault.code.value_or(MMSYSERR_NOERROR);
+    const int call = static_cast<int>(fault.call.value_or(1));
+    if (fault.name == "open") faults.openError = code;
+    if (fault.name == "prepare") {
+      faults.prepareError = code;
+      faults.prepareCall = call;
     }
+    if (fault.name == "write") {
+      faults.writeError = code;
+      faults.writeCall = call;
+    }
+    if (fault.name == "stall") faults.stall = true;
+    if (fault.name == "early") faults.early = true;
   }
-  return true;
+  return faults;
 }
 
-const char* Env(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
-
-std::unique_ptr<WaveBackend> Refuse(const char* name, const char* value) {
-  std::fprintf(stderr, "%s=\"%s\" is not a wave-output setting; no wave-output devices\n", name, value);
+std::unique_ptr<WaveBackend> Refuse(const char* name, const std::string& value) {
+  settings::ReportBadSetting(name, value, "a wave-output setting", "no wave-output devices");
   return nullptr;
 }
 
 }  // namespace
 
 std::unique_ptr<WaveBackend> WaveBackendFromEnvironment() {
-  const std::string_view choice = Env("PLATFORM_WAVEOUT");
+  const std::string choice = settings::Setting("PLATFORM_WAVEOUT");
   if (choice.empty() || choice == "alsa") return MakeAlsaBackend();
-  VirtualFaults faults;
-  if (!ParseFaults(Env("PLATFORM_WAVEOUT_FAULTS"), faults))
-    return Refuse("PLATFORM_WAVEOUT_FAULTS", Env("PLATFORM_WAVEOUT_FAULTS"));
-  if (choice.starts_with("wav:") && choice.size() > 4) return MakeVirtualBackend(Split(choice.substr(4), ','), 0, faults);
-  int count = 1;
-  if (choice == "null" || (choice.starts_with("null:") && ParseCount(choice.substr(5), count)))
-    return MakeVirtualBackend({}, count, faults);
-  return Refuse("PLATFORM_WAVEOUT", Env("PLATFORM_WAVEOUT"));
+  const std::string faultText = settings::Setting("PLATFORM_WAVEOUT_FAULTS");
+  const auto faults = ParseFaults(faultText);
+  if (!faults) return Refuse("PLATFORM_WAVEOUT_FAULTS", faultText);
+  const std::string_view view = choice;
+  if (view.starts_with("wav:") && view.size() > 4) return MakeVirtualBackend(Split(view.substr(4), ','), 0, *faults);
+  if (view == "null") return MakeVirtualBackend({}, 1, *faults);
+  if (view.starts_with("null:")) {
+    if (const auto count = settings::ParseSmallNumber(view.substr(5)))
+      return MakeVirtualBackend({}, static_cast<int>(*count), *faults);
+  }
+  return Refuse("PLATFORM_WAVEOUT", choice);
 }

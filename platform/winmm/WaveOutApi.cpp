@@ -6,34 +6,31 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <set>
 
+#include "platform/rtl/HandleTable.h"
 #include "platform/winmm/WaveDevice.h"
 
-struct HWAVEOUT__ {
+namespace {
+
+// What a wave-output handle names in the table of open handles.
+struct OpenWaveDevice : handles::HandleObject {
   std::shared_ptr<WaveStream> stream;
 };
-
-namespace {
 
 constexpr WORD kMaxChannels = 2;
 constexpr DWORD kMinRate = 8000;
 constexpr DWORD kMaxRate = 192000;
 
-std::mutex& HandlesLock() {
+// Serialises closing against closing, so that a device is stopped by one caller only.
+std::mutex& CloseLock() {
   static std::mutex lock;
   return lock;
 }
 
-std::set<HWAVEOUT>& Handles() {
-  static std::set<HWAVEOUT> handles;
-  return handles;
-}
-
 // The open device, kept alive for the call even if another thread closes it meanwhile.
 std::shared_ptr<WaveStream> StreamOf(HWAVEOUT device) {
-  std::lock_guard lock(HandlesLock());
-  return Handles().count(device) != 0 ? device->stream : nullptr;
+  const auto open = handles::OpenHandles().Get<OpenWaveDevice>(device);
+  return open ? open->stream : nullptr;
 }
 
 // Flags are read by the caller's thread and changed by the driver thread when a buffer is done.
@@ -85,18 +82,24 @@ MMRESULT waveOutOpen(HWAVEOUT* device, UINT deviceId, const WAVEFORMATEX* format
   if (index >= devices) return MMSYSERR_BADDEVICEID;
   if (!UsableFormat(*format)) return WAVERR_BADFORMAT;
 
-  auto handle = std::make_unique<HWAVEOUT__>();
+  // The callback learns its handle once the device is open; no buffer is done before then.
+  auto self = std::make_shared<std::atomic<HWAVEOUT>>(nullptr);
   const auto proc = flags == CALLBACK_FUNCTION ? reinterpret_cast<WaveOutProc>(callback) : nullptr;
-  HWAVEOUT self = handle.get();
   WaveStream::Done done = [self, proc, instance](WAVEHDR* header) {
     Flags(header).store((Flags(header).load() & ~WHDR_INQUEUE) | WHDR_DONE);
-    if (proc) proc(self, WOM_DONE, instance, reinterpret_cast<DWORD_PTR>(header), 0);
+    if (proc) proc(self->load(), WOM_DONE, instance, reinterpret_cast<DWORD_PTR>(header), 0);
   };
-  const MMRESULT opened = backend->Open(index, *format, std::move(done), handle->stream);
+  auto open = std::make_shared<OpenWaveDevice>();
+  const MMRESULT opened = backend->Open(index, *format, std::move(done), open->stream);
   if (opened != MMSYSERR_NOERROR) return opened;
-  std::lock_guard lock(HandlesLock());
-  Handles().insert(self);
-  *device = handle.release();
+  const std::shared_ptr<WaveStream> stream = open->stream;
+  const auto handle = static_cast<HWAVEOUT>(handles::OpenHandles().Add(std::move(open)));
+  if (handle == nullptr) {
+    stream->Stop();
+    return MMSYSERR_NOMEM;
+  }
+  self->store(handle);
+  *device = handle;
   return MMSYSERR_NOERROR;
 }
 
@@ -141,12 +144,11 @@ MMRESULT waveOutReset(HWAVEOUT device) {
 MMRESULT waveOutClose(HWAVEOUT device) {
   std::shared_ptr<WaveStream> stream;
   {
-    std::lock_guard lock(HandlesLock());
-    if (Handles().count(device) == 0) return MMSYSERR_INVALHANDLE;
-    if (device->stream->Busy()) return WAVERR_STILLPLAYING;
-    Handles().erase(device);
-    stream = std::move(device->stream);
-    delete device;
+    std::lock_guard lock(CloseLock());
+    stream = StreamOf(device);
+    if (!stream) return MMSYSERR_INVALHANDLE;
+    if (stream->Busy()) return WAVERR_STILLPLAYING;
+    handles::OpenHandles().Remove<OpenWaveDevice>(device);
   }
   stream->Stop();
   return MMSYSERR_NOERROR;

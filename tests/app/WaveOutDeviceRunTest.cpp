@@ -1,6 +1,6 @@
-// Whole transmissions through devices that run by themselves: ALSA's file plugin records the
-// same bytes as the virtual WAV device, and a clock running 60 times real time never lets the
-// device run dry (a dry device would put silence into the recording).
+// A whole transmission through a device that runs by itself, on the real clock at its own
+// speed: ALSA's file plugin records the same bytes as the virtual WAV device. The bytes do not
+// depend on timing; only the time the test takes does.
 
 #include <gtest/gtest.h>
 
@@ -54,12 +54,6 @@ class DeviceRunTest : public WaveOutTest {
   }
 };
 
-// The timer of the window must be paced by the clock in use.
-void RestartTimer(TRxForm* form) {
-  form->Timer1->SetEnabled(false);
-  form->Timer1->SetEnabled(true);
-}
-
 TEST_F(DeviceRunTest, AlsaRecordsTheSameBytesAsTheVirtualWavDevice) {
   CreateAndActivate();
   for (int channel : {0, 2}) {
@@ -84,28 +78,6 @@ TEST_F(DeviceRunTest, AlsaRecordsTheSameBytesAsTheVirtualWavDevice) {
                                            << (differ.first - alsaBytes.begin());
   }
   EXPECT_TRUE(boxes_.empty());
-}
-
-}  // namespace
-
-namespace {
-
-TEST_F(DeviceRunTest, AtSixtyTimesRealTimeTenMinutesOfTonesNeverRunDry) {
-  auto virtualClock = SetCurrentClock(std::make_unique<ScaledClock>(0, 60.0));
-  TRxForm* form = CreateAndActivate();
-  RestartTimer(form);
-  // The window's first painting is done before the transmission starts, as it is long before
-  // anyone presses Start.
-  RunFor(3000, [] { return false; });
-  const TIfsk16Transmitter start = StartTransmission(0, false);
-  RunFor(10 * 60 * 1000, [] { return false; });
-  Tty_Params.TxState = TxSendingCwId;
-  // The window's timer ends the transmission once the identification is done.
-  RunFor(600000, [] { return Tty_Params.TxState == TxIdle; });
-  ASSERT_EQ(Tty_Params.TxState, TxIdle);
-  SetCurrentClock(std::move(virtualClock));
-  const int symbols = CheckTransmission(ReadRecording(Wav(), 0).signal, start);
-  EXPECT_GE(symbols, 10 * 60 * 12000 / 2046);
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ void TRKMask::DrawOutline(TCanvas* Canvas, std::int32_t OffsetX, std::int32_t Of
   const std::int64_t dx0 = std::max<std::int64_t>(((std::int64_t{X1} - SrcX) << kFixedShift) / s.xstep, 0);
   const std::int64_t dx1 =
       std::min<std::int64_t>(((std::int64_t{X2} - SrcX + 1) << kFixedShift) / s.xstep + 1, DestWidth - 1);
-  const TDibSurface surface = Canvas->Handle()->Surface();
+  const TDibSurface surface = Canvas->Surface();
   auto clearAround = [&](std::int32_t dx, std::int32_t dy) {
     for (std::int32_t y = std::max(dy - 1, 0); y <= std::min(dy + 1, DestHeight - 1); ++y)
       for (std::int32_t x = dx - 1; x <= dx + 1; ++x)

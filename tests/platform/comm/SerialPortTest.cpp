@@ -111,6 +111,44 @@ TEST_F(LogPortTest, AFailingStepReportsFailure) {
   }
 }
 
+// The fault list's own forms: an error of choice, and one call of a step picked by its number.
+TEST_F(LogPortTest, AFaultCanNameItsErrorAndItsCall) {
+  const struct {
+    const char* faults;
+    DWORD openError;           // 0: the port opens
+    DWORD firstSet, secondSet;  // the errors of two SetCommState calls, 0 for success
+  } rows[] = {
+      {"open=5", ERROR_ACCESS_DENIED, 0, 0},
+      {"SetCommState=5", 0, ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED},
+      {"SetCommState@2", 0, 0, ERROR_GEN_FAILURE},
+      {"SetupComm,SetCommState=87@1", 0, ERROR_INVALID_PARAMETER, 0},
+      {"SetCommState@0", ERROR_INVALID_PARAMETER, 0, 0},  // malformed: no port opens
+      {"open@1", ERROR_INVALID_PARAMETER, 0, 0},
+      {"Open", ERROR_INVALID_PARAMETER, 0, 0},
+  };
+  for (const auto& row : rows) {
+    setenv("PLATFORM_SERIAL_FAIL", row.faults, 1);
+    ::testing::internal::CaptureStderr();
+    HANDLE port = OpenPort("COM1");
+    const std::string message = ::testing::internal::GetCapturedStderr();
+    if (row.openError != 0) {
+      EXPECT_EQ(port, INVALID_HANDLE_VALUE) << row.faults;
+      EXPECT_EQ(GetLastError(), row.openError) << row.faults;
+      const bool malformed = row.openError == ERROR_INVALID_PARAMETER;
+      EXPECT_EQ(message.find("PLATFORM_SERIAL_FAIL") != std::string::npos, malformed) << message;
+      continue;
+    }
+    ASSERT_NE(port, INVALID_HANDLE_VALUE) << row.faults;
+    DCB dcb = KeyingLine(port);
+    for (const DWORD expected : {row.firstSet, row.secondSet}) {
+      SetLastError(0);
+      EXPECT_EQ(SetCommState(port, &dcb) != 0, expected == 0) << row.faults;
+      EXPECT_EQ(GetLastError(), expected) << row.faults;
+    }
+    EXPECT_TRUE(CloseHandle(port));
+  }
+}
+
 TEST_F(LogPortTest, BadHandlesAndSettingsAreRefused) {
   EXPECT_FALSE(EscapeCommFunction(reinterpret_cast<HANDLE>(0x1234), SETDTR));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);

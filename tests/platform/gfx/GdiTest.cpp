@@ -29,8 +29,8 @@ class Section {
   Section(const Section&) = delete;
   Section& operator=(const Section&) = delete;
 
-  TColor Pixel(int x, int y) const { return SurfacePixel(dc->Surface(), x, y); }
-  void Set(int x, int y, TColor c) const { CombineSurfacePixel(dc->Surface(), x, y, c, SRCCOPY); }
+  TColor Pixel(int x, int y) const { return SurfacePixel(DeviceContextOf(dc)->Surface(), x, y); }
+  void Set(int x, int y, TColor c) const { CombineSurfacePixel(DeviceContextOf(dc)->Surface(), x, y, c, SRCCOPY); }
 
   HBITMAP bitmap;
   HDC dc;
@@ -48,7 +48,7 @@ TEST(Gdi, DibSectionIsZeroedBottomUpMemory) {
   for (int i = 0; i < 16 * 3; ++i) ASSERT_EQ(p[i], 0);
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ stock = SelectObject(dc, bitmap);
-  CombineSurfacePixel(dc->Surface(), 0, 2, 0x030201, SRCCOPY);  // bottom-left pixel
+  CombineSurfacePixel(DeviceContextOf(dc)->Surface(), 0, 2, 0x030201, SRCCOPY);  // bottom-left pixel
   EXPECT_EQ(p[0], 3);
   EXPECT_EQ(p[2], 1);
   SelectObject(dc, stock);
@@ -104,7 +104,7 @@ TEST(Gdi, DeleteObjectWaitsUntilTheBitmapIsDeselected) {
   EXPECT_FALSE(DeleteObject(s->bitmap));
   EXPECT_TRUE(DeleteObject(s->stock));  // never freed: other contexts still use it
   HDC fresh = CreateCompatibleDC(nullptr);
-  EXPECT_TRUE(fresh->Surface().Valid());
+  EXPECT_TRUE(DeviceContextOf(fresh)->Surface().Valid());
   DeleteDC(fresh);
   s.reset();  // deselects, then deletes
   EXPECT_FALSE(DeleteObject(nullptr));
@@ -180,9 +180,9 @@ TEST(Gdi, OneBitSurfaceInvertsItsIndices) {
   Section mono(8, 1, 1), white(1, 1);
   white.Set(0, 0, 0xFFFFFF);
   EXPECT_TRUE(StretchBlt(mono.dc, 2, 0, 3, 1, white.dc, 0, 0, 1, 1, SRCINVERT));
-  EXPECT_EQ(mono.dc->Surface().Row(0)[0], 0x38);
+  EXPECT_EQ(DeviceContextOf(mono.dc)->Surface().Row(0)[0], 0x38);
   EXPECT_TRUE(StretchBlt(mono.dc, 3, 0, 1, 1, white.dc, 0, 0, 1, 1, SRCINVERT));
-  EXPECT_EQ(mono.dc->Surface().Row(0)[0], 0x28);
+  EXPECT_EQ(DeviceContextOf(mono.dc)->Surface().Row(0)[0], 0x28);
 }
 
 struct BadBlit {

@@ -24,13 +24,8 @@ class DeviceIoControlTest : public svc_test::SimulatedMachine {
  protected:
   DeviceIoControlTest() : SimulatedMachine({0x378, 0x278}) {}
   void SetUp() override {
-    SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
-    const std::string image = svc_test::DriverImagePath();
-    service_ = CreateServiceA(manager, "MARVEXIO", "MARVEXIO", SERVICE_ALL_ACCESS, SERVICE_KERNEL_DRIVER,
-                              SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL, image.c_str(), nullptr, nullptr, nullptr,
-                              nullptr, nullptr);
-    CloseServiceHandle(manager);
-    ASSERT_TRUE(StartServiceA(service_, 0, nullptr));
+    service_ = svc_test::InstallAndStartPortDriver();
+    ASSERT_NE(service_, nullptr);
     device_ = CreateFileA("\\\\.\\MARVEXIO", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                           FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(device_, INVALID_HANDLE_VALUE);

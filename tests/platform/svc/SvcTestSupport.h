@@ -12,6 +12,7 @@
 
 #include "platform/rtl/Clock.h"
 #include "platform/svc/SimulatedPorts.h"
+#include "platform/svc/WinSvc.h"
 #include "platform/svc/WindowsDirectory.h"
 #include "tests/platform/rtl/RtlTestSupport.h"
 
@@ -23,6 +24,20 @@ inline std::string DriverImagePath() {
   std::string windows(GetWindowsDirectoryA(nullptr, 0), '\0');
   windows.resize(GetWindowsDirectoryA(windows.data(), static_cast<UINT>(windows.size())));
   return windows + "\\SYSTEM32\\DRIVERS\\MARVEXIO.SYS";
+}
+
+// Installs the port driver from its image and starts it; returns its service handle (null
+// after reporting a failure).
+inline SC_HANDLE InstallAndStartPortDriver() {
+  SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+  const std::string image = DriverImagePath();
+  SC_HANDLE service = CreateServiceA(manager, "MARVEXIO", "MARVEXIO", SERVICE_ALL_ACCESS, SERVICE_KERNEL_DRIVER,
+                                     SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL, image.c_str(), nullptr, nullptr,
+                                     nullptr, nullptr, nullptr);
+  CloseServiceHandle(manager);
+  EXPECT_NE(service, nullptr);
+  EXPECT_TRUE(service != nullptr && StartServiceA(service, 0, nullptr));
+  return service;
 }
 
 class SimulatedMachine : public ::testing::Test {

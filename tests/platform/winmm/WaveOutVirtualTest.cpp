@@ -273,8 +273,13 @@ TEST_F(VirtualDeviceTest, FaultsMakeTheChosenCallFail) {
     ASSERT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
     for (WAVEHDR& h : headers_) h.dwFlags = 0;
   }
-  WaveOutEnvironment env("null", "prepare=x");
-  EXPECT_EQ(waveOutGetNumDevs(), 0u);
+  for (const char* malformed : {"prepare=x", "write=0", "open=4@2", "stall=1"}) {
+    WaveOutEnvironment env("null", malformed);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(waveOutGetNumDevs(), 0u) << malformed;
+    const std::string message = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find(std::string("PLATFORM_WAVEOUT_FAULTS=\"") + malformed + "\""), std::string::npos) << message;
+  }
 }
 
 TEST_F(VirtualDeviceTest, AStalledDeviceNeverPlaysUntilReset) {

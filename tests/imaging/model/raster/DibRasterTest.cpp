@@ -56,7 +56,7 @@ TEST(DibBitmap, OtherPixelFormatsAllocateNothing) {
 TEST(DibBitmap, RowsAreTheDeviceContextsSurface) {
   TRKDibbitmap dib;
   ASSERT_TRUE(dib.AllocateBits(3, 4, 24));
-  const TDibSurface s = dib.DC->Surface();
+  const TDibSurface s = DeviceContextOf(dib.DC)->Surface();
   ASSERT_TRUE(s.Valid());
   EXPECT_EQ(s.Row(0), dib.GetScanLine(0));
   EXPECT_EQ(s.Row(3), dib.GetScanLine(3));

@@ -59,7 +59,7 @@ constexpr TColor kRed = 0x0000FF, kGreen = 0x00FF00, kBlue = 0xFF0000, kWhite = 
 
 TEST_F(DrawDibTest, StretchDoublesEveryPixel) {
   const PackedDib dib = Rgb3x2();
-  DrawDib(dc(), 1, 1, 6, 4, dib.header(), dib.bits(), 0, 0, 3, 2);
+  DrawDib(dc()->Handle(), 1, 1, 6, 4, dib.header(), dib.bits(), 0, 0, 3, 2);
   const TColor expected[4][6] = {
       {kRed, kRed, kGreen, kGreen, kBlue, kBlue},
       {kRed, kRed, kGreen, kGreen, kBlue, kBlue},
@@ -76,11 +76,11 @@ TEST_F(DrawDibTest, StretchDoublesEveryPixel) {
 TEST_F(DrawDibTest, SourceOriginIsTheLowerLeftCorner) {
   const PackedDib dib = Rgb3x2();
   // One row high from y 0: the bottom row.
-  ASSERT_EQ(StretchDIBits(dc(), 0, 0, 2, 1, 1, 0, 2, 1, dib.bits(), dib.header(), DIB_RGB_COLORS, SRCCOPY), 1);
+  ASSERT_EQ(StretchDIBits(dc()->Handle(), 0, 0, 2, 1, 1, 0, 2, 1, dib.bits(), dib.header(), DIB_RGB_COLORS, SRCCOPY), 1);
   EXPECT_EQ(At(0, 0), 0);
   EXPECT_EQ(At(1, 0), kGrey);
   // From y 1: the top row; shrinking takes every other pixel.
-  StretchDIBits(dc(), 0, 2, 2, 1, 0, 1, 3, 1, dib.bits(), dib.header(), DIB_RGB_COLORS, SRCCOPY);
+  StretchDIBits(dc()->Handle(), 0, 2, 2, 1, 0, 1, 3, 1, dib.bits(), dib.header(), DIB_RGB_COLORS, SRCCOPY);
   EXPECT_EQ(At(0, 2), kRed);
   EXPECT_EQ(At(1, 2), kGreen);
 }
@@ -99,7 +99,7 @@ TEST_F(DrawDibTest, PaletteDibThroughTheEmulationWithoutAHandle) {
                     reinterpret_cast<const std::uint8_t*>(table) + sizeof table);
   dib.bitsOffset = dib.memory.size();
   dib.memory.insert(dib.memory.end(), {1, 0, 0, 0});
-  EXPECT_TRUE(DrawDibDrawEmu(nullptr, dc(), 0, 0, 2, 1, dib.header(), dib.bits(), 0, 0, 2, 1, 0));
+  EXPECT_TRUE(DrawDibDrawEmu(nullptr, dc()->Handle(), 0, 0, 2, 1, dib.header(), dib.bits(), 0, 0, 2, 1, 0));
   EXPECT_EQ(At(0, 0), kBlue);
   EXPECT_EQ(At(1, 0), kRed);
 }
@@ -108,20 +108,20 @@ TEST_F(DrawDibTest, WrappersDrawThroughAHandle) {
   const PackedDib dib = Rgb3x2();
   HDRAWDIB hdd = RKDrawDibOpen();
   ASSERT_NE(hdd, nullptr);
-  EXPECT_TRUE(RKDrawDibDraw(hdd, dc(), 0, 0, 3, 2, dib.header(), dib.bits(), 0, 0, 3, 2, 0));
-  EXPECT_EQ(RKDrawDibRealize(hdd, dc(), 0), 0u);
+  EXPECT_TRUE(RKDrawDibDraw(hdd, dc()->Handle(), 0, 0, 3, 2, dib.header(), dib.bits(), 0, 0, 3, 2, 0));
+  EXPECT_EQ(RKDrawDibRealize(hdd, dc()->Handle(), 0), 0u);
   RKDrawDibClose(hdd);
   EXPECT_EQ(At(2, 0), kBlue);
-  EXPECT_TRUE(DrawDibDrawEmu(nullptr, dc(), 5, 5, 3, 2, dib.header(), dib.bits(), 0, 0, 3, 2, 0));
+  EXPECT_TRUE(DrawDibDrawEmu(nullptr, dc()->Handle(), 5, 5, 3, 2, dib.header(), dib.bits(), 0, 0, 3, 2, 0));
   EXPECT_EQ(At(5, 6), kWhite);
 }
 
 TEST_F(DrawDibTest, UnsupportedInputDrawsNothing) {
   PackedDib dib = Rgb3x2();
-  EXPECT_EQ(StretchDIBits(dc(), 0, 0, 0, 2, 0, 0, 3, 2, dib.bits(), dib.header(), DIB_RGB_COLORS, SRCCOPY), 0);
-  EXPECT_EQ(StretchDIBits(dc(), 0, 0, 3, 2, 0, 0, 3, 2, nullptr, dib.header(), DIB_RGB_COLORS, SRCCOPY), 0);
+  EXPECT_EQ(StretchDIBits(dc()->Handle(), 0, 0, 0, 2, 0, 0, 3, 2, dib.bits(), dib.header(), DIB_RGB_COLORS, SRCCOPY), 0);
+  EXPECT_EQ(StretchDIBits(dc()->Handle(), 0, 0, 3, 2, 0, 0, 3, 2, nullptr, dib.header(), DIB_RGB_COLORS, SRCCOPY), 0);
   reinterpret_cast<BITMAPINFOHEADER*>(dib.memory.data())->biCompression = BI_RLE8;  // run-length data is not drawn
-  EXPECT_EQ(StretchDIBits(dc(), 0, 0, 3, 2, 0, 0, 3, 2, dib.bits(), dib.header(), DIB_RGB_COLORS, SRCCOPY), 0);
+  EXPECT_EQ(StretchDIBits(dc()->Handle(), 0, 0, 3, 2, 0, 0, 3, 2, dib.bits(), dib.header(), DIB_RGB_COLORS, SRCCOPY), 0);
   EXPECT_EQ(At(0, 0), kUnset);
 }
 
