@@ -1,5 +1,6 @@
 #include "platform/rtl/HandleTable.h"
 
+#include <cstdlib>
 #include <stdexcept>
 
 namespace handles {
@@ -22,7 +23,14 @@ constexpr unsigned kOpenHandlesKind = 1;
 }  // namespace
 
 HandleTable& OpenHandles() {
-  static HandleTable& table = *new HandleTable(kOpenHandlesKind);  // outlives handles closed at exit
+  // The table itself outlives the process's end, which driver threads may still be using.
+  static HandleTable& table = []() -> HandleTable& {
+    auto* created = new HandleTable(kOpenHandlesKind);
+    // A process's end closes the files, devices and serial ports it still holds, as the
+    // platform does, so a serial port left keyed drops its modem lines.
+    std::atexit([] { OpenHandles().RemoveAll<FileObject>(); });
+    return *created;
+  }();
   return table;
 }
 
@@ -62,6 +70,17 @@ std::shared_ptr<HandleObject> HandleTable::Find(const void* handle) const {
   return slot ? slot->object : nullptr;
 }
 
+std::shared_ptr<HandleObject> HandleTable::EmptySlot(std::size_t index) {
+  Slot& slot = slots_[index];
+  std::shared_ptr<HandleObject> closed = std::move(slot.object);
+  // A slot whose generations are used up is retired, so that no value ever comes back.
+  if (slot.generation < kGenerationMask) {
+    ++slot.generation;
+    free_.push_back(index);
+  }
+  return closed;
+}
+
 bool HandleTable::RemoveIf(const void* handle, bool (*accept)(const HandleObject*)) {
   std::shared_ptr<HandleObject> closed;  // destroyed after the lock is released
   {
@@ -69,16 +88,17 @@ bool HandleTable::RemoveIf(const void* handle, bool (*accept)(const HandleObject
     const std::uintptr_t value = reinterpret_cast<std::uintptr_t>(handle);
     const Slot* found = SlotOf(value);
     if (!found || !accept(found->object.get())) return false;
-    const std::size_t index = (value >> kAlignBits) & kSlotMask;
-    Slot& slot = slots_[index];
-    closed = std::move(slot.object);
-    // A slot whose generations are used up is retired, so that no value ever comes back.
-    if (slot.generation < kGenerationMask) {
-      ++slot.generation;
-      free_.push_back(index);
-    }
+    closed = EmptySlot((value >> kAlignBits) & kSlotMask);
   }
   return true;
+}
+
+void HandleTable::RemoveAllIf(bool (*accept)(const HandleObject*)) {
+  std::vector<std::shared_ptr<HandleObject>> closed;  // destroyed after the lock is released
+  std::lock_guard lock(mutex_);
+  for (std::size_t index = 0; index < slots_.size(); ++index) {
+    if (slots_[index].object && accept(slots_[index].object.get())) closed.push_back(EmptySlot(index));
+  }
 }
 
 }  // namespace handles

@@ -37,7 +37,12 @@ class HandleTable {
   // Removes the object behind a handle if it is of type T; false when there is none.
   template <typename T = HandleObject>
   bool Remove(const void* handle) {
-    return RemoveIf(handle, [](const HandleObject* object) { return dynamic_cast<const T*>(object) != nullptr; });
+    return RemoveIf(handle, IsA<T>);
+  }
+  // Removes every object of type T.
+  template <typename T>
+  void RemoveAll() {
+    RemoveAllIf(IsA<T>);
   }
 
  private:
@@ -46,7 +51,14 @@ class HandleTable {
     std::uint32_t generation = 0;
   };
 
+  template <typename T>
+  static bool IsA(const HandleObject* object) {
+    return dynamic_cast<const T*>(object) != nullptr;
+  }
   std::shared_ptr<HandleObject> Find(const void* handle) const;
+  // Empties a slot that holds an object and gives the object back; the lock is held.
+  std::shared_ptr<HandleObject> EmptySlot(std::size_t index);
+  void RemoveAllIf(bool (*accept)(const HandleObject*));
   bool RemoveIf(const void* handle, bool (*accept)(const HandleObject*));
   // The slot a handle value names now, or null.
   const Slot* SlotOf(std::uintptr_t value) const;
