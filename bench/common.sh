@@ -11,8 +11,6 @@ bench_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${BUILD_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/tolvane-bench}
 # ImageMagick 6, as Debian ships it (no `magick` command).
 im=/usr/bin/convert
-# The processor our single-core figures are pinned to.
-one_core=0
 
 # require TOOL PACKAGE: stops with a message when TOOL is not on the path.
 require() {
@@ -73,6 +71,13 @@ record_gbench() {
       >>"$out/times"
 }
 
+# record_ours DRIVER ARGS...: one round of our Google Benchmark driver on all processors
+# (recorded as ours/NAME) and pinned to the first processor (as ours1/NAME).
+record_ours() {
+  record_gbench ours "$@"
+  record_gbench ours1 taskset -c 0 "$@"
+}
+
 # value KEY: the median of KEY's rounds.
 value() {
   awk -v k="$1" '$1 == k { print $2 }' "$out/times" | sort -g |
@@ -87,10 +92,10 @@ net() {
     awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-# table_header UNIT PEER: the heading of the table that `table_row` fills.
+# table_header ROUNDS UNIT PEER: the heading of the table that `table_row` fills.
 table_header() {
-  echo "medians of $runs rounds, $1; ratios are ours / peer one thread, ours / peer threaded, ours / limit"
-  printf '%-18s %9s %9s %9s %9s %9s %7s %7s %7s\n' op ours ours-1cpu "$2-1t" "$2-mt" limit r-1t r-mt r-lim
+  echo "medians of $1 rounds, $2; ratios are ours / peer one thread, ours / peer threaded, ours / limit"
+  printf '%-18s %9s %9s %9s %9s %9s %7s %7s %7s\n' op ours ours-1cpu "$3-1t" "$3-mt" limit r-1t r-mt r-lim
 }
 
 # table_row OP OURS OURS_ONE_CORE PEER_ONE_THREAD PEER_THREADED LIMIT, "-" where there is none.

@@ -55,8 +55,7 @@ peer_round() {
 
 inputs=("$width" "$height" "$out/in.rgb" "$out/in.bmp" "$out/in.yuv")
 for ((i = 0; i < runs; i++)); do
-  record_gbench ours "$ours" "${inputs[@]}"
-  record_gbench ours1 taskset -c "$one_core" "$ours" "${inputs[@]}"
+  record_ours "$ours" "${inputs[@]}"
   peer_round peer1 1
   peer_round peer 0
 done
@@ -64,7 +63,7 @@ done
 # ffmpeg's seconds per frame: the looped run less the single one, over the added frames.
 per_frame() { awk -v l="$(net "$1/i420-loop" "$1/i420-once")" -v n="$loops" 'BEGIN { print l / n }'; }
 
-table_header "seconds, $width x $height pixels, 24 bits; peers ImageMagick, ffmpeg for i420" peer
+table_header "$runs" "seconds, $width x $height pixels, 24 bits; peers ImageMagick, ffmpeg for i420" peer
 table_row build "$(value ours/build)" "$(value ours1/build)" "$(net peer1/build peer1/read-rgb)" "$(net peer/build peer/read-rgb)" -
 table_row decode "$(value ours/decode)" "$(value ours1/decode)" "$(net peer1/decode peer1/start)" "$(net peer/decode peer/start)" -
 table_row i420 "$(value ours/i420)" "$(value ours1/i420)" "$(per_frame peer1)" "$(per_frame peer)" -

@@ -31,6 +31,6 @@ for ((i = 0; i < runs; i++)); do
   record limit/file "$oscillator" "$out/limit.wav"
 done
 
-table_header "wall seconds per hour of audio; the limit is a table oscillator" peer
+table_header "$runs" "wall seconds per hour of audio; the limit is a table oscillator" peer
 table_row "hour in memory" "$(value ours/memory)" - - - "$(value limit/memory)"
 table_row "hour to WAV file" "$(value ours/file)" - - - "$(value limit/file)"

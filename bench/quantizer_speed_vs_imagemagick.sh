@@ -37,13 +37,12 @@ magick_round() {
 }
 
 for ((i = 0; i < runs; i++)); do
-  record_gbench ours "$ours" "$out/photo.ppm"
-  record_gbench ours1 taskset -c "$one_core" "$ours" "$out/photo.ppm"
+  record_ours "$ours" "$out/photo.ppm"
   magick_round magick1 -limit thread 1
   magick_round magick
 done
 
-table_header "seconds, 6000 x 4000 pixels" magick
+table_header "$runs" "seconds, 6000 x 4000 pixels" magick
 for op in quantize dither; do
   table_row "$op" "$(value "ours/$op")" "$(value "ours1/$op")" "$(net "magick1/$op" magick1/read)" "$(net "magick/$op" magick/read)" -
 done

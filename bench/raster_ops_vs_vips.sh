@@ -37,13 +37,12 @@ vips_round() {
 }
 
 for ((i = 0; i < runs; i++)); do
-  TMPDIR=$out record_gbench ours "$ours"
-  TMPDIR=$out record_gbench ours1 taskset -c "$one_core" "$ours"
+  TMPDIR=$out record_ours "$ours"
   VIPS_CONCURRENCY=1 vips_round vips1
   vips_round vips
 done
 
-table_header "seconds, $side x $side pixels, 24 bits" vips
+table_header "$runs" "seconds, $side x $side pixels, 24 bits" vips
 for op in fill copy resize; do
   limit=$(value "ours/limit/$op")
   for storage in memory mapped; do

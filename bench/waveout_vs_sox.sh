@@ -46,7 +46,7 @@ done
 awk -v m="$minutes" '{ print $1, 1000 * ($2 + $3) / m }' "$out/cpu" >>"$out/times"
 
 both() { awk -v a="$(value "$1/ui")" -v b="$(value "$1/driver")" 'BEGIN { print a + b }'; }
-table_header "CPU ms per minute of audio ($minutes minutes); the limit is sox playing a ready WAV" peer
+table_header "$runs" "CPU ms per minute of audio ($minutes minutes); the limit is sox playing a ready WAV" peer
 table_row "engine, ALSA null" "$(both alsa)" - - - "$(net sox sox/start)"
 table_row "engine, virtual" "$(both virtual)" - - - -
 echo "interface + driver thread: ALSA null $(value alsa/ui) + $(value alsa/driver), virtual $(value virtual/ui) + $(value virtual/driver)"
