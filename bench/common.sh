@@ -71,11 +71,16 @@ record_gbench() {
       >>"$out/times"
 }
 
+# pinned COMMAND...: runs the command on the last processor only. Our single-processor
+# figures and the peers' single-thread figures are all taken there, so that both sides
+# share whatever else that processor is doing.
+pinned() { taskset -c "$(($(nproc) - 1))" "$@"; }
+
 # record_ours DRIVER ARGS...: one round of our Google Benchmark driver on all processors
-# (recorded as ours/NAME) and pinned to the first processor (as ours1/NAME).
+# (recorded as ours/NAME) and pinned (as ours1/NAME).
 record_ours() {
   record_gbench ours "$@"
-  record_gbench ours1 taskset -c 0 "$@"
+  record_gbench ours1 pinned "$@"
 }
 
 # value KEY: the median of KEY's rounds.
@@ -94,7 +99,9 @@ net() {
 
 # table_header ROUNDS UNIT PEER: the heading of the table that `table_row` fills.
 table_header() {
-  echo "medians of $1 rounds, $2; ratios are ours / peer one thread, ours / peer threaded, ours / limit"
+  echo "medians of $1 rounds, $2"
+  echo "-1cpu and -1t: pinned to one processor, the peer held to one thread; -mt: as they come"
+  echo "ratios: ours-1cpu / peer-1t, ours / peer-mt, ours / limit"
   printf '%-18s %9s %9s %9s %9s %9s %7s %7s %7s\n' op ours ours-1cpu "$3-1t" "$3-mt" limit r-1t r-mt r-lim
 }
 

@@ -10,8 +10,9 @@
 #   decode   ImageMagick reading the BMP into null:, less its start-up (a 1 x 1 image)
 #   i420     ffmpeg converting the frame 5 times (-stream_loop 4) less once, divided by 4:
 #            its start-up and setting up the conversion are taken away
-# The peers run held to one thread (-limit thread 1; -threads 1 -filter_threads 1) and as
-# they come; ours runs on all processors and pinned to one.
+# The peers run pinned to one processor and held to one thread (-limit thread 1; -threads 1
+# -filter_threads 1), and as they come; ours runs pinned to the same processor and as it
+# comes.
 #
 # Usage: bench/dib_vs_imagemagick_ffmpeg.sh [RUNS]      (default 3)
 # BUILD_DIR (default ~/.cache/tolvane-bench, Release) is configured and dib_convert built in it if needed.
@@ -36,11 +37,13 @@ size=${width}x${height}
 "$im" -size "$size" -depth 8 "rgb:$out/in.rgb" -type TrueColor "BMP3:$out/in.bmp"
 ffmpeg -v error -f rawvideo -pix_fmt rgb24 -s "$size" -i "$out/in.rgb" -pix_fmt yuv420p -f rawvideo -y "$out/in.yuv"
 
-# peer_round KEY ONE_THREAD: one round of the peers, held to one thread when ONE_THREAD is 1.
+# peer_round KEY ONE_THREAD: one round of the peers, pinned to one processor and held to
+# one thread when ONE_THREAD is 1.
 peer_round() {
-  local key=$1 magick=("$im") threads=()
+  local key=$1 magick=("$im") ffmpeg=(ffmpeg) threads=()
   if [ "$2" = 1 ]; then
-    magick+=(-limit thread 1)
+    magick=(pinned "$im" -limit thread 1)
+    ffmpeg=(pinned ffmpeg)
     threads=(-threads 1 -filter_threads 1)
   fi
   record "$key/start" "${magick[@]}" -size 1x1 xc:black null:
@@ -49,8 +52,8 @@ peer_round() {
   record "$key/decode" "${magick[@]}" "BMP3:$out/in.bmp" null:
   local frame=(-v error "${threads[@]}" -f rawvideo -pix_fmt yuv420p -s "$size")
   local convert=("${threads[@]}" -pix_fmt bgr24 -f rawvideo -y /dev/null)
-  record "$key/i420-once" ffmpeg "${frame[@]}" -i "$out/in.yuv" "${convert[@]}"
-  record "$key/i420-loop" ffmpeg "${frame[@]}" -stream_loop "$loops" -i "$out/in.yuv" "${convert[@]}"
+  record "$key/i420-once" "${ffmpeg[@]}" "${frame[@]}" -i "$out/in.yuv" "${convert[@]}"
+  record "$key/i420-loop" "${ffmpeg[@]}" "${frame[@]}" -stream_loop "$loops" -i "$out/in.yuv" "${convert[@]}"
 }
 
 inputs=("$width" "$height" "$out/in.rgb" "$out/in.bmp" "$out/in.yuv")

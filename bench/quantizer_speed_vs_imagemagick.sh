@@ -9,8 +9,9 @@
 # subtracted, which takes away its start-up and reading. Our quantiser maps every pixel to
 # its nearest palette entry without dithering, so ImageMagick's -colors 256 runs with
 # -dither None; our black and white is grey, then the ordered dither to one bit, so
-# ImageMagick does -colorspace Gray -ordered-dither o8x8. ImageMagick runs held to one
-# thread (-limit thread 1) and as it comes; ours runs on all processors and pinned to one.
+# ImageMagick does -colorspace Gray -ordered-dither o8x8. ImageMagick runs pinned to one
+# processor with -limit thread 1, and as it comes; ours runs pinned to the same processor
+# and as it comes.
 #
 # Usage: bench/quantizer_speed_vs_imagemagick.sh [RUNS]      (default 3)
 # BUILD_DIR (default ~/.cache/tolvane-bench, Release) is configured and quantize_photo built in it if needed.
@@ -27,19 +28,19 @@ ours=$(bench_driver quantize_photo)
 make_scratch quantize
 "$im" rose: -filter Lanczos -resize 6000x4000! -depth 8 "$out/photo.ppm"
 
-# magick_round KEY ARGS...: one round of ImageMagick, given ARGS before the photograph.
+# magick_round KEY MAGICK...: one round of ImageMagick run as MAGICK.
 magick_round() {
   local key=$1
   shift
-  record "$key/read" "$im" "$@" "$out/photo.ppm" null:
-  record "$key/quantize" "$im" "$@" "$out/photo.ppm" -dither None -colors 256 null:
-  record "$key/dither" "$im" "$@" "$out/photo.ppm" -colorspace Gray -ordered-dither o8x8 null:
+  record "$key/read" "$@" "$out/photo.ppm" null:
+  record "$key/quantize" "$@" "$out/photo.ppm" -dither None -colors 256 null:
+  record "$key/dither" "$@" "$out/photo.ppm" -colorspace Gray -ordered-dither o8x8 null:
 }
 
 for ((i = 0; i < runs; i++)); do
   record_ours "$ours" "$out/photo.ppm"
-  magick_round magick1 -limit thread 1
-  magick_round magick
+  magick_round magick1 pinned "$im" -limit thread 1
+  magick_round magick "$im"
 done
 
 table_header "$runs" "seconds, 6000 x 4000 pixels" magick

@@ -8,8 +8,8 @@
 # Like for like: every destination is fresh pages on both sides (ours allocate theirs
 # inside the timing, vips writes a new file); everything lives on /dev/shm where it exists.
 # vips's start-up is taken away: each round also times `vips black` of a 1 x 1 image and
-# subtracts it. vips threads, so it runs twice: VIPS_CONCURRENCY=1 and as it comes; ours
-# runs on all processors and pinned to one.
+# subtracts it. vips threads, so it runs twice: pinned to one processor with
+# VIPS_CONCURRENCY=1, and as it comes; ours runs pinned to the same processor and as it comes.
 #
 # Usage: bench/raster_ops_vs_vips.sh [RUNS]      (default 3)
 # BUILD_DIR (default ~/.cache/tolvane-bench, Release) is configured and raster_ops built in it if needed.
@@ -27,19 +27,22 @@ require jq jq
 ours=$(bench_driver raster_ops)
 make_scratch raster_ops
 
-# vips_round KEY: one round of vips, as KEY/start, KEY/fill, KEY/copy and KEY/resize.
+# vips_round KEY VIPS...: one round of vips run as VIPS, as KEY/start, KEY/fill, KEY/copy
+# and KEY/resize.
 vips_round() {
-  record "$1/start" vips black "$out/tiny.v" 1 1 --bands 3
-  record "$1/fill" vips black "$out/black.v" "$side" "$side" --bands 3
-  record "$1/copy" vips copy "$out/black.v" "$out/copy.v"
-  record "$1/resize" vips gravity "$out/black.v" "$out/grown.v" centre "$grown" "$grown"
+  local key=$1
+  shift
+  record "$key/start" "$@" black "$out/tiny.v" 1 1 --bands 3
+  record "$key/fill" "$@" black "$out/black.v" "$side" "$side" --bands 3
+  record "$key/copy" "$@" copy "$out/black.v" "$out/copy.v"
+  record "$key/resize" "$@" gravity "$out/black.v" "$out/grown.v" centre "$grown" "$grown"
   rm -f "$out"/*.v
 }
 
 for ((i = 0; i < runs; i++)); do
   TMPDIR=$out record_ours "$ours"
-  VIPS_CONCURRENCY=1 vips_round vips1
-  vips_round vips
+  vips_round vips1 pinned env VIPS_CONCURRENCY=1 vips
+  vips_round vips vips
 done
 
 table_header "$runs" "seconds, $side x $side pixels, 24 bits" vips
