@@ -83,18 +83,19 @@ record_ours() {
   record_gbench ours1 pinned "$@"
 }
 
-# value KEY: the median of KEY's rounds.
-value() {
-  awk -v k="$1" '$1 == k { print $2 }' "$out/times" | sort -g |
-    awk '{ v[NR] = $1 } END { if (NR == 0) exit 1; print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+# median: the median of the numbers read, one a line; fails when there are none.
+median() {
+  sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) exit 1; print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
+
+# value KEY: the median of KEY's rounds.
+value() { awk -v k="$1" '$1 == k { print $2 }' "$out/times" | median; }
 
 # net KEY BASE: the median over rounds of KEY minus BASE of the same round, each round
 # counted once: a peer's figure with its start-up (or reading) taken away.
 net() {
   awk -v k="$1" -v b="$2" '$1 == k { t[++n] = $2 } $1 == b { s[++m] = $2 } END {
-    for (i = 1; i <= n; i++) print t[i] - s[i] }' "$out/times" | sort -g |
-    awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+    for (i = 1; i <= n; i++) print t[i] - s[i] }' "$out/times" | median
 }
 
 # table_header ROUNDS UNIT PEER: the heading of the table that `table_row` fills.
