@@ -28,9 +28,11 @@ engine_round() {
   "$ours" "$1" 2>/dev/null | awk -v m="$1" '{ print m "/ui", $8; print m "/driver", $12 }' >>"$out/times"
 }
 
-# sox_round KEY WAV: sox's CPU seconds (user + system) playing WAV into ALSA's null device.
+# sox_round KEY WAV: sox's CPU seconds (user + system, to the millisecond) playing WAV into
+# ALSA's null device.
 sox_round() {
-  /usr/bin/time -f "$1 %U %S" -a -o "$out/cpu" sox -q "$2" -t alsa null
+  local TIMEFORMAT="$1 %3U %3S"
+  { time sox -q "$2" -t alsa null 2>/dev/null; } 2>>"$out/cpu"
 }
 
 # A warm-up, which also tells the length of the transmission.
