@@ -1,9 +1,14 @@
 # shellcheck shell=bash
 # Shared by the benchmark scripts, which source it after `set -euo pipefail`: the peers'
-# presence, our driver built, and a scratch folder.
+# presence, our drivers built, a scratch folder, timing, and the table every script prints.
+#
+# Every script runs its rounds interleaved (ours, then each peer, then again), keeps one
+# figure per round in "$out/times" as `KEY SECONDS` lines, and prints medians. Our in-process
+# figures come from Google Benchmark drivers, one iteration per benchmark per round.
 
 bench_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build_dir=${BUILD_DIR:-$bench_root/build}
+# A Release build outside the source tree, reused from one run to the next.
+build_dir=${BUILD_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/tolvane-bench}
 # ImageMagick 6, as Debian ships it (no `magick` command).
 im=/usr/bin/convert
 
@@ -39,4 +44,71 @@ make_scratch() {
   [ -d /dev/shm ] && parent=/dev/shm
   out=$(mktemp -d "$parent/$1.XXXXXX")
   trap 'rm -rf "$out"' EXIT
+}
+
+# wall_seconds COMMAND...: the command's wall seconds, its output discarded.
+wall_seconds() {
+  local start=$EPOCHREALTIME
+  "$@" >/dev/null
+  local end=$EPOCHREALTIME
+  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f\n", b - a }'
+}
+
+# record KEY COMMAND...: one round's wall seconds of the command, as KEY.
+record() {
+  local key=$1
+  shift
+  echo "$key $(wall_seconds "$@")" >>"$out/times"
+}
+
+# record_gbench PREFIX DRIVER ARGS...: one round of a Google Benchmark driver, each
+# benchmark's real seconds of one iteration recorded as PREFIX/NAME.
+record_gbench() {
+  local prefix=$1
+  shift
+  "$@" --benchmark_format=json --benchmark_min_time=0 2>/dev/null |
+    jq -r --arg p "$prefix" '.benchmarks[] | "\($p)/\(.name | sub("/real_time$"; "")) \(.real_time * {ns: 1e-9, us: 1e-6, ms: 1e-3, s: 1}[.time_unit])"' \
+      >>"$out/times"
+}
+
+# pinned COMMAND...: runs the command on the last processor only. Our single-processor
+# figures and the peers' single-thread figures are all taken there, so that both sides
+# share whatever else that processor is doing.
+pinned() { taskset -c "$(($(nproc) - 1))" "$@"; }
+
+# record_ours DRIVER ARGS...: one round of our Google Benchmark driver on all processors
+# (recorded as ours/NAME) and pinned (as ours1/NAME).
+record_ours() {
+  record_gbench ours "$@"
+  record_gbench ours1 pinned "$@"
+}
+
+# median: the median of the numbers read, one a line; fails when there are none.
+median() {
+  sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) exit 1; print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# value KEY: the median of KEY's rounds.
+value() { awk -v k="$1" '$1 == k { print $2 }' "$out/times" | median; }
+
+# net KEY BASE: the median over rounds of KEY minus BASE of the same round, each round
+# counted once: a peer's figure with its start-up (or reading) taken away.
+net() {
+  awk -v k="$1" -v b="$2" '$1 == k { t[++n] = $2 } $1 == b { s[++m] = $2 } END {
+    for (i = 1; i <= n; i++) print t[i] - s[i] }' "$out/times" | median
+}
+
+# table_header ROUNDS UNIT PEER: the heading of the table that `table_row` fills.
+table_header() {
+  echo "medians of $1 rounds, $2"
+  echo "-1cpu and -1t: pinned to one processor, the peer held to one thread; -mt: as they come"
+  echo "ratios: ours-1cpu / peer-1t, ours / peer-mt, ours / limit"
+  printf '%-18s %9s %9s %9s %9s %9s %7s %7s %7s\n' op ours ours-1cpu "$3-1t" "$3-mt" limit r-1t r-mt r-lim
+}
+
+# table_row OP OURS OURS_ONE_CORE PEER_ONE_THREAD PEER_THREADED LIMIT, "-" where there is none.
+table_row() {
+  awk -v op="$1" -v o="$2" -v o1="$3" -v p1="$4" -v pm="$5" -v l="$6" 'function f(x) { return x == "-" ? "-" : sprintf("%.3f", x) }
+    function r(a, b) { return (a == "-" || b == "-" || b <= 0) ? "-" : sprintf("%.2f", a / b) }
+    BEGIN { printf "%-18s %9s %9s %9s %9s %9s %7s %7s %7s\n", op, f(o), f(o1), f(p1), f(pm), f(l), r(o1, p1), r(o, pm), r(o, l) }'
 }

@@ -1,28 +1,29 @@
-// Times one conversion of the image model on a file made by an independent tool, for
-// bench/dib_vs_imagemagick_ffmpeg.sh:
+// The image model's DIB conversions on files made by an independent tool, for
+// bench/dib_vs_imagemagick_ffmpeg.sh. A Google Benchmark program:
 //
-//   dib_convert build IN.rgb WIDTH HEIGHT   raw 8-bit RGB into a raster, then the timed
-//                                           packed DIB of the whole raster
-//   dib_convert decode IN.bmp               the timed decoding of a 24-bit BMP file's
-//                                           packed DIB into a raster
-//   dib_convert i420 IN.yuv WIDTH HEIGHT    the timed decoding of an I420 frame into a raster
+//   dib_convert WIDTH HEIGHT IN.rgb IN.bmp IN.yuv [--benchmark_... flags]
 //
-// Prints the operation's name and its in-process seconds. Reading the file stays outside
-// the timing; allocating the result stays inside it, since the DIB builder and decoder
-// allocate theirs themselves. Nothing is written: the peers write to /dev/null.
-#include <chrono>
+//   build    the packed DIB of a raster filled from raw 8-bit RGB (the filling untimed)
+//   decode   reading the 24-bit BMP file and decoding its packed DIB into a raster
+//   i420     reading the I420 frame file and decoding it into a raster
+//
+// The decoders read their file inside the timing, as the peers do; every result is
+// allocated inside it, since the DIB builder and decoder allocate theirs themselves.
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "imaging/model/raster/DibCopy.h"
 #include "imaging/model/raster/RKBitmap.h"
 #include "imaging/model/raster/VideoFrames.h"
 #include "platform/rtl/GlobalMemory.h"
+#include "raster_placement.h"
 
 namespace {
 
@@ -32,27 +33,14 @@ using TBytes = std::vector<std::uint8_t>;
 constexpr std::size_t kFileHeaderBytes = 14;
 constexpr std::int32_t kDibBitCount = 24;
 
-template <typename F>
-double Seconds(F&& f) {
-  auto start = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-std::optional<TBytes> ReadFile(const char* path) {
+TBytes ReadFile(const char* path) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   const std::streamsize size = in.tellg();
-  if (!in || size < 0) return std::nullopt;
+  if (!in || size < 0) throw std::runtime_error(std::string("cannot read ") + path);
   TBytes bytes(static_cast<std::size_t>(size));
   in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) throw std::runtime_error(std::string("cannot read ") + path);
   return bytes;
-}
-
-// Kept in memory whatever its size, as the peers keep their pixels.
-void PlaceInMemory(TRKBitmap& b) {
-  b.Location = rkMemory;
-  b.MemoryThreshold = INT32_MAX;
 }
 
 // Raw RGB rows, top row first, into the raster's blue-green-red rows.
@@ -72,62 +60,64 @@ bool FillFromRgb(const TBytes& rgb, std::int32_t width, std::int32_t height, TRK
   return true;
 }
 
-std::optional<double> TimeBuild(const TBytes& rgb, std::int32_t width, std::int32_t height) {
+void Build(benchmark::State& state, const char* rgbPath, std::int32_t width, std::int32_t height) {
   TRKBitmap raster;
   PlaceInMemory(raster);
-  if (!FillFromRgb(rgb, width, height, raster)) return std::nullopt;
-  HGLOBAL dib = nullptr;
-  const double s = Seconds([&] { dib = _CopyBitmaptoDIBEx(&raster, 0, 0, 0, 0); });
-  if (!dib) return std::nullopt;
-  GlobalFree(dib);
-  return s;
+  if (!FillFromRgb(ReadFile(rgbPath), width, height, raster)) return state.SkipWithError("raw RGB of another size");
+  for (auto _ : state) {
+    HGLOBAL dib = _CopyBitmaptoDIBEx(&raster, 0, 0, 0, 0);
+    if (!dib) return state.SkipWithError("no DIB built");
+    state.PauseTiming();
+    GlobalFree(dib);
+    state.ResumeTiming();
+  }
 }
 
-std::optional<double> TimeDecode(const TBytes& bmp) {
-  if (bmp.size() <= kFileHeaderBytes || bmp[0] != 'B' || bmp[1] != 'M') return std::nullopt;
-  TRKBitmap raster;
-  PlaceInMemory(raster);
-  std::int32_t bitCount = 0;
-  const double s = Seconds(
-      [&] { bitCount = _CopyDIB2BitmapEx(bmp.data() + kFileHeaderBytes, bmp.size() - kFileHeaderBytes, &raster); });
-  if (bitCount != kDibBitCount) return std::nullopt;
-  return s;
+void Decode(benchmark::State& state, const char* bmpPath) {
+  for (auto _ : state) {
+    const TBytes bmp = ReadFile(bmpPath);
+    if (bmp.size() <= kFileHeaderBytes || bmp[0] != 'B' || bmp[1] != 'M') return state.SkipWithError("not a BMP file");
+    std::optional<TRKBitmap> raster(std::in_place);
+    PlaceInMemory(*raster);
+    if (_CopyDIB2BitmapEx(bmp.data() + kFileHeaderBytes, bmp.size() - kFileHeaderBytes, &*raster) != kDibBitCount)
+      return state.SkipWithError("not a 24-bit DIB");
+    state.PauseTiming();
+    raster.reset();
+    state.ResumeTiming();
+  }
 }
 
-std::optional<double> TimeI420(const TBytes& frame, std::int32_t width, std::int32_t height) {
-  TRKBitmap raster;
-  PlaceInMemory(raster);
-  bool decoded = false;
-  const double s = Seconds([&] {
-    raster.Allocate(width, height, rk24RGB);
-    decoded = _CopyI420ToBitmap(frame.data(), frame.size(), &raster, true);
-  });
-  if (!decoded) return std::nullopt;
-  return s;
-}
-
-std::optional<double> Run(int argc, char** argv) {
-  if (argc < 3) return std::nullopt;
-  const std::optional<TBytes> input = ReadFile(argv[2]);
-  if (!input) return std::nullopt;
-  if (argc == 3 && std::strcmp(argv[1], "decode") == 0) return TimeDecode(*input);
-  if (argc != 5) return std::nullopt;
-  const std::int32_t width = std::atoi(argv[3]), height = std::atoi(argv[4]);
-  if (std::strcmp(argv[1], "build") == 0) return TimeBuild(*input, width, height);
-  if (std::strcmp(argv[1], "i420") == 0) return TimeI420(*input, width, height);
-  return std::nullopt;
+void I420(benchmark::State& state, const char* yuvPath, std::int32_t width, std::int32_t height) {
+  for (auto _ : state) {
+    const TBytes frame = ReadFile(yuvPath);
+    std::optional<TRKBitmap> raster(std::in_place);
+    PlaceInMemory(*raster);
+    raster->Allocate(width, height, rk24RGB);
+    if (!_CopyI420ToBitmap(frame.data(), frame.size(), &*raster, true)) return state.SkipWithError("not an I420 frame");
+    state.PauseTiming();
+    raster.reset();
+    state.ResumeTiming();
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::optional<double> seconds = Run(argc, argv);
-  if (!seconds) {
-    std::fprintf(stderr,
-                 "usage: dib_convert build IN.rgb WIDTH HEIGHT | decode IN.bmp | i420 IN.yuv WIDTH HEIGHT\n"
-                 "(also shown for an input that cannot be read or that the conversion refuses)\n");
+  benchmark::Initialize(&argc, argv);
+  if (argc != 6) {
+    std::fprintf(stderr, "usage: dib_convert WIDTH HEIGHT IN.rgb IN.bmp IN.yuv [--benchmark_... flags]\n");
     return 2;
   }
-  std::printf("%s %.6f\n", argv[1], *seconds);
+  const std::int32_t width = std::atoi(argv[1]), height = std::atoi(argv[2]);
+  benchmark::RegisterBenchmark("build", Build, argv[3], width, height)->UseRealTime();
+  benchmark::RegisterBenchmark("decode", Decode, argv[4])->UseRealTime();
+  benchmark::RegisterBenchmark("i420", I420, argv[5], width, height)->UseRealTime();
+  try {
+    benchmark::RunSpecifiedBenchmarks();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "dib_convert: %s\n", e.what());
+    return 1;
+  }
+  benchmark::Shutdown();
   return 0;
 }

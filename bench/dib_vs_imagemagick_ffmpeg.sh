@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
-# Times the image model's packed-DIB building and decoding of a 24-megapixel 24-bit image
-# (6000 x 4000, a seeded ImageMagick plasma) against ImageMagick converting the same pixels
-# from raw RGB to BMP3 and back, and its I420 frame decoding of the same image (made I420
-# by ffmpeg) against ffmpeg converting the frame to raw bgr24, once as it comes and once
-# held to one thread (-threads 1 -filter_threads 1). The inputs are made once, outside the
-# timing, in a temporary folder (on /dev/shm when it exists); the peers write to /dev/null
-# and ours writes nothing.
+# The image model's packed-DIB building and decoding of a 24-megapixel 24-bit image (6000 x
+# 4000, a seeded ImageMagick plasma) against ImageMagick writing and reading the same pixels
+# as BMP3, and its I420 frame decoding (the frame made by ffmpeg) against ffmpeg converting
+# the frame to raw bgr24. Inputs are made once, untimed, on /dev/shm where it exists.
 #
-# Ours is shown twice: the in-process seconds of the conversion alone (result allocation
-# included), and the wall seconds of the whole dib_convert process (start, reading the
-# input, converting), which is what the peers' whole-process wall seconds compare with.
-# Medians of RUNS runs, and the ratios ours / peer.
+# Like for like, each side reading the same file from that folder and writing nothing
+# (/dev/null or ImageMagick's null:):
+#   build    ImageMagick reading raw RGB and writing BMP3, less the same reading into null:
+#   decode   ImageMagick reading the BMP into null:, less its start-up (a 1 x 1 image)
+#   i420     ffmpeg converting the frame 5 times (-stream_loop 4) less once, divided by 4:
+#            its start-up and setting up the conversion are taken away
+# The peers run pinned to one processor and held to one thread (-limit thread 1; -threads 1
+# -filter_threads 1), and as they come; ours runs pinned to the same processor and as it
+# comes.
 #
 # Usage: bench/dib_vs_imagemagick_ffmpeg.sh [RUNS]      (default 3)
-# BUILD_DIR (default build/ at the top of the tree) is configured and dib_convert built in it if needed.
+# BUILD_DIR (default ~/.cache/tolvane-bench, Release) is configured and dib_convert built in it if needed.
 set -euo pipefail
 shopt -s inherit_errexit
 export LC_ALL=C
@@ -21,10 +23,12 @@ export LC_ALL=C
 runs=${1:-3}
 width=6000
 height=4000
+loops=4
 # shellcheck source=bench/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 require_imagemagick
 require ffmpeg ffmpeg
+require jq jq
 ours=$(bench_driver dib_convert)
 make_scratch dib_convert
 
@@ -33,47 +37,36 @@ size=${width}x${height}
 "$im" -size "$size" -depth 8 "rgb:$out/in.rgb" -type TrueColor "BMP3:$out/in.bmp"
 ffmpeg -v error -f rawvideo -pix_fmt rgb24 -s "$size" -i "$out/in.rgb" -pix_fmt yuv420p -f rawvideo -y "$out/in.yuv"
 
-seconds() {
-  local start=$EPOCHREALTIME
-  "$@" >/dev/null
-  local end=$EPOCHREALTIME
-  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f\n", b - a }'
+# peer_round KEY ONE_THREAD: one round of the peers, pinned to one processor and held to
+# one thread when ONE_THREAD is 1.
+peer_round() {
+  local key=$1 magick=("$im") ffmpeg=(ffmpeg) threads=()
+  if [ "$2" = 1 ]; then
+    magick=(pinned "$im" -limit thread 1)
+    ffmpeg=(pinned ffmpeg)
+    threads=(-threads 1 -filter_threads 1)
+  fi
+  record "$key/start" "${magick[@]}" -size 1x1 xc:black null:
+  record "$key/read-rgb" "${magick[@]}" -size "$size" -depth 8 "rgb:$out/in.rgb" null:
+  record "$key/build" "${magick[@]}" -size "$size" -depth 8 "rgb:$out/in.rgb" -type TrueColor BMP3:/dev/null
+  record "$key/decode" "${magick[@]}" "BMP3:$out/in.bmp" null:
+  local frame=(-v error "${threads[@]}" -f rawvideo -pix_fmt yuv420p -s "$size")
+  local convert=("${threads[@]}" -pix_fmt bgr24 -f rawvideo -y /dev/null)
+  record "$key/i420-once" "${ffmpeg[@]}" "${frame[@]}" -i "$out/in.yuv" "${convert[@]}"
+  record "$key/i420-loop" "${ffmpeg[@]}" "${frame[@]}" -stream_loop "$loops" -i "$out/in.yuv" "${convert[@]}"
 }
-# Our driver's line (operation, in-process seconds) with the process's wall seconds added.
-ours_timed() {
-  local start=$EPOCHREALTIME line
-  line=$("$ours" "$@")
-  local end=$EPOCHREALTIME
-  awk -v a="$start" -v b="$end" -v l="$line" 'BEGIN { split(l, f, " "); printf "ours %s %s %.6f\n", f[1], f[2], b - a }'
-}
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-one_thread=(-threads 1 -filter_threads 1)
+inputs=("$width" "$height" "$out/in.rgb" "$out/in.bmp" "$out/in.yuv")
 for ((i = 0; i < runs; i++)); do
-  ours_timed build "$out/in.rgb" "$width" "$height"
-  ours_timed decode "$out/in.bmp"
-  ours_timed i420 "$out/in.yuv" "$width" "$height"
-  echo "peer build $(seconds "$im" -size "$size" -depth 8 "rgb:$out/in.rgb" -type TrueColor BMP3:/dev/null)"
-  echo "peer decode $(seconds "$im" "BMP3:$out/in.bmp" -depth 8 rgb:/dev/null)"
-  echo "peer i420 $(seconds ffmpeg -v error -f rawvideo -pix_fmt yuv420p -s "$size" -i "$out/in.yuv" \
-    -pix_fmt bgr24 -f rawvideo -y /dev/null)"
-  echo "peer i420-1 $(seconds ffmpeg -v error "${one_thread[@]}" -f rawvideo -pix_fmt yuv420p -s "$size" \
-    -i "$out/in.yuv" "${one_thread[@]}" -pix_fmt bgr24 -f rawvideo -y /dev/null)"
-done >"$out/times"
+  record_ours "$ours" "${inputs[@]}"
+  peer_round peer1 1
+  peer_round peer 0
+done
 
-value() { awk -v s="$1" -v o="$2" -v c="$3" '$1 == s && $2 == o { print $c }' "$out/times" | median; }
-# label, our operation, peer operation, peer name
-report() {
-  local in_process process peer
-  in_process=$(value ours "$2" 3)
-  process=$(value ours "$2" 4)
-  peer=$(value peer "$3" 3)
-  awk -v l="$1" -v n="$4" -v c="$in_process" -v p="$process" -v m="$peer" 'BEGIN {
-    printf "%s: ours %.2f s (process %.2f s), %s %.2f s, ratio %.2f (process %.2f)\n", l, c, p, n, m, c / m, p / m }'
-}
+# ffmpeg's seconds per frame: the looped run less the single one, over the added frames.
+per_frame() { awk -v l="$(net "$1/i420-loop" "$1/i420-once")" -v n="$loops" 'BEGIN { print l / n }'; }
 
-echo "runs: $runs, $width x $height pixels, 24 bits; seconds are medians"
-report "dib build 24MP" build build ImageMagick
-report "dib decode 24MP" decode decode ImageMagick
-report "i420 to rgb 24MP" i420 i420 ffmpeg
-report "i420 to rgb 24MP" i420 i420-1 "ffmpeg one thread"
+table_header "$runs" "seconds, $width x $height pixels, 24 bits; peers ImageMagick, ffmpeg for i420" peer
+table_row build "$(value ours/build)" "$(value ours1/build)" "$(net peer1/build peer1/read-rgb)" "$(net peer/build peer/read-rgb)" -
+table_row decode "$(value ours/decode)" "$(value ours1/decode)" "$(net peer1/decode peer1/start)" "$(net peer/decode peer/start)" -
+table_row i420 "$(value ours/i420)" "$(value ours1/i420)" "$(per_frame peer1)" "$(per_frame peer)" -

@@ -1,21 +1,25 @@
 // Quantises or dithers a binary PPM (P6) photograph with the image model's workers.
 //
 //   quantize_photo colors N IN.ppm OUT.ppm   reduce to N colours (_ConvertToEx), write PPM
-//   quantize_photo speed IN.ppm              time SetPixelFormat(rk8p) and the ordered dither
-//                                            of the same image; prints "quantize S" and
-//                                            "dither S" in seconds
+//   quantize_photo IN.ppm [--benchmark_...]  Google Benchmark of SetPixelFormat(rk8p)
+//                                            ("quantize") and of the ordered dither to
+//                                            black and white ("dither"), each on a copy of
+//                                            the photograph in memory, made untimed
 
-#include <chrono>
+#include <benchmark/benchmark.h>
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "imaging/model/color/BWConversion.h"
 #include "imaging/model/color/ColorReduction.h"
 #include "imaging/model/raster/RKBitmap.h"
+#include "raster_placement.h"
 
 namespace {
 
@@ -26,6 +30,7 @@ bool ReadPpm(const char* path, TRKBitmap& b) {
   in >> magic >> width >> height >> maxval;
   in.get();
   if (!in || magic != "P6" || maxval != 255 || width < 1 || height < 1) return false;
+  PlaceInMemory(b);
   b.Allocate(width, height, rk24RGB);
   std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 3);
   for (int y = 0; y < height; ++y) {
@@ -55,11 +60,18 @@ void WritePpm(const char* path, TRKBitmap& b) {
   }
 }
 
+// Runs `work` timed on a fresh copy of the photograph per iteration.
 template <typename F>
-double Seconds(F f) {
-  auto start = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+void OnCopy(benchmark::State& state, TRKBitmap& photo, F work) {
+  std::optional<TRKBitmap> copy;
+  for (auto _ : state) {
+    state.PauseTiming();
+    copy.reset();
+    PlaceInMemory(copy.emplace());
+    copy->Assign(&photo);
+    state.ResumeTiming();
+    work(*copy);
+  }
 }
 
 }  // namespace
@@ -71,14 +83,19 @@ int main(int argc, char** argv) {
     WritePpm(argv[4], image);
     return 0;
   }
-  if (argc == 3 && std::strcmp(argv[1], "speed") == 0 && ReadPpm(argv[2], image)) {
-    TRKBitmap copy;
-    copy.Assign(&image);
-    std::cout << "quantize " << Seconds([&] { image.SetPixelFormat(rk8p); }) << "\n";
-    TProgressRec none;
-    std::cout << "dither " << Seconds([&] { _ConvertToBWOrdered(copy, none); }) << "\n";
-    return 0;
+  benchmark::Initialize(&argc, argv);
+  if (argc != 2 || !ReadPpm(argv[1], image)) {
+    std::cerr << "usage: quantize_photo colors N IN.ppm OUT.ppm | quantize_photo IN.ppm [--benchmark_... flags]\n";
+    return 2;
   }
-  std::cerr << "usage: quantize_photo colors N IN.ppm OUT.ppm | quantize_photo speed IN.ppm\n";
-  return 2;
+  benchmark::RegisterBenchmark("quantize", [&](benchmark::State& state) {
+    OnCopy(state, image, [](TRKBitmap& b) { b.SetPixelFormat(rk8p); });
+  })->UseRealTime();
+  benchmark::RegisterBenchmark("dither", [&](benchmark::State& state) {
+    TProgressRec none;
+    OnCopy(state, image, [&](TRKBitmap& b) { _ConvertToBWOrdered(b, none); });
+  })->UseRealTime();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
 }

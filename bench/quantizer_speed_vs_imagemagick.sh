@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
-# Times quantising a 24-megapixel photograph (6000 x 4000, rose: scaled up by ImageMagick)
-# to 256 colours and dithering it to black and white with the 8 x 8 ordered dither, ours
-# (in-process seconds of SetPixelFormat(rk8p) and _ConvertToBWOrdered) against ImageMagick
-# doing the same (whole-process wall seconds, reading the image from /dev/shm where it
-# exists). Prints the medians of RUNS runs and the ratios ours / ImageMagick.
+# Quantising a 24-megapixel photograph (6000 x 4000, rose: scaled up by ImageMagick) to 256
+# colours, and dithering it to black and white with the 8 x 8 ordered dither: ours
+# (bench/quantize_photo: SetPixelFormat(rk8p) and _ConvertToBWOrdered) against ImageMagick.
 #
-# Like for like: our quantiser maps every pixel to its nearest palette entry without
-# dithering, so ImageMagick's -colors 256 runs with -dither None (it diffuses the error
-# by default); our black and white is grey, then the 8 x 8 ordered dither to one bit, so
-# ImageMagick does -colorspace Gray -ordered-dither o8x8, which leaves two levels that the
-# PBM writer stores as they are (-monochrome would dither a second time).
+# Like for like, both in memory: ours works on a copy of the photograph already in memory;
+# ImageMagick reads the photograph from /dev/shm (where it exists), works and writes to
+# null:, and each round the same command without the work (reading into null:) is
+# subtracted, which takes away its start-up and reading. Our quantiser maps every pixel to
+# its nearest palette entry without dithering, so ImageMagick's -colors 256 runs with
+# -dither None; our black and white is grey, then the ordered dither to one bit, so
+# ImageMagick does -colorspace Gray -ordered-dither o8x8. ImageMagick runs pinned to one
+# processor with -limit thread 1, and as it comes; ours runs pinned to the same processor
+# and as it comes.
 #
 # Usage: bench/quantizer_speed_vs_imagemagick.sh [RUNS]      (default 3)
-# BUILD_DIR (default build/ at the top of the tree) is configured and quantize_photo built in it if needed.
+# BUILD_DIR (default ~/.cache/tolvane-bench, Release) is configured and quantize_photo built in it if needed.
 set -euo pipefail
 shopt -s inherit_errexit
 export LC_ALL=C
@@ -21,29 +23,27 @@ runs=${1:-3}
 # shellcheck source=bench/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 require_imagemagick
+require jq jq
 ours=$(bench_driver quantize_photo)
 make_scratch quantize
 "$im" rose: -filter Lanczos -resize 6000x4000! -depth 8 "$out/photo.ppm"
 
-seconds() {
-  local start=$EPOCHREALTIME
-  "$@" >/dev/null
-  local end=$EPOCHREALTIME
-  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f\n", b - a }'
+# magick_round KEY MAGICK...: one round of ImageMagick run as MAGICK.
+magick_round() {
+  local key=$1
+  shift
+  record "$key/read" "$@" "$out/photo.ppm" null:
+  record "$key/quantize" "$@" "$out/photo.ppm" -dither None -colors 256 null:
+  record "$key/dither" "$@" "$out/photo.ppm" -colorspace Gray -ordered-dither o8x8 null:
 }
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 for ((i = 0; i < runs; i++)); do
-  "$ours" speed "$out/photo.ppm" | awk '{ print "ours", $1, $2 }'
-  echo "magick quantize $(seconds "$im" "$out/photo.ppm" -dither None -colors 256 "$out/q.ppm")"
-  echo "magick dither $(seconds "$im" "$out/photo.ppm" -colorspace Gray -ordered-dither o8x8 "$out/d.pbm")"
-done >"$out/times"
+  record_ours "$ours" "$out/photo.ppm"
+  magick_round magick1 pinned "$im" -limit thread 1
+  magick_round magick "$im"
+done
 
-value() { awk -v s="$1" -v o="$2" '$1 == s && $2 == o { print $3 }' "$out/times" | median; }
-echo "runs: $runs, 6000 x 4000 pixels; seconds are medians"
-printf '%-10s %10s %10s %8s\n' op ours magick ratio
+table_header "$runs" "seconds, 6000 x 4000 pixels" magick
 for op in quantize dither; do
-  o=$(value ours "$op")
-  m=$(value magick "$op")
-  printf '%-10s %10.3f %10.3f %8.2f\n' "$op" "$o" "$m" "$(awk -v a="$o" -v b="$m" 'BEGIN { print a / b }')"
+  table_row "$op" "$(value "ours/$op")" "$(value "ours1/$op")" "$(net "magick1/$op" magick1/read)" "$(net "magick/$op" magick/read)" -
 done

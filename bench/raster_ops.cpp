@@ -1,76 +1,126 @@
-// Times fill, copy and resize of one large 24-bit raster, in memory or in a mapped
-// temporary file, and memcpy of the same byte count for the memory bandwidth beside it.
+// Fill, copy and resize of one large 24-bit raster, in memory and in a mapped temporary file
+// (in TMPDIR), beside the memory's own limits for the same bytes. A Google Benchmark program.
 //
-// Usage: raster_ops memory|mapped [SIDE]   (default side 10000 pixels)
-// Prints one line per operation: name, seconds, and for the copies MB/s (10^6 bytes).
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
+// Every destination is fresh pages, allocated inside the timing, as a program that writes
+// a new image gets them: the fill and the copy allocate their raster, the resize grows its
+// raster into a new one. The limits do the least the same result needs:
+//   limit/fill     memset of freshly allocated rows
+//   limit/copy     memcpy of the same rows into freshly allocated rows
+//   limit/resize   one allocation of the grown size, each row copied once to its place and
+//                  only the borders filled
+//
+// Usage: raster_ops [--benchmark_... flags]
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
 #include <cstring>
 #include <memory>
-#include <string>
+#include <optional>
 
 #include "imaging/model/raster/RKBitmap.h"
 #include "platform/gfx/Color.h"
+#include "raster_placement.h"
 
 namespace {
 
-constexpr std::int32_t kDefaultSide = 10000;
-constexpr TColor kFillColour = 0x00336699;
+constexpr std::int32_t kSide = 10000;
 // Resizing grows each side by a fifth, the old image centred.
-constexpr int kGrowthPercent = 120;
+constexpr std::int32_t kGrown = kSide * 120 / 100;
+constexpr std::size_t kRowBytes = std::size_t{kSide} * 3;
+constexpr std::size_t kGrownRowBytes = std::size_t{kGrown} * 3;
+constexpr TColor kFillColour = 0x00336699;
 
-template <typename F>
-double Seconds(F&& f) {
-  auto start = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+using TRows = std::unique_ptr<std::uint8_t[]>;
+
+void Filled(TRKBitmap& b, bool mapped) {
+  PlaceRaster(b, mapped);
+  b.Allocate(kSide, kSide, rk24RGB);
+  b.Fill(kFillColour);
 }
 
-void Place(TRKBitmap& b, bool mapped) {
-  b.Location = mapped ? rkFile : rkMemory;
-  b.MemoryThreshold = mapped ? 0 : INT32_MAX;
+// Runs `make` timed once per iteration; what it made is dropped outside the timing.
+template <typename T, typename F>
+void TimeMaking(benchmark::State& state, F&& make) {
+  std::optional<T> made;
+  for (auto _ : state) {
+    make(made.emplace());
+    benchmark::DoNotOptimize(made);
+    state.PauseTiming();
+    made.reset();
+    state.ResumeTiming();
+  }
+}
+
+void Fill(benchmark::State& state, bool mapped) {
+  TimeMaking<TRKBitmap>(state, [&](TRKBitmap& b) { Filled(b, mapped); });
+}
+
+void Copy(benchmark::State& state, bool mapped) {
+  TRKBitmap source;
+  Filled(source, mapped);
+  TimeMaking<TRKBitmap>(state, [&](TRKBitmap& copy) {
+    PlaceRaster(copy, mapped);
+    copy.Allocate(kSide, kSide, rk24RGB);
+    source.CopyRectTo(&copy, 0, 0, 0, 0, kSide, kSide);
+  });
+}
+
+void Resize(benchmark::State& state, bool mapped) {
+  std::optional<TRKBitmap> b;
+  for (auto _ : state) {
+    state.PauseTiming();
+    b.reset();
+    Filled(b.emplace(), mapped);
+    state.ResumeTiming();
+    b->Resize(kGrown, kGrown, 0, 0, rkhCenter, rkvCenter);
+  }
+}
+
+TRows FreshRows(std::size_t bytes) { return std::make_unique_for_overwrite<std::uint8_t[]>(bytes); }
+
+void LimitFill(benchmark::State& state) {
+  TimeMaking<TRows>(state, [](TRows& rows) {
+    rows = FreshRows(kRowBytes * kSide);
+    std::memset(rows.get(), 0x66, kRowBytes * kSide);
+  });
+}
+
+void LimitCopy(benchmark::State& state) {
+  TRows source = FreshRows(kRowBytes * kSide);
+  std::memset(source.get(), 0x66, kRowBytes * kSide);
+  TimeMaking<TRows>(state, [&](TRows& rows) {
+    rows = FreshRows(kRowBytes * kSide);
+    for (std::size_t y = 0; y < kSide; ++y) std::memcpy(&rows[y * kRowBytes], &source[y * kRowBytes], kRowBytes);
+  });
+}
+
+void LimitResize(benchmark::State& state) {
+  constexpr std::size_t top = (kGrown - kSide) / 2, left = top * 3;
+  TRows source = FreshRows(kRowBytes * kSide);
+  std::memset(source.get(), 0x66, kRowBytes * kSide);
+  TimeMaking<TRows>(state, [&](TRows& rows) {
+    rows = FreshRows(kGrownRowBytes * kGrown);
+    std::memset(rows.get(), 0, kGrownRowBytes * top);
+    for (std::size_t y = 0; y < kSide; ++y) {
+      std::uint8_t* row = &rows[(top + y) * kGrownRowBytes];
+      std::memset(row, 0, left);
+      std::memcpy(row + left, &source[y * kRowBytes], kRowBytes);
+      std::memset(row + left + kRowBytes, 0, kGrownRowBytes - left - kRowBytes);
+    }
+    std::memset(&rows[(top + kSide) * kGrownRowBytes], 0, kGrownRowBytes * (kGrown - top - kSide));
+  });
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc < 2 || (std::strcmp(argv[1], "memory") != 0 && std::strcmp(argv[1], "mapped") != 0)) {
-    std::fprintf(stderr, "usage: raster_ops memory|mapped [SIDE]\n");
-    return 2;
-  }
-  const bool mapped = std::strcmp(argv[1], "mapped") == 0;
-  const std::int32_t side = argc > 2 ? std::atoi(argv[2]) : kDefaultSide;
-  TRKBitmap source, copy;
-  Place(source, mapped);
-  Place(copy, mapped);
-  const double bytes = 3.0 * side * side;
+BENCHMARK_CAPTURE(Fill, memory, false)->UseRealTime();
+BENCHMARK_CAPTURE(Fill, mapped, true)->UseRealTime();
+BENCHMARK_CAPTURE(Copy, memory, false)->UseRealTime();
+BENCHMARK_CAPTURE(Copy, mapped, true)->UseRealTime();
+BENCHMARK_CAPTURE(Resize, memory, false)->UseRealTime();
+BENCHMARK_CAPTURE(Resize, mapped, true)->UseRealTime();
+BENCHMARK(LimitFill)->Name("limit/fill")->UseRealTime();
+BENCHMARK(LimitCopy)->Name("limit/copy")->UseRealTime();
+BENCHMARK(LimitResize)->Name("limit/resize")->UseRealTime();
 
-  double fill = Seconds([&] {
-    source.Allocate(side, side, rk24RGB);
-    source.Fill(kFillColour);
-  });
-  copy.Allocate(side, side, rk24RGB);
-  copy.Fill(0);  // touched first, as memcpy's buffers below are, so that page faults stay out
-  double copyRect = Seconds([&] { source.CopyRectTo(&copy, 0, 0, 0, 0, side, side); });
-  double resize = Seconds([&] {
-    std::int32_t grown = side * kGrowthPercent / 100;
-    copy.Resize(grown, grown, 0, 0, rkhCenter, rkvCenter);
-  });
-
-  auto a = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(bytes));
-  auto b = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(bytes));
-  std::memset(a.get(), 1, static_cast<std::size_t>(bytes));
-  std::memset(b.get(), 2, static_cast<std::size_t>(bytes));
-  double plainCopy = Seconds([&] { std::memcpy(b.get(), a.get(), static_cast<std::size_t>(bytes)); });
-
-  if (source.Location != (mapped ? rkFile : rkMemory)) {
-    std::fprintf(stderr, "the raster did not get the storage asked for\n");
-    return 1;
-  }
-  std::printf("fill    %.3f s\n", fill);
-  std::printf("copy    %.3f s  %.0f MB/s\n", copyRect, bytes / copyRect / 1e6);
-  std::printf("resize  %.3f s\n", resize);
-  std::printf("memcpy  %.3f s  %.0f MB/s\n", plainCopy, bytes / plainCopy / 1e6);
-  return 0;
-}
+BENCHMARK_MAIN();

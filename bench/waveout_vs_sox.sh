@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # CPU time per minute of audio of the wave-output engine (bench/waveout_cpu: the interface
-# thread and the driver thread, through the virtual null device and through ALSA's "null"
-# device) against sox playing the same length of a 1700 Hz sine into ALSA's "null" device.
-# sox's figure is the whole process's user + system time, start-up included.
+# thread and the driver thread together, for one transmission of about 11.5 minutes) played
+# through ALSA's "null" device and through the virtual null device, beside the limit: sox
+# playing a ready WAV file of the same length into ALSA's "null" device, which is only
+# reading samples and handing them to ALSA.
 #
-# Usage: bench/waveout_vs_sox.sh [RUNS]      (default 5; medians are printed)
-# BUILD_DIR (default build/ at the top of the tree) is configured and waveout_cpu built in it if needed.
+# Like for like: our figure starts when the device opens, so sox's start-up is taken away,
+# each round subtracting its CPU time for playing a one-second WAV. The WAV files are made
+# by sox beforehand, untimed.
+#
+# Usage: bench/waveout_vs_sox.sh [RUNS]      (default 5)
+# BUILD_DIR (default ~/.cache/tolvane-bench, Release) is configured and waveout_cpu built in it if needed.
 set -euo pipefail
 shopt -s inherit_errexit
 export LC_ALL=C
@@ -13,30 +18,37 @@ export LC_ALL=C
 runs=${1:-5}
 # shellcheck source=bench/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+require sox sox
 ours=$(bench_driver waveout_cpu)
 make_scratch waveout
 
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# engine_round MODE: one run of the engine, its interface and driver threads' CPU ms per
+# minute of audio recorded as MODE/ui and MODE/driver.
+engine_round() {
+  "$ours" "$1" 2>/dev/null | awk -v m="$1" '{ print m "/ui", $8; print m "/driver", $12 }' >>"$out/times"
+}
 
+# sox_round KEY WAV: sox's CPU seconds (user + system, to the millisecond) playing WAV into
+# ALSA's null device.
+sox_round() {
+  local TIMEFORMAT="$1 %3U %3S"
+  { time sox -q "$2" -t alsa null 2>/dev/null; } 2>>"$out/cpu"
+}
+
+# A warm-up, which also tells the length of the transmission.
+minutes=$("$ours" alsa 2>/dev/null | awk '{ print $2 }')
+sox -n -r 48000 -b 16 -c 1 "$out/ready.wav" synth "$(awk -v m="$minutes" 'BEGIN { print m * 60 }')" sine 1700 vol 0.9
+sox -n -r 48000 -b 16 -c 1 "$out/second.wav" synth 1 sine 1700 vol 0.9
 for ((i = 0; i < runs; i++)); do
-  for mode in virtual alsa; do
-    "$ours" "$mode" 2>/dev/null | awk -v m="$mode" '{ print $8 > ("'"$out"'/" m ".ui"); print $12 > ("'"$out"'/" m ".drv"); print $2 > ("'"$out"'/minutes") }'
-    cat "$out/$mode.ui" >>"$out/$mode.ui.all"
-    cat "$out/$mode.drv" >>"$out/$mode.drv.all"
-  done
-  minutes=$(cat "$out/minutes")
-  seconds=$(awk -v m="$minutes" 'BEGIN { printf "%.0f", m * 60 }')
-  /usr/bin/time -f "%U %S" -o "$out/sox.time" sox -q -n -r 48000 -b 16 -c 1 -t alsa null synth "$seconds" sine 1700 2>/dev/null
-  awk -v m="$minutes" '{ printf "%.3f\n", 1000 * ($1 + $2) / m }' "$out/sox.time" >>"$out/sox.all"
+  engine_round alsa
+  engine_round virtual
+  sox_round sox "$out/ready.wav"
+  sox_round sox/start "$out/second.wav"
 done
+awk -v m="$minutes" '{ print $1, 1000 * ($2 + $3) / m }' "$out/cpu" >>"$out/times"
 
-ui_virtual=$(median <"$out/virtual.ui.all")
-drv_virtual=$(median <"$out/virtual.drv.all")
-ui_alsa=$(median <"$out/alsa.ui.all")
-drv_alsa=$(median <"$out/alsa.drv.all")
-sox=$(median <"$out/sox.all")
-echo "runs: $runs, $(cat "$out/minutes") minutes of audio, median CPU ms per minute of audio"
-echo "engine, virtual null device:  interface thread $ui_virtual, driver thread $drv_virtual"
-echo "engine, ALSA null device:     interface thread $ui_alsa, driver thread $drv_alsa"
-echo "sox into ALSA null device:    whole process $sox"
-awk -v a="$ui_alsa" -v d="$drv_alsa" -v s="$sox" 'BEGIN { printf "ratio engine (both threads, ALSA null) / sox: %.2f\n", (a + d) / s }'
+both() { awk -v a="$(value "$1/ui")" -v b="$(value "$1/driver")" 'BEGIN { print a + b }'; }
+table_header "$runs" "CPU ms per minute of audio ($minutes minutes); the limit is sox playing a ready WAV" peer
+table_row "engine, ALSA null" "$(both alsa)" - - - "$(net sox sox/start)"
+table_row "engine, virtual" "$(both virtual)" - - - -
+echo "interface + driver thread: ALSA null $(value alsa/ui) + $(value alsa/driver), virtual $(value virtual/ui) + $(value virtual/driver)"
