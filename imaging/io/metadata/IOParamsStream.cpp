@@ -33,6 +33,7 @@ class Writer {
     Int32(count);
     if (count > 0) s_.WriteBuffer(map.get(), count * static_cast<std::int32_t>(sizeof(TRGB)));
   }
+  // The newest version holds the fields themselves, so the writer never drops anything.
   template <class... Fields>
   void Dropped(const Fields&...) {}
 
