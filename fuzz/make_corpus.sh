@@ -87,6 +87,11 @@ header = struct.pack('<IiiHHIIiiII', 40, 8, 4, 1, 16, struct.unpack('<I', b'YUY2
 open(f'{out}/yuy2.dib', 'wb').write(header + frame)
 PY
 
+# Image parameter records of several versions, laid out with python3's struct by the script
+# the record's tests use.
+/usr/bin/python3 "$(dirname "$0")/../tests/imaging/io/metadata/make_params_streams.py" "$tmp/params"
+for version in 0 1 3 4 9 10 11; do cp "$tmp/params/params_v$version.bin" "$out/params_stream/"; done
+
 # Profile files: TOLVANE.INI in the form the settings dialog's Save writes it (CR LF, the keys
 # in save order, the beacon text quoted, then [Screen]), the same file with LF ends and the
 # OnTop key an editor might add, and registry stores with the program's key, a quoted

@@ -13,6 +13,8 @@ namespace streamform {
 
 std::uint8_t ReadByte(TStream& Stream);
 std::int32_t ReadInt32(TStream& Stream);
+// An 8-byte binary floating-point number.
+double ReadDouble(TStream& Stream);
 // Count bytes, after checking that the stream holds that many more.
 std::vector<std::uint8_t> ReadBytes(TStream& Stream, std::int32_t Count);
 std::string ReadChars(TStream& Stream, std::int32_t Count);
@@ -21,6 +23,7 @@ void CheckCount(TStream& Stream, std::int32_t Count, std::int32_t MinItemBytes);
 
 void WriteByte(TStream& Stream, std::uint8_t Value);
 void WriteInt32(TStream& Stream, std::int32_t Value);
+void WriteDouble(TStream& Stream, double Value);
 
 // Restores the stream's position unless Commit was called: a failed load leaves the
 // stream where it found it.

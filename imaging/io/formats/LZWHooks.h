@@ -1,0 +1,31 @@
+#pragma once
+// The LZW coders of GIF image data and TIFF strips are not part of the library: a host
+// installs them in these globals (all nil at start), and every new parameter record takes
+// them as its own hooks.
+
+#include <cstdint>
+
+#include "platform/rtl/Streams.h"
+
+// Decodes the frame whose image data starts at the stream's position (the minimum code size
+// byte) into Width x Height indexes, rows from the top in display order, undoing the
+// interlacing itself; leaves the stream after the image data. A call that does not move
+// the stream has failed.
+using TGIFLZWDecompFunc = void (*)(TStream& Stream, std::int32_t Height, std::int32_t Width, bool Interlaced,
+                                   std::uint8_t* Indexes);
+// Writes the complete image data of Width x Height indexes (1 to 8 bits per pixel): the
+// minimum code size byte, the data sub-blocks and the terminator, rows in interlaced order
+// when asked to.
+using TGIFLZWCompFunc = void (*)(TStream& Stream, std::int32_t Height, std::int32_t Width, bool Interlaced,
+                                 const std::uint8_t* Indexes, std::int32_t BitsPerPixel);
+// Returns the next decoded row of LineSize bytes of the strip at Data, keeping its place in
+// State (nil at the strip's start), or nil on failure; a call with nil and 0 releases State.
+using TTIFFLZWDecompFunc = std::uint8_t* (*)(const std::uint8_t* Data, std::int32_t LineSize, void*& State);
+// Codes Size bytes of one row into the strip it writes to Stream (State nil before the first
+// row); a call with nil and 0 after the last row finishes the strip and releases State.
+using TTIFFLZWCompFunc = void (*)(const std::uint8_t* Data, std::int32_t Size, TStream& Stream, void*& State);
+
+inline TGIFLZWDecompFunc DefGIF_LZWDECOMPFUNC = nullptr;
+inline TGIFLZWCompFunc DefGIF_LZWCOMPFUNC = nullptr;
+inline TTIFFLZWDecompFunc DefTIFF_LZWDECOMPFUNC = nullptr;
+inline TTIFFLZWCompFunc DefTIFF_LZWCOMPFUNC = nullptr;
