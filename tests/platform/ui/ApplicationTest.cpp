@@ -59,6 +59,16 @@ TEST(PostMessage, ToAWindowThatIsGoneFailsAndDeliversNothing) {
   EXPECT_FALSE(delivered);
 }
 
+TEST(TApplication, HandleMessageWaitsForAMessageFromAnotherThreadAndDispatchesIt) {
+  TApplication app(argc, argv);
+  auto* form = new TForm(&app);
+  bool delivered = false;
+  form->SetMessageHandler(WM_USER + 2, [&](TMessage&) { delivered = true; });
+  std::thread poster([&] { EXPECT_TRUE(PostMessage(form->Handle(), WM_USER + 2, 0, 0)); });
+  while (!delivered) app.HandleMessage();
+  poster.join();
+}
+
 TEST(PostMessage, ToAWindowWhoseMemoryANewWindowTookIsRefused) {
   alignas(TWinControl) std::byte memory[sizeof(TWinControl)];
   auto* gone = new (memory) TWinControl(nullptr, new QWidget);
