@@ -7,7 +7,6 @@
 // Usage: waveout_cpu virtual|alsa
 #include <sys/resource.h>
 
-#include <QCoreApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -94,7 +93,11 @@ int main(int argc, char** argv) {
   if (!WaveOut) return 1;
   while (Tty_Params.TxState != TxCwIdDone) {
     if (virtualClock) virtualClock->Advance(10);
-    QCoreApplication::processEvents(virtualClock ? QEventLoop::AllEvents : QEventLoop::WaitForMoreEvents);
+    if (virtualClock) {
+      app.ProcessMessages();
+    } else {
+      app.HandleMessage();
+    }
     RefillAudio();  // the window's timer, which does not run here
   }
   CloseWaveOut();

@@ -1,9 +1,10 @@
 #pragma once
 // Objects behind the handles of the platform layer: files, devices, serial ports, wave-output
-// devices, service handles and global memory blocks. A handle value is a slot number with the
-// slot's generation and the table's kind, never an address: closing a handle moves its slot
-// to the next generation, so a stale handle, or one forged or of another table, finds nothing
-// and is refused instead of followed, even when its slot holds a new object by then.
+// devices, service handles, global memory blocks, GDI objects and windows. A handle value is
+// a slot number with the slot's generation and the table's kind, never an address: closing
+// a handle moves its slot to the next generation, so a stale handle, or one forged or of
+// another table, finds nothing and is refused instead of followed, even when its slot holds
+// a new object by then.
 
 #include <cstdint>
 #include <memory>
@@ -33,6 +34,18 @@ class HandleTable {
   template <typename T>
   std::shared_ptr<T> Get(const void* handle) const {
     return std::dynamic_pointer_cast<T>(Find(handle));
+  }
+  // Runs `action` on the object behind a handle if it is of type T, holding the table's lock,
+  // so that removing the object waits until the action is done; false when there is none.
+  // The action must not call the table.
+  template <typename T, typename Action>
+  bool CallLocked(const void* handle, Action&& action) const {
+    std::lock_guard lock(mutex_);
+    const Slot* slot = SlotOf(reinterpret_cast<std::uintptr_t>(handle));
+    T* object = slot ? dynamic_cast<T*>(slot->object.get()) : nullptr;
+    if (!object) return false;
+    action(*object);
+    return true;
   }
   // Removes the object behind a handle if it is of type T; false when there is none.
   template <typename T = HandleObject>

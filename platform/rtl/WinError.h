@@ -1,6 +1,6 @@
 #pragma once
 // The calling thread's last-error code and the error numbers the service manager, the
-// device files and the port driver report.
+// device files, the port driver and the window functions report.
 
 #include "platform/rtl/WinTypes.h"
 
@@ -20,6 +20,7 @@ constexpr DWORD ERROR_SERVICE_ALREADY_RUNNING = 1056;
 constexpr DWORD ERROR_SERVICE_DOES_NOT_EXIST = 1060;
 constexpr DWORD ERROR_SERVICE_NOT_ACTIVE = 1062;
 constexpr DWORD ERROR_SERVICE_EXISTS = 1073;
+constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
 
 DWORD GetLastError();
 void SetLastError(DWORD error);

@@ -145,17 +145,16 @@ void TControl::Click() {
 }
 
 TWinControl::TWinControl(TComponent* owner, QWidget* widget)
-    : TControl(owner, widget), receiver_(std::make_unique<MessageReceiver>(this)) {
-  RegisterWindow(Handle(), receiver_.get());
+    : TControl(owner, widget),
+      receiver_(std::make_unique<MessageReceiver>(this)),
+      handle_(RegisterWindow(receiver_.get())) {
   RouteInput(widget, true);
 }
 
 TWinControl::~TWinControl() {
-  UnregisterWindow(Handle());
+  UnregisterWindow(handle_);
   for (TControl* child : std::vector<TControl*>(children_)) child->SetParent(nullptr);
 }
-
-HWND TWinControl::Handle() const { return reinterpret_cast<HWND>(const_cast<TWinControl*>(this)); }
 
 int TWinControl::ClientWidth() const { return ClientWidget() ? ClientWidget()->width() : 0; }
 int TWinControl::ClientHeight() const { return ClientWidget() ? ClientWidget()->height() : 0; }

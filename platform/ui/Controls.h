@@ -107,7 +107,7 @@ class TWinControl : public TControl {
   TWinControl(TComponent* owner, QWidget* widget);
   ~TWinControl() override;
 
-  HWND Handle() const;
+  HWND Handle() const { return handle_; }
   // The widget in which child controls are placed.
   virtual QWidget* ClientWidget() const { return Widget(); }
   int ClientWidth() const;
@@ -135,4 +135,5 @@ class TWinControl : public TControl {
   std::vector<TControl*> children_;
   std::map<UINT, TMessageHandler> handlers_;
   std::unique_ptr<MessageReceiver> receiver_;
+  const HWND handle_;
 };

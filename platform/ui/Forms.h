@@ -123,7 +123,10 @@ class TApplication : public TComponent {
   void Run();
   void Terminate();
   bool Terminated() const { return terminated_; }
+  // Dispatches the messages waiting; ProcessMessages returns at once when there are none,
+  // HandleMessage first waits for one.
   void ProcessMessages();
+  void HandleMessage();
 
   int MessageBox(const AnsiString& text, const AnsiString& caption, UINT flags);
   void ShowException(const std::exception& error);

@@ -1,7 +1,7 @@
 #include <QCoreApplication>
-#include <map>
-#include <mutex>
 
+#include "platform/rtl/HandleTable.h"
+#include "platform/rtl/WinError.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/WindowRegistry.h"
 
@@ -15,14 +15,18 @@ class PostedMessageEvent : public QEvent {
   TMessage message;
 };
 
-std::mutex& RegistryLock() {
-  static std::mutex lock;
-  return lock;
-}
+class Window : public handles::HandleObject {
+ public:
+  explicit Window(MessageReceiver* receiver) : receiver(receiver) {}
+  MessageReceiver* const receiver;
+};
 
-std::map<HWND, MessageReceiver*>& Windows() {
-  static std::map<HWND, MessageReceiver*> windows;
-  return windows;
+constexpr unsigned kWindowHandlesKind = 5;
+
+handles::HandleTable& Windows() {
+  // Outlives the windows that the end of the process destroys.
+  static auto* table = new handles::HandleTable(kWindowHandlesKind);
+  return *table;
 }
 
 }  // namespace
@@ -33,26 +37,23 @@ bool MessageReceiver::event(QEvent* event) {
   return true;
 }
 
-void RegisterWindow(HWND window, MessageReceiver* receiver) {
-  std::lock_guard guard(RegistryLock());
-  Windows()[window] = receiver;
+HWND RegisterWindow(MessageReceiver* receiver) {
+  return static_cast<HWND>(Windows().Add(std::make_shared<Window>(receiver)));
 }
 
-void UnregisterWindow(HWND window) {
-  std::lock_guard guard(RegistryLock());
-  Windows().erase(window);
-}
+void UnregisterWindow(HWND window) { Windows().Remove<Window>(window); }
 
 TWinControl* FindWindowControl(HWND window) {
-  std::lock_guard guard(RegistryLock());
-  const auto it = Windows().find(window);
-  return it == Windows().end() ? nullptr : it->second->Control();
+  const auto found = Windows().Get<Window>(window);
+  return found ? found->receiver->Control() : nullptr;
 }
 
 BOOL PostMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
-  std::lock_guard guard(RegistryLock());
-  const auto it = Windows().find(window);
-  if (it == Windows().end()) return 0;
-  QCoreApplication::postEvent(it->second, new PostedMessageEvent(TMessage{msg, wParam, lParam, 0}));
-  return 1;
+  // Under the table's lock: the window's destruction cannot come between finding its
+  // receiver and queuing the message, and destroying the receiver drops what is queued.
+  const bool posted = Windows().CallLocked<Window>(window, [&](const Window& found) {
+    QCoreApplication::postEvent(found.receiver, new PostedMessageEvent(TMessage{msg, wParam, lParam, 0}));
+  });
+  if (!posted) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  return posted ? 1 : 0;
 }

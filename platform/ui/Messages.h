@@ -17,5 +17,6 @@ struct TMessage {
   LRESULT Result;
 };
 
-// Queues the message for the window's thread; FALSE when the window no longer exists.
+// Queues the message for the window's thread; FALSE, with ERROR_INVALID_WINDOW_HANDLE, when
+// the window no longer exists.
 BOOL PostMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -53,6 +53,20 @@ TEST(HandleTable, AnObjectOfAnotherTypeIsNeitherFoundNorRemoved) {
   EXPECT_TRUE(table.Remove<Thing>(handle));
 }
 
+TEST(HandleTable, ACallUnderTheLockReachesOnlyALiveObjectOfItsType) {
+  handles::HandleTable table(200);
+  auto thing = std::make_shared<Thing>();
+  void* live = table.Add(thing);
+  void* closed = table.Add(std::make_shared<Thing>());
+  ASSERT_TRUE(table.Remove(closed));
+  std::vector<const Thing*> reached;
+  const auto reach = [&](const Thing& found) { reached.push_back(&found); };
+  EXPECT_TRUE(table.CallLocked<Thing>(live, reach));
+  EXPECT_FALSE(table.CallLocked<Thing>(closed, reach));
+  EXPECT_FALSE(table.CallLocked<Other>(live, [](const Other&) { ADD_FAILURE(); }));
+  EXPECT_EQ(reached, std::vector<const Thing*>{thing.get()});
+}
+
 TEST(HandleTable, AKindOutsideItsRangeIsRefused) {
   EXPECT_THROW(handles::HandleTable(0), std::invalid_argument);
   EXPECT_THROW(handles::HandleTable(handles::HandleTable::kMaxKind + 1), std::invalid_argument);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QWidget>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,8 @@
 #include "platform/svc/FileApi.h"
 #include "platform/svc/WinIoCtl.h"
 #include "platform/svc/WinSvc.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/WindowRegistry.h"
 #include "platform/winmm/Mmsystem.h"
 #include "tests/platform/svc/SvcTestSupport.h"
 
@@ -57,6 +60,13 @@ HPALETTE NewPalette() {
 
 HANDLE OpenFile(const char* name) {
   return CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+// Destroys the window behind a handle, as destroying its control does.
+bool DestroyWindow(void* handle) {
+  TWinControl* control = FindWindowControl(static_cast<HWND>(handle));
+  delete control;
+  return control != nullptr;
 }
 
 void* OrNull(HANDLE handle) { return handle == INVALID_HANDLE_VALUE ? nullptr : handle; }
@@ -126,6 +136,9 @@ HandleKind kKinds[] = {
        return BitBlt(dc, 0, 0, 1, 1, dc, 0, 0, SRCCOPY) ? 0 : kGdiRefused;
      },
      kGdiRefused},
+    {"window", "DestroyWindow", [] { return static_cast<void*>((new TWinControl(nullptr, new QWidget))->Handle()); },
+     DestroyWindow, [](void* h) { return LastErrorUnless(PostMessage(static_cast<HWND>(h), WM_USER, 0, 0)); },
+     ERROR_INVALID_WINDOW_HANDLE},
 };
 
 TEST_F(StaleHandleTest, AClosedHandleIsRefusedEvenAfterItsPlaceIsTaken) {

@@ -4,11 +4,17 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QWidget>
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <thread>
 #include <vector>
 
+#include "platform/rtl/WinError.h"
 #include "platform/ui/CommandLine.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
@@ -51,6 +57,65 @@ TEST(PostMessage, ToAWindowThatIsGoneFailsAndDeliversNothing) {
   EXPECT_FALSE(PostMessage(handle, WM_USER + 1, 0, 0));
   QCoreApplication::processEvents();
   EXPECT_FALSE(delivered);
+}
+
+TEST(TApplication, HandleMessageWaitsForAMessageFromAnotherThreadAndDispatchesIt) {
+  TApplication app(argc, argv);
+  auto* form = new TForm(&app);
+  bool delivered = false;
+  form->SetMessageHandler(WM_USER + 2, [&](TMessage&) { delivered = true; });
+  std::thread poster([&] { EXPECT_TRUE(PostMessage(form->Handle(), WM_USER + 2, 0, 0)); });
+  while (!delivered) app.HandleMessage();
+  poster.join();
+}
+
+TEST(PostMessage, ToAWindowWhoseMemoryANewWindowTookIsRefused) {
+  alignas(TWinControl) std::byte memory[sizeof(TWinControl)];
+  auto* gone = new (memory) TWinControl(nullptr, new QWidget);
+  const HWND stale = gone->Handle();
+  gone->~TWinControl();
+  auto* successor = new (memory) TWinControl(nullptr, new QWidget);
+  int delivered = 0;
+  successor->SetMessageHandler(WM_USER + 1, [&](TMessage&) { ++delivered; });
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_FALSE(PostMessage(stale, WM_USER + 1, 0, 0));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+  EXPECT_TRUE(PostMessage(successor->Handle(), WM_USER + 1, 0, 0));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(delivered, 1);
+  successor->~TWinControl();
+}
+
+TEST(PostMessage, FromAThreadRacingTheWindowsDestructionIsRefusedOnceTheWindowIsGone) {
+  auto* control = new TWinControl(nullptr, new QWidget);
+  const HWND handle = control->Handle();
+  int delivered = 0;
+  control->SetMessageHandler(WM_USER + 1, [&](TMessage&) { ++delivered; });
+  // Bounded, so that a poster that outruns the destruction does not fill the queue forever.
+  constexpr std::size_t kMostPosts = 100000;
+  std::vector<BOOL> results;
+  std::atomic<bool> started{false};
+  std::thread poster([&] {
+    do {
+      results.push_back(PostMessage(handle, WM_USER + 1, 0, 0));
+      started = true;
+    } while (results.back() && results.size() < kMostPosts);
+  });
+  while (!started) std::this_thread::yield();
+  delete control;
+  poster.join();
+  EXPECT_TRUE(std::is_partitioned(results.begin(), results.end(), [](BOOL posted) { return posted; }));
+  DWORD error = ERROR_SUCCESS;
+  BOOL late = 1;
+  std::thread([&] {
+    late = PostMessage(handle, WM_USER + 1, 0, 0);
+    error = GetLastError();
+  }).join();
+  EXPECT_FALSE(late);
+  EXPECT_EQ(error, ERROR_INVALID_WINDOW_HANDLE);
+  // What was queued before the destruction went with the window.
+  QCoreApplication::processEvents();
+  EXPECT_EQ(delivered, 0);
 }
 
 TEST(TTimer, FiresEveryIntervalOfTheVirtualClockUntilDisabled) {
