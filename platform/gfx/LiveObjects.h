@@ -20,8 +20,7 @@ class TGdiHandles {
   }
 
  private:
-  static constexpr unsigned kGdiObjectsKind = 4;
-  handles::HandleTable table_{kGdiObjectsKind};
+  handles::HandleTable table_{handles::kGdiObjects};
 };
 
 TGdiHandles& GdiHandles();

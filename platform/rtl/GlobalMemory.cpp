@@ -16,10 +16,9 @@ class GlobalBlock : public handles::HandleObject {
 };
 
 // Handle values of their own, apart from those of files and devices.
-constexpr unsigned kGlobalHandlesKind = 2;
 
 handles::HandleTable& Blocks() {
-  static handles::HandleTable table(kGlobalHandlesKind);
+  static handles::HandleTable table(handles::kGlobalMemory);
   return table;
 }
 

@@ -18,14 +18,12 @@ constexpr unsigned kGenerationShift = kAlignBits + kSlotBits;
 constexpr unsigned kKindShift = kGenerationShift + kGenerationBits;
 static_assert(sizeof(std::uintptr_t) * 8 >= kKindShift + 8, "handle values need 64 bits");
 
-constexpr unsigned kOpenHandlesKind = 1;
-
 }  // namespace
 
 HandleTable& OpenHandles() {
   // The table itself outlives the process's end, which driver threads may still be using.
   static HandleTable& table = []() -> HandleTable& {
-    auto* created = new HandleTable(kOpenHandlesKind);
+    auto* created = new HandleTable(kOpenHandles);
     // A process's end closes the files, devices and serial ports it still holds, as the
     // platform does, so a serial port left keyed drops its modem lines.
     std::atexit([] { OpenHandles().RemoveAll<FileObject>(); });

@@ -21,6 +21,9 @@ class HandleObject {
 // What CloseHandle closes: files, devices and serial ports.
 class FileObject : public HandleObject {};
 
+// The kinds of the layer's tables, listed once so that no two tables share a number.
+enum TableKind : unsigned { kOpenHandles = 1, kGlobalMemory, kServiceHandles, kGdiObjects, kWindows };
+
 class HandleTable {
  public:
   // `kind` (1..kMaxKind) is part of every handle value, keeping the values of different

@@ -14,7 +14,6 @@ using handles::HandleTable;
 namespace {
 
 // Apart from the values of device handles.
-constexpr unsigned kServiceHandlesKind = 3;
 
 struct ManagerObject : HandleObject {};
 struct ServiceObject : HandleObject {
@@ -23,7 +22,7 @@ struct ServiceObject : HandleObject {
 };
 
 HandleTable& ServiceHandles() {
-  static HandleTable table(kServiceHandlesKind);
+  static HandleTable table(handles::kServiceHandles);
   return table;
 }
 

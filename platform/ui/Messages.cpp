@@ -21,11 +21,9 @@ class Window : public handles::HandleObject {
   MessageReceiver* const receiver;
 };
 
-constexpr unsigned kWindowHandlesKind = 5;
-
 handles::HandleTable& Windows() {
   // Outlives the windows that the end of the process destroys.
-  static auto* table = new handles::HandleTable(kWindowHandlesKind);
+  static auto* table = new handles::HandleTable(handles::kWindows);
   return *table;
 }
 
