@@ -76,6 +76,13 @@ class MillionParagraphs : public testing::Test {
     return {par, pos - starts_[static_cast<std::size_t>(par)]};
   }
 
+  static void ExpectAtModel(TLexmNavigator& nav, std::int32_t pos) {
+    nav.SetPos(pos);
+    const auto [par, offset] = Model(pos);
+    EXPECT_EQ(nav.GetParNb(), par) << pos;
+    EXPECT_EQ(nav.GetOffset(), offset) << pos;
+  }
+
   static inline std::vector<std::int32_t> starts_;
   static inline std::vector<std::int32_t> lengths_;
   static inline TParagraphsList* store_ = nullptr;
@@ -87,10 +94,8 @@ TEST_F(MillionParagraphs, RandomPositionsAgreeWithTheModel) {
   TLexmNavigator nav(*store_);
   for (int i = 0; i < 20000; ++i) {
     const auto pos = static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(store_->CharCount + 1));
-    nav.SetPos(pos);
-    const auto [par, offset] = Model(pos);
-    ASSERT_EQ(nav.GetParNb(), par) << pos;
-    ASSERT_EQ(nav.GetOffset(), offset) << pos;
+    ExpectAtModel(nav, pos);
+    if (HasFailure()) return;
   }
 }
 
@@ -99,10 +104,8 @@ TEST_F(MillionParagraphs, ForwardStepsAgreeWithTheModel) {
   nav.SetPos(starts_[500000] - 3);
   nav.GetParNb();
   for (std::int32_t pos = starts_[500000] - 3; pos < starts_[500100]; ++pos) {
-    nav.SetPos(pos);
-    const auto [par, offset] = Model(pos);
-    ASSERT_EQ(nav.GetParNb(), par) << pos;
-    ASSERT_EQ(nav.GetOffset(), offset) << pos;
+    ExpectAtModel(nav, pos);
+    if (HasFailure()) return;
   }
 }
 
