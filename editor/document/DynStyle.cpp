@@ -15,10 +15,12 @@ void SetDynStyleP(TParagraphsList& store, TLexmNavigator& nav1, TLexmNavigator& 
   const std::int32_t lastPar = to->GetParNb();
   if (extendMods) store.ExtendMods(firstPar, from->GetParLine(), lastPar);
 
+  // What is in force at the range's start, and where it came into force.
   DynInfoRec restore = from->GetDynInfo();
-  const ParInfo* first = store.getParPointers(firstPar);
+  ParInfo* first = store.getParPointers(firstPar);
+  const std::int32_t passed = from->GetDynNb();
   std::int32_t restorePos =
-      first->absOffset + (from->GetDynNb() > 0 ? (*GetDynArray(store.getParPointers(firstPar)))[static_cast<std::size_t>(from->GetDynNb() - 1)].offset : 0);
+      first->absOffset + (passed > 0 ? (*GetDynArray(first))[static_cast<std::size_t>(passed - 1)].offset : 0);
 
   DynInfoRec fresh = rec;
   fresh.collapseLevel = restore.collapseLevel;

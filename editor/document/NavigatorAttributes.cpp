@@ -35,7 +35,7 @@ void TLexmNavigator::AddDyn(const DynInfoRec& rec) {
 void TLexmNavigator::RemoveDyn() {
   const std::int32_t k = GetDynNb();
   TDynInfoArray* dyns = GetDynArray(par_);
-  if (!dyns || k >= static_cast<std::int32_t>(dyns->size()) || (*dyns)[static_cast<std::size_t>(k)].offset != parOffset_) {
+  if (!dyns || k >= static_cast<std::int32_t>(dyns->size()) || DynAt(par_, k).offset != parOffset_) {
     throw Exception("Internal Lexmira error");
   }
   dyns->erase(dyns->begin() + k);

@@ -43,7 +43,9 @@ class LineWalk {
     const TLexmFontStyles style = EffectiveStyle();
     std::int32_t advance = 0;
     if (offset_ > line_.start && style == previousStyle_) {
-      advance = layout_.textWidth(style, par_->text + offset_ - 1, 2) - layout_.textWidth(style, par_->text + offset_ - 1, 1);
+      // Measured with its left neighbour, so that kerning between the two counts.
+      const char* pair = par_->text + offset_ - 1;
+      advance = layout_.textWidth(style, pair, 2) - layout_.textWidth(style, pair, 1);
     } else {
       advance = layout_.textWidth(style, par_->text + offset_, 1);
     }
@@ -72,7 +74,9 @@ class LineWalk {
     while (dyns_ && next_ < dyns_->size() && (*dyns_)[next_].offset <= offset_) attrib_ = &(*dyns_)[next_++];
   }
   TLexmFontStyles EffectiveStyle() const {
-    return AttrToExtFontStyles(codeStyle_, attrib_->style, layout_.fontStyle) & static_cast<TLexmFontStyles>(~lxfsHighlight);
+    // Highlight changes colours only, never the measure.
+    const TLexmFontStyles style = AttrToExtFontStyles(codeStyle_, attrib_->style, layout_.fontStyle);
+    return style & static_cast<TLexmFontStyles>(~lxfsHighlight);
   }
 
   const TLexmNavLayout& layout_;

@@ -77,7 +77,9 @@ TLexmFontStyles TLexmNavigator::GetStyle() {
   const LineInfo line = GetNavLines().GetItem(GetParLine());
   TLexmFontStyles style = line.startStyle;
   const std::int32_t end = std::min(parOffset_, GetParLength(par_));
-  for (std::int32_t i = line.start; i < end; ++i) style = XORStyleCode(style, static_cast<unsigned char>(par_->text[i]));
+  for (std::int32_t i = line.start; i < end; ++i) {
+    style = XORStyleCode(style, static_cast<unsigned char>(par_->text[i]));
+  }
   return style;
 }
 

@@ -87,11 +87,11 @@ TEST(ParAccessors, OwnTextBufferCopiesTheTextAndItsNul) {
   par.rec.text = shared;
   par.rec.compact.length = 3;
   MakeOwnTextBuffer(&par.rec);
-  ASSERT_NE(par.rec.text, shared);
+  ASSERT_NE(static_cast<char*>(par.rec.text), shared);
   EXPECT_STREQ(par.rec.text, "abc");
   char* own = par.rec.text;
   MakeOwnTextBuffer(&par.rec);
-  EXPECT_EQ(par.rec.text, own);
+  EXPECT_EQ(static_cast<char*>(par.rec.text), own);
 }
 
 TEST(ParAccessors, BlockLevelsBesideAParagraph) {

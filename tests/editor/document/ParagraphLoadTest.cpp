@@ -29,8 +29,8 @@ TEST_P(LoadTable, SplitsParagraphsAtEveryBreakStyle) {
   EXPECT_EQ(result.breakFound, c.breakFound);
   std::int32_t offset = 0;
   for (std::int32_t i = 0; i < store.Count(); ++i) {
-    EXPECT_EQ(store.getParPointers(i)->absOffset, offset) << i;
-    EXPECT_EQ(store.getParPointers(i)->firstLine, i);
+    EXPECT_EQ(AbsOffset(store, i), offset) << i;
+    EXPECT_EQ(FirstLine(store, i), i);
     offset += static_cast<std::int32_t>(c.paragraphs[static_cast<std::size_t>(i)].size()) + 2;
   }
   EXPECT_EQ(store.CharCount, offset - 2);
@@ -148,7 +148,7 @@ TEST(ParagraphLoad, LengthsFromTheCompactLimitOnLiveInTheExtension) {
     const ParInfo* par = store.getParPointers(0);
     EXPECT_EQ(GetParLength(par), length);
     EXPECT_EQ((par->state & lxpHasExtra) != 0, length >= 65535) << length;
-    EXPECT_EQ(store.getParPointers(1)->absOffset, length + 2);
+    EXPECT_EQ(AbsOffset(store, 1), length + 2);
   }
 }
 

@@ -36,6 +36,10 @@ inline std::string ParText(const TParagraphsList& store, std::int32_t i) {
   return length == 0 ? std::string() : std::string(par->text, static_cast<std::size_t>(length));
 }
 
+// Copies of packed fields: the test macros bind references, which a packed field cannot take.
+inline std::int32_t AbsOffset(const TParagraphsList& store, std::int32_t i) { return store.getParPointers(i)->absOffset; }
+inline std::int32_t FirstLine(const TParagraphsList& store, std::int32_t i) { return store.getParPointers(i)->firstLine; }
+
 inline std::vector<std::string> Paragraphs(const TParagraphsList& store) {
   std::vector<std::string> out;
   for (std::int32_t i = 0; i < store.Count(); ++i) out.push_back(ParText(store, i));
