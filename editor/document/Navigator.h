@@ -131,6 +131,12 @@ class TLexmNavigator {
   void setDisplayY(std::int32_t y);
   std::int32_t GetDisplayX();
   void SetDisplayX(std::int32_t x);
+  struct DisplayPoint {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+  };
+  DisplayPoint GetDisplayPos() { return {GetDisplayX(), GetDisplayY()}; }
+  // Below the last visible line: the end of the text; y above 0 counts as line 0.
   void SetDisplayPos(std::int32_t x, std::int32_t y);
   std::int32_t getDisplayWidth();
 

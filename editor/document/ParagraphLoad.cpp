@@ -28,7 +28,7 @@ class ParagraphLoader {
   // Returns false when a NUL stopped the walk before the end of the data.
   bool Run() {
     if (progress_) deadline_ = GetTickCount() + intervalMs_;
-    StartBuffer(0, TParagraphsList::kLoadChunk, true);
+    FirstBuffer();
     bool stoppedAtNul = false;
     for (;;) {
       if (pos_ == filled_) {
@@ -103,53 +103,61 @@ class ParagraphLoader {
     deadline_ = GetTickCount() + intervalMs_;
   }
 
-  // Makes a buffer of capacity bytes (and the closing NUL) current, the carry bytes of
-  // the unfinished paragraph already in place, and fills it behind them.
-  void StartBuffer(std::int32_t carry, std::int32_t capacity, bool newEntry) {
-    auto owned = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(capacity) + 1);
-    if (carry > 0) std::memcpy(owned.get(), buffer_ + paragraphStart_, static_cast<std::size_t>(carry));
-    buffer_ = owned.get();
-    if (newEntry) {
-      store_.LoadBuffers.push_back(std::move(owned));
-    } else {
-      store_.LoadBuffers.back() = std::move(owned);
-    }
-    firstParOfBuffer_ = store_.Count();
+  static std::unique_ptr<char[]> NewBuffer(std::int32_t capacity) {
+    // One byte more for the NUL that closes the last paragraph.
+    return std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(capacity) + 1);
+  }
+
+  // Reads into the current buffer behind the carry bytes of the unfinished paragraph.
+  void Fill(std::int32_t carry, std::int32_t capacity) {
     const auto want = static_cast<std::int32_t>(std::min<std::int64_t>(capacity - carry, remaining_ - consumed_));
     stream_.ReadBuffer(buffer_ + carry, want);
     if (nulReplacement_ != 0) std::replace(buffer_ + carry, buffer_ + carry + want, '\0', nulReplacement_);
     filled_ = carry + want;
     buffer_[filled_] = 0;
-    paragraphStart_ = 0;
-    pos_ = carry;
   }
 
+  void FirstBuffer() {
+    auto first = NewBuffer(TParagraphsList::kLoadChunk);
+    buffer_ = first.get();
+    store_.LoadBuffers.push_back(std::move(first));
+    firstParOfBuffer_ = store_.Count();
+    Fill(0, TParagraphsList::kLoadChunk);
+  }
+
+  // The unfinished paragraph moves to the start of a new buffer. The store stays whole
+  // at every step, so that a failing read leaves no paragraph pointing into freed memory.
   void MoveToNextBuffer() {
     const std::int32_t carry = pos_ - paragraphStart_;
+    char* const old = buffer_;
+    std::int32_t capacity = carry + TParagraphsList::kLoadChunk;
     if (paragraphStart_ == 0) {
       // One paragraph fills the buffer: grow geometrically, so that a huge line is not
       // copied again at every chunk.
-      StartBuffer(carry, carry + std::max(TParagraphsList::kLoadChunk, carry), false);
-      return;
-    }
-    char* const old = buffer_;
-    const std::int32_t finished = paragraphStart_;
-    const std::int32_t firstPar = firstParOfBuffer_;
-    std::unique_ptr<char[]>& oldEntry = store_.LoadBuffers.back();
-    std::unique_ptr<char[]> keep = std::move(oldEntry);
-    StartBuffer(carry, carry + TParagraphsList::kLoadChunk, true);
-    std::unique_ptr<char[]>& oldSlot = store_.LoadBuffers[store_.LoadBuffers.size() - 2];
-    if (finished < TParagraphsList::kCompactBelow) {
-      auto tight = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(finished) + 1);
-      std::memcpy(tight.get(), old, static_cast<std::size_t>(finished) + 1);
-      for (std::int32_t i = firstPar; i < firstParOfBuffer_; ++i) {
-        ParInfo* par = store_.Rec(i);
-        par->text = tight.get() + (par->text - old);
-      }
-      oldSlot = std::move(tight);
+      capacity = carry + std::max(TParagraphsList::kLoadChunk, carry);
+      auto grown = NewBuffer(capacity);
+      std::memcpy(grown.get(), old, static_cast<std::size_t>(carry));
+      buffer_ = grown.get();
+      store_.LoadBuffers.back() = std::move(grown);
     } else {
-      oldSlot = std::move(keep);
+      auto next = NewBuffer(capacity);
+      std::memcpy(next.get(), old + paragraphStart_, static_cast<std::size_t>(carry));
+      if (paragraphStart_ < TParagraphsList::kCompactBelow) {
+        auto tight = NewBuffer(paragraphStart_);
+        std::memcpy(tight.get(), old, static_cast<std::size_t>(paragraphStart_) + 1);
+        for (std::int32_t i = firstParOfBuffer_; i < store_.Count(); ++i) {
+          ParInfo* par = store_.Rec(i);
+          par->text = tight.get() + (par->text - old);
+        }
+        store_.LoadBuffers.back() = std::move(tight);
+      }
+      buffer_ = next.get();
+      store_.LoadBuffers.push_back(std::move(next));
     }
+    firstParOfBuffer_ = store_.Count();
+    paragraphStart_ = 0;
+    pos_ = carry;
+    Fill(carry, capacity);
   }
 
   TParagraphsList& store_;

@@ -118,6 +118,11 @@ TEST(NavigatorDisplay, YOfVisibleLinesAndBack) {
   nav.SetDisplayPos(27, 20);
   EXPECT_EQ(nav.GetParNb(), 2);
   EXPECT_EQ(nav.GetOffset(), 2);
+  EXPECT_EQ(nav.GetDisplayPos().x, 25);
+  EXPECT_EQ(nav.GetDisplayPos().y, 18);
+  nav.SetDisplayPos(12, -50);
+  EXPECT_EQ(nav.GetParNb(), 1);  // the first line in view
+  EXPECT_EQ(nav.GetOffset(), 1);
   nav.SetDisplayPos(0, 40);
   EXPECT_EQ(nav.GetPos(), store.CharCount);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -195,6 +197,46 @@ TEST(ParagraphLoad, ATextPastThe32BitPositionsIsRefusedBeforeAnythingChanges) {
   EXPECT_EQ(found, psbCR);
   EXPECT_EQ(Paragraphs(store), (Pars{"keep", "me"}));
   EXPECT_EQ(store.CharCount, 8);
+}
+
+// Claims more bytes than it holds, as a file cut short while it is read.
+class CutShortStream : public TStream {
+ public:
+  CutShortStream(std::string bytes, std::int32_t claimed) : bytes_(std::move(bytes)), claimed_(claimed) {}
+  std::int32_t Read(void* buffer, std::int32_t count) override {
+    const auto n = std::min<std::int32_t>(count, static_cast<std::int32_t>(bytes_.size()) - position_);
+    std::memcpy(buffer, bytes_.data() + position_, static_cast<std::size_t>(n));
+    position_ += n;
+    return n;
+  }
+  std::int32_t Write(const void*, std::int32_t) override { return 0; }
+  std::int32_t Seek(std::int32_t offset, WORD origin) override {
+    position_ = origin == soFromEnd ? claimed_ + offset : (origin == soFromCurrent ? position_ + offset : offset);
+    return position_;
+  }
+
+ private:
+  std::string bytes_;
+  std::int32_t claimed_;
+  std::int32_t position_ = 0;
+};
+
+TEST(ParagraphLoad, AReadFailingAtASeamLeavesTheParagraphsReadWhole) {
+  std::string bytes;
+  Pars lines;
+  while (bytes.size() < 70000) {
+    lines.push_back("line " + std::to_string(lines.size()));
+    bytes += lines.back() + "\r\n";
+  }
+  TParagraphsList store;
+  CutShortStream stream(bytes, 200000);
+  TParBreakStyle found = psbCRLF;
+  EXPECT_THROW(store.LoadFromStream(stream, 0, false, found), EReadError);
+  const Pars loaded = Paragraphs(store);
+  ASSERT_GT(loaded.size(), 100u);
+  EXPECT_EQ(loaded, Pars(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(loaded.size())));
+  EXPECT_EQ(store.LastUnformatted, store.Count() - 1);
+  EXPECT_EQ(store.LineCount, store.Count());
 }
 
 TEST(ParagraphLoad, ProgressIsReportedEverySixteenParagraphsOnceDue) {
