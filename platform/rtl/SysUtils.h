@@ -11,6 +11,12 @@ class Exception : public std::runtime_error {
   std::string Message() const { return what(); }
 };
 
+// An index or a count outside the range a container holds.
+class ERangeError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
 // Shortest decimal form with at most 15 significant digits, '.' as separator
 // (the decimal separator of the C locale, which is the system's on this platform).
 std::string FloatToStr(double value);

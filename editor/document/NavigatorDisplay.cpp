@@ -1,0 +1,156 @@
+// Display coordinates of a navigator: its display line gives y, and the widths of the
+// characters before it on that line, in the fonts of their styles, give x.
+
+#include <algorithm>
+
+#include "editor/document/Navigator.h"
+#include "editor/document/ParAccessors.h"
+
+namespace {
+
+// Walks one display line character by character, keeping the style of each (codes toggled
+// since the line start, the attribute in force) and the width measured so far from the
+// line's origin, justified blanks and tabs included.
+class LineWalk {
+ public:
+  LineWalk(const TLexmNavLayout& layout, ParInfo* par, const LineInfo& line, bool codesOff)
+      : layout_(layout), par_(par), line_(line), codesOff_(codesOff), codeStyle_(line.startStyle) {
+    dyns_ = GetDynArray(par);
+    attrib_ = GetStartDynAttrib(par);
+    const std::int32_t free = layout.clientWidth - layout.leftMargin - layout.rightMargin - line.width;
+    if (layout.justified && line.stretchBlanks >= 1) {
+      blanks_ = line.stretchBlanks;
+      perBlank_ = free / blanks_;
+      remainder_ = free % blanks_;
+      accumulator_ = remainder_ / 2;
+    }
+    offset_ = line.start;
+  }
+
+  std::int32_t Offset() const { return offset_; }
+  std::int32_t Width() const { return width_; }
+
+  // The width the character at the current offset adds.
+  std::int32_t Advance() {
+    PassAttributes();
+    const auto c = static_cast<unsigned char>(par_->text[offset_]);
+    if (codesOff_ && IsStyleCode(c)) return 0;
+    if (c == '\t') {
+      const std::int32_t stop = layout_.tabStops > 0 ? layout_.tabStops * std::max(layout_.avgCharWidth, 1)
+                                                     : std::max(-layout_.tabStops, 1);
+      return (width_ / stop + 1) * stop - width_;
+    }
+    const TLexmFontStyles style = EffectiveStyle();
+    std::int32_t advance = 0;
+    if (offset_ > line_.start && style == previousStyle_) {
+      // Measured with its left neighbour, so that kerning between the two counts.
+      const char* pair = par_->text + offset_ - 1;
+      advance = layout_.textWidth(style, pair, 2) - layout_.textWidth(style, pair, 1);
+    } else {
+      advance = layout_.textWidth(style, par_->text + offset_, 1);
+    }
+    if (blanks_ > 0 && c == ' ' && offset_ >= line_.stretchFrom) {
+      advance += perBlank_;
+      accumulator_ += remainder_;
+      if (accumulator_ > blanks_) {
+        ++advance;
+        accumulator_ -= blanks_;
+      }
+    }
+    return advance;
+  }
+
+  // Moves past the current character, whose width is advance.
+  void Step(std::int32_t advance) {
+    const auto c = static_cast<unsigned char>(par_->text[offset_]);
+    previousStyle_ = EffectiveStyle();
+    if (codesOff_) codeStyle_ = XORStyleCode(codeStyle_, c);
+    width_ += advance;
+    ++offset_;
+  }
+
+ private:
+  void PassAttributes() {
+    while (dyns_ && next_ < dyns_->size() && (*dyns_)[next_].offset <= offset_) attrib_ = &(*dyns_)[next_++];
+  }
+  TLexmFontStyles EffectiveStyle() const {
+    // Highlight changes colours only, never the measure.
+    const TLexmFontStyles style = AttrToExtFontStyles(codeStyle_, attrib_->style, layout_.fontStyle);
+    return style & static_cast<TLexmFontStyles>(~lxfsHighlight);
+  }
+
+  const TLexmNavLayout& layout_;
+  ParInfo* par_;
+  LineInfo line_;
+  bool codesOff_;
+  TLexmFontStyles codeStyle_;
+  TLexmFontStyles previousStyle_ = 0xFF;
+  const TDynInfoArray* dyns_ = nullptr;
+  std::size_t next_ = 0;
+  const DynInfoRec* attrib_ = nullptr;
+  std::int32_t blanks_ = 0;
+  std::int32_t perBlank_ = 0;
+  std::int32_t remainder_ = 0;
+  std::int32_t accumulator_ = 0;
+  std::int32_t offset_ = 0;
+  std::int32_t width_ = 0;
+};
+
+// Where a line's measured width 0 lies on screen, before horizontal scrolling.
+std::int32_t LineOrigin(const TLexmNavLayout& layout, const LineInfo& line, std::int32_t limit) {
+  const std::int32_t free = layout.clientWidth - layout.leftMargin - layout.rightMargin - line.width;
+  if ((layout.justified && line.stretchFrom < limit) || layout.alignment == lxaLeft) return layout.leftMargin;
+  return layout.alignment == lxaRight ? layout.leftMargin + free : layout.leftMargin + free / 2;
+}
+
+}  // namespace
+
+std::int32_t TLexmNavigator::GetDisplayY() {
+  return getVisibleLineNumber() * layout_->lineHeight + layout_->topOffset - layout_->vertScroll;
+}
+
+void TLexmNavigator::setDisplayY(std::int32_t y) {
+  y += layout_->vertScroll;
+  if (y < store_.VisibleLineCount * layout_->lineHeight) {
+    setVisibleLineNumber(std::max(y, 0) / std::max(layout_->lineHeight, 1));
+  } else {
+    SetPos(store_.CharCount);
+  }
+}
+
+std::int32_t TLexmNavigator::GetDisplayX() {
+  const LineInfo line = GetNavLines().GetItem(GetParLine());
+  LineWalk walk(*layout_, par_, line, store_.StaticFormat);
+  const std::int32_t end = std::min(parOffset_, line.stop);
+  while (walk.Offset() < end) walk.Step(walk.Advance());
+  return LineOrigin(*layout_, line, GetParLength(par_)) + walk.Width() - layout_->horzScroll;
+}
+
+void TLexmNavigator::SetDisplayX(std::int32_t x) {
+  const LineInfo line = GetNavLines().GetItem(GetParLine());
+  LineWalk walk(*layout_, par_, line, store_.StaticFormat);
+  const std::int32_t target = x + layout_->horzScroll - LineOrigin(*layout_, line, line.stop);
+  while (walk.Offset() < line.stop) {
+    const std::int32_t advance = walk.Advance();
+    if (2 * walk.Width() + advance > 2 * target) break;
+    walk.Step(advance);
+  }
+  SetColNb(walk.Offset() - line.start);
+}
+
+void TLexmNavigator::SetDisplayPos(std::int32_t x, std::int32_t y) {
+  if (y + layout_->vertScroll >= store_.VisibleLineCount * layout_->lineHeight) {
+    SetPos(store_.CharCount);
+    return;
+  }
+  setDisplayY(std::max(y, 0));
+  SetDisplayX(x);
+}
+
+std::int32_t TLexmNavigator::getDisplayWidth() {
+  const LineInfo line = GetNavLines().GetItem(GetParLine());
+  if (parOffset_ >= GetParLength(par_)) return 0;
+  LineWalk walk(*layout_, par_, line, store_.StaticFormat);
+  while (walk.Offset() < parOffset_) walk.Step(walk.Advance());
+  return walk.Advance();
+}

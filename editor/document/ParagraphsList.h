@@ -1,0 +1,80 @@
+#pragma once
+// The paragraph store: one ParInfo per paragraph in a block array (records never move as it
+// grows), the totals the control scrolls by, the ranges changed since the last repaint and
+// still waiting for formatting, and the shared buffers that loaded paragraphs point into.
+// A store in use always holds at least one paragraph: the text ends with the last one,
+// which has no break after it.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "editor/document/DynArray2.h"
+#include "editor/document/ParInfo.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/Streams.h"
+
+// The paragraph break a load found, and the one a save writes.
+enum TParBreakStyle : std::uint8_t { psbCRLF, psbLFCR, psbCR, psbLF };
+
+class TParagraphsList : public TDynArray2 {
+ public:
+  // Bytes read into one load buffer; a paragraph that does not fit moves on to the next.
+  static constexpr std::int32_t kLoadChunk = 65500;
+  // A buffer whose finished part is shorter than this is copied into a tight allocation
+  // when the load moves on, so that a file of short buffers wastes no memory.
+  static constexpr std::int32_t kCompactBelow = 57313;
+
+  TParagraphsList();
+  ~TParagraphsList() override;
+
+  ParInfo* getParPointers(std::int32_t i) const { return static_cast<ParInfo*>(GetPointer(i)); }
+  ParInfo GetItem(std::int32_t i) const { return *getParPointers(i); }
+  void SetItem(std::int32_t i, const ParInfo& par) { *getParPointers(i) = par; }
+  std::int32_t AddPar(const ParInfo& par) { return Add(&par); }
+
+  // Appends the paragraphs read from the stream's position; the caller empties the store
+  // first. NUL bytes become nulReplacement unless it is NUL, in which case the first NUL
+  // ends the text. Returns false when the load stopped at a NUL before the end of the
+  // data. The stream is left after the bytes taken (at the NUL when one stopped the load).
+  // A text whose positions would pass the 32-bit range is refused with EReadError before
+  // anything changes. The store's change and format bookkeeping is reset whatever happens.
+  bool LoadFromStream(TStream& stream, char nulReplacement, bool discardTrailingBlanks, TParBreakStyle& breakFound,
+                      const TNotifyEvent& progress = {}, std::uint32_t progressIntervalMs = 0);
+  // Writes every paragraph followed, all but the last, by the chosen break. With
+  // removeCodePairs (and StaticFormat) redundant style-code toggles are left out.
+  void SaveToStream(TStream& stream, bool removeCodePairs, bool discardTrailingBlanks, TParBreakStyle breakStyle,
+                    const TNotifyEvent& progress = {}, std::uint32_t progressIntervalMs = 0);
+
+  void ExtendMods(std::int32_t firstPar, std::int32_t lineWithin, std::int32_t lastPar);
+  void MarkUnformatted();
+  // Frees every paragraph's own text and extension, every load buffer, and empties the store.
+  void CleanUp();
+  void UpdateOffsets(std::int32_t from, std::int32_t delta) { UpdateOffsetsLines(from, delta, 0); }
+  void UpdateLines(std::int32_t from, std::int32_t delta) { UpdateOffsetsLines(from, 0, delta); }
+  void UpdateOffsetsLines(std::int32_t from, std::int32_t offsetDelta, std::int32_t lineDelta);
+
+  std::int32_t LoadBufferCount() const { return static_cast<std::int32_t>(LoadBuffers.size()); }
+
+  std::vector<std::unique_ptr<char[]>> LoadBuffers;
+  bool StaticFormat = false;
+  bool ChangePending = false;
+  std::int32_t CharCount = 0;
+  std::int32_t LineCount = 0;         // display lines of all paragraphs
+  std::int32_t VisibleLineCount = 0;  // display lines of paragraphs not hidden
+  // The range to repaint; empty when ModLastPar < ModFirstPar.
+  std::int32_t ModFirstLine = 0;
+  std::int32_t ModFirstPar = 0;
+  std::int32_t ModLastPar = -1;
+  std::int32_t VisibleLineDelta = 0;
+  std::int32_t ParsedUpTo = -1;  // start/stop ranges known valid up to here
+  // The paragraphs whose display lines must be recomputed; empty when Last < First.
+  std::int32_t FirstUnformatted = 0;
+  std::int32_t LastUnformatted = -1;
+  bool LinesPatched = false;
+
+ private:
+  friend class ParagraphLoader;
+  ParInfo* Rec(std::int32_t i) const { return reinterpret_cast<ParInfo*>(RecordAt(i)); }
+  void ResetAfterLoad();
+};

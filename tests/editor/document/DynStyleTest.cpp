@@ -1,0 +1,79 @@
+#include "editor/document/DynStyle.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/editor/document/StoreText.h"
+
+namespace {
+
+DynInfoRec Styled(std::uint8_t style, std::int32_t context) {
+  DynInfoRec rec;
+  rec.style = style;
+  rec.context = context;
+  return rec;
+}
+
+// The attributes of a paragraph as "offset:context" items, the start attribute first.
+std::string Attributes(TParagraphsList& store, std::int32_t par) {
+  ParInfo* p = store.getParPointers(par);
+  std::string out = "start:" + std::to_string(DynToContext(*GetStartDynAttrib(p)));
+  if (const TDynInfoArray* dyns = GetDynArray(p)) {
+    for (const DynInfoRec& d : *dyns) out += " " + std::to_string(d.offset) + ":" + std::to_string(DynToContext(d));
+  }
+  return out;
+}
+
+TEST(DynStyle, PlainInsideAKeywordLetsTheKeywordResumeAfterIt) {
+  TParagraphsList store;
+  LoadText(store, "abcdefghij");
+  TLexmNavigator a(store);
+  a.AddDyn(Styled(0xC1, 7));
+  TLexmNavigator b(store);
+  a.SetPos(3);
+  b.SetPos(6);
+  SetDynStyleP(store, b, a, DynInfoRec{}, false, false);
+  EXPECT_EQ(Attributes(store, 0), "start:0 0:7 3:0 6:7");
+  TLexmNavigator probe(store);
+  for (const auto& [pos, context] : {std::pair{2, 7}, std::pair{4, 0}, std::pair{7, 7}}) {
+    probe.SetPos(pos);
+    EXPECT_EQ(probe.GetContext(), context) << pos;
+  }
+}
+
+TEST(DynStyle, ARangeOverParagraphsSharesItsAttributeAndReplacesWhatWasInside) {
+  TParagraphsList store;
+  LoadText(store, "abcd\nefgh\nijkl");
+  TLexmNavigator at(store);
+  at.SetPos(7);
+  at.AddDyn(Styled(0x80, 5));  // inside the range: goes, and resumes at its end
+  TLexmNavigator a(store);
+  TLexmNavigator b(store);
+  a.SetPos(2);
+  b.SetPos(14);
+  store.ModLastPar = -1;
+  SetDynStyleP(store, a, b, Styled(lxfsBold, 9), true, true);
+  EXPECT_EQ(Attributes(store, 0), "start:0 2:9");
+  EXPECT_EQ(Attributes(store, 1), "start:9");
+  EXPECT_EQ(Attributes(store, 2), "start:9 2:5");
+  EXPECT_EQ(GetStartDynAttrib(store.getParPointers(1)), GetStartDynAttrib(store.getParPointers(2)));
+  EXPECT_EQ(GetStartDynAttrib(store.getParPointers(1))->offset, 2);  // two references
+  EXPECT_EQ(store.ModFirstPar, 0);
+  EXPECT_EQ(store.ModLastPar, 2);
+}
+
+TEST(DynStyle, ApplyingOnPlainTextEndsWithAPlainRecord) {
+  TParagraphsList store;
+  LoadText(store, "abcdef");
+  TLexmNavigator a(store);
+  TLexmNavigator b(store);
+  a.SetPos(1);
+  b.SetPos(3);
+  SetDynStyleP(store, a, b, Styled(lxfsItalic, 4), true, false);
+  EXPECT_EQ(Attributes(store, 0), "start:0 1:4 3:0");
+  EXPECT_EQ((*GetDynArray(store.getParPointers(0)))[0].style, 0x80 | lxfsItalic);
+}
+
+}  // namespace
