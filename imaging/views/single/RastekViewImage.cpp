@@ -1,0 +1,129 @@
+// The single-image view's image: clearing, copying in, where its pixels are kept, and
+// drawing it into the client area.
+#include <algorithm>
+#include <cstring>
+
+#include "imaging/model/raster/RKBitmap.h"
+#include "imaging/views/single/RastekView.h"
+#include "platform/gfx/Bitmap.h"
+
+namespace {
+
+// One bitmap pixel as blue, green, red, alpha.
+std::uint32_t PixelBGRA(TRKBitmap& raster, const std::uint8_t* row, std::int32_t x) {
+  std::uint8_t b = 0;
+  std::uint8_t g = 0;
+  std::uint8_t r = 0;
+  switch (raster.PixelFormat) {
+    case rk24RGB:
+      b = row[3 * x];
+      g = row[3 * x + 1];
+      r = row[3 * x + 2];
+      break;
+    case rk1g:
+      b = g = r = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+      break;
+    case rk8g: b = g = r = row[x]; break;
+    case rk16g: b = g = r = row[2 * x + 1]; break;
+    case rk8p: {
+      const TRGB c = raster.GetPalette(row[x]);
+      b = c.b;
+      g = c.g;
+      r = c.r;
+      break;
+    }
+    default: break;
+  }
+  return b | (g << 8) | (r << 16) | 0xFF000000u;
+}
+
+}  // namespace
+
+void TRastekView::Clear() {
+  raster_->Fill(static_cast<std::int32_t>(ColorToRGB(Background)));
+  RemoveAlphaChannel(false);
+  Update();
+}
+
+void TRastekView::Blank() {
+  raster_->Allocate(1, 1, raster_->PixelFormat == rknull ? rk24RGB : raster_->PixelFormat);
+  Clear();
+}
+
+bool TRastekView::GetIsEmpty() { return raster_->Width <= 1 && raster_->Height <= 1; }
+
+void TRastekView::SetLegacyBitmap(bool Value) {
+  if (Value == legacyBitmap_) return;
+  if (!Value) {
+    // The raster takes the framework bitmap as its own and frees it on the move.
+    if (raster_->FrameworkBitmap == frameworkBitmap_.get()) {
+      raster_->Encapsulated = false;
+      static_cast<void>(frameworkBitmap_.release());
+    }
+    raster_->SetLocation(rkFile);
+  } else {
+    raster_->SetLocation(rkTBitmap);
+    if (raster_->FrameworkBitmap != nullptr && !raster_->Encapsulated) {
+      raster_->Encapsulated = true;
+      frameworkBitmap_.reset(raster_->FrameworkBitmap);
+    }
+  }
+  legacyBitmap_ = Value;
+  CallBitmapChangeEvents();
+  Update();
+}
+
+void TRastekView::Assign(TObject* Source) {
+  if (Source == nullptr) {
+    Clear();
+  } else if (auto* view = dynamic_cast<TRastekView*>(Source)) {
+    raster_->Assign(view->GetRKBitmap());
+    Background = view->Background;
+    SetColor(Background);
+    SetDPI(view->DPIX, view->DPIY);
+    Update();
+    ImageChange();
+  } else if (auto* bitmap = dynamic_cast<TBitmap*>(Source)) {
+    raster_->CopyFromTBitmap(bitmap);
+    if (raster_->PixelFormat != rk1g && raster_->PixelFormat != rk24RGB) raster_->SetPixelFormat(rk24RGB);
+    Update();
+    ImageChange();
+  }
+}
+
+// Nearest-neighbour drawing of the visible part through the lookup tables, into the
+// marked part of the surface; the surface was cleared to Background around it.
+void TRastekView::Paint() {
+  if (PaintLock > 0 || tablesX_.Empty() || tablesY_.Empty()) return;
+  const TDibSurface surface = Canvas()->Surface();
+  if (!surface.Valid() || surface.BitCount != 32) return;
+  const TRect& marked = TCustomControl::UpdateRect();
+  const std::int32_t left = std::max({OffsetX, marked.Left, 0});
+  const std::int32_t right = std::min({OffsetX + PaintWidth, marked.Right, surface.Width});
+  const std::int32_t top = std::max({OffsetY, marked.Top, 0});
+  const std::int32_t bottom = std::min({OffsetY + PaintHeight, marked.Bottom, surface.Height});
+  if (left >= right || top >= bottom) return;
+  const auto bmpAt = [](const TRKAxisTables& t, const Windows& w, std::int32_t d) {
+    const std::size_t i = std::min(static_cast<std::size_t>(w.scrToBmp + d), t.ScrToBmp.size() - 1);
+    return t.ScrToBmp[i];
+  };
+  std::vector<std::int32_t> columns(static_cast<std::size_t>(right - left));
+  for (std::int32_t x = left; x < right; ++x) columns[static_cast<std::size_t>(x - left)] = bmpAt(tablesX_, windowX_, x - OffsetX);
+  std::int32_t lastRow = -1;
+  std::uint8_t* lastDest = nullptr;
+  const std::size_t rowBytes = columns.size() * 4;
+  for (std::int32_t y = top; y < bottom; ++y) {
+    const std::int32_t row = bmpAt(tablesY_, windowY_, y - OffsetY);
+    std::uint8_t* dest = surface.Row(y) + static_cast<std::ptrdiff_t>(left) * 4;
+    if (row == lastRow && lastDest != nullptr) {
+      std::memcpy(dest, lastDest, rowBytes);
+      continue;
+    }
+    const std::uint8_t* source = raster_->GetScanLine(row);
+    if (source == nullptr) continue;
+    auto* pixels = reinterpret_cast<std::uint32_t*>(dest);
+    for (std::size_t i = 0; i < columns.size(); ++i) pixels[i] = PixelBGRA(*raster_, source, columns[i]);
+    lastRow = row;
+    lastDest = dest;
+  }
+}
