@@ -218,8 +218,8 @@ void TRastekView::SetBar(int Bar, std::int32_t ClientSize, std::int32_t MaxView,
 }
 
 void TRastekView::UpdateLimits() {
-  ZoomedWidth = RoundL(static_cast<long double>(ImageWidth) * ZoomFactor);
-  ZoomedHeight = RoundL(static_cast<long double>(ImageHeight) * ZoomFactor);
+  ZoomedWidth = ZoomedSize(ImageWidth);
+  ZoomedHeight = ZoomedSize(ImageHeight);
   OffsetX = 0;
   OffsetY = 0;
   const std::int32_t clientWidth = GetClientWidth();
@@ -332,6 +332,10 @@ std::int32_t TRastekView::Quantize(const TRKAxisTables& Tables, const Windows& W
 std::int32_t TRastekView::QuantizeViewX(std::int32_t X) { return Quantize(tablesX_, windowX_, ZoomedWidth, X); }
 std::int32_t TRastekView::QuantizeViewY(std::int32_t Y) { return Quantize(tablesY_, windowY_, ZoomedHeight, Y); }
 
+std::int32_t TRastekView::ZoomedSize(std::int32_t ImageSize) const {
+  return RoundL(static_cast<long double>(ImageSize) * ZoomFactor);
+}
+
 bool TRastekView::HasParentWindow() const { return Parent() != nullptr; }
 
 std::int32_t TRastekView::GetClientWidth() const {
@@ -343,8 +347,12 @@ std::int32_t TRastekView::GetClientHeight() const {
 }
 
 void TRastekView::GetMaxViewXY(std::int32_t& MaxX, std::int32_t& MaxY) {
-  const std::int32_t w = TruncL((ImageWidth + static_cast<long double>(ScrollMaxMargin)) * ZoomFactor);
-  const std::int32_t h = TruncL((ImageHeight + static_cast<long double>(ScrollMaxMargin)) * ZoomFactor);
+  // The margin covers the last zoomed pixel only at larger zooms; below, the rounded zoomed
+  // size can exceed it, and the last pixels would never scroll into view.
+  const std::int32_t w =
+      std::max(TruncL((ImageWidth + static_cast<long double>(ScrollMaxMargin)) * ZoomFactor), ZoomedSize(ImageWidth));
+  const std::int32_t h =
+      std::max(TruncL((ImageHeight + static_cast<long double>(ScrollMaxMargin)) * ZoomFactor), ZoomedSize(ImageHeight));
   MaxX = 0;
   MaxY = 0;
   if (w <= 0 || h <= 0) return;

@@ -196,6 +196,7 @@ class TRastekView : public TRKView {
   std::int32_t Bmp2Scr(const TRKAxisTables& Tables, const Windows& W, std::int32_t Offset, std::int32_t View,
                        std::int32_t First, std::int32_t V);
   bool ZoomTooLarge(double Value) const;
+  std::int32_t ZoomedSize(std::int32_t ImageSize) const;
 
   std::unique_ptr<TBitmap> frameworkBitmap_;
   std::unique_ptr<TRKBitmap> raster_;
