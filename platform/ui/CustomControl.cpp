@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "platform/gfx/QtColor.h"
-#include "platform/gfx/QtImage.h"
+#include "platform/gfx/BitmapImage.h"
 #include "platform/gfx/ScreenMetrics.h"
 #include "platform/ui/HandlerGuard.h"
 #include "platform/ui/QtInput.h"
@@ -64,10 +64,17 @@ class CustomControlWidget : public QWidget {
     control_->PaintMarked();
     QPainter painter(this);
     const QPoint origin = control_->ClientOrigin();
-    const QImage image = UprightImage(control_->surface_);
+    const QImage image = ImageOverBitmap(control_->surface_);
     if (!image.isNull()) {
+      // The surface's rows lie bottom-up: drawn through a flip, without copying them.
       const QRect target = event->rect().intersected(QRect(origin, image.size()));
-      painter.drawImage(target, image, target.translated(-origin));
+      const QRect source = target.translated(-origin);
+      painter.save();
+      painter.translate(origin.x(), origin.y() + image.height());
+      painter.scale(1, -1);
+      const QRect flipped(source.left(), image.height() - 1 - source.bottom(), source.width(), source.height());
+      painter.drawImage(flipped, image, flipped);
+      painter.restore();
     }
     PaintFrame(painter, origin);
   }
@@ -159,10 +166,12 @@ void TCustomControl::PaintMarked() {
   updateRect_ = invalid_;
   invalid_ = {};
   painting_ = true;
-  TCanvas& canvas = *surface_.Canvas();
-  canvas.Brush.Color = color_;
-  canvas.Brush.Style = bsSolid;
-  canvas.FillRect(updateRect_);
+  if (!opaque_) {
+    TCanvas& canvas = *surface_.Canvas();
+    canvas.Brush.Color = color_;
+    canvas.Brush.Style = bsSolid;
+    canvas.FillRect(updateRect_);
+  }
   RunHandler([this] { Paint(); });
   painting_ = false;
 }

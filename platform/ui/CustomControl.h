@@ -45,6 +45,9 @@ class TCustomControl : public TWinControl {
   void SetBounds(int left, int top, int width, int height) override;
   int ClientWidth() const override;
   int ClientHeight() const override;
+  // An opaque control paints every pixel of what is marked itself: Paint finds the marked
+  // area as it was, not cleared to Color.
+  void SetOpaque(bool value) { opaque_ = value; }
   bool ClientEdge() const { return clientEdge_; }
   void SetClientEdge(bool value);
 
@@ -90,6 +93,7 @@ class TCustomControl : public TWinControl {
   TRect updateRect_{0, 0, 0, 0};
   bool painting_ = false;
   bool clientEdge_ = false;
+  bool opaque_ = false;
   std::array<Bar, 2> bars_;
   int lastClientWidth_ = -1;
   int lastClientHeight_ = -1;

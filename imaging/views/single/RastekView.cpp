@@ -26,6 +26,7 @@ TRastekView::TRastekView(TComponent* Owner) : TRKView(Owner) {
   ImageHeight = raster_->Height;
   SelectionMask.AllocateBits(raster_->Width, raster_->Height, 1);
   SetColor(Background);
+  SetOpaque(true);
   SetDPI(gSystemDPIX, gSystemDPIY);
   SetMessageHandler(RKM_UPDATE, [this](TMessage&) { Update(); });
   SetMessageHandler(WM_SIZE, [this](TMessage&) { Update(); });

@@ -91,13 +91,26 @@ void TRastekView::Assign(TObject* Source) {
   }
 }
 
-// Nearest-neighbour drawing of the visible part through the lookup tables, into the
-// marked part of the surface; the surface was cleared to Background around it.
+// Background around the image, then the image's visible part drawn nearest-neighbour
+// through the lookup tables, in the marked part of the surface. While painting is locked
+// the surface keeps what it shows.
 void TRastekView::Paint() {
-  if (PaintLock > 0 || tablesX_.Empty() || tablesY_.Empty()) return;
-  const TDibSurface surface = Canvas()->Surface();
-  if (!surface.Valid() || surface.BitCount != 32) return;
+  if (PaintLock > 0) return;
   const TRect& marked = TCustomControl::UpdateRect();
+  const bool image = !tablesX_.Empty() && !tablesY_.Empty();
+  const TRect picture = image ? Rect(OffsetX, OffsetY, OffsetX + PaintWidth, OffsetY + PaintHeight) : Rect(0, 0, 0, 0);
+  TCanvas& canvas = *Canvas();
+  canvas.Brush.Color = Background;
+  canvas.Brush.Style = bsSolid;
+  for (const TRect& band : {Rect(marked.Left, marked.Top, marked.Right, std::min(marked.Bottom, picture.Top)),
+                            Rect(marked.Left, std::max(marked.Top, picture.Bottom), marked.Right, marked.Bottom),
+                            Rect(marked.Left, picture.Top, std::min(marked.Right, picture.Left), picture.Bottom),
+                            Rect(std::max(marked.Left, picture.Right), picture.Top, marked.Right, picture.Bottom)}) {
+    if (band.Right > band.Left && band.Bottom > band.Top) canvas.FillRect(band);
+  }
+  if (!image) return;
+  const TDibSurface surface = canvas.Surface();
+  if (!surface.Valid() || surface.BitCount != 32) return;
   const std::int32_t left = std::max({OffsetX, marked.Left, 0});
   const std::int32_t right = std::min({OffsetX + PaintWidth, marked.Right, surface.Width});
   const std::int32_t top = std::max({OffsetY, marked.Top, 0});
@@ -109,6 +122,8 @@ void TRastekView::Paint() {
   };
   std::vector<std::int32_t> columns(static_cast<std::size_t>(right - left));
   for (std::int32_t x = left; x < right; ++x) columns[static_cast<std::size_t>(x - left)] = bmpAt(tablesX_, windowX_, x - OffsetX);
+  // At 100 % the columns follow each other and need no table.
+  const bool contiguous = columns.back() - columns.front() == static_cast<std::int32_t>(columns.size()) - 1;
   std::int32_t lastRow = -1;
   std::uint8_t* lastDest = nullptr;
   const std::size_t rowBytes = columns.size() * 4;
@@ -122,7 +137,17 @@ void TRastekView::Paint() {
     const std::uint8_t* source = raster_->GetScanLine(row);
     if (source == nullptr) continue;
     auto* pixels = reinterpret_cast<std::uint32_t*>(dest);
-    for (std::size_t i = 0; i < columns.size(); ++i) pixels[i] = PixelBGRA(*raster_, source, columns[i]);
+    if (raster_->PixelFormat == rk24RGB && contiguous) {
+      const std::uint8_t* p = source + 3 * static_cast<std::ptrdiff_t>(columns.front());
+      for (std::size_t i = 0; i < columns.size(); ++i, p += 3) pixels[i] = p[0] | (p[1] << 8) | (p[2] << 16) | 0xFF000000u;
+    } else if (raster_->PixelFormat == rk24RGB) {
+      for (std::size_t i = 0; i < columns.size(); ++i) {
+        const std::uint8_t* p = source + 3 * static_cast<std::ptrdiff_t>(columns[i]);
+        pixels[i] = p[0] | (p[1] << 8) | (p[2] << 16) | 0xFF000000u;
+      }
+    } else {
+      for (std::size_t i = 0; i < columns.size(); ++i) pixels[i] = PixelBGRA(*raster_, source, columns[i]);
+    }
     lastRow = row;
     lastDest = dest;
   }
