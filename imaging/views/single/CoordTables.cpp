@@ -23,23 +23,19 @@ void TRKAxisTables::Build(double Zoom, double ZoomFactor, double ZoomInverse, st
   const std::int32_t imageLast = std::max(ImageSize - 1, 0);
   ScrToBmp.assign(static_cast<std::size_t>(scrLast) + 1, 0);
   BmpToScr.assign(static_cast<std::size_t>(bmpLast) + 1, 0);
-  // Walking downward leaves in each table the first pixel of the other axis's run. The walk
+  // The walk runs downward over the finer axis (zoomed pixels when magnified, bitmap pixels
+  // when reduced), so that each table keeps the first pixel of the other axis's run, and
   // starts far enough up that both tables are written to their last entry.
-  if (Zoom > 100) {
-    std::int32_t top = scrLast;
-    while (TruncProduct(top, ZoomInverse) < bmpLast) ++top;
-    for (std::int32_t s = top; s >= 0; --s) {
-      const std::int32_t b = TruncProduct(s, ZoomInverse);
-      if (b <= bmpLast) BmpToScr[static_cast<std::size_t>(b)] = s;
-      if (s <= scrLast) ScrToBmp[static_cast<std::size_t>(s)] = std::min(b, imageLast);
-    }
-  } else {
-    std::int32_t top = bmpLast;
-    while (TruncProduct(top, ZoomFactor) < scrLast) ++top;
-    for (std::int32_t b = top; b >= 0; --b) {
-      const std::int32_t s = TruncProduct(b, ZoomFactor);
-      if (b <= bmpLast) BmpToScr[static_cast<std::size_t>(b)] = s;
-      if (s <= scrLast) ScrToBmp[static_cast<std::size_t>(s)] = std::min(b, imageLast);
-    }
+  const bool magnified = Zoom > 100;
+  const double scale = magnified ? ZoomInverse : ZoomFactor;
+  const std::int32_t otherLast = magnified ? bmpLast : scrLast;
+  std::int32_t top = magnified ? scrLast : bmpLast;
+  while (TruncProduct(top, scale) < otherLast) ++top;
+  for (std::int32_t i = top; i >= 0; --i) {
+    const std::int32_t j = TruncProduct(i, scale);
+    const std::int32_t s = magnified ? i : j;
+    const std::int32_t b = magnified ? j : i;
+    if (b <= bmpLast) BmpToScr[static_cast<std::size_t>(b)] = s;
+    if (s <= scrLast) ScrToBmp[static_cast<std::size_t>(s)] = std::min(b, imageLast);
   }
 }

@@ -42,28 +42,24 @@ void TRastekView::SetViewXY(std::int32_t X, std::int32_t Y) {
   if (ShowsBar(SB_VERT)) SetScrollPos(SB_VERT, TruncL(ViewY / static_cast<long double>(VScrollUnit)), true);
 }
 
-void TRastekView::SetViewX(std::int32_t X) {
-  if (X == ViewX) return;
-  std::int32_t maxX = 0;
-  std::int32_t maxY = 0;
-  GetMaxViewXY(maxX, maxY);
-  ViewX = QuantizeViewX(X > maxX ? maxX : std::max(X, 0));
-  RepaintAfterScroll();
-  ViewChange(0);
-  if (HasParentWindow() && ShowsBar(SB_HORZ))
-    SetScrollPos(SB_HORZ, TruncL(ViewX / static_cast<long double>(HScrollUnit)), true);
-}
+void TRastekView::SetViewX(std::int32_t X) { SetViewAlong(SB_HORZ, X); }
 
-void TRastekView::SetViewY(std::int32_t Y) {
-  if (Y == ViewY) return;
+void TRastekView::SetViewY(std::int32_t Y) { SetViewAlong(SB_VERT, Y); }
+
+void TRastekView::SetViewAlong(int Bar, std::int32_t V) {
+  const bool horizontal = Bar == SB_HORZ;
+  std::int32_t& view = horizontal ? ViewX : ViewY;
+  if (V == view) return;
   std::int32_t maxX = 0;
   std::int32_t maxY = 0;
   GetMaxViewXY(maxX, maxY);
-  ViewY = QuantizeViewY(Y > maxY ? maxY : std::max(Y, 0));
+  const std::int32_t max = horizontal ? maxX : maxY;
+  const std::int32_t clamped = V > max ? max : std::max(V, 0);
+  view = horizontal ? QuantizeViewX(clamped) : QuantizeViewY(clamped);
   RepaintAfterScroll();
   ViewChange(0);
-  if (HasParentWindow() && ShowsBar(SB_VERT))
-    SetScrollPos(SB_VERT, TruncL(ViewY / static_cast<long double>(VScrollUnit)), true);
+  if (HasParentWindow() && ShowsBar(Bar))
+    SetScrollPos(Bar, TruncL(view / static_cast<long double>(horizontal ? HScrollUnit : VScrollUnit)), true);
 }
 
 void TRastekView::CenterImage() {
