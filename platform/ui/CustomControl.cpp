@@ -103,20 +103,20 @@ class CustomControlWidget : public QWidget {
                        ToQColor(ColorToRGB(clBtnFace)));
     }
     if (!control_->ClientEdge()) return;
-    const QRect outer = rect();
-    painter.setPen(QColor(160, 160, 160));
-    painter.drawLine(outer.topLeft(), outer.topRight());
-    painter.drawLine(outer.topLeft(), outer.bottomLeft());
-    painter.setPen(QColor(255, 255, 255));
-    painter.drawLine(outer.bottomLeft(), outer.bottomRight());
-    painter.drawLine(outer.topRight(), outer.bottomRight());
-    const QRect inner = outer.adjusted(1, 1, -1, -1);
-    painter.setPen(QColor(105, 105, 105));
-    painter.drawLine(inner.topLeft(), inner.topRight());
-    painter.drawLine(inner.topLeft(), inner.bottomLeft());
-    painter.setPen(QColor(227, 227, 227));
-    painter.drawLine(inner.bottomLeft(), inner.bottomRight());
-    painter.drawLine(inner.topRight(), inner.bottomRight());
+    // Shadow above and left, light below and right, on two rings.
+    const struct {
+      int inset;
+      QColor shadow, light;
+    } rings[] = {{0, QColor(160, 160, 160), QColor(255, 255, 255)}, {1, QColor(105, 105, 105), QColor(227, 227, 227)}};
+    for (const auto& ring : rings) {
+      const QRect r = rect().adjusted(ring.inset, ring.inset, -ring.inset, -ring.inset);
+      painter.setPen(ring.shadow);
+      painter.drawLine(r.topLeft(), r.topRight());
+      painter.drawLine(r.topLeft(), r.bottomLeft());
+      painter.setPen(ring.light);
+      painter.drawLine(r.bottomLeft(), r.bottomRight());
+      painter.drawLine(r.topRight(), r.bottomRight());
+    }
   }
 
   TCustomControl* control_;

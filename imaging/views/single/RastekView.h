@@ -190,6 +190,7 @@ class TRastekView : public TRKView {
   // wider than the step), the next pixel's first zoomed pixel.
   std::int32_t LineStepTarget(int Bar, std::int32_t From, std::int32_t Step);
   void SetViewAlong(int Bar, std::int32_t V);
+  void FitAlong(int Bar);
   void RepaintAfterScroll();
   std::int32_t Quantize(const TRKAxisTables& Tables, const Windows& W, std::int32_t ZoomedSize, std::int32_t V);
   std::int32_t Scr2Bmp(const TRKAxisTables& Tables, const Windows& W, std::int32_t Offset, std::int32_t First,

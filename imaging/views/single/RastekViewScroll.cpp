@@ -138,25 +138,22 @@ void TRastekView::Fit() {
   SetZoom(GetFitValue());
 }
 
-void TRastekView::FitToWidth() {
-  if (ImageWidth == 0 || ImageHeight == 0) return;
-  std::int32_t edgeX = 0;
-  std::int32_t edgeY = 0;
-  CalcEdges(edgeX, edgeY);
-  LockPaint();
-  SetZoom((Width() - 2.0 * edgeX) / (ImageWidth / 100.0));
-  SetZoom(GetClientWidth() / (ImageWidth / 100.0));
-  UnLockPaint();
-}
+void TRastekView::FitToWidth() { FitAlong(SB_HORZ); }
 
-void TRastekView::FitToHeight() {
+void TRastekView::FitToHeight() { FitAlong(SB_VERT); }
+
+// Fits the control's size first, then the client area that this zoom left (a bar may have
+// come or gone).
+void TRastekView::FitAlong(int Bar) {
   if (ImageWidth == 0 || ImageHeight == 0) return;
+  const bool horizontal = Bar == SB_HORZ;
   std::int32_t edgeX = 0;
   std::int32_t edgeY = 0;
   CalcEdges(edgeX, edgeY);
+  const double hundredth = (horizontal ? ImageWidth : ImageHeight) / 100.0;
   LockPaint();
-  SetZoom((Height() - 2.0 * edgeY) / (ImageHeight / 100.0));
-  SetZoom(GetClientHeight() / (ImageHeight / 100.0));
+  SetZoom(((horizontal ? Width() : Height()) - 2.0 * (horizontal ? edgeX : edgeY)) / hundredth);
+  SetZoom((horizontal ? GetClientWidth() : GetClientHeight()) / hundredth);
   UnLockPaint();
 }
 

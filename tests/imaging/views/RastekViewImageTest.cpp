@@ -87,6 +87,19 @@ TEST_F(RastekViewImage, TheOptimalZoomShrinksOrStretchesOnlyWhenAsked) {
   }
 }
 
+TEST_F(RastekViewImage, FittingToTheWidthFillsTheClientAreaThatIsLeft) {
+  view->SetBorderStyle(bsNone);
+  view->SetBounds(0, 0, 200, 100);
+  SetImage(100, 400);
+  view->FitToWidth();
+  EXPECT_TRUE(view->ScrollBarVisible(SB_VERT));
+  EXPECT_FALSE(view->ScrollBarVisible(SB_HORZ));
+  EXPECT_EQ(view->ZoomedWidth, view->ClientWidth());
+  view->Fit();
+  EXPECT_DOUBLE_EQ(view->Zoom, 25);
+  EXPECT_FALSE(view->ScrollBarVisible(SB_VERT));
+}
+
 TEST_F(RastekViewImage, ZoomingAtAPointBringsItToTheCentre) {
   view->SetBorderStyle(bsNone);
   view->SetBounds(0, 0, 200, 200);

@@ -41,6 +41,16 @@ class ScrollBarsTest : public ::testing::Test {
     }
   }
 
+  // Sets the range 0 .. max, the page and the position together; returns the position.
+  int SetBar(int bar, int max, UINT page, int pos) {
+    SCROLLINFO info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    info.nMax = max;
+    info.nPage = page;
+    info.nPos = pos;
+    return SetScrollInfo(control->Handle(), bar, &info, 1);
+  }
+
   QScrollBar* Bar(Qt::Orientation orientation) {
     for (QScrollBar* bar : control->Widget()->findChildren<QScrollBar*>()) {
       if (bar->orientation() == orientation) return bar;
@@ -78,6 +88,20 @@ TEST_F(ScrollBarsTest, EdgeAndBarsShrinkTheClientAreaAtOnce) {
   EXPECT_EQ(surfaceWidths, (std::vector<int>{116, 99, 99, 116}));
   control->SetBounds(5, 5, 60, 50);
   EXPECT_EQ(sizes.back(), "56x46");
+}
+
+// The surface shows upright inside the edge.
+TEST_F(ScrollBarsTest, TheSurfaceShowsInsideTheEdge) {
+  control->SetClientEdge(true);
+  control->Update();  // what is marked is painted first, over anything drawn before
+  control->Canvas()->Brush.Color = clRed;
+  control->Canvas()->FillRect(Rect(0, 0, 3, 1));
+  const QImage shown = control->Widget()->grab().toImage();
+  EXPECT_EQ(shown.pixelColor(2, 2), QColor(255, 0, 0));
+  EXPECT_EQ(shown.pixelColor(4, 2), QColor(255, 0, 0));
+  EXPECT_NE(shown.pixelColor(2, 3), QColor(255, 0, 0));
+  EXPECT_EQ(shown.pixelColor(0, 0), QColor(160, 160, 160));
+  EXPECT_EQ(shown.pixelColor(119, 89), QColor(255, 255, 255));
 }
 
 // Mouse positions count from the client area's corner, inside the edge.
@@ -121,13 +145,7 @@ TEST_F(ScrollBarsTest, SetScrollInfoShowsABarOnlyWhileItsPageIsShorterThanItsRan
 }
 
 TEST_F(ScrollBarsTest, PositionsStayWhereThePageCanReach) {
-  SCROLLINFO info;
-  info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-  info.nMin = 0;
-  info.nMax = 65535;
-  info.nPage = 1000;
-  info.nPos = 70000;
-  EXPECT_EQ(SetScrollInfo(control->Handle(), SB_HORZ, &info, 1), 64536);
+  EXPECT_EQ(SetBar(SB_HORZ, 65535, 1000, 70000), 64536);
   EXPECT_EQ(SetScrollPos(control->Handle(), SB_HORZ, -5, 1), 64536);
   SCROLLINFO read;
   read.fMask = SIF_ALL;
@@ -142,12 +160,7 @@ TEST_F(ScrollBarsTest, PositionsStayWhereThePageCanReach) {
 // Arrows, the trough and the ends of a bar send their codes; the bar itself stays where the
 // control put it until the control moves it.
 TEST_F(ScrollBarsTest, ActionsOnABarArriveAsScrollCodes) {
-  SCROLLINFO info;
-  info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-  info.nMax = 999;
-  info.nPage = 100;
-  info.nPos = 300;
-  SetScrollInfo(control->Handle(), SB_VERT, &info, 1);
+  SetBar(SB_VERT, 999, 100, 300);
   QScrollBar* bar = Bar(Qt::Vertical);
   ASSERT_NE(bar, nullptr);
   const struct {
@@ -167,11 +180,7 @@ TEST_F(ScrollBarsTest, ActionsOnABarArriveAsScrollCodes) {
 }
 
 TEST_F(ScrollBarsTest, DraggingTheThumbTracksThenSetsThePosition) {
-  SCROLLINFO info;
-  info.fMask = SIF_RANGE | SIF_PAGE;
-  info.nMax = 65535;
-  info.nPage = 5000;
-  SetScrollInfo(control->Handle(), SB_HORZ, &info, 1);
+  SetBar(SB_HORZ, 65535, 5000, 0);
   QScrollBar* bar = Bar(Qt::Horizontal);
   ASSERT_NE(bar, nullptr);
   bar->setSliderDown(true);
