@@ -187,10 +187,8 @@ bool TRastekView::ShowsBar(int Bar) const {
 }
 
 void TRastekView::SetBar(int Bar, std::int32_t ClientSize, std::int32_t MaxView, std::int32_t View, double& Unit) {
-  bool& shown = Bar == SB_HORZ ? horzBarShown_ : vertBarShown_;
   if (MaxView < 1) {
     if (scrollBarsAlwaysVisible_) {
-      shown = true;
       EnableScrollBar(Bar, ESB_DISABLE_BOTH);
       ShowScrollBar(Bar, true);
     } else if (Bar == SB_HORZ) {
@@ -200,7 +198,6 @@ void TRastekView::SetBar(int Bar, std::int32_t ClientSize, std::int32_t MaxView,
     }
     return;
   }
-  shown = true;
   // The bars count 65536 units over the image, whatever its zoomed size.
   Unit = (ClientSize + static_cast<double>(MaxView)) / 65536;
   SCROLLINFO info;

@@ -212,8 +212,6 @@ class TRastekView : public TRKView {
   std::int32_t lastImageHeight_ = 0;
   TScrollStyle scrollBars_ = ssBoth;
   bool scrollBarsAlwaysVisible_ = false;
-  bool horzBarShown_ = false;
-  bool vertBarShown_ = false;
   bool legacyBitmap_ = true;
   bool center_ = true;
   bool updateNoPaint_ = false;

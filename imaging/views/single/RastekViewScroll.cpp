@@ -196,12 +196,10 @@ bool TRastekView::RequiresScrollBars() {
 }
 
 void TRastekView::HideHorizScrollBar() {
-  horzBarShown_ = false;
   if (HasParentWindow()) ShowScrollBar(SB_HORZ, false);
 }
 
 void TRastekView::HideVertScrollBar() {
-  vertBarShown_ = false;
   if (HasParentWindow()) ShowScrollBar(SB_VERT, false);
 }
 
