@@ -2,6 +2,7 @@
 // drawing it into the client area.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "imaging/model/raster/RKBitmap.h"
 #include "imaging/views/single/RastekView.h"
@@ -35,6 +36,22 @@ std::uint32_t PixelBGRA(TRKBitmap& raster, const std::uint8_t* row, std::int32_t
     default: break;
   }
   return b | (g << 8) | (r << 16) | 0xFF000000u;
+}
+
+// One client row from one bitmap row, a bitmap column per client pixel.
+void DrawRow(TRKBitmap& raster, const std::uint8_t* source, const std::vector<std::int32_t>& columns, bool contiguous,
+             std::uint32_t* pixels) {
+  if (raster.PixelFormat != rk24RGB) {
+    for (std::size_t i = 0; i < columns.size(); ++i) pixels[i] = PixelBGRA(raster, source, columns[i]);
+  } else if (contiguous) {
+    const std::uint8_t* p = source + 3 * static_cast<std::ptrdiff_t>(columns.front());
+    for (std::size_t i = 0; i < columns.size(); ++i, p += 3) pixels[i] = p[0] | (p[1] << 8) | (p[2] << 16) | 0xFF000000u;
+  } else {
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      const std::uint8_t* p = source + 3 * static_cast<std::ptrdiff_t>(columns[i]);
+      pixels[i] = p[0] | (p[1] << 8) | (p[2] << 16) | 0xFF000000u;
+    }
+  }
 }
 
 }  // namespace
@@ -124,30 +141,20 @@ void TRastekView::Paint() {
   for (std::int32_t x = left; x < right; ++x) columns[static_cast<std::size_t>(x - left)] = bmpAt(tablesX_, windowX_, x - OffsetX);
   // At 100 % the columns follow each other and need no table.
   const bool contiguous = columns.back() - columns.front() == static_cast<std::int32_t>(columns.size()) - 1;
-  std::int32_t lastRow = -1;
-  std::uint8_t* lastDest = nullptr;
   const std::size_t rowBytes = columns.size() * 4;
+  // Consecutive client rows showing the same bitmap row copy the one drawn before.
+  std::int32_t lastRow = -1;
+  const std::uint8_t* lastDest = nullptr;
   for (std::int32_t y = top; y < bottom; ++y) {
     const std::int32_t row = bmpAt(tablesY_, windowY_, y - OffsetY);
     std::uint8_t* dest = surface.Row(y) + static_cast<std::ptrdiff_t>(left) * 4;
-    if (row == lastRow && lastDest != nullptr) {
+    if (row == lastRow) {
       std::memcpy(dest, lastDest, rowBytes);
       continue;
     }
     const std::uint8_t* source = raster_->GetScanLine(row);
     if (source == nullptr) continue;
-    auto* pixels = reinterpret_cast<std::uint32_t*>(dest);
-    if (raster_->PixelFormat == rk24RGB && contiguous) {
-      const std::uint8_t* p = source + 3 * static_cast<std::ptrdiff_t>(columns.front());
-      for (std::size_t i = 0; i < columns.size(); ++i, p += 3) pixels[i] = p[0] | (p[1] << 8) | (p[2] << 16) | 0xFF000000u;
-    } else if (raster_->PixelFormat == rk24RGB) {
-      for (std::size_t i = 0; i < columns.size(); ++i) {
-        const std::uint8_t* p = source + 3 * static_cast<std::ptrdiff_t>(columns[i]);
-        pixels[i] = p[0] | (p[1] << 8) | (p[2] << 16) | 0xFF000000u;
-      }
-    } else {
-      for (std::size_t i = 0; i < columns.size(); ++i) pixels[i] = PixelBGRA(*raster_, source, columns[i]);
-    }
+    DrawRow(*raster_, source, columns, contiguous, reinterpret_cast<std::uint32_t*>(dest));
     lastRow = row;
     lastDest = dest;
   }

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <cmath>
+#include <functional>
 #include <thread>
 
 #include "tests/imaging/views/ViewFixture.h"
@@ -214,6 +215,37 @@ TEST_F(RastekViewLayout, PaintingDrawsTheVisiblePixelsAtTheZoom) {
   EXPECT_EQ(canvas.Pixels(18, 12), at(1, 0));
   EXPECT_EQ(canvas.Pixels(25, 17), at(3, 1));
   EXPECT_EQ(canvas.Pixels(14, 16), at(0, 1));
+}
+
+TEST_F(RastekViewLayout, PaintingShowsEveryPixelFormat) {
+  view->SetBorderStyle(bsNone);
+  view->SetBounds(0, 0, 20, 20);
+  view->SetLegacyBitmap(false);  // framework bitmaps hold no 16-bit grey
+  TRKBitmap* raster = view->GetRKBitmap();
+  const struct {
+    const char* name;
+    TRKPixelFormat format;
+    std::function<void()> set;  // pixel (1, 0)
+    TColor expected;
+  } rows[] = {
+      {"1 bit", rk1g, [&] { raster->SetPixels_rk1g(1, 0, true); }, 0xFFFFFF},
+      {"8-bit grey", rk8g, [&] { raster->SetPixels_rk8(1, 0, 0x40); }, 0x404040},
+      {"16-bit grey, by its high byte", rk16g, [&] { raster->SetPixels_rk16g(1, 0, 0x9A10); }, 0x9A9A9A},
+      {"palette", rk8p,
+       [&] {
+         raster->SetPalette(7, TRGB{0x11, 0x22, 0x33});
+         raster->SetPixels_rk8(1, 0, 7);
+       },
+       0x112233},
+  };
+  for (const auto& row : rows) {
+    raster->Allocate(2, 1, row.format);
+    row.set();
+    view->Update();
+    view->TCustomControl::Update();
+    EXPECT_EQ(view->Canvas()->Pixels(view->OffsetX + 1, view->OffsetY), row.expected) << row.name;
+    EXPECT_EQ(view->Canvas()->Pixels(view->OffsetX, view->OffsetY), 0) << row.name;
+  }
 }
 
 TEST_F(RastekViewLayout, LegacyBitmapOffAndOnKeepsThePixelsAndTellsTheObservers) {
