@@ -278,17 +278,13 @@ void TRastekView::CreateCoordConvLUT() {
     tableKey_ = {Zoom, PaintWidth, PaintHeight, ImageWidth, ImageHeight};
   }
   if (tablesX_.Empty() || PaintWidth <= 0) return;
-  const auto place = [](Windows& w, const TRKAxisTables& t, std::int32_t view, std::int32_t first,
-                        std::int32_t paint, double inverse) {
+  const auto place = [](Windows& w, const TRKAxisTables& t, std::int32_t view, std::int32_t paint, double inverse) {
     w.scrLength = paint;
     w.bmpLength = TruncL(static_cast<long double>(paint) * inverse);
     w.scrToBmp = std::clamp(view, 0, static_cast<std::int32_t>(t.ScrToBmp.size()) - 1);
-    // An origin between two bitmap pixels (Update clamps it unquantised) may put the first
-    // visible pixel before the table's start.
-    w.bmpToScr = std::max(t.ScrToBmp[static_cast<std::size_t>(w.scrToBmp)] - first, 0);
   };
-  place(windowX_, tablesX_, ViewX, FirstCol, PaintWidth, ZoomInverse);
-  place(windowY_, tablesY_, ViewY, FirstRow, PaintHeight, ZoomInverse);
+  place(windowX_, tablesX_, ViewX, PaintWidth, ZoomInverse);
+  place(windowY_, tablesY_, ViewY, PaintHeight, ZoomInverse);
 }
 
 std::int32_t TRastekView::Scr2Bmp(const TRKAxisTables& Tables, const Windows& W, std::int32_t Offset,
@@ -303,10 +299,11 @@ std::int32_t TRastekView::Scr2Bmp(const TRKAxisTables& Tables, const Windows& W,
 
 std::int32_t TRastekView::Bmp2Scr(const TRKAxisTables& Tables, const Windows& W, std::int32_t Offset,
                                   std::int32_t View, std::int32_t First, std::int32_t V) {
+  // A visible pixel's first zoomed pixel, counted from the origin: exact at every zoom, also
+  // where the zoomed pixels of a column vary in number along the image.
   const std::int32_t d = V - First;
-  const std::int64_t index = static_cast<std::int64_t>(W.bmpToScr) + d;
-  if (d >= 0 && d < W.bmpLength && index < static_cast<std::int64_t>(Tables.BmpToScr.size())) {
-    return Tables.BmpToScr[static_cast<std::size_t>(index)] + Offset;
+  if (d >= 0 && d < W.bmpLength && V < static_cast<std::int32_t>(Tables.BmpToScr.size())) {
+    return Tables.BmpToScr[static_cast<std::size_t>(V)] - View + Offset;
   }
   const std::int64_t origin = RoundL(-static_cast<long double>(View) * ZoomInverse);
   return RoundL(static_cast<long double>(origin + V) * ZoomFactor + Offset);

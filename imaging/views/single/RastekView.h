@@ -164,10 +164,10 @@ class TRastekView : public TRKView {
   bool DoMouseWheel(TShiftState Shift, std::int32_t WheelDelta, std::int32_t X, std::int32_t Y) override;
 
  private:
-  // The visible windows into the tables: where the painted area starts in each.
+  // The visible windows into the tables: where the painted area starts, and how many
+  // zoomed and bitmap pixels it spans.
   struct Windows {
     std::int32_t scrToBmp = 0;  // index of ScrToBmp at the origin
-    std::int32_t bmpToScr = 0;  // index of BmpToScr at the first visible pixel
     std::int32_t scrLength = 0;
     std::int32_t bmpLength = 0;
   };

@@ -28,13 +28,10 @@ std::int32_t ShownAt(std::int32_t s, double zoom, std::int32_t image) {
   return std::min(b, image - 1);
 }
 
-bool WholeZoom(double zoom) { return zoom >= 100 ? std::fmod(zoom, 100) == 0 : std::fmod(100, zoom) == 0; }
-
 class RastekViewLayout : public ViewFixture {
  protected:
   // Every painted client column shows what the zoomed mapping says, and the way back
-  // lands on the column's first client pixel (within one pixel at zooms that do not
-  // divide evenly, where the way back counts from the image's start).
+  // lands on the column's first client pixel.
   void CheckColumns(double zoom, std::int32_t image, const char* where) {
     std::int32_t firstShowing = -1;
     std::int32_t previous = -1;
@@ -43,11 +40,8 @@ class RastekViewLayout : public ViewFixture {
       ASSERT_EQ(b, ShownAt(view->ViewX + x - view->OffsetX, zoom, image)) << where << " x " << x;
       if (b != previous) firstShowing = x;
       previous = b;
-      const std::int32_t back = view->XBmp2Scr(b);
-      if (WholeZoom(zoom)) {
-        ASSERT_EQ(back, firstShowing) << where << " column " << b;
-      } else {
-        ASSERT_LE(std::abs(back - firstShowing), 1) << where << " column " << b;
+      if (x > view->OffsetX || view->ViewX == view->QuantizeViewX(view->ViewX)) {
+        ASSERT_EQ(view->XBmp2Scr(b), firstShowing) << where << " column " << b;
       }
     }
   }
