@@ -45,7 +45,17 @@ void DrawRow(TRKBitmap& raster, const std::uint8_t* source, const std::vector<st
     for (std::size_t i = 0; i < columns.size(); ++i) pixels[i] = PixelBGRA(raster, source, columns[i]);
   } else if (contiguous) {
     const std::uint8_t* p = source + 3 * static_cast<std::ptrdiff_t>(columns.front());
-    for (std::size_t i = 0; i < columns.size(); ++i, p += 3) pixels[i] = p[0] | (p[1] << 8) | (p[2] << 16) | 0xFF000000u;
+    std::size_t i = 0;
+    // Four pixels from three little-endian words: b g r b | g r b g | r b g r.
+    for (; i + 4 <= columns.size(); i += 4, p += 12) {
+      std::uint32_t w[3];
+      std::memcpy(w, p, sizeof w);
+      pixels[i] = w[0] | 0xFF000000u;
+      pixels[i + 1] = (w[0] >> 24) | (w[1] << 8) | 0xFF000000u;
+      pixels[i + 2] = (w[1] >> 16) | (w[2] << 16) | 0xFF000000u;
+      pixels[i + 3] = (w[2] >> 8) | 0xFF000000u;
+    }
+    for (; i < columns.size(); ++i, p += 3) pixels[i] = p[0] | (p[1] << 8) | (p[2] << 16) | 0xFF000000u;
   } else {
     for (std::size_t i = 0; i < columns.size(); ++i) {
       const std::uint8_t* p = source + 3 * static_cast<std::ptrdiff_t>(columns[i]);

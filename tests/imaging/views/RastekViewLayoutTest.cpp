@@ -211,6 +211,19 @@ TEST_F(RastekViewLayout, PaintingDrawsTheVisiblePixelsAtTheZoom) {
   EXPECT_EQ(canvas.Pixels(14, 16), at(0, 1));
 }
 
+TEST_F(RastekViewLayout, PaintingAtAHundredPercentCopiesEveryPixel) {
+  view->SetBorderStyle(bsNone);
+  view->SetBounds(0, 0, 30, 10);
+  SetImage(11, 3);
+  view->TCustomControl::Update();
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 11; ++x) {
+      const TColor expected = static_cast<TColor>(((x + y) & 0xFF) | (y << 8) | (x << 16));
+      ASSERT_EQ(view->Canvas()->Pixels(view->OffsetX + x, view->OffsetY + y), expected) << x << "," << y;
+    }
+  }
+}
+
 TEST_F(RastekViewLayout, PaintingShowsEveryPixelFormat) {
   view->SetBorderStyle(bsNone);
   view->SetBounds(0, 0, 20, 20);
