@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "bench/editor/LoadMeasure.h"
-#include "bench/editor/peers/QtEditorLoads.h"
+#include "bench/editor/toolkit/QtEditorLoads.h"
 #include "editor/document/ParagraphsList.h"
 
 namespace {

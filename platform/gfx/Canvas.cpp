@@ -249,3 +249,13 @@ int PenModeToRop2(TPenMode mode) {
   }
   return R2_COPYPEN;
 }
+
+void TCanvas::Lock() {
+  lock_.lock();
+  ++lockCount_;
+}
+
+void TCanvas::Unlock() {
+  --lockCount_;
+  lock_.unlock();
+}

@@ -4,6 +4,8 @@
 // through the pen's mix rules for lines and outlines; coordinates count from the top-left
 // pixel. It is also the device context (Handle) through which GDI functions paint there.
 
+#include <atomic>
+#include <mutex>
 #include <span>
 #include <string_view>
 
@@ -71,8 +73,18 @@ class TCanvas : public TDeviceContext {
   // Copies `sourceRect` of another canvas into `dest` of this one, stretching as needed.
   void CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRect);
 
+  // Keeps other threads from drawing, as a critical section does: the thread holding it may
+  // lock again. LockCount counts the locks not yet undone.
+  void Lock();
+  void Unlock();
+  int LockCount() const { return lockCount_; }
+
  protected:
   // The pixels drawn on: 1, 8, 24 or 32 bits, or 16 bits (Colors empty) as 5-6-5, or as
   // 5-5-5 when BitCount is 15. Not Valid while there are none.
   virtual TDibSurface DrawingSurface() = 0;
+
+ private:
+  std::recursive_mutex lock_;
+  std::atomic<int> lockCount_{0};
 };

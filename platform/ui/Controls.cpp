@@ -140,6 +140,12 @@ void TControl::SetCursor(TCursor value) {
   }
 }
 
+bool TControl::DoMouseWheel(TShiftState shift, int wheelDelta, int x, int y) {
+  bool handled = false;
+  if (OnMouseWheel) RunHandler([&] { OnMouseWheel(this, shift, wheelDelta, x, y, handled); });
+  return handled;
+}
+
 void TControl::Click() {
   if (OnClick) RunHandler([this] { OnClick(this); });
 }

@@ -82,6 +82,14 @@ class TControl : public TComponent {
   TMouseWheelEvent OnMouseWheel;
 
  protected:
+  // Where the client area starts inside the widget (after a frame); mouse positions are
+  // given from there.
+  virtual QPoint ClientOrigin() const { return {}; }
+  virtual void MouseEnter() {}
+  virtual void MouseLeave() {}
+  // A turn of the wheel over the control; true when it was handled. The base fires
+  // OnMouseWheel.
+  virtual bool DoMouseWheel(TShiftState shift, int wheelDelta, int x, int y);
   virtual void CaptionChanged() {}
   virtual void FontChanged() {}
   // Takes the mouse events of `from`, and its keys when `keys`, instead of those of the
@@ -110,8 +118,8 @@ class TWinControl : public TControl {
   HWND Handle() const { return handle_; }
   // The widget in which child controls are placed.
   virtual QWidget* ClientWidget() const { return Widget(); }
-  int ClientWidth() const;
-  int ClientHeight() const;
+  virtual int ClientWidth() const;
+  virtual int ClientHeight() const;
 
   using TMessageHandler = std::function<void(TMessage&)>;
   void SetMessageHandler(UINT msg, TMessageHandler handler);

@@ -2,9 +2,12 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <algorithm>
 
-#include "platform/gfx/QtImage.h"
+#include "platform/gfx/QtColor.h"
+#include "platform/gfx/BitmapImage.h"
+#include "platform/gfx/ScreenMetrics.h"
 #include "platform/ui/HandlerGuard.h"
 #include "platform/ui/QtInput.h"
 
@@ -16,6 +19,21 @@ TRect Union(const TRect& a, const TRect& b) {
   if (IsEmpty(a)) return b;
   if (IsEmpty(b)) return a;
   return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
+}
+
+bool Covers(int bar, int which) { return bar == which || bar == SB_BOTH; }
+
+// The codes of the toolkit's bar actions; -1 for the thumb, whose moves arrive apart.
+int ScrollCodeOf(int action) {
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd: return SB_LINEDOWN;
+    case QAbstractSlider::SliderSingleStepSub: return SB_LINEUP;
+    case QAbstractSlider::SliderPageStepAdd: return SB_PAGEDOWN;
+    case QAbstractSlider::SliderPageStepSub: return SB_PAGEUP;
+    case QAbstractSlider::SliderToMinimum: return SB_TOP;
+    case QAbstractSlider::SliderToMaximum: return SB_BOTTOM;
+    default: return -1;
+  }
 }
 
 }  // namespace
@@ -44,9 +62,23 @@ class CustomControlWidget : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override {
     control_->PaintMarked();
-    const QImage image = UprightImage(control_->surface_);
-    if (!image.isNull()) QPainter(this).drawImage(event->rect(), image, event->rect());
+    QPainter painter(this);
+    const QPoint origin = control_->ClientOrigin();
+    const QImage image = ImageOverBitmap(control_->surface_);
+    if (!image.isNull()) {
+      // The surface's rows lie bottom-up: drawn through a flip, without copying them.
+      const QRect target = event->rect().intersected(QRect(origin, image.size()));
+      const QRect source = target.translated(-origin);
+      painter.save();
+      painter.translate(origin.x(), origin.y() + image.height());
+      painter.scale(1, -1);
+      const QRect flipped(source.left(), image.height() - 1 - source.bottom(), source.width(), source.height());
+      painter.drawImage(flipped, image, flipped);
+      painter.restore();
+    }
+    PaintFrame(painter, origin);
   }
+  void resizeEvent(QResizeEvent*) override { control_->LayoutFrame(); }
   // The control takes its clicks and wheel turns: they do not travel on to its parent.
   void mousePressEvent(QMouseEvent* event) override { event->accept(); }
   void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
@@ -62,6 +94,31 @@ class CustomControlWidget : public QWidget {
   }
 
  private:
+  // The sunken edge, and the square between two bars.
+  void PaintFrame(QPainter& painter, QPoint origin) {
+    const int w = control_->ClientWidth();
+    const int h = control_->ClientHeight();
+    if (control_->ScrollBarVisible(SB_HORZ) && control_->ScrollBarVisible(SB_VERT)) {
+      painter.fillRect(QRect(origin.x() + w, origin.y() + h, kScrollBarSize, kScrollBarSize),
+                       ToQColor(ColorToRGB(clBtnFace)));
+    }
+    if (!control_->ClientEdge()) return;
+    // Shadow above and left, light below and right, on two rings.
+    const struct {
+      int inset;
+      QColor shadow, light;
+    } rings[] = {{0, QColor(160, 160, 160), QColor(255, 255, 255)}, {1, QColor(105, 105, 105), QColor(227, 227, 227)}};
+    for (const auto& ring : rings) {
+      const QRect r = rect().adjusted(ring.inset, ring.inset, -ring.inset, -ring.inset);
+      painter.setPen(ring.shadow);
+      painter.drawLine(r.topLeft(), r.topRight());
+      painter.drawLine(r.topLeft(), r.bottomLeft());
+      painter.setPen(ring.light);
+      painter.drawLine(r.bottomLeft(), r.bottomRight());
+      painter.drawLine(r.topRight(), r.bottomRight());
+    }
+  }
+
   TCustomControl* control_;
 };
 
@@ -79,14 +136,15 @@ void TCustomControl::SetColor(TColor color) {
   Invalidate();
 }
 
-void TCustomControl::Invalidate() { InvalidateRect(Rect(0, 0, Width(), Height())); }
+void TCustomControl::Invalidate() { InvalidateRect(Rect(0, 0, ClientWidth(), ClientHeight())); }
 
 void TCustomControl::InvalidateRect(const TRect& rect) {
-  const TRect cut{std::max(rect.Left, 0), std::max(rect.Top, 0), std::min(rect.Right, Width()),
-                  std::min(rect.Bottom, Height())};
+  const TRect cut{std::max(rect.Left, 0), std::max(rect.Top, 0), std::min(rect.Right, ClientWidth()),
+                  std::min(rect.Bottom, ClientHeight())};
   if (IsEmpty(cut)) return;
   invalid_ = Union(invalid_, cut);
-  if (Widget()) Widget()->update(cut.Left, cut.Top, cut.Width(), cut.Height());
+  const QPoint origin = ClientOrigin();
+  if (Widget()) Widget()->update(cut.Left + origin.x(), cut.Top + origin.y(), cut.Width(), cut.Height());
 }
 
 void TCustomControl::Update() {
@@ -97,9 +155,9 @@ void TCustomControl::Update() {
 }
 
 void TCustomControl::FitSurface() {
-  if (surface_.Width() == Width() && surface_.Height() == Height()) return;
-  surface_.SetSize(Width(), Height());
-  invalid_ = Rect(0, 0, Width(), Height());
+  if (surface_.Width() == ClientWidth() && surface_.Height() == ClientHeight()) return;
+  surface_.SetSize(ClientWidth(), ClientHeight());
+  invalid_ = Rect(0, 0, ClientWidth(), ClientHeight());
 }
 
 void TCustomControl::PaintMarked() {
@@ -108,10 +166,12 @@ void TCustomControl::PaintMarked() {
   updateRect_ = invalid_;
   invalid_ = {};
   painting_ = true;
-  TCanvas& canvas = *surface_.Canvas();
-  canvas.Brush.Color = color_;
-  canvas.Brush.Style = bsSolid;
-  canvas.FillRect(updateRect_);
+  if (!opaque_) {
+    TCanvas& canvas = *surface_.Canvas();
+    canvas.Brush.Color = color_;
+    canvas.Brush.Style = bsSolid;
+    canvas.FillRect(updateRect_);
+  }
   RunHandler([this] { Paint(); });
   painting_ = false;
 }
@@ -120,4 +180,178 @@ void TCustomControl::SetPopupStyle() {
   Widget()->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
   Widget()->setAttribute(Qt::WA_TransparentForMouseEvents);
   Widget()->setAttribute(Qt::WA_ShowWithoutActivating);
+}
+
+void TCustomControl::SetBounds(int left, int top, int width, int height) {
+  TWinControl::SetBounds(left, top, width, height);
+  LayoutFrame();
+}
+
+QPoint TCustomControl::ClientOrigin() const {
+  return clientEdge_ ? QPoint(kClientEdgeSize, kClientEdgeSize) : QPoint();
+}
+
+int TCustomControl::ClientWidth() const {
+  const int frame = (clientEdge_ ? 2 * kClientEdgeSize : 0) + (bars_[SB_VERT].visible ? kScrollBarSize : 0);
+  return std::max(Width() - frame, 0);
+}
+
+int TCustomControl::ClientHeight() const {
+  const int frame = (clientEdge_ ? 2 * kClientEdgeSize : 0) + (bars_[SB_HORZ].visible ? kScrollBarSize : 0);
+  return std::max(Height() - frame, 0);
+}
+
+void TCustomControl::SetClientEdge(bool value) {
+  if (clientEdge_ == value) return;
+  clientEdge_ = value;
+  if (Widget()) Widget()->update();
+  LayoutFrame();
+}
+
+void TCustomControl::LayoutFrame() {
+  const QPoint origin = ClientOrigin();
+  const int w = ClientWidth();
+  const int h = ClientHeight();
+  if (bars_[SB_HORZ].widget) {
+    bars_[SB_HORZ].widget->setGeometry(origin.x(), origin.y() + h, w, kScrollBarSize);
+    bars_[SB_HORZ].widget->setVisible(bars_[SB_HORZ].visible);
+  }
+  if (bars_[SB_VERT].widget) {
+    bars_[SB_VERT].widget->setGeometry(origin.x() + w, origin.y(), kScrollBarSize, h);
+    bars_[SB_VERT].widget->setVisible(bars_[SB_VERT].visible);
+  }
+  if (w == lastClientWidth_ && h == lastClientHeight_) return;
+  lastClientWidth_ = w;
+  lastClientHeight_ = h;
+  FitSurface();
+  if (Widget()) Widget()->update();
+  TMessage size{WM_SIZE, 0, MAKELPARAM(static_cast<WORD>(w), static_cast<WORD>(h)), 0};
+  Dispatch(size);
+}
+
+QScrollBar* TCustomControl::BarWidget(int bar) {
+  Bar& b = bars_[static_cast<std::size_t>(bar)];
+  if (b.widget || !Widget()) return b.widget;
+  b.widget = new QScrollBar(bar == SB_HORZ ? Qt::Horizontal : Qt::Vertical, Widget());
+  b.widget->setVisible(false);
+  // The thumb is dragged without moving the position: the control sets it.
+  b.widget->setTracking(false);
+  QObject::connect(b.widget, &QAbstractSlider::actionTriggered, b.widget, [this, bar](int action) {
+    Bar& self = bars_[static_cast<std::size_t>(bar)];
+    // Undo the toolkit's own step; the control answers the message by moving the bar.
+    self.widget->setSliderPosition(self.info.nPos);
+    const int code = ScrollCodeOf(action);
+    if (code >= 0) SendScroll(bar, static_cast<WORD>(code), self.info.nPos);
+  });
+  QObject::connect(b.widget, &QAbstractSlider::sliderMoved, b.widget, [this, bar](int pos) {
+    bars_[static_cast<std::size_t>(bar)].info.nTrackPos = pos;
+    SendScroll(bar, SB_THUMBTRACK, pos);
+  });
+  QObject::connect(b.widget, &QAbstractSlider::sliderReleased, b.widget, [this, bar] {
+    Bar& self = bars_[static_cast<std::size_t>(bar)];
+    const int pos = self.widget->sliderPosition();
+    self.info.nTrackPos = pos;
+    SendScroll(bar, SB_THUMBPOSITION, pos);
+    SendScroll(bar, SB_ENDSCROLL, 0);
+  });
+  return b.widget;
+}
+
+void TCustomControl::SendScroll(int bar, WORD code, int pos) {
+  TMessage message{bar == SB_HORZ ? WM_HSCROLL : WM_VSCROLL, MAKEWPARAM(code, static_cast<WORD>(pos)), 0, 0};
+  Dispatch(message);
+}
+
+void TCustomControl::ClampPosition(SCROLLINFO& info) const {
+  const int page = static_cast<int>(std::min<UINT>(info.nPage, 0x7FFFFFFF));
+  const int last = std::max(info.nMin, info.nMax - std::max(page - 1, 0));
+  info.nPos = std::clamp(info.nPos, info.nMin, last);
+}
+
+void TCustomControl::SyncBarWidget(int bar) {
+  Bar& b = bars_[static_cast<std::size_t>(bar)];
+  QScrollBar* widget = BarWidget(bar);
+  if (!widget) return;
+  const QSignalBlocker quiet(widget);
+  const int page = static_cast<int>(std::min<UINT>(b.info.nPage, 0x7FFFFFFF));
+  widget->setRange(b.info.nMin, std::max(b.info.nMin, b.info.nMax - std::max(page, 1) + 1));
+  widget->setPageStep(std::max(page, 1));
+  widget->setValue(b.info.nPos);
+  widget->setEnabled(b.enabled);
+}
+
+int TCustomControl::SetScrollInfo(int bar, const SCROLLINFO& info, bool /*redraw*/) {
+  if (bar != SB_HORZ && bar != SB_VERT) return 0;
+  Bar& b = bars_[static_cast<std::size_t>(bar)];
+  if (info.fMask & SIF_RANGE) {
+    b.info.nMin = info.nMin;
+    b.info.nMax = info.nMax;
+  }
+  if (info.fMask & SIF_PAGE) b.info.nPage = info.nPage;
+  if (info.fMask & SIF_POS) b.info.nPos = info.nPos;
+  ClampPosition(b.info);
+  b.info.nTrackPos = b.info.nPos;
+  SyncBarWidget(bar);
+  if (info.fMask & (SIF_RANGE | SIF_PAGE)) {
+    const bool scrolls = b.info.nMax > b.info.nMin &&
+                         static_cast<std::int64_t>(b.info.nPage) <= static_cast<std::int64_t>(b.info.nMax) - b.info.nMin;
+    if (info.fMask & SIF_DISABLENOSCROLL) {
+      EnableScrollBar(bar, scrolls ? ESB_ENABLE_BOTH : ESB_DISABLE_BOTH);
+    } else {
+      ShowScrollBar(bar, scrolls);
+    }
+  }
+  return b.info.nPos;
+}
+
+bool TCustomControl::GetScrollInfo(int bar, SCROLLINFO& info) const {
+  if (bar != SB_HORZ && bar != SB_VERT) return false;
+  const SCROLLINFO& own = bars_[static_cast<std::size_t>(bar)].info;
+  if (info.fMask & SIF_RANGE) {
+    info.nMin = own.nMin;
+    info.nMax = own.nMax;
+  }
+  if (info.fMask & SIF_PAGE) info.nPage = own.nPage;
+  if (info.fMask & SIF_POS) info.nPos = own.nPos;
+  if (info.fMask & SIF_TRACKPOS) info.nTrackPos = own.nTrackPos;
+  return true;
+}
+
+int TCustomControl::SetScrollPos(int bar, int pos, bool /*redraw*/) {
+  if (bar != SB_HORZ && bar != SB_VERT) return 0;
+  Bar& b = bars_[static_cast<std::size_t>(bar)];
+  const int previous = b.info.nPos;
+  b.info.nPos = pos;
+  ClampPosition(b.info);
+  b.info.nTrackPos = b.info.nPos;
+  SyncBarWidget(bar);
+  return previous;
+}
+
+void TCustomControl::ShowScrollBar(int bar, bool show) {
+  bool changed = false;
+  for (int which : {SB_HORZ, SB_VERT}) {
+    if (!Covers(bar, which)) continue;
+    Bar& b = bars_[static_cast<std::size_t>(which)];
+    if (show) BarWidget(which);
+    changed |= b.visible != show;
+    b.visible = show;
+  }
+  if (changed) LayoutFrame();
+}
+
+void TCustomControl::EnableScrollBar(int bar, UINT arrows) {
+  for (int which : {SB_HORZ, SB_VERT}) {
+    if (!Covers(bar, which)) continue;
+    bars_[static_cast<std::size_t>(which)].enabled = arrows != ESB_DISABLE_BOTH;
+    SyncBarWidget(which);
+  }
+}
+
+bool TCustomControl::ScrollBarVisible(int bar) const {
+  return (bar == SB_HORZ || bar == SB_VERT) && bars_[static_cast<std::size_t>(bar)].visible;
+}
+
+bool TCustomControl::ScrollBarEnabled(int bar) const {
+  return (bar == SB_HORZ || bar == SB_VERT) && bars_[static_cast<std::size_t>(bar)].enabled;
 }

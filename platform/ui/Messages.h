@@ -2,13 +2,21 @@
 // Window messages: private messages posted to a window from any thread and delivered,
 // in order, on the interface thread to the window's message handlers.
 
+#include <cstdint>
+
 #include "platform/rtl/WinTypes.h"
 
+constexpr UINT WM_SIZE = 0x0005;
 constexpr UINT WM_USER = 0x0400;
 constexpr UINT WM_APP = 0x8000;
 
 struct HWND__;
 using HWND = HWND__*;
+
+constexpr WORD LOWORD(std::uintptr_t value) { return static_cast<WORD>(value & 0xFFFF); }
+constexpr WORD HIWORD(std::uintptr_t value) { return static_cast<WORD>((value >> 16) & 0xFFFF); }
+constexpr WPARAM MAKEWPARAM(WORD low, WORD high) { return static_cast<WPARAM>(low) | (static_cast<WPARAM>(high) << 16); }
+constexpr LPARAM MAKELPARAM(WORD low, WORD high) { return static_cast<LPARAM>(MAKEWPARAM(low, high)); }
 
 struct TMessage {
   UINT Msg;

@@ -128,7 +128,7 @@ bool InputFilter::eventFilter(QObject* watched, QEvent* event) {
       TMouseButton button;
       if (!ButtonOf(mouse->button(), button)) return false;
       TShiftState shift = ShiftOf(mouse->modifiers(), mouse->buttons());
-      const QPoint at = mouse->position().toPoint();
+      const QPoint at = mouse->position().toPoint() - control_->ClientOrigin();
       if (event->type() == QEvent::MouseButtonRelease) {
         if (control_->OnMouseUp) RunHandler([&] { control_->OnMouseUp(control_, button, shift, at.x(), at.y()); });
         return false;
@@ -140,7 +140,7 @@ bool InputFilter::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseMove: {
       auto* mouse = static_cast<QMouseEvent*>(event);
       Remember(mouse->modifiers(), mouse->buttons());
-      const QPoint at = mouse->position().toPoint();
+      const QPoint at = mouse->position().toPoint() - control_->ClientOrigin();
       const TShiftState shift = ShiftOf(mouse->modifiers(), mouse->buttons());
       if (control_->OnMouseMove) RunHandler([&] { control_->OnMouseMove(control_, shift, at.x(), at.y()); });
       return false;
@@ -150,14 +150,17 @@ bool InputFilter::eventFilter(QObject* watched, QEvent* event) {
       Remember(wheel->modifiers(), wheel->buttons());
       // Qt counts the wheel in eighths of a degree, 15 degrees a notch: 120 a notch as well.
       const int delta = wheel->angleDelta().y();
-      if (delta == 0 || !control_->OnMouseWheel) return false;
-      const QPoint at = wheel->position().toPoint();
-      bool handled = false;
-      RunHandler([&] {
-        control_->OnMouseWheel(control_, ShiftOf(wheel->modifiers(), wheel->buttons()), delta, at.x(), at.y(), handled);
-      });
+      if (delta == 0) return false;
+      const QPoint at = wheel->position().toPoint() - control_->ClientOrigin();
+      const bool handled = control_->DoMouseWheel(ShiftOf(wheel->modifiers(), wheel->buttons()), delta, at.x(), at.y());
       return handled;
     }
+    case QEvent::Enter:
+      RunHandler([&] { control_->MouseEnter(); });
+      return false;
+    case QEvent::Leave:
+      RunHandler([&] { control_->MouseLeave(); });
+      return false;
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
       return keys_ && DeliverKey(static_cast<TWinControl&>(*control_), static_cast<QKeyEvent&>(*event));

@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include "platform/gfx/ScreenMetrics.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/WindowRegistry.h"
 
@@ -35,6 +36,13 @@ BOOL SetWindowPos(HWND window, HWND, int x, int y, int cx, int cy, UINT flags) {
 }
 
 int GetSystemMetrics(int index) {
+  switch (index) {
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL: return kScrollBarSize;
+    case SM_CXEDGE:
+    case SM_CYEDGE: return kClientEdgeSize;
+    default: break;
+  }
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return 0;
   switch (index) {

@@ -14,6 +14,10 @@ struct RECT {
 
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;
+constexpr int SM_CXVSCROLL = 2;
+constexpr int SM_CYHSCROLL = 3;
+constexpr int SM_CXEDGE = 45;
+constexpr int SM_CYEDGE = 46;
 
 constexpr UINT SWP_NOSIZE = 0x0001;
 constexpr UINT SWP_NOMOVE = 0x0002;
@@ -24,5 +28,6 @@ constexpr UINT SWP_NOACTIVATE = 0x0010;
 BOOL GetWindowRect(HWND window, RECT* rect);
 // Moves and sizes a window; `insertAfter` is not used (only SWP_NOZORDER moves are supported).
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
-// The primary screen's width (SM_CXSCREEN) or height (SM_CYSCREEN) in pixels; 0 otherwise.
+// The primary screen's width (SM_CXSCREEN) or height (SM_CYSCREEN) in pixels, the layer's
+// fixed scroll-bar and edge sizes; 0 otherwise.
 int GetSystemMetrics(int index);

@@ -1,4 +1,4 @@
-#include "bench/editor/peers/QtEditorLoads.h"
+#include "bench/editor/toolkit/QtEditorLoads.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>

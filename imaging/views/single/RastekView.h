@@ -1,0 +1,220 @@
+#pragma once
+// The single-image view: one raster shown at any zoom, scrolled by its bars, the wheel or
+// code. Three kinds of coordinates meet here: client pixels of the control; zoomed pixels
+// of the whole image drawn at the zoom, 0 at its top-left; bitmap pixels, rows from the
+// top. The view origin (ViewX, ViewY) is the zoomed pixel shown at the painted area's
+// left and top edge, and always the first zoomed pixel of a bitmap pixel, so that the
+// lookup tables stay valid for any origin.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "imaging/model/raster/Mask.h"
+#include "imaging/model/support/ViewParams.h"
+#include "imaging/views/base/RKView.h"
+#include "imaging/views/single/AnimPoly.h"
+#include "imaging/views/single/CoordTables.h"
+
+class TStream;
+
+// Change: 0 after a scroll, 1 after a zoom.
+using TViewChangeEvent = std::function<void(TObject* Sender, std::int32_t Change)>;
+// The handler may change the zoom about to be applied.
+using TRKZoomEvent = std::function<void(TObject* Sender, double& NewZoom)>;
+
+// Whether the coordinates handed to the selection operations are client or bitmap pixels.
+enum TRKSelectionBase : std::uint8_t { rksbClientArea, rksbBitmap };
+
+class TRastekView : public TRKView {
+ public:
+  explicit TRastekView(TComponent* Owner);
+  ~TRastekView() override;
+
+  // The base view's operations.
+  void SetBackGround(TColor Color) override;
+  TBitmap* GetFBitmap() override;
+  TRKBitmap* GetRKBitmap() override { return raster_.get(); }
+  TRKBitmap* GetAlphaChannel() override;
+  bool GetHasAlphaChannel() override;
+  void RemoveAlphaChannel(bool Merge) override;
+  void LockPaint() override { ++PaintLock; }
+  std::int32_t UnLockPaint() override;
+  std::int32_t NPUnLockPaint() override;
+  void ImageChange() override;
+  // Lays out (zoom, limits, bars, tables) and repaints.
+  void Update() override;
+  void UpdateNoPaint();
+  // Marks the client rectangle to be drawn anew without erasing it first.
+  void UpdateRect(const TRect& Rect);
+
+  // The image.
+  void Clear();
+  void Blank();
+  bool GetIsEmpty();
+  bool LegacyBitmap() const { return legacyBitmap_; }
+  virtual void SetLegacyBitmap(bool Value);
+  // Another view (its image, background and resolution), a framework bitmap (converted to
+  // 24 bits unless 1 or 24), or null (Clear); anything else is ignored.
+  void Assign(TObject* Source);
+
+  // Layout.
+  virtual bool HasParentWindow() const;
+  // 50 x 50 without a parent window.
+  virtual std::int32_t GetClientWidth() const;
+  virtual std::int32_t GetClientHeight() const;
+  virtual void UpdateLimits();
+  virtual void CalcPaintCoef();
+  virtual void CreateCoordConvLUT();
+
+  // Zoom, in per cent.
+  void SetZoom(double Value);
+  virtual void SetZoomNoUpdate(double Value);
+  void ZoomAt(std::int32_t X, std::int32_t Y, double Value);
+  void Fit();
+  void FitToWidth();
+  void FitToHeight();
+  double GetFitValue();
+  double GetOptimalZoom(std::int32_t Width, std::int32_t Height, std::int32_t AvailWidth, std::int32_t AvailHeight,
+                        bool Stretch, bool Shrink);
+  std::int32_t GetIdealZoom();
+  std::int32_t GetIdealComponentWidth();
+  std::int32_t GetIdealComponentHeight();
+  void CalcEdges(std::int32_t& EdgeX, std::int32_t& EdgeY);
+  bool Center() const { return center_; }
+  void SetCenter(bool Value);
+
+  // The view origin, in zoomed pixels.
+  void SetViewXY(std::int32_t X, std::int32_t Y);
+  void SetViewX(std::int32_t X);
+  void SetViewY(std::int32_t Y);
+  void GetMaxViewXY(std::int32_t& MaxX, std::int32_t& MaxY);
+  std::int32_t QuantizeViewX(std::int32_t X);
+  std::int32_t QuantizeViewY(std::int32_t Y);
+  void CenterImage();
+
+  // Scroll bars.
+  TScrollStyle ScrollBars() const { return scrollBars_; }
+  virtual void SetScrollBars(TScrollStyle Value);
+  bool GetScrollBarsAlwaysVisible() const { return scrollBarsAlwaysVisible_; }
+  void SetScrollBarsAlwaysVisible(bool Value);
+  bool RequiresScrollBars();
+  void HideHorizScrollBar();
+  void HideVertScrollBar();
+
+  // Client and bitmap coordinates; results outside the image are not clamped.
+  std::int32_t XScr2Bmp(std::int32_t X);
+  std::int32_t YScr2Bmp(std::int32_t Y);
+  std::int32_t XBmp2Scr(std::int32_t X);
+  std::int32_t YBmp2Scr(std::int32_t Y);
+
+  virtual void ViewChange(std::int32_t Change);
+
+  // The selection as the processing component reads and stores it.
+  TPoint* GetPolySelArray() { return selPoly_.Points.data(); }
+  std::int32_t GetPolySelCount() const { return static_cast<std::int32_t>(selPoly_.Points.size()); }
+  void SaveSelectionToStream(TStream& Stream);
+  // False, with the view unchanged, for a stream of another image size or one that is
+  // short or names impossible sizes or counts.
+  bool LoadSelectionFromStream(TStream& Stream);
+
+  // Layout state, read by painting, the selection and the components.
+  double Zoom = 100;
+  double ZoomFactor = 1;
+  double ZoomInverse = 1;
+  std::int32_t ViewX = 0;
+  std::int32_t ViewY = 0;
+  std::int32_t OffsetX = 0;
+  std::int32_t OffsetY = 0;
+  std::int32_t ExtentX = 0;
+  std::int32_t ExtentY = 0;
+  std::int32_t ZoomedWidth = 0;
+  std::int32_t ZoomedHeight = 0;
+  std::int32_t FirstCol = 0;
+  std::int32_t FirstRow = 0;
+  std::int32_t VisibleCols = 0;
+  std::int32_t VisibleRows = 0;
+  std::int32_t PaintWidth = 0;
+  std::int32_t PaintHeight = 0;
+  std::int32_t ImageWidth = 0;
+  std::int32_t ImageHeight = 0;
+  std::int32_t PaintLock = 0;
+  double HScrollUnit = 1;
+  double VScrollUnit = 1;
+  double ScrollMaxMargin = 0.5;
+  bool UpdateRepaints = true;
+  bool AutoFit = false;
+  bool AutoStretch = false;
+  bool AutoShrink = false;
+  TRKScrollBarParams HScrollBarParams;
+  TRKScrollBarParams VScrollBarParams;
+  TRKMouseWheelParams MouseWheelParams;
+
+  TRKMask SelectionMask;
+  bool HasSelection = false;
+  TRKSelectionBase SelectionBase = rksbClientArea;
+
+  TViewChangeEvent OnViewChange;
+  TNotifyEvent OnImageChange;
+  TRKZoomEvent OnZoomIn;
+  TRKZoomEvent OnZoomOut;
+
+ protected:
+  void Paint() override;
+  bool DoMouseWheel(TShiftState Shift, std::int32_t WheelDelta, std::int32_t X, std::int32_t Y) override;
+
+ private:
+  // The visible windows into the tables: where the painted area starts, and how many
+  // zoomed and bitmap pixels it spans.
+  struct Windows {
+    std::int32_t scrToBmp = 0;  // index of ScrToBmp at the origin
+    std::int32_t scrLength = 0;
+    std::int32_t bmpLength = 0;
+  };
+  struct TableKey {
+    double zoom = -1;
+    std::int32_t paintWidth = -1;
+    std::int32_t paintHeight = -1;
+    std::int32_t imageWidth = -1;
+    std::int32_t imageHeight = -1;
+  };
+
+  void Layout();
+  void ApplyAutoZoom();
+  void SetBars();
+  void SetBar(int Bar, std::int32_t ClientSize, std::int32_t MaxView, std::int32_t View, double& Unit);
+  bool ShowsBar(int Bar) const;
+  void ScrollMessage(int Bar, TMessage& Message);
+  std::int32_t ScrollTarget(int Bar, WORD Code, WORD Position);
+  // The origin a line step reaches: when the step stays inside the first bitmap pixel (zoomed
+  // wider than the step), the next pixel's first zoomed pixel.
+  std::int32_t LineStepTarget(int Bar, std::int32_t From, std::int32_t Step);
+  void SetViewAlong(int Bar, std::int32_t V);
+  void FitAlong(int Bar);
+  void RepaintAfterScroll();
+  std::int32_t Quantize(const TRKAxisTables& Tables, const Windows& W, std::int32_t ZoomedSize, std::int32_t V);
+  std::int32_t Scr2Bmp(const TRKAxisTables& Tables, const Windows& W, std::int32_t Offset, std::int32_t First,
+                       std::int32_t V);
+  std::int32_t Bmp2Scr(const TRKAxisTables& Tables, const Windows& W, std::int32_t Offset, std::int32_t View,
+                       std::int32_t First, std::int32_t V);
+  bool ZoomTooLarge(double Value) const;
+  std::int32_t ZoomedSize(std::int32_t ImageSize) const;
+
+  std::unique_ptr<TBitmap> frameworkBitmap_;
+  std::unique_ptr<TRKBitmap> raster_;
+  TRKAnimPoly selPoly_;
+  TRKAxisTables tablesX_;
+  TRKAxisTables tablesY_;
+  Windows windowX_;
+  Windows windowY_;
+  TableKey tableKey_;
+  std::int32_t lastImageWidth_ = 0;
+  std::int32_t lastImageHeight_ = 0;
+  TScrollStyle scrollBars_ = ssBoth;
+  bool scrollBarsAlwaysVisible_ = false;
+  bool legacyBitmap_ = true;
+  bool center_ = true;
+  bool updateNoPaint_ = false;
+  // Bars that appear and vanish run the layout again from inside it; this bounds the depth.
+  int layoutDepth_ = 0;
+};
