@@ -235,12 +235,9 @@ TEST(JpegWriter, LibraryErrorRaisesAfterSettingAborting) {
   TRKBitmap wide;
   wide.Allocate(70000, 1, rk24RGB);
   TIOParamsVals params(nullptr);
-  TMemoryStream s;
   bool aborting = false;
-  TProgressRec progress;
-  progress.Aborting = &aborting;
   try {
-    WriteJPegStream(s, wide, params, progress);
+    Encode(wide, params, &aborting);
     ADD_FAILURE() << "no exception";
   } catch (const ERKJpegException& e) {
     EXPECT_STREQ(e.what(), "Maximum supported image dimension is ? pixels");
@@ -267,13 +264,9 @@ TEST(JpegWriter, OneBitRasterAndDensity) {
 TEST(JpegWriter, EmptyRasterSetsAbortingAndWritesNothing) {
   TRKBitmap empty;
   TIOParamsVals params(nullptr);
-  TMemoryStream s;
   bool aborting = false;
-  TProgressRec progress;
-  progress.Aborting = &aborting;
-  WriteJPegStream(s, empty, params, progress);
+  EXPECT_TRUE(Encode(empty, params, &aborting).empty());
   EXPECT_TRUE(aborting);
-  EXPECT_EQ(s.Size(), 0);
 }
 
 }  // namespace

@@ -129,11 +129,12 @@ inline void Decode(const Bytes& jpeg, Decoded& d, bool paramsOnly = false, bool 
   ReadJPegStream(s, nullptr, d.bitmap, d.params, progress, paramsOnly, keepYCbCr);
 }
 
-inline Bytes Encode(TRKBitmap& bitmap, TIOParamsVals& params) {
+// Without Aborting given, the write must succeed.
+inline Bytes Encode(TRKBitmap& bitmap, TIOParamsVals& params, bool* Aborting = nullptr) {
   TMemoryStream s;
   bool aborting = false;
   TProgressRec progress;
-  progress.Aborting = &aborting;
+  progress.Aborting = Aborting != nullptr ? Aborting : &aborting;
   WriteJPegStream(s, bitmap, params, progress);
   EXPECT_FALSE(aborting);
   return BytesOf(s);
