@@ -106,3 +106,14 @@ printf '%s\r\n' '[Software\Marvex\Tolvane]' 'DefaultDir="/home/beacon/tolvane"' 
   > "$out/registry_store/both.ini"
 printf '%s\n' '[Other\Key]' 'Isx64=dword:0000002a' '' '[software\marvex\tolvane]' 'Isx64=dword:ffffffff' \
   'DefaultDir=C:\Tolvane' > "$out/registry_store/lower.ini"
+
+# JPEG files by cjpeg from an ImageMagick picture: baseline, progressive, grey, 4:4:4, RGB,
+# with restarts; an Adobe CMYK file by ImageMagick; a truncated copy.
+convert -size 24x17 plasma:fractal -seed 9 -depth 8 "$tmp/j.ppm"
+cjpeg -outfile "$out/jpeg_reader/baseline.jpg" "$tmp/j.ppm"
+cjpeg -progressive -outfile "$out/jpeg_reader/progressive.jpg" "$tmp/j.ppm"
+cjpeg -grayscale -outfile "$out/jpeg_reader/grey.jpg" "$tmp/j.ppm"
+cjpeg -sample 1x1 -optimize -outfile "$out/jpeg_reader/444.jpg" "$tmp/j.ppm"
+cjpeg -rgb -restart 1 -outfile "$out/jpeg_reader/rgb_restart.jpg" "$tmp/j.ppm"
+convert "$tmp/j.ppm" -colorspace CMYK "$out/jpeg_reader/cmyk.jpg"
+head -c 300 "$out/jpeg_reader/progressive.jpg" > "$out/jpeg_reader/truncated.jpg"
