@@ -7,8 +7,10 @@
 # figures come from Google Benchmark drivers, one iteration per benchmark per round.
 
 bench_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-# A Release build outside the source tree, reused from one run to the next.
-build_dir=${BUILD_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/tolvane-bench}
+# A Release build outside the source tree, reused from one run to the next; one per tree,
+# since a build folder belongs to the tree it was configured from.
+tree_key=$(printf '%s' "$bench_root" | cksum | cut -d' ' -f1)
+build_dir=${BUILD_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/tolvane-bench/$tree_key}
 # ImageMagick 6, as Debian ships it (no `magick` command).
 im=/usr/bin/convert
 
