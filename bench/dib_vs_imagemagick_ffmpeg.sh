@@ -15,7 +15,7 @@
 # comes.
 #
 # Usage: bench/dib_vs_imagemagick_ffmpeg.sh [RUNS]      (default 3)
-# BUILD_DIR (default ~/.cache/tolvane-bench, Release) is configured and dib_convert built in it if needed.
+# BUILD_DIR (default: a Release build of this tree under ~/.cache/tolvane-bench) is configured and dib_convert built in it if needed.
 set -euo pipefail
 shopt -s inherit_errexit
 export LC_ALL=C

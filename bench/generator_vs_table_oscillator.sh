@@ -10,7 +10,7 @@
 # heavier work than a table, so it is not timed here.
 #
 # Usage: bench/generator_vs_table_oscillator.sh [RUNS]      (default 5; the two alternate, after one warm-up each)
-# BUILD_DIR (default ~/.cache/tolvane-bench, Release) is configured and the two programs built in it if needed.
+# BUILD_DIR (default: a Release build of this tree under ~/.cache/tolvane-bench) is configured and the two programs built in it if needed.
 set -euo pipefail
 shopt -s inherit_errexit
 export LC_ALL=C

@@ -12,7 +12,7 @@
 # one-thread and threaded columns differ only in pinning.
 #
 # Usage: bench/jpeg_vs_djpeg_cjpeg.sh [RUNS]      (default 3)
-# BUILD_DIR (default ~/.cache/tolvane-bench, Release) is configured and jpeg_codec built in it if needed.
+# BUILD_DIR (default: a Release build of this tree under ~/.cache/tolvane-bench) is configured and jpeg_codec built in it if needed.
 set -euo pipefail
 shopt -s inherit_errexit
 export LC_ALL=C

@@ -7,7 +7,7 @@
 # most 1.5).
 #
 # Usage: bench/quantizer_quality.sh
-# BUILD_DIR (default ~/.cache/tolvane-bench, Release) is configured and quantize_photo built in it if needed.
+# BUILD_DIR (default: a Release build of this tree under ~/.cache/tolvane-bench) is configured and quantize_photo built in it if needed.
 set -euo pipefail
 shopt -s inherit_errexit
 export LC_ALL=C

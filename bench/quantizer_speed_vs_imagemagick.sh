@@ -14,7 +14,7 @@
 # and as it comes.
 #
 # Usage: bench/quantizer_speed_vs_imagemagick.sh [RUNS]      (default 3)
-# BUILD_DIR (default ~/.cache/tolvane-bench, Release) is configured and quantize_photo built in it if needed.
+# BUILD_DIR (default: a Release build of this tree under ~/.cache/tolvane-bench) is configured and quantize_photo built in it if needed.
 set -euo pipefail
 shopt -s inherit_errexit
 export LC_ALL=C

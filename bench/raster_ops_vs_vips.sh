@@ -12,7 +12,7 @@
 # VIPS_CONCURRENCY=1, and as it comes; ours runs pinned to the same processor and as it comes.
 #
 # Usage: bench/raster_ops_vs_vips.sh [RUNS]      (default 3)
-# BUILD_DIR (default ~/.cache/tolvane-bench, Release) is configured and raster_ops built in it if needed.
+# BUILD_DIR (default: a Release build of this tree under ~/.cache/tolvane-bench) is configured and raster_ops built in it if needed.
 set -euo pipefail
 shopt -s inherit_errexit
 export LC_ALL=C

@@ -10,7 +10,7 @@
 # by sox beforehand, untimed.
 #
 # Usage: bench/waveout_vs_sox.sh [RUNS]      (default 5)
-# BUILD_DIR (default ~/.cache/tolvane-bench, Release) is configured and waveout_cpu built in it if needed.
+# BUILD_DIR (default: a Release build of this tree under ~/.cache/tolvane-bench) is configured and waveout_cpu built in it if needed.
 set -euo pipefail
 shopt -s inherit_errexit
 export LC_ALL=C
