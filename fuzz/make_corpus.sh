@@ -117,3 +117,9 @@ cjpeg -sample 1x1 -optimize -outfile "$out/jpeg_reader/444.jpg" "$tmp/j.ppm"
 cjpeg -rgb -restart 1 -outfile "$out/jpeg_reader/rgb_restart.jpg" "$tmp/j.ppm"
 convert "$tmp/j.ppm" -colorspace CMYK "$out/jpeg_reader/cmyk.jpg"
 head -c 300 "$out/jpeg_reader/progressive.jpg" > "$out/jpeg_reader/truncated.jpg"
+
+# Texts for the memo's loader: every break style, mixed breaks, a NUL and a style code.
+printf 'one\r\ntwo\r\n\r\nthree' > "$out/text_load/crlf.txt"
+printf 'one\n\rtwo\n\r' > "$out/text_load/lfcr.txt"
+printf 'a\rb\r\rc\nd\r\ne\n\r' > "$out/text_load/mixed.txt"
+printf 'before\0after\nbold \002on\002 off\tand a tab\n' > "$out/text_load/nul_codes.txt"
