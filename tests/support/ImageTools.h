@@ -15,7 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "imaging/io/metadata/IOParamsVals.h"
+#include "imaging/model/raster/Mask.h"
 #include "imaging/model/raster/RKBitmap.h"
+#include "imaging/model/support/ProgressRec.h"
 #include "platform/rtl/Streams.h"
 
 namespace image_tools {
@@ -66,6 +69,39 @@ inline void LoadStream(TMemoryStream& stream, const std::string& bytes) {
 inline std::string StreamBytes(TMemoryStream& stream) {
   return {static_cast<const char*>(stream.Memory()), static_cast<std::size_t>(stream.Size())};
 }
+
+// What a format reader fills: a raster, its parameters, the failure flag, and the alpha mask
+// a reader may create (owned here).
+struct ReadTarget {
+  TRKBitmap raster;
+  TIOParamsVals params{nullptr};
+  bool aborting = false;
+  TProgressRec progress;
+  TRKMask* mask = nullptr;
+
+  ReadTarget() { progress.Aborting = &aborting; }
+  ~ReadTarget() { delete mask; }
+  ReadTarget(const ReadTarget&) = delete;
+  ReadTarget& operator=(const ReadTarget&) = delete;
+};
+
+// A memory stream that takes no more bytes once it would grow beyond Limit: short writes.
+class ShortWriteStream : public TMemoryStream {
+ public:
+  explicit ShortWriteStream(std::int32_t limit) : limit_(limit) {}
+  std::int32_t Write(const void* Buffer, std::int32_t Count) override {
+    return TMemoryStream::Write(Buffer, Size() + Count > limit_ ? 0 : Count);
+  }
+
+ private:
+  std::int32_t limit_;
+};
+
+// Little-endian fields of written files.
+inline std::uint32_t LeWordAt(const std::string& b, std::size_t at) {
+  return static_cast<std::uint8_t>(b[at]) | static_cast<std::uint8_t>(b[at + 1]) << 8;
+}
+inline std::uint32_t LeDwordAt(const std::string& b, std::size_t at) { return LeWordAt(b, at) | LeWordAt(b, at + 2) << 16; }
 
 // Pixels in red, green, blue, alpha order, rows from the top.
 struct RgbaImage {

@@ -27,8 +27,10 @@ inline bool& AbortFlag(TProgressRec& Progress, bool& Local) { return Progress.Ab
 // files with large empty areas (run-length skips) through.
 constexpr std::int64_t kRasterSlackBytes = std::int64_t{16} << 20;
 constexpr std::int64_t kMaxExpansion = 1100;
-inline bool RasterFitsData(std::int64_t RasterBytes, std::int64_t DataBytes) {
-  return RasterBytes >= 0 && RasterBytes <= kRasterSlackBytes + kMaxExpansion * (DataBytes > 0 ? DataBytes : 0);
+// Rows of RowBytes each; compared by division, since the product may not fit in 64 bits.
+inline bool RasterFitsData(std::int64_t RowBytes, std::int64_t Rows, std::int64_t DataBytes) {
+  const std::int64_t limit = kRasterSlackBytes + kMaxExpansion * (DataBytes > 0 ? DataBytes : 0);
+  return RowBytes >= 0 && Rows > 0 && RowBytes <= limit / Rows;
 }
 
 inline std::uint16_t LeWord(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }

@@ -173,8 +173,8 @@ void ReadPNGStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
                                  ((h.colorType == PNG_COLOR_TYPE_PALETTE || h.bitDepth < 8) &&
                                   png_get_valid(png, info, PNG_INFO_tRNS) != 0));
   const bool interlaced = IOParams.PNG_Interlaced;
-  const std::int64_t rasterBytes = std::int64_t{w} * rows * (oneBit ? 1 : alpha ? 4 : 3) / (oneBit ? 8 : 1);
-  if (!RasterFitsData(rasterBytes, dataLeft)) {
+  const std::int64_t rowBytes = oneBit ? (std::int64_t{w} + 7) / 8 : std::int64_t{w} * (alpha ? 4 : 3);
+  if (!RasterFitsData(rowBytes, rows, dataLeft)) {
     aborting = true;
     return;
   }

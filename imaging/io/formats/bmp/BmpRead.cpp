@@ -196,13 +196,19 @@ void BMPReadStream(TStream& Stream, TRKBitmap& Bitmap, std::int32_t Size, TIOPar
   SetSampleFields(IOParams, h.BitCount);
   const bool rle = h.Compression == kCompressionRle8 || h.Compression == kCompressionRle4;
   IOParams.BMP_Compression = rle ? ioBMP_RLE : ioBMP_UNCOMPRESSED;
-  if (pixelOffset != 0) Stream.SetPosition(StreamPositionAdd(start, static_cast<std::int32_t>(pixelOffset)));
+  const std::int64_t pixelPos = pixelOffset != 0 ? std::int64_t{start} + pixelOffset : Stream.Position();
+  const bool pixelsInside = pixelPos <= Stream.Size();
+  if (pixelsInside) Stream.SetPosition(static_cast<std::int32_t>(pixelPos));
   if (ParamsOnly) return;
+  if (!pixelsInside) {
+    aborting = true;
+    return;
+  }
 
   const std::int64_t dataLeft = std::int64_t{Stream.Size()} - Stream.Position();
   const std::int64_t rowLen = StoredRowLength(h.Width, h.BitCount);
   const std::int64_t rasterRowLen = StoredRowLength(h.Width, h.BitCount == 1 ? 1 : 24);
-  if (h.Width <= 0 || st.rows <= 0 || h.BitCount == 0 || !RasterFitsData(rasterRowLen * st.rows, dataLeft)) {
+  if (h.Width <= 0 || st.rows <= 0 || h.BitCount == 0 || !RasterFitsData(rasterRowLen, st.rows, dataLeft)) {
     aborting = true;
     return;
   }

@@ -190,7 +190,7 @@ void ReadIconImage(TStream& s, TRKBitmap& bitmap, TIOParamsVals& p, bool paramsO
   const bool decodable = cursor ? im.bits == 1 || im.bits == 4 || im.bits == 8
                                 : im.bits == 1 || im.bits == 4 || im.bits == 8 || im.bits == 24 || im.bits == 32;
   const std::int64_t left = std::int64_t{s.Size()} - s.Position();
-  if (im.width <= 0 || im.height <= 0 || !RasterFitsData(std::int64_t{im.width} * im.height * 4, left)) {
+  if (im.width <= 0 || im.height <= 0 || !RasterFitsData(std::int64_t{im.width} * 4, im.height, left)) {
     aborting = true;
     return;
   }

@@ -46,15 +46,7 @@ std::string HandMadePng(std::uint32_t w, std::uint32_t h, std::uint8_t depth, st
   return {png.begin(), png.end()};
 }
 
-struct Reader {
-  TRKBitmap raster;
-  TIOParamsVals params{nullptr};
-  bool aborting = false;
-  TProgressRec progress;
-  TRKMask* mask = nullptr;
-
-  Reader() { progress.Aborting = &aborting; }
-  ~Reader() { delete mask; }
+struct Reader : image_tools::ReadTarget {
   void Read(const std::string& bytes, bool blend = false, bool paramsOnly = false) {
     TMemoryStream s;
     image_tools::LoadStream(s, bytes);
@@ -268,16 +260,9 @@ TEST(PngWrite, SixteenBitPaletteIsRefused) {
   EXPECT_FALSE(w.aborting);
 }
 
-class ShortStream : public TMemoryStream {
- public:
-  std::int32_t Write(const void* Buffer, std::int32_t Count) override {
-    return TMemoryStream::Write(Buffer, Size() + Count > 60 ? 0 : Count);
-  }
-};
-
 TEST(PngWrite, ShortWriteSetsAborting) {
   Writer w(64, 64);
-  ShortStream s;
+  image_tools::ShortWriteStream s(60);
   WritePNGStream(s, w.raster, w.params, w.progress, nullptr);
   EXPECT_TRUE(w.aborting);
 }

@@ -49,19 +49,13 @@ TEST_P(PngFromMagick, ReadsWhatPilDecodes) {
   ASSERT_TRUE(dir.Run(PilCommand("x.png"))) << dir.Log();
   TMemoryStream stream;
   LoadStream(stream, ReadFile(dir / "x.png"));
-  TRKBitmap raster;
-  TIOParamsVals params(nullptr);
-  bool aborting = false;
-  TProgressRec progress;
-  progress.Aborting = &aborting;
-  TRKMask* mask = nullptr;
-  ReadPNGStream(stream, raster, params, progress, false, mask, false);
-  std::unique_ptr<TRKMask> owned(mask);
-  EXPECT_FALSE(aborting);
-  EXPECT_EQ(raster.PixelFormat, c.oneBit ? rk1g : rk24RGB);
+  ReadTarget t;
+  ReadPNGStream(stream, t.raster, t.params, t.progress, false, t.mask, false);
+  EXPECT_FALSE(t.aborting);
+  EXPECT_EQ(t.raster.PixelFormat, c.oneBit ? rk1g : rk24RGB);
   const RgbaImage truth = ReadNetpbm(dir / "truth.pam");
-  EXPECT_TRUE(SamePixels(raster, truth));
-  EXPECT_TRUE(SameAlpha(mask, truth));
+  EXPECT_TRUE(SamePixels(t.raster, truth));
+  EXPECT_TRUE(SameAlpha(t.mask, truth));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -89,19 +83,14 @@ TEST(PngFromMagickBackground, WhiteReadsAsWhite) {
   ASSERT_NE(file.find("bKGD"), std::string::npos);
   TMemoryStream stream;
   LoadStream(stream, file);
-  TRKBitmap raster;
-  TIOParamsVals params(nullptr);
-  bool aborting = false;
-  TProgressRec progress;
-  progress.Aborting = &aborting;
-  TRKMask* mask = nullptr;
-  ReadPNGStream(stream, raster, params, progress, false, mask, true);
-  EXPECT_EQ(mask, nullptr);
-  EXPECT_EQ(params.PNG_Background.r, 255);
-  EXPECT_EQ(params.PNG_Background.g, 255);
-  EXPECT_EQ(params.PNG_Background.b, 255);
+  ReadTarget t;
+  ReadPNGStream(stream, t.raster, t.params, t.progress, false, t.mask, true);
+  EXPECT_EQ(t.mask, nullptr);
+  EXPECT_EQ(t.params.PNG_Background.r, 255);
+  EXPECT_EQ(t.params.PNG_Background.g, 255);
+  EXPECT_EQ(t.params.PNG_Background.b, 255);
   // The left-hand column is fully transparent: composed over white it is white.
-  const TRGB clear = raster.GetPixels_rk24RGB(0, 4);
+  const TRGB clear = t.raster.GetPixels_rk24RGB(0, 4);
   EXPECT_TRUE(clear.r == 255 && clear.g == 255 && clear.b == 255);
 }
 

@@ -53,15 +53,10 @@ std::string Make(const Spec& s) {
   return {file.begin(), file.end()};
 }
 
-struct Reader {
-  TRKBitmap raster;
-  TIOParamsVals params{nullptr};
-  bool aborting = false;
-  TProgressRec progress;
+struct Reader : image_tools::ReadTarget {
   std::vector<std::int32_t> percents;
 
   Reader() {
-    progress.Aborting = &aborting;
     progress.OnProgress = [this](TObject*, std::int32_t p) { percents.push_back(p); };
   }
   void Read(const std::string& bytes, bool paramsOnly = false, std::int32_t at = 0) {
@@ -208,6 +203,9 @@ TEST(BmpRead, BadAndTruncatedFiles) {
   std::string hugeHeaderSize = good;
   hugeHeaderSize[17] = 0x70;
   std::string huge = Make({.width = 100000, .height = 100000, .pixels = {1, 2, 3}});
+  // Pixels said to lie 2 GB on, where a wrapped position would make the data look plentiful.
+  std::string farPixels = Make({.width = 100, .height = -100000, .pixels = {1, 2, 3}});
+  farPixels[13] = static_cast<char>(0x82);
   const struct {
     const char* name;
     std::string bytes;
@@ -216,7 +214,8 @@ TEST(BmpRead, BadAndTruncatedFiles) {
                {"header size 7", badHeaderSize},
                {"header beyond the file", hugeHeaderSize},
                {"palette beyond the file", Make({.bits = 8}).substr(0, 14 + 40 + 100)},
-               {"raster far larger than the data", huge}};
+               {"raster far larger than the data", huge},
+               {"pixel data beyond the file", farPixels}};
   for (const auto& c : cases) {
     Reader r;
     r.Read(c.bytes);

@@ -43,15 +43,11 @@ TEST_P(BmpFromTools, ReadsTheToolsPixels) {
   ASSERT_TRUE(dir.Run(c.truth)) << c.truth << dir.Log();
   TMemoryStream stream;
   LoadStream(stream, ReadFile(dir / "x.bmp"));
-  TRKBitmap raster;
-  TIOParamsVals params(nullptr);
-  bool aborting = false;
-  TProgressRec progress;
-  progress.Aborting = &aborting;
-  BMPReadStream(stream, raster, 0, params, progress, false);
-  EXPECT_FALSE(aborting);
-  EXPECT_EQ(raster.PixelFormat, c.bits == 1 ? rk1g : rk24RGB);
-  EXPECT_TRUE(SamePixels(raster, CutToBits(ReadNetpbm(dir / "truth.ppm"), c.channelBits)));
+  ReadTarget t;
+  BMPReadStream(stream, t.raster, 0, t.params, t.progress, false);
+  EXPECT_FALSE(t.aborting);
+  EXPECT_EQ(t.raster.PixelFormat, c.bits == 1 ? rk1g : rk24RGB);
+  EXPECT_TRUE(SamePixels(t.raster, CutToBits(ReadNetpbm(dir / "truth.ppm"), c.channelBits)));
 }
 
 const char* kMagickTruth = "/usr/bin/convert x.bmp -depth 8 PPM:truth.ppm";

@@ -8,13 +8,8 @@
 
 namespace {
 
-std::uint32_t Dword(const std::string& b, std::size_t at) {
-  return static_cast<std::uint8_t>(b[at]) | static_cast<std::uint8_t>(b[at + 1]) << 8 |
-         static_cast<std::uint8_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[at + 3])) << 24;
-}
-std::uint32_t Word(const std::string& b, std::size_t at) {
-  return static_cast<std::uint8_t>(b[at]) | static_cast<std::uint8_t>(b[at + 1]) << 8;
-}
+using image_tools::LeDwordAt;
+using image_tools::LeWordAt;
 
 struct Writer {
   TRKBitmap raster;
@@ -44,16 +39,16 @@ TEST(BmpWrite, TrueColourHeaderFields) {
   const std::string b = w.Write(7);
   ASSERT_FALSE(w.aborting);
   EXPECT_EQ(b.substr(0, 2), "BM");
-  EXPECT_EQ(Dword(b, 2), b.size());
-  EXPECT_EQ(Dword(b, 10), 54u);
-  EXPECT_EQ(Dword(b, 14), 40u);
-  EXPECT_EQ(Word(b, 28), 24u);
-  EXPECT_EQ(Dword(b, 30), 0u);
-  EXPECT_EQ(Dword(b, 34), 2 * 12u);
-  EXPECT_EQ(Dword(b, 38), 3780u);
-  EXPECT_EQ(Dword(b, 42), 11811u);
-  EXPECT_EQ(Dword(b, 46), 0u);
-  EXPECT_EQ(Dword(b, 50), 16777216u);
+  EXPECT_EQ(LeDwordAt(b, 2), b.size());
+  EXPECT_EQ(LeDwordAt(b, 10), 54u);
+  EXPECT_EQ(LeDwordAt(b, 14), 40u);
+  EXPECT_EQ(LeWordAt(b, 28), 24u);
+  EXPECT_EQ(LeDwordAt(b, 30), 0u);
+  EXPECT_EQ(LeDwordAt(b, 34), 2 * 12u);
+  EXPECT_EQ(LeDwordAt(b, 38), 3780u);
+  EXPECT_EQ(LeDwordAt(b, 42), 11811u);
+  EXPECT_EQ(LeDwordAt(b, 46), 0u);
+  EXPECT_EQ(LeDwordAt(b, 50), 16777216u);
 }
 
 TEST(BmpWrite, Rle8RowsAndEndOfBitmap) {
@@ -67,9 +62,9 @@ TEST(BmpWrite, Rle8RowsAndEndOfBitmap) {
   for (int x = 0; x < 300; ++x) w.raster.SetPixels_rk24RGB(x, 0, x < 5 ? colours[x] : TRGB{0x56, 0x34, 0x12});
   const std::string b = w.Write();
   ASSERT_FALSE(w.aborting);
-  EXPECT_EQ(Dword(b, 30), 1u);
-  EXPECT_EQ(Dword(b, 46), 256u);
-  const std::size_t data = Dword(b, 10);
+  EXPECT_EQ(LeDwordAt(b, 30), 1u);
+  EXPECT_EQ(LeDwordAt(b, 46), 256u);
+  const std::size_t data = LeDwordAt(b, 10);
   EXPECT_EQ(data, 14 + 40 + 1024u);
   const auto index = static_cast<char>(b[data + 1]);
   EXPECT_EQ(b.substr(data, 6), (std::string{static_cast<char>(255), index, 45, index, 0, 0}));
@@ -88,9 +83,9 @@ TEST(BmpWrite, CoreHeaderNeverEncodesAndStoresThreeBytesPerEntry) {
   w.params.BitsPerSample = 4;
   w.params.SamplesPerPixel = 1;
   const std::string b = w.Write();
-  EXPECT_EQ(Dword(b, 14), 12u);
-  EXPECT_EQ(Word(b, 24), 4u);
-  EXPECT_EQ(Dword(b, 10), 14 + 12 + 16 * 3u);
+  EXPECT_EQ(LeDwordAt(b, 14), 12u);
+  EXPECT_EQ(LeWordAt(b, 24), 4u);
+  EXPECT_EQ(LeDwordAt(b, 10), 14 + 12 + 16 * 3u);
   // One stored row of 4 bytes, then the end-of-bitmap code that RLE requests bring.
   EXPECT_EQ(b.size(), 14 + 12 + 48 + 4 + 2u);
 }
@@ -101,7 +96,7 @@ TEST(BmpWrite, OneBitRasterWithBlackWhitePalette) {
   w.raster.GetScanLine(0)[1] = 0x80;
   w.params.BitsPerSample = 1;
   const std::string b = w.Write();
-  EXPECT_EQ(Word(b, 28), 1u);
+  EXPECT_EQ(LeWordAt(b, 28), 1u);
   EXPECT_EQ(b.substr(54, 8), std::string("\0\0\0\0\xFF\xFF\xFF\0", 8));
   EXPECT_EQ(static_cast<std::uint8_t>(b[62]), 0xA5);
   EXPECT_EQ(static_cast<std::uint8_t>(b[63]), 0x80);
@@ -126,19 +121,12 @@ TEST(BmpWrite, TwoColourImageKeepsItsColours) {
   EXPECT_EQ(p.ColorMap[1 - first].g, 100);
 }
 
-class FailingStream : public TMemoryStream {
- public:
-  std::int32_t Write(const void* Buffer, std::int32_t Count) override {
-    return TMemoryStream::Write(Buffer, Size() + Count > 100 ? 0 : Count);
-  }
-};
-
 TEST(BmpWrite, ShortWriteSetsAbortingAndLeavesHeadersUnpatched) {
   Writer w(50, 50);
-  FailingStream s;
+  image_tools::ShortWriteStream s(100);
   BMPWriteStream(s, w.raster, w.params, w.progress);
   EXPECT_TRUE(w.aborting);
-  EXPECT_EQ(Dword(image_tools::StreamBytes(s), 2), 0u);
+  EXPECT_EQ(LeDwordAt(image_tools::StreamBytes(s), 2), 0u);
 }
 
 }  // namespace

@@ -11,16 +11,9 @@ namespace {
 
 using namespace ico_test;
 
-struct Reader {
-  TRKBitmap raster;
-  TIOParamsVals params{nullptr};
-  bool aborting = false;
-  TProgressRec progress;
-  TRKMask* mask = nullptr;
+struct Reader : image_tools::ReadTarget {
   TMemoryStream stream;
 
-  Reader() { progress.Aborting = &aborting; }
-  ~Reader() { delete mask; }
   void Read(const std::string& bytes, bool cursor = false, bool blend = false, bool paramsOnly = false) {
     image_tools::LoadStream(stream, bytes);
     if (cursor) {

@@ -47,27 +47,21 @@ TEST_P(IcoFromTools, ReadsWhatPilDecodes) {
   TMemoryStream stream;
   LoadStream(stream, ReadFile(dir / "x.ico"));
   ASSERT_TRUE(ICOTryStream(stream));
-  TRKBitmap raster;
-  TIOParamsVals params(nullptr);
-  params.ICO_Background = kBackground;
-  bool aborting = false;
-  TProgressRec progress;
-  progress.Aborting = &aborting;
-  TRKMask* mask = nullptr;
-  ICOReadStream(stream, raster, params, false, progress, mask, false);
-  std::unique_ptr<TRKMask> owned(mask);
-  ASSERT_FALSE(aborting);
-  EXPECT_EQ(params.ICO_BitCount[0], c.bits);
-  ASSERT_EQ(raster.Width, pil.width);
-  ASSERT_EQ(raster.Height, pil.height);
+  ReadTarget t;
+  t.params.ICO_Background = kBackground;
+  ICOReadStream(stream, t.raster, t.params, false, t.progress, t.mask, false);
+  ASSERT_FALSE(t.aborting);
+  EXPECT_EQ(t.params.ICO_BitCount[0], c.bits);
+  ASSERT_EQ(t.raster.Width, pil.width);
+  ASSERT_EQ(t.raster.Height, pil.height);
   for (std::int32_t y = 0; y < pil.height; ++y)
     for (std::int32_t x = 0; x < pil.width; ++x) {
-      const std::uint8_t* t = pil.At(x, y);
-      ASSERT_EQ(mask->GetScanLine(y)[x], t[3]) << x << "," << y;
+      const std::uint8_t* theirs = pil.At(x, y);
+      ASSERT_EQ(t.mask->GetScanLine(y)[x], theirs[3]) << x << "," << y;
       std::uint8_t ours[3];
-      RasterRgb(raster, x, y, ours);
-      if (c.bits == 32 || t[3] == 255) {
-        ASSERT_TRUE(ours[0] == t[0] && ours[1] == t[1] && ours[2] == t[2]) << x << "," << y;
+      RasterRgb(t.raster, x, y, ours);
+      if (c.bits == 32 || theirs[3] == 255) {
+        ASSERT_TRUE(ours[0] == theirs[0] && ours[1] == theirs[1] && ours[2] == theirs[2]) << x << "," << y;
       } else if (c.bits != 1) {
         ASSERT_TRUE(ours[0] == kBackground.r && ours[1] == kBackground.g && ours[2] == kBackground.b) << x << "," << y;
       }

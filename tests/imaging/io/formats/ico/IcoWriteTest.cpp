@@ -8,13 +8,8 @@
 
 namespace {
 
-std::uint32_t Dword(const std::string& b, std::size_t at) {
-  return static_cast<std::uint8_t>(b[at]) | static_cast<std::uint8_t>(b[at + 1]) << 8 |
-         static_cast<std::uint8_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[at + 3])) << 24;
-}
-std::uint32_t Word(const std::string& b, std::size_t at) {
-  return static_cast<std::uint8_t>(b[at]) | static_cast<std::uint8_t>(b[at + 1]) << 8;
-}
+using image_tools::LeDwordAt;
+using image_tools::LeWordAt;
 
 // Nearest-neighbour resizing, standing in for the processing component's resampler.
 void NearestResize(TRKBitmap& bitmap, std::int32_t w, std::int32_t h, bool) {
@@ -55,7 +50,7 @@ struct Writer {
 
 // The first AND byte of the image's bottom row (the AND bitmap follows the XOR rows).
 std::uint8_t FirstAndByte(const std::string& icon, std::size_t entry, std::int32_t side, std::int32_t bits) {
-  const std::size_t image = Dword(icon, 6 + 16 * entry + 12);
+  const std::size_t image = LeDwordAt(icon, 6 + 16 * entry + 12);
   const std::size_t xorBytes = static_cast<std::size_t>((side * bits + 31) / 32 * 4 * side);
   return static_cast<std::uint8_t>(icon[image + 40 + xorBytes]);
 }
@@ -69,7 +64,7 @@ TEST(IcoWrite, AndMaskFollowsAlphaExceptAt24Bits) {
   EXPECT_EQ(FirstAndByte(icon, 0, 32, 24), 0);
   EXPECT_EQ(FirstAndByte(icon, 1, 32, 32), 0x80);
   // 32 bits: the fourth byte of the bottom-left pixel is its alpha.
-  const std::size_t image = Dword(icon, 6 + 16 + 12);
+  const std::size_t image = LeDwordAt(icon, 6 + 16 + 12);
   EXPECT_EQ(static_cast<std::uint8_t>(icon[image + 40 + 3]), 100);
 }
 
@@ -77,7 +72,7 @@ TEST(IcoWrite, DirectoryOfPaletteImages) {
   Writer w(32);
   const std::string icon = w.Write({{16, 16}, {32, 32}}, {4, 8}, 100);
   ASSERT_FALSE(w.aborting);
-  EXPECT_EQ(Word(icon, 4), 2u);
+  EXPECT_EQ(LeWordAt(icon, 4), 2u);
   const struct {
     std::size_t entry;
     int side, colours;
@@ -88,14 +83,14 @@ TEST(IcoWrite, DirectoryOfPaletteImages) {
     const std::size_t e = 6 + 16 * c.entry;
     EXPECT_EQ(static_cast<std::uint8_t>(icon[e]), c.side);
     EXPECT_EQ(static_cast<std::uint8_t>(icon[e + 2]), c.colours);
-    EXPECT_EQ(Word(icon, e + 4), 0u);  // planes
-    EXPECT_EQ(Word(icon, e + 6), 0u);  // bit count
+    EXPECT_EQ(LeWordAt(icon, e + 4), 0u);  // planes
+    EXPECT_EQ(LeWordAt(icon, e + 6), 0u);  // bit count
     const std::uint32_t size = 40 + c.paletteBytes + c.xorBytes + static_cast<std::uint32_t>(c.side * 4);
-    EXPECT_EQ(Dword(icon, e + 8), size);
+    EXPECT_EQ(LeDwordAt(icon, e + 8), size);
     // Offsets count from the icon's first byte, not the stream's.
-    EXPECT_EQ(Dword(icon, e + 12), expectOffset);
+    EXPECT_EQ(LeDwordAt(icon, e + 12), expectOffset);
     expectOffset += size;
-    EXPECT_EQ(Dword(icon, Dword(icon, e + 12) + 8), static_cast<std::uint32_t>(c.side * 2));
+    EXPECT_EQ(LeDwordAt(icon, LeDwordAt(icon, e + 12) + 8), static_cast<std::uint32_t>(c.side * 2));
   }
   EXPECT_EQ(w.params.ColorMapCount, 256);
 }
@@ -115,16 +110,9 @@ TEST(IcoWrite, ReadsBackThroughTheReader) {
   EXPECT_EQ(back.GetPixels_rk24RGB(5, 9).g, 72);
 }
 
-class ShortStream : public TMemoryStream {
- public:
-  std::int32_t Write(const void* Buffer, std::int32_t Count) override {
-    return TMemoryStream::Write(Buffer, Size() + Count > 300 ? 0 : Count);
-  }
-};
-
 TEST(IcoWrite, ShortWriteIsAFailure) {
   Writer w(32);
-  ShortStream s;
+  image_tools::ShortWriteStream s(300);
   ICOWriteStream(s, w.raster, w.params, w.progress, std::vector<TIOICOSize>{{32, 32}}, std::vector<std::int32_t>{24});
   EXPECT_TRUE(w.aborting);
 }
@@ -146,9 +134,9 @@ TEST(IcoWriteImages, OneImagePerRasterAtItsOwnSizeAndDepth) {
   progress.Aborting = &aborting;
   ICOWriteImages(s, images, progress);
   const std::string icon = image_tools::StreamBytes(s);
-  EXPECT_EQ(Word(icon, 4), 2u);
+  EXPECT_EQ(LeWordAt(icon, 4), 2u);
   EXPECT_EQ(static_cast<std::uint8_t>(icon[6]), 16);
-  EXPECT_EQ(Word(icon, 6 + 6), 24u);
+  EXPECT_EQ(LeWordAt(icon, 6 + 6), 24u);
   EXPECT_EQ(static_cast<std::uint8_t>(icon[22]), 8);
   EXPECT_EQ(static_cast<std::uint8_t>(icon[22 + 2]), 16);
   EXPECT_EQ(b.params.ColorMapCount, 16);
