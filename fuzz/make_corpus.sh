@@ -123,3 +123,31 @@ printf 'one\r\ntwo\r\n\r\nthree' > "$out/text_load/crlf.txt"
 printf 'one\n\rtwo\n\r' > "$out/text_load/lfcr.txt"
 printf 'a\rb\r\rc\nd\r\ne\n\r' > "$out/text_load/mixed.txt"
 printf 'before\0after\nbold \002on\002 off\tand a tab\n' > "$out/text_load/nul_codes.txt"
+# Image files: bitmaps by ImageMagick (core, Windows and 124-byte headers, RLE8, bit fields,
+# 32 bits) and netpbm (OS/2); PNGs by ImageMagick (palette with tRNS, grey, 16-bit,
+# interlaced with alpha); icons by ppmtowinicon (1, 4, 8 bits with AND masks) and
+# ImageMagick (32 bits, two sizes).
+img="/usr/bin/convert -seed 9 -size 13x7 plasma:fractal -depth 8"
+$img "$tmp/i.ppm"
+pnmquant 16 "$tmp/i.ppm" > "$tmp/i16.ppm" 2>/dev/null
+/usr/bin/convert "$tmp/i.ppm" -threshold 50% "$tmp/i.pbm"
+/usr/bin/convert "$tmp/i16.ppm" -type palette "BMP2:$out/bmp_read/core4.bmp"
+/usr/bin/convert "$tmp/i16.ppm" -type palette "BMP3:$out/bmp_read/win4.bmp"
+/usr/bin/convert "$tmp/i.ppm" -colors 100 -type palette -compress RLE "BMP3:$out/bmp_read/rle8.bmp"
+/usr/bin/convert "$tmp/i.ppm" -define bmp:subtype=RGB565 "BMP:$out/bmp_read/v5_565.bmp"
+/usr/bin/convert "$tmp/i.ppm" -alpha set "BMP:$out/bmp_read/v5_32.bmp"
+ppmtobmp -os2 -bpp 1 "$tmp/i.pbm" > "$out/bmp_read/os2_1.bmp" 2>/dev/null
+ppmtobmp -os2 -bpp 24 "$tmp/i.ppm" > "$out/bmp_read/os2_24.bmp" 2>/dev/null
+/usr/bin/convert "$tmp/i.ppm" \( -size 13x7 gradient:white-black \) -alpha off -compose CopyOpacity -composite \
+  -depth 8 "$tmp/rgba.png"
+/usr/bin/convert "$tmp/rgba.png" -channel A -threshold 50% +channel -colors 30 "PNG8:$out/png_read/palette_trns.png"
+/usr/bin/convert "$tmp/i.ppm" -colorspace gray -define png:bit-depth=4 -define png:color-type=0 "$out/png_read/grey4.png"
+/usr/bin/convert "$tmp/i.ppm" -depth 16 "PNG48:$out/png_read/rgb16.png"
+/usr/bin/convert "$tmp/rgba.png" -interlace PNG "PNG32:$out/png_read/rgba_interlaced.png"
+/usr/bin/convert "$tmp/i.ppm" -resize 16x16! -depth 8 "$tmp/s16.ppm"
+pnmquant 16 "$tmp/s16.ppm" > "$tmp/s16q.ppm" 2>/dev/null
+/usr/bin/convert "$tmp/s16.ppm" -threshold 50% "$tmp/s16.pbm"
+/usr/bin/convert -size 16x16 gradient:black-white -threshold 50% "$tmp/and.pbm"
+ppmtowinicon -andpgms "$tmp/s16q.ppm" "$tmp/and.pbm" > "$out/ico_read/win4.ico" 2>/dev/null
+ppmtowinicon -andpgms "$tmp/s16.pbm" "$tmp/and.pbm" > "$out/ico_read/win1.ico" 2>/dev/null
+/usr/bin/convert "$tmp/rgba.png" -define icon:auto-resize=32,16 "$out/ico_read/magick32.ico"

@@ -1,0 +1,48 @@
+#pragma once
+// Small rules shared by the format filters: resolution units, the failure flag, and how
+// large a raster a file's data may ask for.
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "imaging/model/support/ProgressRec.h"
+
+// Pixels per metre to dots per inch, rounded half to even; 0 gives the fallback.
+inline std::int32_t DpiFromPixelsPerMetre(std::int32_t PixelsPerMetre, std::int32_t Fallback) {
+  const auto dpi = static_cast<std::int32_t>(std::nearbyint(static_cast<long double>(PixelsPerMetre) / 100 * 2.54L));
+  return dpi == 0 ? Fallback : dpi;
+}
+
+inline std::int32_t PixelsPerMetreFromDpi(std::int32_t Dpi) {
+  return static_cast<std::int32_t>(std::nearbyint(static_cast<long double>(Dpi) / 2.54L * 100));
+}
+
+// The flag a filter reports failure in: the caller's, or Local when the record has none.
+inline bool& AbortFlag(TProgressRec& Progress, bool& Local) { return Progress.Aborting ? *Progress.Aborting : Local; }
+
+// A reader allocates a raster only when the data left in the stream could plausibly
+// describe it: compressed data expand at most about a thousandfold, and a truncated file
+// still gets its full raster so that the rows it holds are kept. The slack lets small
+// files with large empty areas (run-length skips) through.
+constexpr std::int64_t kRasterSlackBytes = std::int64_t{16} << 20;
+constexpr std::int64_t kMaxExpansion = 1100;
+// Rows of RowBytes each; compared by division, since the product may not fit in 64 bits.
+inline bool RasterFitsData(std::int64_t RowBytes, std::int64_t Rows, std::int64_t DataBytes) {
+  const std::int64_t limit = kRasterSlackBytes + kMaxExpansion * (DataBytes > 0 ? DataBytes : 0);
+  return RowBytes >= 0 && Rows > 0 && RowBytes <= limit / Rows;
+}
+
+inline std::uint16_t LeWord(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+inline std::uint32_t LeDword(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+inline void PutLeWord(std::uint8_t* p, std::uint32_t v) {
+  p[0] = static_cast<std::uint8_t>(v);
+  p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+inline void PutLeDword(std::uint8_t* p, std::uint32_t v) {
+  PutLeWord(p, v);
+  PutLeWord(p + 2, v >> 16);
+}

@@ -1,0 +1,9 @@
+#pragma once
+// The framework's error for a picture that cannot be made or understood.
+
+#include "platform/rtl/SysUtils.h"
+
+class EInvalidGraphic : public Exception {
+ public:
+  using Exception::Exception;
+};
