@@ -3,28 +3,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "imaging/processing/component/OperationCaption.h"
 #include "imaging/processing/component/RastekProc.h"
 #include "imaging/processing/painting/Painting.h"
 #include "imaging/views/single/RastekView.h"
+#include "tests/imaging/views/ViewFixture.h"
 #include "platform/gfx/Bitmap.h"
-#include "platform/ui/Forms.h"
 
 namespace {
 
 constexpr TRGB kRed{0, 0, 255};
 constexpr TRGB kBlack{0, 0, 0};
 
-class ProcFixture : public ::testing::Test {
+class ProcFixture : public ViewFixture {
  protected:
-  int argc = 1;
-  char arg0[16] = "processing";
-  char* argv[2] = {arg0, nullptr};
-  TApplication app{argc, argv};
-  TForm* form = new TForm(&app);
-  TRastekView* view = new TRastekView(form);
   TRastekProc* proc = new TRastekProc(form);
 };
 
@@ -102,6 +97,21 @@ TEST_F(ProcFixture, ASoftMaskBlendsByItsWeight) {
   proc->Fill(kRed);
   // 255 x 128 / 256, rounded down.
   EXPECT_EQ(view->GetRKBitmap()->GetPixels_rk24RGB(0, 0).r, 127);
+}
+
+TEST_F(ProcFixture, SelectionEntriesGoBackIntoTheView) {
+  SetImage(8, 2);
+  DrawMask(view->SelectionMask, 1, {"..##....", "........"}, 1);
+  view->HasSelection = true;
+  proc->SetAttachedRastek(view);
+  proc->SaveUndoCaptioned("Select", rkuSelection);
+  ASSERT_EQ(proc->UndoPeekAt(0), rkuSelection);
+  view->SelectionMask.AllocateBits(8, 2, 1);
+  view->HasSelection = false;
+  proc->Undo();
+  EXPECT_TRUE(view->HasSelection);
+  EXPECT_TRUE(view->SelectionMask.IsPointInside(3, 0));
+  EXPECT_FALSE(view->SelectionMask.IsPointInside(4, 0));
 }
 
 TEST_F(ProcFixture, AnUnacceptedFormatLeavesImageAndStacksAlone) {
