@@ -1,0 +1,176 @@
+#pragma once
+// The processing component: one working raster, owned or borrowed, on which colour, tone,
+// geometry, filter, analysis and editing operations run, restricted to the selection of an
+// attached single-image view, with bounded undo and redo stacks.
+//
+// The working raster is an empty raster of the component's own after construction, a
+// framework bitmap wrapped in a raster of its own, a caller's raster, or an attached view's
+// raster (or the view's framework bitmap wrapped in a raster of its own). A borrowed raster
+// is never emptied or freed by the component: detaching only drops the reference and
+// leaves the component with an empty raster of its own again.
+//
+// Every image-changing operation runs in RunOperation: wrap an attached framework bitmap
+// again, check the pixel format, save an undo entry with the operation's caption, take the
+// selection, run the worker on the rectangle (or on a copy of the mask's box that goes back
+// through the mask), and Update.
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "imaging/model/raster/RKBitmap.h"
+#include "imaging/model/support/MsgWords.h"
+#include "imaging/model/support/ProgressRec.h"
+#include "imaging/processing/analysis/Statistics.h"
+#include "imaging/processing/component/WorkerRows.h"
+#include "platform/gfx/Font.h"
+#include "platform/gfx/Point.h"
+#include "platform/rtl/Classes.h"
+
+class TBitmap;
+class TMemoryStream;
+class TRKMask;
+class TRKView;
+
+enum TRKUndoSource : std::uint8_t { rkuUnknown, rkuImage, rkuSelection };
+
+// The preview dialog's options; bit 0 is "Lock preview" down at the start.
+using TPRPreviewsParams = std::uint8_t;
+constexpr TPRPreviewsParams prppDefaultLockPreview = 1;
+// The preview dialog's pages, one bit each.
+using TPreviewEffects = std::uint16_t;
+// Sender, then the preview dialog about to be shown.
+using TRKPreviewEvent = std::function<void(TObject* Sender, TObject* PreviewForm)>;
+
+class TRastekProc : public TComponent {
+ public:
+  explicit TRastekProc(TComponent* Owner);
+  ~TRastekProc() override;
+
+  // Attachment. At most one of a view, a framework bitmap and a caller's raster is in force.
+  TRKView* AttachedRastek() const { return view_; }
+  void SetAttachedRastek(TRKView* View);
+  TBitmap* AttachedBitmap() const { return attachedBitmap_; }
+  // Null while a view is attached leaves the view attached.
+  void SetAttachedBitmap(TBitmap* Bitmap);
+  // Null while a view is attached leaves the view attached.
+  void SetAttachedRKBitmap(TRKBitmap* Bitmap);
+  void SetRKBitmap(TRKBitmap* Bitmap);
+  TRKBitmap* GetRKBitmap() const { return raster_; }
+  bool OwnsBitmap() const { return ownedRaster_ != nullptr && raster_ == ownedRaster_.get(); }
+  // The view's observer: a new current image, or (Destroying) the view going away.
+  void OnBitmapChange(TObject* Sender, bool Destroying);
+
+  // The attached view's background, else the component's own (black at the start).
+  TColor GetBackground() const;
+  void SetBackground(TColor Color);
+
+  // Ends every operation that changed the image: the attached view lays itself out,
+  // repaints and announces the change.
+  void Update();
+  // The selection of the attached single-image view: the mask's box (x2, y2 exclusive)
+  // when it has set pixels, else the whole image. True when the view has a selection.
+  virtual bool GetReSel(std::int32_t& x1, std::int32_t& y1, std::int32_t& x2, std::int32_t& y2, TPoint*& PolySel,
+                        std::int32_t& PolySelCount, TRKMask*& Mask);
+  // The preview dialog is not part of the library yet: this answers as a cancelled dialog
+  // does, false with image and stacks unchanged.
+  bool DoPreviews(TPreviewEffects Effects);
+
+  // Undo and redo. Positions count from the newest entry, peek indexes from the oldest.
+  virtual void SaveUndo(TRKUndoSource Source);
+  virtual void Undo();
+  virtual void UndoAt(std::int32_t Position);
+  virtual void SaveRedo(TRKUndoSource Source);
+  virtual void ClearRedo();
+  virtual void Redo();
+  virtual void RedoAt(std::int32_t Position);
+  void SaveUndoCaptioned(const std::string& Caption, TRKUndoSource Source);
+  void SaveRedoCaptioned(const std::string& Caption, TRKUndoSource Source);
+  void ClearUndo();
+  void ClearUndoAt(std::int32_t Position);
+  void ClearAllUndo();
+  void ClearAllRedo();
+  TRKUndoSource UndoPeekAt(std::int32_t Index) const;
+  TRKUndoSource RedoPeekAt(std::int32_t Index) const;
+  bool CanUndo() const { return UndoCount() > 0; }
+  std::int32_t UndoCount() const;
+  std::int32_t RedoCount() const;
+  // Empty for a position outside the stack; writing there is ignored.
+  std::string UndoCaptions(std::int32_t Position) const;
+  void SetUndoCaptions(std::int32_t Position, const std::string& Caption);
+  std::string RedoCaptions(std::int32_t Position) const;
+  std::int32_t UndoLimit() const { return undoLimit_; }
+  // Values below 1 count as 1: every save needs a free slot.
+  void SetUndoLimit(std::int32_t Limit);
+
+  // Statistics (read only: no undo entry, no Update).
+  void GetHistogram(THistogramItem* Hist);
+  std::int32_t CalcImageNumColors();
+  void CalcDensityHistogram(std::int32_t* RowHist, std::int32_t* ColumnHist, std::int32_t RowScale,
+                            std::int32_t ColumnScale);
+  std::int32_t GetDominantColor(TRGB& Color);
+  bool ComputeImageEquality(TRKBitmap* Other, double& PSNRMin, double& PSNRMax, double& MSEMin, double& MSEMax,
+                            double& RMSEMin, double& RMSEMax, double& PeakMin, double& PeakMax, double& MAEMin,
+                            double& MAEMax);
+
+  // Hidden data in the low bits of a 24-bit image. Writing returns the data bytes stored,
+  // which the carrier's capacity may cut short; reading reports at most the capacity.
+  std::int32_t WriteHiddenData(const std::uint8_t* Data, std::int32_t Length);
+  std::int32_t WriteHiddenText(const std::string& Text);
+  std::int32_t GetHiddenDataSpace();
+  std::int32_t ReadHiddenData(std::uint8_t* Buffer, std::int32_t Size);
+  std::string ReadHiddenText();
+
+  // Painting.
+  void Fill(TRGB Color);
+  void PaintMark(std::int32_t Interval, TRGB Color);
+  void PaintPenMarker(std::int32_t x, std::int32_t y, std::int32_t Width, TColor Color, TColor RefColor,
+                      std::int32_t Tolerance);
+
+  bool AutoUndo = true;
+  TRKLocation UndoLocation = rkFile;
+  TMsgLanguage MsgLanguage = msSystem;
+  TPRPreviewsParams PreviewsParams = 0;
+  TFont PreviewFont;
+  TRKPreviewEvent OnPreview;
+  std::string FilterDirectory;
+  TRKProgressEvent OnProgress;
+
+ protected:
+  // A worker on a raster and a rectangle, x2 and y2 exclusive.
+  using TRectWorker = std::function<void(TRKBitmap* Bitmap, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                                         std::int32_t y2)>;
+  // Steps shared by every operation: a working raster exists, an attached framework bitmap
+  // is wrapped again, and the pixel format is one of Accepted (an empty list accepts all).
+  bool PrepareOperation(std::initializer_list<TRKPixelFormat> Accepted);
+  void RunOperation(const std::string& Caption, std::initializer_list<TRKPixelFormat> Accepted,
+                    const TRectWorker& Worker);
+  void RewrapAttachedBitmap();
+  // GetReSel's rectangle and mask, for operations that need no polygon.
+  TWorkerRect SelectionRect(TRKMask*& Mask);
+
+ private:
+  struct UndoEntry;
+  struct UndoStack;
+
+  void DetachViewObserver();
+  // Drops a borrowed raster (never emptying it) and makes an empty own one current.
+  void UseOwnEmptyRaster();
+  void ReleaseWorkingImage();
+  void SaveEntry(UndoStack& Stack, TRKUndoSource Source);
+  void SaveEntryCaptioned(UndoStack& Stack, const std::string& Caption, TRKUndoSource Source);
+  void RestoreEntry(UndoStack& Stack, std::int32_t Position);
+
+  TRKView* view_ = nullptr;
+  std::int32_t bitmapChangeHandle_ = -1;
+  TColor background_ = 0;
+  TBitmap* attachedBitmap_ = nullptr;
+  TRKBitmap* raster_ = nullptr;
+  std::unique_ptr<TRKBitmap> ownedRaster_;
+  std::unique_ptr<UndoStack> undo_;
+  std::unique_ptr<UndoStack> redo_;
+  std::int32_t undoLimit_ = 1;
+};
