@@ -1,0 +1,113 @@
+// Pages written by tiffcp, tiffset, ImageMagick and PIL (make_tiff_fixtures.py) read to the
+// pixels that PIL or ImageMagick give for their uncompressed copies.
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "imaging/io/codecs/lzw/TIFFLZWDecoder.h"
+#include "imaging/io/formats/tiff/TIFFRead.h"
+#include "platform/rtl/FileStream.h"
+
+namespace {
+
+struct Case {
+  std::string name;
+  std::string file;
+  std::string kind;
+  int orientation;
+  int page;
+};
+
+class TIFFOutsideTruth : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new QTemporaryDir();
+    const std::string command = std::string("/usr/bin/python3 ") + TIFF_FIXTURE_SCRIPT + " " + Dir();
+    ASSERT_EQ(std::system(command.c_str()), 0) << "scripts/setup installs libtiff-tools, ImageMagick and PIL";
+    RKInstallTIFFLZWDecoder();
+  }
+  static void TearDownTestSuite() { delete dir_; }
+  static std::string Dir() { return dir_->path().toStdString(); }
+
+  static std::vector<Case> Manifest() {
+    std::ifstream in(Dir() + "/manifest.txt");
+    std::vector<Case> cases;
+    Case c;
+    while (in >> c.name >> c.file >> c.kind >> c.orientation >> c.page) cases.push_back(c);
+    return cases;
+  }
+
+  static QTemporaryDir* dir_;
+};
+QTemporaryDir* TIFFOutsideTruth::dir_ = nullptr;
+
+struct Loaded {
+  TRKBitmap bitmap;
+  std::unique_ptr<TRKMask> mask;
+  TIOParamsVals params{nullptr};
+  bool aborting = false;
+  std::int32_t pages = 0;
+};
+
+void Load(const std::string& path, const Case& c, Loaded& out) {
+  TMemoryStream stream;
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << file.rdbuf();
+  const std::string data = bytes.str();
+  stream.Write(data.data(), static_cast<std::int32_t>(data.size()));
+  stream.SetPosition(0);
+  out.params.TIFF_ImageIndex = c.page;
+  out.params.TIFF_ApplyOrientation = c.orientation != 0;
+  TProgressRec progress;
+  progress.Aborting = &out.aborting;
+  TRKMask* mask = nullptr;
+  TIFFReadStream(&out.bitmap, stream, out.pages, &out.params, progress, false, mask, true, false);
+  out.mask.reset(mask);
+}
+
+TEST_F(TIFFOutsideTruth, PagesReadToTheIndependentReadersPixels) {
+  const auto cases = Manifest();
+  ASSERT_GT(cases.size(), 50u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file + " page " + std::to_string(c.page));
+    Loaded got;
+    Load(Dir() + "/" + c.file, c, got);
+    if (c.kind == "jpeg") {
+      // Until the JPEG codec adapter is connected the page is refused, its parameters read.
+      EXPECT_TRUE(got.aborting);
+      EXPECT_EQ(got.params.TIFF_Compression, ioTIFF_JPEG);
+      continue;
+    }
+    ASSERT_FALSE(got.aborting);
+    const QImage ref = QImage(QString::fromStdString(Dir() + "/" + c.name + ".png")).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(ref.isNull());
+    ASSERT_EQ(got.bitmap.Width, ref.width());
+    ASSERT_EQ(got.bitmap.Height, ref.height());
+    int wrong = 0;
+    for (int y = 0; y < ref.height(); ++y)
+      for (int x = 0; x < ref.width(); ++x) {
+        const QRgb want = ref.pixel(x, y);
+        const TRGB have = got.bitmap.GetPixels(x, y);
+        if (have.r != qRed(want) || have.g != qGreen(want) || have.b != qBlue(want)) ++wrong;
+      }
+    EXPECT_EQ(wrong, 0);
+    if (c.kind == "alpha") {
+      ASSERT_TRUE(got.mask);
+      ASSERT_EQ(got.mask->Width, ref.width());
+      ASSERT_EQ(got.mask->Height, ref.height());
+      int wrongAlpha = 0;
+      for (int y = 0; y < ref.height(); ++y)
+        for (int x = 0; x < ref.width(); ++x)
+          if (got.mask->GetPixel(x, y) != qAlpha(ref.pixel(x, y))) ++wrongAlpha;
+      EXPECT_EQ(wrongAlpha, 0);
+    }
+  }
+}
+
+}  // namespace
