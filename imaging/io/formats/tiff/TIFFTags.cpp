@@ -151,6 +151,11 @@ std::vector<std::uint8_t> TIFFReadRawData(const TTIFFEnv& env, std::uint16_t Tag
 AnsiString TIFFReadString(const TTIFFEnv& env, std::uint16_t Tag) {
   const TTIFFTag* t = Find(env, Tag);
   if (!t || t->DataNum <= 0) return {};
+  // Strings of up to four bytes are held in the entry, as for every other type.
+  if (t->DataNum <= 4) {
+    const auto b = InlineBytes(env, *t);
+    return AnsiString(reinterpret_cast<const char*>(b.data()), static_cast<std::size_t>(t->DataNum));
+  }
   AnsiString s(static_cast<std::size_t>(t->DataNum), '\0');
   if (!ReadAt(env, t->DataPos, s.data(), t->DataNum)) return {};
   return s;

@@ -52,7 +52,8 @@ std::vector<std::int32_t> TIFFReadArrayIntegers(const TTIFFEnv& env, std::uint16
 // DataNum values of the entry's type as bytes, cut to what the stream holds; empty when
 // absent.
 std::vector<std::uint8_t> TIFFReadRawData(const TTIFFEnv& env, std::uint16_t Tag);
-// DataNum bytes from the offset, as they are (a terminating zero stays); empty when absent.
+// DataNum bytes as they are (a terminating zero stays), from the entry when they fit in
+// it, else from the offset; empty when absent.
 AnsiString TIFFReadString(const TTIFFEnv& env, std::uint16_t Tag);
 // Up to four bytes held in the entry, in file order; empty when absent or longer.
 AnsiString TIFFReadMiniString(const TTIFFEnv& env, std::uint16_t Tag);
