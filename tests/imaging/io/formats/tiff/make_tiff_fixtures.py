@@ -106,6 +106,24 @@ fax = [('none', ['-c', 'none']), ('packbits', ['-c', 'packbits']), ('lzw', ['-c'
        ('g4_strips', ['-c', 'g4', '-r', '8']), ('g4_tiles', ['-c', 'g4', '-t', '-w', '32', '-l', '16'])]
 for sense in ('black', 'white'):
     variants('bw_' + sense, p(f'bw_{sense}_src.tif'), fax)
+# Pages made by fax2tiff from the raw Group 3 rows of a page tiffcp coded in one strip:
+# two-dimensional with EOL alignment and least significant bits first,
+# Group 4, and one-dimensional without alignment, most significant bits first.
+run('tiffcp', '-c', 'g3', '-r', '100000', p('bw_white_src.tif'), p('bw_g3_whole.tif'))
+whole = Image.open(p('bw_g3_whole.tif'))
+offset, count = whole.tag_v2[273][0], whole.tag_v2[279][0]
+with open(p('bw_g3_whole.tif'), 'rb') as f:
+    f.seek(offset)
+    raw = f.read(count)
+with open(p('bw_g3.raw'), 'wb') as f:
+    f.write(raw)
+for tag, args in [('g3_2d', ['-6', '-a']), ('g4', ['-8']), ('g3_1d', ['-5', '-p', '-m'])]:
+    file = f'fax2tiff_{tag}.tif'
+    run('fax2tiff', '-M', '-X', str(FW), *args, '-o', p(file), p('bw_g3.raw'))
+    run('tiffcp', '-c', 'none', p(file), p(f'fax2tiff_{tag}_none.tif'))
+    reference(f'fax2tiff_{tag}', Image.open(p(f'fax2tiff_{tag}_none.tif')))
+    add(f'fax2tiff_{tag}', file)
+
 # Pages of a multi-page file.
 run('tiffcp', p('grey_none.tif'), p('rgb_none.tif'), p('palette_none.tif'), p('multi.tif'))
 add('grey', 'multi.tif', 'rgb', 0, 0)
