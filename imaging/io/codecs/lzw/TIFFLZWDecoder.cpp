@@ -1,28 +1,22 @@
-#include "imaging/io/codecs/lzw/TIFFLZWDecoder.h"
+#include "imaging/io/codecs/lzw/TIFFLZW.h"
 
 #include <vector>
 
+#include "imaging/io/codecs/lzw/TIFFLZWCodes.h"
 #include "imaging/io/formats/LZWHooks.h"
 
 namespace {
 
-constexpr std::int32_t kClearCode = 256;
-constexpr std::int32_t kEndCode = 257;
-constexpr std::int32_t kFirstFree = 258;
-constexpr std::int32_t kTableSize = 4096;
-constexpr std::int32_t kShortestCode = 9;
-constexpr std::int32_t kLongestCode = 12;
-
 struct LZWState {
   std::int64_t bit = 0;
-  std::int32_t width = kShortestCode;
-  std::int32_t next = kFirstFree;
+  std::int32_t width = kLZWShortestCode;
+  std::int32_t next = kLZWFirstFree;
   std::int32_t previous = -1;
   bool ended = false;
   // Entries as (prefix code, last byte, length).
-  std::vector<std::int32_t> prefix = std::vector<std::int32_t>(kTableSize, -1);
-  std::vector<std::uint8_t> suffix = std::vector<std::uint8_t>(kTableSize, 0);
-  std::vector<std::int32_t> length = std::vector<std::int32_t>(kTableSize, 1);
+  std::vector<std::int32_t> prefix = std::vector<std::int32_t>(kLZWTableSize, -1);
+  std::vector<std::uint8_t> suffix = std::vector<std::uint8_t>(kLZWTableSize, 0);
+  std::vector<std::int32_t> length = std::vector<std::int32_t>(kLZWTableSize, 1);
   // Bytes decoded and not yet handed out, and the row handed out.
   std::vector<std::uint8_t> pending;
   std::size_t pendingStart = 0;
@@ -54,10 +48,10 @@ struct LZWState {
   // Decodes one more code; false at the end or on damage.
   bool Step(const std::uint8_t* data) {
     const std::int32_t code = ReadCode(data);
-    if (code == kEndCode) return false;
-    if (code == kClearCode) {
-      width = kShortestCode;
-      next = kFirstFree;
+    if (code == kLZWEndCode) return false;
+    if (code == kLZWClearCode) {
+      width = kLZWShortestCode;
+      next = kLZWFirstFree;
       previous = -1;
       return true;
     }
@@ -67,7 +61,7 @@ struct LZWState {
       previous = code;
       return true;
     }
-    if (next >= kTableSize || code > next) return false;
+    if (next >= kLZWTableSize || code > next) return false;
     const std::uint8_t first = code < next ? FirstByte(code) : FirstByte(previous);
     prefix[static_cast<std::size_t>(next)] = previous;
     suffix[static_cast<std::size_t>(next)] = first;
@@ -76,7 +70,7 @@ struct LZWState {
     Emit(code);
     previous = code;
     // The code width grows one code early, as TIFF writers do.
-    if (next + 1 >= (1 << width) && width < kLongestCode) ++width;
+    if (next + 1 >= (1 << width) && width < kLZWLongestCode) ++width;
     return true;
   }
 };
@@ -104,4 +98,7 @@ std::uint8_t* TIFFLZWDecompress(const std::uint8_t* Data, std::int32_t LineSize,
   return s->row.data();
 }
 
-void RKInstallTIFFLZWDecoder() { DefTIFF_LZWDECOMPFUNC = TIFFLZWDecompress; }
+void RKInstallTIFFLZW() {
+  DefTIFF_LZWDECOMPFUNC = TIFFLZWDecompress;
+  DefTIFF_LZWCOMPFUNC = TIFFLZWCompress;
+}

@@ -53,8 +53,10 @@ class TIFFBuilder {
   std::uint32_t lastNext = 0;
   static constexpr std::uint32_t kPageRef = 0xBA6E0000;
 
-  std::vector<std::uint8_t> Build() {
-    if (!entries_.empty()) NextPage();
+  // Leaves the builder as it was, so that it may be built again.
+  std::vector<std::uint8_t> Build() const {
+    auto pages = pages_;
+    if (!entries_.empty()) pages.push_back(entries_);
     std::vector<std::uint8_t> out = {static_cast<std::uint8_t>(intel_ ? 'I' : 'M'),
                                      static_cast<std::uint8_t>(intel_ ? 'I' : 'M')};
     Put16(out, 42);
@@ -62,12 +64,12 @@ class TIFFBuilder {
     // Directory sizes first, then their overflow values, then the data blocks.
     std::vector<std::uint32_t> pageAt;
     std::uint32_t at = 8;
-    for (auto& page : pages_) {
+    for (auto& page : pages) {
       pageAt.push_back(at);
       at += 2 + 12 * static_cast<std::uint32_t>(page.size()) + 4;
     }
     std::uint32_t overflowAt = at;
-    for (auto& page : pages_)
+    for (auto& page : pages)
       for (auto& e : page)
         if (e.bytes.size() > 4) overflowAt += static_cast<std::uint32_t>(e.bytes.size() + (e.bytes.size() & 1));
     std::vector<std::uint32_t> dataAt;
@@ -76,8 +78,8 @@ class TIFFBuilder {
       overflowAt += static_cast<std::uint32_t>(d.size());
     }
     std::vector<std::uint8_t> overflow;
-    for (std::size_t i = 0; i < pages_.size(); ++i) {
-      auto& page = pages_[i];
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      auto& page = pages[i];
       Put16(out, static_cast<std::uint16_t>(page.size()));
       for (auto& e : page) {
         ResolveData(e, dataAt);
@@ -94,7 +96,7 @@ class TIFFBuilder {
           if (e.bytes.size() & 1) overflow.push_back(0);
         }
       }
-      std::uint32_t next = i + 1 < pages_.size() ? pageAt[i + 1] : lastNext;
+      std::uint32_t next = i + 1 < pages.size() ? pageAt[i + 1] : lastNext;
       if (next >= kPageRef && next < kPageRef + 0x100) next = pageAt[next - kPageRef];
       Put32(out, next);
     }
@@ -108,7 +110,7 @@ class TIFFBuilder {
     entries_.push_back(std::move(e));
     return *this;
   }
-  void ResolveData(Entry& e, const std::vector<std::uint32_t>& dataAt) {
+  void ResolveData(Entry& e, const std::vector<std::uint32_t>& dataAt) const {
     if (e.type != 4) return;
     for (std::size_t i = 0; i + 4 <= e.bytes.size(); i += 4) {
       const std::uint32_t v = Get32(e.bytes.data() + i);

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "imaging/io/codecs/lzw/TIFFLZWDecoder.h"
+#include "imaging/io/codecs/lzw/TIFFLZW.h"
 #include "imaging/io/formats/tiff/TIFFRead.h"
 #include "platform/rtl/FileStream.h"
 
@@ -29,7 +29,7 @@ class TIFFOutsideTruth : public ::testing::Test {
     dir_ = new QTemporaryDir();
     const std::string command = std::string("/usr/bin/python3 ") + TIFF_FIXTURE_SCRIPT + " " + Dir();
     ASSERT_EQ(std::system(command.c_str()), 0) << "scripts/setup installs libtiff-tools, ImageMagick and PIL";
-    RKInstallTIFFLZWDecoder();
+    RKInstallTIFFLZW();
   }
   static void TearDownTestSuite() { delete dir_; }
   static std::string Dir() { return dir_->path().toStdString(); }
