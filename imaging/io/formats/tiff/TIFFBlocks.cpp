@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "imaging/io/formats/tiff/TIFFAbort.h"
 #include "imaging/io/formats/tiff/TIFFJpegStrip.h"
 #include "imaging/io/formats/tiff/TIFFPixels.h"
 #include "imaging/io/formats/tiff/TIFFRowDecoder.h"
@@ -56,12 +57,6 @@ std::vector<std::uint8_t> BlockData(const TTIFFVars& v, const Layout& l, TStream
   return data;
 }
 
-void Abort(TProgressRec& Progress) {
-  if (Progress.Aborting) *Progress.Aborting = true;
-}
-
-bool Aborted(const TProgressRec& Progress) { return Progress.Aborting && *Progress.Aborting; }
-
 class Reporter {
  public:
   Reporter(TProgressRec& p, std::int64_t units) : p_(p), per_(units > 0 ? 100.0 / static_cast<double>(units) : 0) {}
@@ -91,7 +86,7 @@ void DecodeJpegBlock(const TTIFFVars& v, std::vector<std::uint8_t> data, TRKBitm
   TRKBitmap block;
   const bool keep = v.Photometric == tiffRGB;
   TIFFDecodeJpeg(strip, tables.get(), block, single ? Progress : quiet, keep);
-  if (Aborted(Progress) || block.PixelFormat != rk24RGB) return;
+  if (TIFFAborted(Progress) || block.PixelFormat != rk24RGB) return;
   if (keep) {
     for (std::int32_t r = 0; r < block.Height; ++r) {
       std::uint8_t* p = block.GetScanLine(r);
@@ -109,7 +104,7 @@ void TIFFDecodeBlocks(const TTIFFVars& v, TStream& Stream, TRKBitmap& Bitmap, TR
   const std::int64_t perPlane = static_cast<std::int64_t>(l.across) * l.down;
   const bool jpeg = v.Compression == tiffJpeg;
   if (l.offsets->empty() || (jpeg && l.planes > 1)) {
-    if (!l.offsets->empty()) Abort(Progress);
+    if (!l.offsets->empty()) TIFFAbort(Progress);
     return;
   }
   const std::int64_t rowBytes64 =
@@ -129,7 +124,7 @@ void TIFFDecodeBlocks(const TTIFFVars& v, TStream& Stream, TRKBitmap& Bitmap, TR
     for (std::int32_t p = 0; p < l.planes; ++p) {
       const std::size_t index = static_cast<std::size_t>(p * perPlane + block);
       if (index >= l.offsets->size()) {
-        Abort(Progress);
+        TIFFAbort(Progress);
         return;
       }
       auto data = BlockData(v, l, Stream, index);
@@ -143,7 +138,7 @@ void TIFFDecodeBlocks(const TTIFFVars& v, TStream& Stream, TRKBitmap& Bitmap, TR
     for (std::int32_t r = 0; r < rows && !jpeg; ++r) {
       for (std::int32_t p = 0; p < l.planes; ++p) {
         if (!decoders[static_cast<std::size_t>(p)]->Next(planeRows[static_cast<std::size_t>(p)].data())) {
-          Abort(Progress);
+          TIFFAbort(Progress);
           return;
         }
         if (v.Predictor == 2 && !v.Fax())
@@ -158,8 +153,8 @@ void TIFFDecodeBlocks(const TTIFFVars& v, TStream& Stream, TRKBitmap& Bitmap, TR
         TIFFConvertPixels(samples.data(), width, v, dest, x, Mask ? Mask->GetScanLine(y + r) : nullptr);
       }
       report.Step();
-      if (Aborted(Progress)) return;
+      if (TIFFAborted(Progress)) return;
     }
-    if (Aborted(Progress)) return;
+    if (TIFFAborted(Progress)) return;
   }
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "imaging/io/formats/tiff/TIFFAbort.h"
 #include "imaging/io/formats/tiff/TIFFBlocks.h"
 #include "imaging/io/formats/tiff/TIFFJpegStrip.h"
 #include "imaging/io/formats/tiff/TIFFOrientation.h"
@@ -21,12 +22,6 @@ constexpr std::int64_t kLargestExpansion = 4096;
 constexpr std::int64_t kRasterFloorBytes = 16 << 20;
 // Old-style JPEG pages are one JPEG stream when the process is baseline or lossless.
 constexpr std::int32_t kOldJpegSingleStreamProcs = 2;
-
-void Abort(TProgressRec& Progress) {
-  if (Progress.Aborting) *Progress.Aborting = true;
-}
-
-bool Aborted(const TProgressRec& Progress) { return Progress.Aborting && *Progress.Aborting; }
 
 std::uint32_t FirstOffset(const std::uint8_t* header, bool intel) {
   return intel ? (header[4] | header[5] << 8 | header[6] << 16 | static_cast<std::uint32_t>(header[7]) << 24)
@@ -54,7 +49,7 @@ bool Plausible(const TTIFFVars& v) {
 void ReadOldJpeg(const TTIFFVars& v, TStream& Stream, TRKBitmap& Bitmap, TProgressRec& Progress) {
   const std::int64_t at = static_cast<std::int64_t>(v.Base) + v.JpegInterchangeFormat;
   if (at >= v.StreamSize) {
-    Abort(Progress);
+    TIFFAbort(Progress);
     return;
   }
   std::int64_t length = v.JpegInterchangeFormatLength;
@@ -77,12 +72,12 @@ void TIFFReadStream(TRKBitmap* Bitmap, TStream& Stream, std::int32_t& PageCount,
   env.StreamBase = RelativeOffsets ? Stream.Position() : 0;
   std::uint8_t header[kHeaderBytes];
   if (Stream.Read(header, kHeaderBytes) != kHeaderBytes) {
-    Abort(Progress);
+    TIFFAbort(Progress);
     return;
   }
   if (header[0] == 'I' && header[1] == 'I') env.Intel = true;
   else if (!(header[0] == 'M' && header[1] == 'M')) {
-    Abort(Progress);
+    TIFFAbort(Progress);
     return;
   }
   const std::uint32_t first = FirstOffset(header, env.Intel);
@@ -105,17 +100,17 @@ void TIFFReadStream(TRKBitmap* Bitmap, TStream& Stream, std::int32_t& PageCount,
   v.Base = env.StreamBase;
   v.StreamSize = Stream.Size();
   if (!TIFFReadPageVars(env, v)) {
-    Abort(Progress);
+    TIFFAbort(Progress);
     return;
   }
   TIFFFillParams(env, exif.get(), v, PageCount, *IOParams);
   if (v.ImageWidth <= 0 || v.ImageHeight <= 0 || !Plausible(v)) {
-    Abort(Progress);
+    TIFFAbort(Progress);
     return;
   }
   v.LZWDecompress = IOParams->TIFF_LZWDecompress ? IOParams->TIFF_LZWDecompress : DefTIFF_LZWDECOMPFUNC;
   if (v.Compression == tiffLZW && !v.LZWDecompress) {
-    Abort(Progress);
+    TIFFAbort(Progress);
     return;
   }
   if (ParamsOnly || !Bitmap) return;
@@ -139,10 +134,10 @@ void TIFFReadStream(TRKBitmap* Bitmap, TStream& Stream, std::int32_t& PageCount,
       Bitmap->Fill(v.Bilevel() ? 1 : 0);
       TIFFDecodeBlocks(v, Stream, *Bitmap, mask, Progress);
     }
-    if (IOParams->TIFF_ApplyOrientation && v.Orientation != 1 && !Aborted(Progress))
+    if (IOParams->TIFF_ApplyOrientation && v.Orientation != 1 && !TIFFAborted(Progress))
       TIFFApplyOrientation(*Bitmap, mask, v.Orientation);
   } catch (const EOutOfMemory&) {
-    Abort(Progress);
+    TIFFAbort(Progress);
   }
 }
 

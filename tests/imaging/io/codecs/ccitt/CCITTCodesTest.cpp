@@ -14,6 +14,11 @@ std::string EncodeRow(const std::string& picture) {
   return BytesToBits(buf.Data).substr(0, static_cast<std::size_t>(buf.Bits));
 }
 
+std::vector<std::uint8_t> StreamBytes(TMemoryStream& out) {
+  const auto* p = static_cast<const std::uint8_t*>(out.Memory());
+  return {p, p + out.Size()};
+}
+
 std::string Decode1D(const std::string& bits, int width, std::int64_t* endBit = nullptr) {
   const auto src = BitsToBytes(bits);
   std::vector<std::uint8_t> dest((width + 7) / 8);
@@ -82,8 +87,7 @@ TEST(CCITTCodes, TwoDimensionalGroup3TagsEveryRowAfterItsEndOfLine) {
   CCITTHuffmanPutLineG32D(row.data(), 4, out, pendingByte, pendingBits, ref, aborting);
   CCITTHuffmanPutLineG32D(row.data(), 4, out, pendingByte, pendingBits, ref, aborting);
   CCITTHuffmanPutLineG32D(nullptr, 0, out, pendingByte, pendingBits, ref, aborting);
-  const std::vector<std::uint8_t> bytes(static_cast<const std::uint8_t*>(out.Memory()),
-                                        static_cast<const std::uint8_t*>(out.Memory()) + out.Size());
+  const auto bytes = StreamBytes(out);
   // EOL 1 white-4 (1011) | EOL 0 vertical-0 (1) | EOL, then zero bits to a byte
   EXPECT_EQ(BytesToBits(bytes), "000000000001" "1" "1011" "000000000001" "0" "1" "000000000001" "00000");
   EXPECT_TRUE(ref.empty());
@@ -99,8 +103,7 @@ TEST(CCITTCodes, Group4DataEndWithTwoEndsOfLineAndAWholeByte) {
   bool aborting = false;
   CCITTHuffmanPutLineG4(row.data(), 8, out, pendingByte, pendingBits, ref, aborting);
   CCITTHuffmanPutLineG4(nullptr, 0, out, pendingByte, pendingBits, ref, aborting);
-  const std::vector<std::uint8_t> bytes(static_cast<const std::uint8_t*>(out.Memory()),
-                                        static_cast<const std::uint8_t*>(out.Memory()) + out.Size());
+  const auto bytes = StreamBytes(out);
   // horizontal (001) white 2 (0111) black 4 (011), vertical 0 (1), EOL EOL, 5 zero bits
   EXPECT_EQ(BytesToBits(bytes), "001" "0111" "011" "1" "000000000001" "000000000001" "00000");
 }

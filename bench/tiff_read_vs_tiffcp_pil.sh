@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The TIFF reader on an A4 page at 300 dpi in Group 4 (2480 x 3508, text set by ImageMagick)
+# and on a 24-megapixel uncompressed RGB page (6000 x 4000, a seeded ImageMagick plasma)
+# against libtiff's `tiffcp -c none` and PIL (`Image.open(...).load()`) on the same files.
+# Inputs are made once, untimed, on /dev/shm where it exists.
+#
+# Like for like: every side reads the file and decodes it into memory. Start-up is taken
+# away: each round also times the peer on a 1 x 1 page and subtracts it. tiffcp also writes
+# the decoded page (to the same memory folder), so its figures are an upper bound of
+# libtiff's decoding. Neither peer threads; they run pinned to one processor and as they
+# come, and so does ours.
+#
+# Usage: bench/tiff_read_vs_tiffcp_pil.sh [RUNS]      (default 3)
+# BUILD_DIR (default ~/.cache/tolvane-bench, Release) is configured and tiff_read built in it if needed.
+set -euo pipefail
+shopt -s inherit_errexit
+export LC_ALL=C
+
+runs=${1:-3}
+# shellcheck source=bench/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+require_imagemagick
+require tiffcp libtiff-tools
+require jq jq
+ours=$(bench_driver tiff_read)
+make_scratch tiff_read
+
+/usr/bin/python3 -c "
+import random
+random.seed(3)
+words = [''.join(random.choice('abcdefghijklmnopqrstuvwxyz') for _ in range(random.randint(2, 9))) for _ in range(900)]
+print(' '.join(random.choice(words) for _ in range(4200)))" >"$out/text.txt"
+"$im" -size 2480x3508 -density 300 -background white -fill black -pointsize 11 "caption:@$out/text.txt" \
+  -monochrome "$out/page.tif"
+tiffcp -c g4 "$out/page.tif" "$out/fax.tif"
+"$im" -seed 7 -size 6000x4000 plasma:fractal -depth 8 -type TrueColor "$out/plasma.tif"
+tiffcp -c none "$out/plasma.tif" "$out/rgb.tif"
+"$im" -size 1x1 xc:white -monochrome "$out/tiny.tif"
+pil='import sys; from PIL import Image; Image.open(sys.argv[1]).load()'
+
+# peer_round KEY PIN...: one round of both peers, run through PIN (nothing, or pinned).
+peer_round() {
+  local key=$1
+  shift
+  for page in tiny fax rgb; do
+    record "$key/tiffcp/$page" "$@" tiffcp -c none "$out/$page.tif" "$out/copy.tif"
+    record "$key/pil/$page" "$@" /usr/bin/python3 -c "$pil" "$out/$page.tif"
+  done
+}
+
+for ((i = 0; i < runs; i++)); do
+  record_ours "$ours" "$out/fax.tif" "$out/rgb.tif"
+  peer_round peer1 pinned
+  peer_round peer
+done
+
+table_header "$runs" "seconds, G4 page 2480 x 3508 and RGB page 6000 x 4000" peer
+for page in fax rgb; do
+  for peer in tiffcp pil; do
+    table_row "$page $peer" "$(value "ours/$page")" "$(value "ours1/$page")" \
+      "$(net "peer1/$peer/$page" "peer1/$peer/tiny")" "$(net "peer/$peer/$page" "peer/$peer/tiny")" -
+  done
+done
