@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr bool kBlackBit = true;
 constexpr bool kWhiteBit = false;
 
 void PutCode(TCCITTBitBuffer& buf, const TCCITTCode& c) { buf.Put(c.Code, c.Length); }
