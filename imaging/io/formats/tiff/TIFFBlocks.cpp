@@ -141,7 +141,7 @@ void TIFFDecodeBlocks(const TTIFFVars& v, TStream& Stream, TRKBitmap& Bitmap, TR
           TIFFAbort(Progress);
           return;
         }
-        if (v.Predictor == 2 && !v.Fax())
+        if (v.Predictor == kHorizontalDifferencing && v.Compression == tiffLZW)
           TIFFUndoPredictor(planeRows[static_cast<std::size_t>(p)].data(), l.blockWidth, l.samplesInPlane, v);
       }
       std::uint8_t* dest = Bitmap.GetScanLine(y + r);

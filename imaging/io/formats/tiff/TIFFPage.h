@@ -20,6 +20,8 @@ enum TTIFFPhotometricCode : std::uint16_t {
 // T4Options bits.
 constexpr std::int32_t kT4TwoDimensional = 1;
 constexpr std::int32_t kT4FillBits = 4;
+// Predictor of LZW rows stored as differences from the sample to their left.
+constexpr std::int32_t kHorizontalDifferencing = 2;
 // ExtraSamples value of an alpha channel that is not premultiplied.
 constexpr std::int32_t kExtraSampleUnassociatedAlpha = 2;
 

@@ -6,7 +6,7 @@
 
 #include "imaging/io/formats/tiff/TIFFPage.h"
 
-// Undoes horizontal differencing (predictor 2) in a row of Count pixels of SamplesInRow
+// Undoes horizontal differencing in a row of Count pixels of SamplesInRow
 // samples each, for 8- and 16-bit samples (16-bit in the file's byte order).
 void TIFFUndoPredictor(std::uint8_t* Row, std::int32_t Count, std::int32_t SamplesInRow, const TTIFFVars& v);
 

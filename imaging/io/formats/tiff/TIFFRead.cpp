@@ -7,6 +7,7 @@
 #include "imaging/io/formats/tiff/TIFFJpegStrip.h"
 #include "imaging/io/formats/tiff/TIFFOrientation.h"
 #include "imaging/io/formats/tiff/TIFFParams.h"
+#include "platform/rtl/FileStream.h"
 #include "platform/rtl/OutOfMemory.h"
 
 namespace {
@@ -149,4 +150,9 @@ std::int32_t _EnumTIFFImStream(TStream& Stream) {
   TRKMask* alpha = nullptr;
   TIFFReadStream(nullptr, Stream, pages, nullptr, progress, false, alpha, true, true);
   return pages;
+}
+
+std::int32_t EnumTIFFIm(const AnsiString& FileName) {
+  TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
+  return _EnumTIFFImStream(file);
 }

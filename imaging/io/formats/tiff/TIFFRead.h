@@ -23,3 +23,5 @@ void TIFFReadStream(TRKBitmap* Bitmap, TStream& Stream, std::int32_t& PageCount,
 
 // The number of pages of the TIFF at the stream's position.
 std::int32_t _EnumTIFFImStream(TStream& Stream);
+// The number of pages of a TIFF file; raises the file stream's error when it cannot be opened.
+std::int32_t EnumTIFFIm(const AnsiString& FileName);

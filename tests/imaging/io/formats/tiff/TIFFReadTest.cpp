@@ -1,6 +1,8 @@
 // The reader on small files laid out entry by entry: defaults, limits and damage.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "imaging/io/formats/tiff/TIFFRead.h"
 #include "tests/imaging/io/formats/tiff/TIFFBuilder.h"
 
@@ -147,6 +149,31 @@ TEST(TIFFRead, DifferentBitsPerSampleAndUnknownByteOrderAreRefused) {
   Result bad;
   Read({'X', 'X', 42, 0, 8, 0, 0, 0}, bad);
   EXPECT_TRUE(bad.aborting);
+}
+
+TEST(TIFFRead, AnAlphaSampleOfAPalettePageIsOpacity) {
+  // 2 x 1 palette page of 1-bit indexes with an 8-bit alpha sample each.
+  TIFFBuilder b(true);
+  const std::uint32_t data = b.AddData({0, 255, 1, 40});
+  b.Shorts(256, {2}).Shorts(257, {1}).Shorts(258, {8, 8}).Shorts(262, {3}).Shorts(277, {2}).Shorts(338, {2});
+  std::vector<std::uint16_t> map(3 * 256, 0);
+  map[1] = 0xFF00;  // index 1 red
+  b.Shorts(320, map).Longs(273, {TIFFBuilder::kDataRef + data}).Longs(279, {4});
+  Result r;
+  TMemoryStream stream;
+  const auto file = b.Build();
+  stream.Write(file.data(), static_cast<std::int32_t>(file.size()));
+  stream.SetPosition(0);
+  TProgressRec progress;
+  progress.Aborting = &r.aborting;
+  TRKMask* mask = nullptr;
+  TIFFReadStream(&r.bitmap, stream, r.pages, &r.params, progress, false, mask, true, false);
+  std::unique_ptr<TRKMask> owned(mask);
+  ASSERT_FALSE(r.aborting);
+  ASSERT_TRUE(owned);
+  EXPECT_EQ(r.bitmap.GetPixels(1, 0).r, 255);
+  EXPECT_EQ(owned->GetPixel(0, 0), 255);
+  EXPECT_EQ(owned->GetPixel(1, 0), 40);
 }
 
 TEST(TIFFRead, LZWPagesWithoutADecoderAreRefused) {
