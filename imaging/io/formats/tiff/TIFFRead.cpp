@@ -132,7 +132,6 @@ void TIFFReadStream(TRKBitmap* Bitmap, TStream& Stream, std::int32_t& PageCount,
       ReadOldJpeg(v, Stream, *Bitmap, Progress);
     } else {
       Bitmap->Allocate(v.ImageWidth, v.ImageHeight, v.Bilevel() ? rk1g : rk24RGB);
-      Bitmap->Fill(v.Bilevel() ? 1 : 0);
       TIFFDecodeBlocks(v, Stream, *Bitmap, mask, Progress);
     }
     if (IOParams->TIFF_ApplyOrientation && v.Orientation != 1 && !TIFFAborted(Progress))
