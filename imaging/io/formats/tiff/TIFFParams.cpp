@@ -123,10 +123,9 @@ bool TIFFReadPageVars(const TTIFFEnv& env, TTIFFVars& v) {
   v.ImageWidth = TIFFReadSingleValDef(env, kImageWidth, 0);
   v.ImageHeight = TIFFReadSingleValDef(env, kImageLength, 0);
   v.SamplesPerPixel = TIFFReadSingleValDef(env, kSamplesPerPixel, 1);
-  v.BitsPerSample = TIFFReadIndexValN(env, kBitsPerSample, 0);
-  if (TIFFFindTAG(kBitsPerSample, env) < 0) v.BitsPerSample = 1;
-  for (std::int32_t i = 1; i < TIFFGetDataLength(env, kBitsPerSample); ++i)
-    if (TIFFReadIndexValN(env, kBitsPerSample, i) != v.BitsPerSample) return false;
+  v.BitsPerSample = TIFFFindTAG(kBitsPerSample, env) < 0 ? 1 : TIFFReadIndexValN(env, kBitsPerSample, 0);
+  for (const std::int32_t bits : TIFFReadArrayIntegers(env, kBitsPerSample))
+    if (bits != v.BitsPerSample) return false;
   v.Compression = static_cast<std::uint16_t>(TIFFReadSingleValDef(env, kCompression, tiffNone));
   v.Photometric = static_cast<std::uint16_t>(TIFFReadSingleValDef(env, kPhotometric, tiffRGB));
   v.FillOrder = TIFFReadSingleValDef(env, kFillOrder, 1);

@@ -149,6 +149,10 @@ TEST(TIFFRead, DifferentBitsPerSampleAndUnknownByteOrderAreRefused) {
   Result bad;
   Read({'X', 'X', 42, 0, 8, 0, 0, 0}, bad);
   EXPECT_TRUE(bad.aborting);
+  // A count of two thousand million values that are not in the file ends at once.
+  Result counted;
+  Read(GreyPage(true).Bytes(258, 3, 0x7FFFFFFF, {8, 0, 8, 0, 8, 0}).Build(), counted);
+  EXPECT_FALSE(counted.aborting);
 }
 
 TEST(TIFFRead, AnAlphaSampleOfAPalettePageIsOpacity) {
