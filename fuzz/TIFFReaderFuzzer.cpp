@@ -36,7 +36,9 @@ void ReadPage(const std::uint8_t* data, std::size_t size, std::int32_t page, boo
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size > (1u << 20)) return 0;
+  // A file may describe a raster of up to 2048 bytes per byte of its own; small inputs
+  // keep the rasters within the fuzzer's memory.
+  if (size > (1u << 14)) return 0;
   RKInstallTIFFLZW();
   ReadPage(data, size, 0, true);
   ReadPage(data, size, 1, false);

@@ -19,7 +19,7 @@ constexpr std::int32_t kLargestSamplesPerPixel = 16;
 // Pages may describe more pixels than their bytes hold (fax and LZW pack blank areas
 // tightly), but not without bound: a page is refused when its raster would need more than
 // this many bytes per byte of the file, plus a floor for small files.
-constexpr std::int64_t kLargestExpansion = 4096;
+constexpr std::int64_t kLargestExpansion = 2048;
 constexpr std::int64_t kRasterFloorBytes = 16 << 20;
 // Old-style JPEG pages are one JPEG stream when the process is baseline or lossless.
 constexpr std::int32_t kOldJpegSingleStreamProcs = 2;
@@ -38,12 +38,15 @@ bool Plausible(const TTIFFVars& v) {
   const std::int64_t h = v.ImageHeight;
   const std::int64_t rasterBytes = v.Bilevel() ? (w + 7) / 8 * h : w * 3 * h;
   if (w > limit || h > limit || rasterBytes > limit) return false;
+  std::int64_t blockWidth = w;
   if (v.Tiled()) {
     if (v.TileWidth <= 0 || v.TileLength <= 0) return false;
-    const std::int64_t tileRow = (static_cast<std::int64_t>(v.TileWidth) * v.SamplesPerPixel * v.BitsPerSample + 7) / 8;
+    blockWidth = v.TileWidth;
+    const std::int64_t tileRow = (blockWidth * v.SamplesPerPixel * v.BitsPerSample + 7) / 8;
     if (tileRow * v.TileLength > limit) return false;
   }
-  return (w * v.SamplesPerPixel * v.BitsPerSample + 7) / 8 <= limit;
+  // A block's row is also held as one 16-bit number per sample.
+  return blockWidth * v.SamplesPerPixel * static_cast<std::int64_t>(sizeof(std::uint16_t)) <= limit;
 }
 
 // The JPEG stream of an old-style JPEG page, decoded whole.
