@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The TIFF reader on an A4 page at 300 dpi in Group 4 (2480 x 3508, text set by ImageMagick)
+# The TIFF reader on an A4 page at 300 dpi in Group 4 (2480 x 3508, 80 lines of text set by PIL)
 # and on a 24-megapixel uncompressed RGB page (6000 x 4000, a seeded ImageMagick plasma)
 # against libtiff's `tiffcp -c none` and PIL (`Image.open(...).load()`) on the same files.
 # Inputs are made once, untimed, on /dev/shm where it exists.
@@ -25,17 +25,22 @@ require jq jq
 ours=$(bench_driver tiff_read)
 make_scratch tiff_read
 
-/usr/bin/python3 -c "
-import random
+/usr/bin/python3 - "$out/page.tif" <<'PY'
+import random, sys
+from PIL import Image, ImageDraw, ImageFont
 random.seed(3)
 words = [''.join(random.choice('abcdefghijklmnopqrstuvwxyz') for _ in range(random.randint(2, 9))) for _ in range(900)]
-print(' '.join(random.choice(words) for _ in range(4200)))" >"$out/text.txt"
-"$im" -size 2480x3508 -density 300 -background white -fill black -pointsize 11 "caption:@$out/text.txt" \
-  -monochrome "$out/page.tif"
+page = Image.new('1', (2480, 3508), 1)
+draw = ImageDraw.Draw(page)
+font = ImageFont.truetype('/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf', 34)
+for line in range(80):
+    draw.text((150, 150 + 40 * line), ' '.join(random.choice(words) for _ in range(16)), font=font, fill=0)
+page.save(sys.argv[1], dpi=(300, 300))
+PY
 tiffcp -c g4 "$out/page.tif" "$out/fax.tif"
 "$im" -seed 7 -size 6000x4000 plasma:fractal -depth 8 -type TrueColor "$out/plasma.tif"
 tiffcp -c none "$out/plasma.tif" "$out/rgb.tif"
-"$im" -size 1x1 xc:white -monochrome "$out/tiny.tif"
+"$im" -size 1x1 xc:white -type TrueColor "$out/tiny.tif"
 pil='import sys; from PIL import Image; Image.open(sys.argv[1]).load()'
 
 # peer_round KEY PIN...: one round of both peers, run through PIN (nothing, or pinned).

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <vector>
 
 #include "imaging/io/codecs/ccitt/CCITTBitRows.h"
 #include "imaging/io/codecs/ccitt/CCITTCodes.h"
@@ -40,10 +41,11 @@ RunLookup BuildRunLookup(TCCITTColour colour) {
   return lookup;
 }
 
+const RunLookup kWhiteLookup = BuildRunLookup(ccittWhite);
+const RunLookup kBlackLookup = BuildRunLookup(ccittBlack);
+
 Found LookupRun(TCCITTColour colour, std::uint32_t window) {
-  static const RunLookup white = BuildRunLookup(ccittWhite);
-  static const RunLookup black = BuildRunLookup(ccittBlack);
-  const std::uint16_t slot = (colour == ccittWhite ? white : black)[window >> (32 - kLookupBits)];
+  const std::uint16_t slot = (colour == ccittWhite ? kWhiteLookup : kBlackLookup)[window >> (32 - kLookupBits)];
   if (slot != 0) return {slot & 0xFF, slot >> 8};
   const int zeros = std::countl_zero(window);
   // End of line with 1 to 20 further zeros: entries 108 to 127.
@@ -70,10 +72,55 @@ ModeLookup BuildModeLookup() {
   return lookup;
 }
 
+const ModeLookup kModeLookup = BuildModeLookup();
+
 TCCITTMode LookupMode(std::uint32_t window) {
-  static const ModeLookup lookup = BuildModeLookup();
-  return static_cast<TCCITTMode>(lookup[window >> (32 - kModeLookupBits)]);
+  return static_cast<TCCITTMode>(kModeLookup[window >> (32 - kModeLookupBits)]);
 }
+
+std::array<std::int32_t, kCCITTModeCount> ModeLengths() {
+  std::array<std::int32_t, kCCITTModeCount> lengths{};
+  for (std::int32_t m = 0; m < kCCITTModeCount; ++m) lengths[static_cast<std::size_t>(m)] = CCITTModeCodes()[m].Length;
+  return lengths;
+}
+
+const std::array<std::int32_t, kCCITTModeCount> kModeLengths = ModeLengths();
+
+// The changing pixels of a reference row, in order, each starting a run of the other colour
+// than the one before it (the first a black run, as the row begins white), closed by
+// enough ends of row that b1 and b2 can always be taken.
+class ReferenceChanges {
+ public:
+  ReferenceChanges(const std::uint8_t* ref, std::int32_t width) : width_(width) {
+    changes_.clear();
+    // Decoded rows hold black as 0: the first change is the first 0 bit, the next a 1 bit.
+    bool bit = false;
+    for (std::int32_t x = CCITTFindBit(ref, width, 0, bit); x < width; x = CCITTFindBit(ref, width, x, bit)) {
+      changes_.push_back(x);
+      bit = !bit;
+    }
+    changes_.insert(changes_.end(), 3, width);
+  }
+
+  // b1 and b2 for a0 and its colour; a0 only grows within a row, so the search resumes.
+  void Find(std::int32_t a0, TCCITTColour colour, std::int32_t& b1, std::int32_t& b2) {
+    const std::int32_t from = a0 < 0 ? 0 : a0 + 1;
+    while (changes_[next_] < from) ++next_;
+    std::size_t i = next_;
+    // Even entries start black runs, which follow a white a0.
+    if ((i % 2 == 0) != (colour == ccittWhite)) ++i;
+    b1 = std::min(changes_[i], width_);
+    b2 = std::min(changes_[i + 1], width_);
+  }
+
+ private:
+  // Kept between rows so that its storage is reused.
+  static thread_local std::vector<std::int32_t> changes_;
+  std::size_t next_ = 0;
+  std::int32_t width_;
+};
+
+thread_local std::vector<std::int32_t> ReferenceChanges::changes_;
 
 TCCITTColour Other(TCCITTColour c) { return c == ccittWhite ? ccittBlack : ccittWhite; }
 
@@ -187,6 +234,7 @@ std::int64_t CCITT3_2D_GetLine(std::uint8_t* Dest, const std::uint8_t* Src, std:
   std::int32_t a0 = -1;
   TCCITTColour colour = ccittWhite;
   bool firstCode = true;
+  ReferenceChanges changes(Ref, Width);
   while (a0 < Width && !in.Exhausted()) {
     const std::int64_t codeStart = in.Pos;
     const std::uint32_t window = in.Window();
@@ -201,7 +249,7 @@ std::int64_t CCITT3_2D_GetLine(std::uint8_t* Dest, const std::uint8_t* Src, std:
       }
       mode = ccittEndOfLine;
     } else {
-      in.Pos += CCITTModeCodes()[mode].Length;
+      in.Pos += kModeLengths[mode];
     }
     const bool wasFirst = firstCode;
     firstCode = false;
@@ -211,7 +259,7 @@ std::int64_t CCITT3_2D_GetLine(std::uint8_t* Dest, const std::uint8_t* Src, std:
       case ccittTwelveZeros:
         break;
       case ccittPass:
-        CCITTReferenceChanges(Ref, Width, a0, colour == ccittWhite, true, b1, b2);
+        changes.Find(a0, colour, b1, b2);
         if (colour == ccittBlack) PaintBlack(Dest, Width, a0, b2);
         a0 = b2;
         break;
@@ -229,7 +277,7 @@ std::int64_t CCITT3_2D_GetLine(std::uint8_t* Dest, const std::uint8_t* Src, std:
       }
       case ccittVerticalL3: case ccittVerticalL2: case ccittVerticalL1: case ccittVertical0:
       case ccittVerticalR1: case ccittVerticalR2: case ccittVerticalR3: {
-        CCITTReferenceChanges(Ref, Width, a0, colour == ccittWhite, true, b1, b2);
+        changes.Find(a0, colour, b1, b2);
         a0 = std::max(a0, 0);
         // Kept inside the row and never behind a0, so that the next search starts on it.
         const std::int32_t a1 = std::clamp(b1 + (mode - ccittVertical0), a0, Width);
