@@ -3,32 +3,24 @@
 //
 //   tiff_read PAGE.tif [PAGE.tif ...] [--benchmark_... flags]
 //
-// One benchmark per file, named after it: reading the file into memory and decoding its
-// first page into a raster in memory, both inside the timing, as the peers do.
+// One benchmark per file, named after it: decoding its first page from a file stream into a
+// raster in memory, the file opened and read inside the timing, as the peers do.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <stdexcept>
-#include <vector>
 
 #include "imaging/io/formats/tiff/TIFFRead.h"
+#include "platform/rtl/FileStream.h"
 #include "raster_placement.h"
 
 namespace {
 
 void Read(benchmark::State& state, const char* path) {
   for (auto _ : state) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    const std::streamsize size = in.tellg();
-    std::vector<char> bytes(static_cast<std::size_t>(std::max<std::streamsize>(size, 0)));
-    in.seekg(0);
-    if (!in.read(bytes.data(), size)) return state.SkipWithError("cannot read the file");
-    TMemoryStream stream;
-    stream.Write(bytes.data(), static_cast<std::int32_t>(bytes.size()));
-    stream.SetPosition(0);
+    TFileStream stream(path, fmOpenRead | fmShareDenyWrite);
     std::optional<TRKBitmap> raster(std::in_place);
     PlaceInMemory(*raster);
     TIOParamsVals params(nullptr);

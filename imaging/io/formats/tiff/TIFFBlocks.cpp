@@ -46,12 +46,12 @@ Layout LayoutOf(const TTIFFVars& v) {
 }
 
 // The bytes of block i: its byte count (0 or missing: to the stream's end), cut to the stream.
-std::vector<std::uint8_t> BlockData(const TTIFFVars& v, const Layout& l, TStream& Stream, std::size_t i) {
+TStripBytes BlockData(const TTIFFVars& v, const Layout& l, TStream& Stream, std::size_t i) {
   const std::int64_t at = static_cast<std::int64_t>(v.Base) + (*l.offsets)[i];
   if (at < 0 || at >= v.StreamSize) return {};
   std::int64_t length = i < l.counts->size() ? (*l.counts)[i] : 0;
   if (length == 0 || length > v.StreamSize - at) length = v.StreamSize - at;
-  std::vector<std::uint8_t> data(static_cast<std::size_t>(length));
+  TStripBytes data(static_cast<std::size_t>(length));
   Stream.SetPosition(static_cast<std::int32_t>(at));
   data.resize(static_cast<std::size_t>(std::max(0, Stream.Read(data.data(), static_cast<std::int32_t>(length)))));
   return data;
@@ -71,7 +71,7 @@ class Reporter {
   std::int64_t done_ = 0;
 };
 
-void DecodeJpegBlock(const TTIFFVars& v, std::vector<std::uint8_t> data, TRKBitmap& Bitmap, std::int32_t x,
+void DecodeJpegBlock(const TTIFFVars& v, TStripBytes data, TRKBitmap& Bitmap, std::int32_t x,
                      std::int32_t y, const Layout& l, TProgressRec& Progress, bool single) {
   TMemoryStream strip;
   strip.Write(data.data(), static_cast<std::int32_t>(data.size()));
@@ -112,6 +112,7 @@ void TIFFDecodeBlocks(const TTIFFVars& v, TStream& Stream, TRKBitmap& Bitmap, TR
   const auto rowBytes = static_cast<std::int32_t>(rowBytes64);
   std::vector<std::vector<std::uint8_t>> planeRows(static_cast<std::size_t>(l.planes),
                                                    std::vector<std::uint8_t>(static_cast<std::size_t>(rowBytes) + 1));
+  std::vector<const std::uint8_t*> rowsOfPlanes(static_cast<std::size_t>(l.planes));
   std::vector<std::uint16_t> samples(static_cast<std::size_t>(l.blockWidth) * static_cast<std::size_t>(v.SamplesPerPixel));
   Reporter report(Progress, jpeg ? perPlane : static_cast<std::int64_t>(v.ImageHeight) * l.across);
 
@@ -137,19 +138,23 @@ void TIFFDecodeBlocks(const TTIFFVars& v, TStream& Stream, TRKBitmap& Bitmap, TR
     }
     for (std::int32_t r = 0; r < rows && !jpeg; ++r) {
       for (std::int32_t p = 0; p < l.planes; ++p) {
-        if (!decoders[static_cast<std::size_t>(p)]->Next(planeRows[static_cast<std::size_t>(p)].data())) {
+        auto& scratch = planeRows[static_cast<std::size_t>(p)];
+        rowsOfPlanes[static_cast<std::size_t>(p)] = decoders[static_cast<std::size_t>(p)]->Next(scratch.data());
+        if (!rowsOfPlanes[static_cast<std::size_t>(p)]) {
           TIFFAbort(Progress);
           return;
         }
+        // LZW rows are always decoded into the scratch row.
         if (v.Predictor == kHorizontalDifferencing && v.Compression == tiffLZW)
-          TIFFUndoPredictor(planeRows[static_cast<std::size_t>(p)].data(), l.blockWidth, l.samplesInPlane, v);
+          TIFFUndoPredictor(scratch.data(), l.blockWidth, l.samplesInPlane, v);
       }
       std::uint8_t* dest = Bitmap.GetScanLine(y + r);
       if (v.Bilevel()) {
-        TIFFCopyBilevel(planeRows[0].data(), width, v, dest, x);
-      } else {
+        TIFFCopyBilevel(rowsOfPlanes[0], width, v, dest, x);
+      } else if (l.planes > 1 ||
+                 !TIFFConvertBytes(rowsOfPlanes[0], width, v, dest, x, Mask ? Mask->GetScanLine(y + r) : nullptr)) {
         for (std::int32_t p = 0; p < l.planes; ++p)
-          TIFFUnpackSamples(planeRows[static_cast<std::size_t>(p)].data(), width, l.samplesInPlane, p, v, samples.data());
+          TIFFUnpackSamples(rowsOfPlanes[static_cast<std::size_t>(p)], width, l.samplesInPlane, p, v, samples.data());
         TIFFConvertPixels(samples.data(), width, v, dest, x, Mask ? Mask->GetScanLine(y + r) : nullptr);
       }
       report.Step();

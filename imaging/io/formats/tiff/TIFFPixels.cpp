@@ -140,6 +140,28 @@ void TIFFConvertPixels(const std::uint16_t* Samples, std::int32_t Count, const T
   }
 }
 
+bool TIFFConvertBytes(const std::uint8_t* Row, std::int32_t Count, const TTIFFVars& v, std::uint8_t* Dest,
+                      std::int32_t X, std::uint8_t* MaskRow) {
+  const std::int32_t spp = v.SamplesPerPixel;
+  const bool grey = (v.Photometric == tiffWhiteIsZero || v.Photometric == tiffBlackIsZero) && spp <= 2;
+  if (v.BitsPerSample != 8 || !(grey || (v.Photometric == tiffRGB && spp >= 3))) return false;
+  std::uint8_t* px = Dest + static_cast<std::int64_t>(X) * 3;
+  std::uint8_t* alpha = MaskRow && v.FillAlpha && spp >= (grey ? 2 : 4) ? MaskRow + X : nullptr;
+  const std::int32_t alphaSample = grey ? 1 : 3;
+  const std::uint8_t invert = v.Photometric == tiffWhiteIsZero ? 0xFF : 0x00;
+  for (std::int32_t x = 0; x < Count; ++x, Row += spp, px += 3) {
+    if (grey) {
+      px[0] = px[1] = px[2] = static_cast<std::uint8_t>(Row[0] ^ invert);
+    } else {
+      px[0] = Row[2];
+      px[1] = Row[1];
+      px[2] = Row[0];
+    }
+    if (alpha) alpha[x] = Row[alphaSample];
+  }
+  return true;
+}
+
 void TIFFCopyBilevel(const std::uint8_t* Bits, std::int32_t Count, const TTIFFVars& v, std::uint8_t* Row,
                      std::int32_t X) {
   // The raster's 1 is white. Fax codes give white as 1 when 0 is white (WhiteIsZero); the

@@ -22,6 +22,11 @@ void TIFFUnpackSamples(const std::uint8_t* Row, std::int32_t Count, std::int32_t
 void TIFFConvertPixels(const std::uint16_t* Samples, std::int32_t Count, const TTIFFVars& v, std::uint8_t* Row,
                        std::int32_t X, std::uint8_t* MaskRow);
 
+// The same for a row of 8-bit RGB or grey samples of all planes at once, straight from its
+// bytes; false (nothing written) for other layouts, which go through TIFFUnpackSamples.
+bool TIFFConvertBytes(const std::uint8_t* Row, std::int32_t Count, const TTIFFVars& v, std::uint8_t* Dest,
+                      std::int32_t X, std::uint8_t* MaskRow);
+
 // Copies Count bits of a decoded bilevel row into an rk1g row from pixel X on, inverted
 // where the page's sense of 0 is not the raster's black.
 void TIFFCopyBilevel(const std::uint8_t* Bits, std::int32_t Count, const TTIFFVars& v, std::uint8_t* Row,

@@ -5,7 +5,7 @@
 
 #include "imaging/io/codecs/ccitt/CCITTDecode.h"
 
-TTIFFRowDecoder::TTIFFRowDecoder(const TTIFFVars& v, std::vector<std::uint8_t> Data, std::int32_t Width,
+TTIFFRowDecoder::TTIFFRowDecoder(const TTIFFVars& v, TStripBytes Data, std::int32_t Width,
                                  std::int32_t RowBytes)
     : v_(v), data_(std::move(Data)), width_(Width), rowBytes_(RowBytes) {
   length_ = static_cast<std::int32_t>(data_.size());
@@ -20,16 +20,21 @@ TTIFFRowDecoder::~TTIFFRowDecoder() {
   if (v_.Compression == tiffLZW && v_.LZWDecompress) v_.LZWDecompress(nullptr, 0, lzwState_);
 }
 
-bool TTIFFRowDecoder::Next(std::uint8_t* Row) {
+const std::uint8_t* TTIFFRowDecoder::Next(std::uint8_t* Scratch) {
+  if (v_.Compression != tiffNone) return Decode(Scratch) ? Scratch : nullptr;
+  if (pos_ >= length_) return nullptr;
+  const std::uint8_t* row = data_.data() + pos_;
+  pos_ += rowBytes_;
+  if (pos_ <= length_) return row;
+  // The strip ends inside this row: its missing bytes read as zeros.
+  const std::int64_t n = length_ - (pos_ - rowBytes_);
+  std::memcpy(Scratch, row, static_cast<std::size_t>(n));
+  std::memset(Scratch + n, 0, static_cast<std::size_t>(rowBytes_ - n));
+  return Scratch;
+}
+
+bool TTIFFRowDecoder::Decode(std::uint8_t* Row) {
   switch (v_.Compression) {
-    case tiffNone: {
-      if (pos_ >= length_) return false;
-      const std::int64_t n = std::min<std::int64_t>(rowBytes_, length_ - pos_);
-      std::memcpy(Row, data_.data() + pos_, static_cast<std::size_t>(n));
-      std::memset(Row + n, 0, static_cast<std::size_t>(rowBytes_ - n));
-      pos_ += rowBytes_;
-      return true;
-    }
     case tiffModifiedHuffman:
       if (pos_ >= length_) return false;
       pos_ += CCITTHuffmanGetLine(Row, data_.data() + pos_, static_cast<std::int32_t>(length_ - pos_), width_,
@@ -52,13 +57,13 @@ bool TTIFFRowDecoder::Next(std::uint8_t* Row) {
       return true;
     }
     case tiffPackBits:
-      return NextPackBits(Row);
+      return DecodePackBits(Row);
     default:
       return false;
   }
 }
 
-bool TTIFFRowDecoder::NextPackBits(std::uint8_t* Row) {
+bool TTIFFRowDecoder::DecodePackBits(std::uint8_t* Row) {
   if (pos_ >= length_) return false;
   std::int32_t filled = 0;
   while (filled < rowBytes_ && pos_ < length_) {
