@@ -110,4 +110,23 @@ TEST_F(TIFFOutsideTruth, PagesReadToTheIndependentReadersPixels) {
   }
 }
 
+TEST_F(TIFFOutsideTruth, ExifSubDirectoryAndIPTCOfExiftool) {
+  Loaded got;
+  Load(Dir() + "/exif.tif", Case{"rgb", "exif.tif", "rgb", 0, 0}, got);
+  ASSERT_FALSE(got.aborting);
+  EXPECT_EQ(got.params.EXIF_Make, std::string("Tolvane\0", 8));
+  EXPECT_DOUBLE_EQ(got.params.EXIF_ExposureTime, 1.0 / 125);
+  EXPECT_DOUBLE_EQ(got.params.EXIF_FNumber, 5.6);
+  EXPECT_DOUBLE_EQ(got.params.EXIF_FocalLength, 35);
+  EXPECT_EQ(got.params.GetEXIF_ISOSpeedRatings(0), 200);
+  EXPECT_EQ(got.params.EXIF_DateTimeOriginal, std::string("2026:12:12 10:00:00\0", 20));
+  EXPECT_EQ(got.params.EXIF_ExifVersion, "0232");
+  EXPECT_EQ(got.params.EXIF_UserCommentCode, std::string("ASCII\0\0\0", 8));
+  EXPECT_EQ(got.params.EXIF_UserComment, "beacon test");
+  const auto& iptc = got.params.IPTC_Info;
+  ASSERT_GE(iptc.GetCount(), 2);
+  EXPECT_EQ(iptc.GetStrings(iptc.IndexOf(2, 5)), "Harbour");
+  EXPECT_EQ(iptc.GetStrings(iptc.IndexOf(2, 25)), "alpha");
+}
+
 }  // namespace

@@ -137,6 +137,13 @@ for o in range(1, 9):
     run('convert', p(f'orient{o}.tif'), '-auto-orient', 'PNG32:' + p(f'orient{o}.png'))
     add(f'orient{o}', f'orient{o}.tif', 'alpha', o)
 
+# An EXIF sub-directory and IPTC datasets written by exiftool (its IPTC tag is LONGs).
+run('tiffcp', '-c', 'none', p('rgb_none.tif'), p('exif.tif'))
+run('exiftool', '-q', '-overwrite_original', '-ExposureTime=1/125', '-FNumber=5.6', '-ISO=200',
+    '-DateTimeOriginal=2026:12:12 10:00:00', '-UserComment=beacon test', '-FocalLength=35', '-Make=Tolvane',
+    '-IPTC:ObjectName=Harbour', '-IPTC:Keywords=alpha', p('exif.tif'))
+add('rgb', 'exif.tif')
+
 # JPEG pages go to the JPEG codec adapter.
 run('tiffcp', '-c', 'jpeg', p('rgb_none.tif'), p('rgb_jpeg.tif'))
 add('rgb', 'rgb_jpeg.tif', 'jpeg')
