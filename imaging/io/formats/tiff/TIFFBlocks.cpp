@@ -96,70 +96,84 @@ void DecodeJpegBlock(const TTIFFVars& v, TStripBytes data, TRKBitmap& Bitmap, st
   block.CopyRectTo(&Bitmap, 0, 0, x, y, std::min(block.Width, l.blockWidth), std::min(block.Height, l.blockHeight));
 }
 
+// The scratch rows of one row of every plane, and its samples spread out.
+struct RowBuffers {
+  RowBuffers(const TTIFFVars& v, const Layout& l, std::int32_t rowBytes)
+      : scratch(static_cast<std::size_t>(l.planes), std::vector<std::uint8_t>(static_cast<std::size_t>(rowBytes) + 1)),
+        rows(static_cast<std::size_t>(l.planes)),
+        samples(static_cast<std::size_t>(l.blockWidth) * static_cast<std::size_t>(v.SamplesPerPixel)) {}
+  std::vector<std::vector<std::uint8_t>> scratch;
+  std::vector<const std::uint8_t*> rows;
+  std::vector<std::uint16_t> samples;
+};
+
+// Decodes the rows of one block at (x, y) into the raster; false when a row is missing.
+bool DecodeRows(const TTIFFVars& v, const Layout& l, std::vector<std::unique_ptr<TTIFFRowDecoder>>& decoders,
+                RowBuffers& buf, std::int32_t x, std::int32_t y, TRKBitmap& Bitmap, TRKMask* Mask, Reporter& report,
+                const TProgressRec& Progress) {
+  const std::int32_t width = std::min(l.blockWidth, v.ImageWidth - x);
+  const std::int32_t rows = std::min(l.blockHeight, v.ImageHeight - y);
+  for (std::int32_t r = 0; r < rows; ++r) {
+    for (std::size_t p = 0; p < decoders.size(); ++p) {
+      buf.rows[p] = decoders[p]->Next(buf.scratch[p].data());
+      if (!buf.rows[p]) return false;
+      // LZW rows are always decoded into the scratch row.
+      if (v.Predictor == kHorizontalDifferencing && v.Compression == tiffLZW)
+        TIFFUndoPredictor(buf.scratch[p].data(), l.blockWidth, l.samplesInPlane, v);
+    }
+    std::uint8_t* dest = Bitmap.GetScanLine(y + r);
+    std::uint8_t* alpha = Mask ? Mask->GetScanLine(y + r) : nullptr;
+    if (v.Bilevel()) {
+      TIFFCopyBilevel(buf.rows[0], width, v, dest, x);
+    } else if (l.planes > 1 || !TIFFConvertBytes(buf.rows[0], width, v, dest, x, alpha)) {
+      for (std::int32_t p = 0; p < l.planes; ++p)
+        TIFFUnpackSamples(buf.rows[static_cast<std::size_t>(p)], width, l.samplesInPlane, p, v, buf.samples.data());
+      TIFFConvertPixels(buf.samples.data(), width, v, dest, x, alpha);
+    }
+    report.Step();
+    if (TIFFAborted(Progress)) break;
+  }
+  return true;
+}
+
 }  // namespace
 
 void TIFFDecodeBlocks(const TTIFFVars& v, TStream& Stream, TRKBitmap& Bitmap, TRKMask* Mask, TProgressRec& Progress) {
   const Layout l = LayoutOf(v);
-  if (l.across <= 0 || l.down <= 0) return;
-  const std::int64_t perPlane = static_cast<std::int64_t>(l.across) * l.down;
+  if (l.across <= 0 || l.down <= 0 || l.offsets->empty()) return;
   const bool jpeg = v.Compression == tiffJpeg;
-  if (l.offsets->empty() || (jpeg && l.planes > 1)) {
-    if (!l.offsets->empty()) TIFFAbort(Progress);
+  // JPEG blocks decode to colour, whole pixels at a time.
+  if (jpeg && (l.planes > 1 || Bitmap.PixelFormat != rk24RGB)) {
+    TIFFAbort(Progress);
     return;
   }
-  const std::int64_t rowBytes64 =
-      (static_cast<std::int64_t>(l.blockWidth) * l.samplesInPlane * v.BitsPerSample + 7) / 8;
-  const auto rowBytes = static_cast<std::int32_t>(rowBytes64);
-  std::vector<std::vector<std::uint8_t>> planeRows(static_cast<std::size_t>(l.planes),
-                                                   std::vector<std::uint8_t>(static_cast<std::size_t>(rowBytes) + 1));
-  std::vector<const std::uint8_t*> rowsOfPlanes(static_cast<std::size_t>(l.planes));
-  std::vector<std::uint16_t> samples(static_cast<std::size_t>(l.blockWidth) * static_cast<std::size_t>(v.SamplesPerPixel));
+  const std::int64_t perPlane = static_cast<std::int64_t>(l.across) * l.down;
+  const auto rowBytes =
+      static_cast<std::int32_t>((static_cast<std::int64_t>(l.blockWidth) * l.samplesInPlane * v.BitsPerSample + 7) / 8);
+  RowBuffers buf(v, l, rowBytes);
   Reporter report(Progress, jpeg ? perPlane : static_cast<std::int64_t>(v.ImageHeight) * l.across);
 
-  for (std::int64_t block = 0; block < perPlane; ++block) {
+  for (std::int64_t block = 0; block < perPlane && !TIFFAborted(Progress); ++block) {
     const std::int32_t x = static_cast<std::int32_t>(block % l.across) * l.blockWidth;
     const std::int32_t y = static_cast<std::int32_t>(block / l.across) * l.blockHeight;
-    const std::int32_t width = std::min(l.blockWidth, v.ImageWidth - x);
-    const std::int32_t rows = std::min(l.blockHeight, v.ImageHeight - y);
     std::vector<std::unique_ptr<TTIFFRowDecoder>> decoders;
-    for (std::int32_t p = 0; p < l.planes; ++p) {
-      const std::size_t index = static_cast<std::size_t>(p * perPlane + block);
-      if (index >= l.offsets->size()) {
-        TIFFAbort(Progress);
-        return;
-      }
-      auto data = BlockData(v, l, Stream, index);
-      if (jpeg) {
-        DecodeJpegBlock(v, std::move(data), Bitmap, x, y, l, Progress, perPlane == 1);
-        if (perPlane > 1) report.Step();
-        break;
-      }
-      decoders.push_back(std::make_unique<TTIFFRowDecoder>(v, std::move(data), l.blockWidth, rowBytes));
+    for (std::int32_t p = 0; p < l.planes && !jpeg; ++p) {
+      const auto index = static_cast<std::size_t>(p * perPlane + block);
+      if (index >= l.offsets->size()) break;
+      decoders.push_back(std::make_unique<TTIFFRowDecoder>(v, BlockData(v, l, Stream, index), l.blockWidth, rowBytes));
     }
-    for (std::int32_t r = 0; r < rows && !jpeg; ++r) {
-      for (std::int32_t p = 0; p < l.planes; ++p) {
-        auto& scratch = planeRows[static_cast<std::size_t>(p)];
-        rowsOfPlanes[static_cast<std::size_t>(p)] = decoders[static_cast<std::size_t>(p)]->Next(scratch.data());
-        if (!rowsOfPlanes[static_cast<std::size_t>(p)]) {
-          TIFFAbort(Progress);
-          return;
-        }
-        // LZW rows are always decoded into the scratch row.
-        if (v.Predictor == kHorizontalDifferencing && v.Compression == tiffLZW)
-          TIFFUndoPredictor(scratch.data(), l.blockWidth, l.samplesInPlane, v);
-      }
-      std::uint8_t* dest = Bitmap.GetScanLine(y + r);
-      if (v.Bilevel()) {
-        TIFFCopyBilevel(rowsOfPlanes[0], width, v, dest, x);
-      } else if (l.planes > 1 ||
-                 !TIFFConvertBytes(rowsOfPlanes[0], width, v, dest, x, Mask ? Mask->GetScanLine(y + r) : nullptr)) {
-        for (std::int32_t p = 0; p < l.planes; ++p)
-          TIFFUnpackSamples(rowsOfPlanes[static_cast<std::size_t>(p)], width, l.samplesInPlane, p, v, samples.data());
-        TIFFConvertPixels(samples.data(), width, v, dest, x, Mask ? Mask->GetScanLine(y + r) : nullptr);
-      }
-      report.Step();
-      if (TIFFAborted(Progress)) return;
+    const bool missing = jpeg ? static_cast<std::size_t>(block) >= l.offsets->size()
+                              : decoders.size() < static_cast<std::size_t>(l.planes);
+    if (missing) {
+      TIFFAbort(Progress);
+      return;
     }
-    if (TIFFAborted(Progress)) return;
+    if (jpeg) {
+      DecodeJpegBlock(v, BlockData(v, l, Stream, static_cast<std::size_t>(block)), Bitmap, x, y, l, Progress,
+                      perPlane == 1);
+      if (perPlane > 1) report.Step();
+    } else if (!DecodeRows(v, l, decoders, buf, x, y, Bitmap, Mask, report, Progress)) {
+      TIFFAbort(Progress);
+    }
   }
 }
