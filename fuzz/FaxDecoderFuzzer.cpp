@@ -28,8 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         byte += CCITTHuffmanGetLine(row.data(), strip.data() + byte, length - byte, width, fillOrder);
         FuzzCheck(byte <= length, "modified Huffman ran past its source");
         continue;
-      case 1: bit = _CCITTHuffmanGetLine(row.data(), strip.data(), length, width, bit, fillOrder); break;
-      default: bit = CCITT3_2D_GetLine(row.data(), strip.data(), length, width, ref.data(), bit, fillOrder, fillBits);
+      case 1:
+        bit = _CCITTHuffmanGetLine(row.data(), strip.data(), length, width, bit, fillOrder);
+        break;
+      default:
+        bit = CCITT3_2D_GetLine(row.data(), strip.data(), length, width, ref.data(), bit, fillOrder, fillBits);
     }
     FuzzCheck(bit >= before, "bit position went back");
     if (bit >= static_cast<std::int64_t>(length) * 8 || bit == before) return 0;

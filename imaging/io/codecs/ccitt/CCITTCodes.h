@@ -30,9 +30,19 @@ std::int32_t CCITTRunOfEntry(std::int32_t Entry);
 
 // Two-dimensional coding modes, in the order in which a lookup tries them.
 enum TCCITTMode : std::uint8_t {
-  ccittTwelveZeros, ccittPass, ccittHorizontal,
-  ccittVerticalL3, ccittVerticalL2, ccittVerticalL1, ccittVertical0, ccittVerticalR1, ccittVerticalR2,
-  ccittVerticalR3, ccittExtension2D, ccittExtension1D, ccittEndOfLine
+  ccittTwelveZeros,
+  ccittPass,
+  ccittHorizontal,
+  ccittVerticalL3,
+  ccittVerticalL2,
+  ccittVerticalL1,
+  ccittVertical0,
+  ccittVerticalR1,
+  ccittVerticalR2,
+  ccittVerticalR3,
+  ccittExtension2D,
+  ccittExtension1D,
+  ccittEndOfLine
 };
 constexpr std::int32_t kCCITTModeCount = 13;
 

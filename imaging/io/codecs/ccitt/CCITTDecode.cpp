@@ -213,7 +213,8 @@ std::int64_t _CCITTHuffmanGetLine(std::uint8_t* Dest, const std::uint8_t* Src, s
     }
     decodedAny = true;
     if (colour == ccittBlack) PaintBlack(Dest, Width, x, x + run);
-    x = static_cast<std::int32_t>(std::min<std::int64_t>(static_cast<std::int64_t>(x) + run, Width + kCCITTLongestMakeUp));
+    x = static_cast<std::int32_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(x) + run, Width + kCCITTLongestMakeUp));
     makeUpPending = f.Entry >= kCCITTFirstMakeUp;
     if (!makeUpPending) colour = Other(colour);
   }
@@ -270,13 +271,20 @@ std::int64_t CCITT3_2D_GetLine(std::uint8_t* Dest, const std::uint8_t* Src, std:
         a0 = std::max(a0, 0);
         const std::int32_t mid = a0 + std::min(run1, Width - a0);
         const std::int32_t end = mid + std::min(run2, Width - mid);
-        if (colour == ccittBlack) PaintBlack(Dest, Width, a0, mid);
-        else PaintBlack(Dest, Width, mid, end);
+        if (colour == ccittBlack)
+          PaintBlack(Dest, Width, a0, mid);
+        else
+          PaintBlack(Dest, Width, mid, end);
         a0 = end;
         break;
       }
-      case ccittVerticalL3: case ccittVerticalL2: case ccittVerticalL1: case ccittVertical0:
-      case ccittVerticalR1: case ccittVerticalR2: case ccittVerticalR3: {
+      case ccittVerticalL3:
+      case ccittVerticalL2:
+      case ccittVerticalL1:
+      case ccittVertical0:
+      case ccittVerticalR1:
+      case ccittVerticalR2:
+      case ccittVerticalR3: {
         changes.Find(a0, colour, b1, b2);
         a0 = std::max(a0, 0);
         // Kept inside the row and never behind a0, so that the next search starts on it.
@@ -286,7 +294,8 @@ std::int64_t CCITT3_2D_GetLine(std::uint8_t* Dest, const std::uint8_t* Src, std:
         colour = Other(colour);
         break;
       }
-      case ccittExtension2D: case ccittExtension1D:
+      case ccittExtension2D:
+      case ccittExtension1D:
         DecodeUncompressed(in, Dest, Width, a0, colour);
         break;
       case ccittEndOfLine:

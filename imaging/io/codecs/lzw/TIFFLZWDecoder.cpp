@@ -1,7 +1,6 @@
-#include "imaging/io/codecs/lzw/TIFFLZW.h"
-
 #include <vector>
 
+#include "imaging/io/codecs/lzw/TIFFLZW.h"
 #include "imaging/io/codecs/lzw/TIFFLZWCodes.h"
 #include "imaging/io/formats/LZWHooks.h"
 
@@ -28,8 +27,7 @@ struct LZWState {
 
   std::int32_t ReadCode(const std::uint8_t* data) {
     std::int32_t code = 0;
-    for (std::int32_t i = 0; i < width; ++i, ++bit)
-      code = code << 1 | (data[bit >> 3] >> (7 - (bit & 7)) & 1);
+    for (std::int32_t i = 0; i < width; ++i, ++bit) code = code << 1 | (data[bit >> 3] >> (7 - (bit & 7)) & 1);
     return code;
   }
 

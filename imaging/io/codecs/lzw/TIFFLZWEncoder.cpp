@@ -27,7 +27,9 @@ struct Encoder {
     }
   }
 
-  static std::size_t Slot(std::int32_t key) { return (static_cast<std::uint32_t>(key) * 2654435761u >> 19) % kHashSize; }
+  static std::size_t Slot(std::int32_t key) {
+    return (static_cast<std::uint32_t>(key) * 2654435761u >> 19) % kHashSize;
+  }
 
   void Clear() {
     Put(kLZWClearCode);

@@ -71,8 +71,8 @@ class Reporter {
   std::int64_t done_ = 0;
 };
 
-void DecodeJpegBlock(const TTIFFVars& v, TStripBytes data, TRKBitmap& Bitmap, std::int32_t x,
-                     std::int32_t y, const Layout& l, TProgressRec& Progress, bool single) {
+void DecodeJpegBlock(const TTIFFVars& v, TStripBytes data, TRKBitmap& Bitmap, std::int32_t x, std::int32_t y,
+                     const Layout& l, TProgressRec& Progress, bool single) {
   TMemoryStream strip;
   strip.Write(data.data(), static_cast<std::int32_t>(data.size()));
   strip.SetPosition(0);

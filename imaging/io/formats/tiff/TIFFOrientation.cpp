@@ -13,14 +13,22 @@ struct Source {
 // The stored pixel shown at (x, y) of the upright picture of a stored W x H page.
 Source StoredPixel(std::int32_t Orientation, std::int32_t x, std::int32_t y, std::int32_t W, std::int32_t H) {
   switch (Orientation) {
-    case 2: return {W - 1 - x, y};
-    case 3: return {W - 1 - x, H - 1 - y};
-    case 4: return {x, H - 1 - y};
-    case 5: return {y, x};
-    case 6: return {y, H - 1 - x};
-    case 7: return {W - 1 - y, H - 1 - x};
-    case 8: return {W - 1 - y, x};
-    default: return {x, y};
+    case 2:
+      return {W - 1 - x, y};
+    case 3:
+      return {W - 1 - x, H - 1 - y};
+    case 4:
+      return {x, H - 1 - y};
+    case 5:
+      return {y, x};
+    case 6:
+      return {y, H - 1 - x};
+    case 7:
+      return {W - 1 - y, H - 1 - x};
+    case 8:
+      return {W - 1 - y, x};
+    default:
+      return {x, y};
   }
 }
 
@@ -28,8 +36,9 @@ bool Swaps(std::int32_t Orientation) { return Orientation >= 5 && Orientation <=
 
 // Reorders a plane of Width x Height pixels of BitsPerPixel (1, 8 or 24) given by rows.
 template <typename RowOf>
-std::vector<std::uint8_t> Reordered(RowOf row, std::int32_t W, std::int32_t H, std::int32_t bpp, std::int32_t Orientation,
-                                    std::int32_t outW, std::int32_t outH, std::int32_t outRowLen) {
+std::vector<std::uint8_t> Reordered(RowOf row, std::int32_t W, std::int32_t H, std::int32_t bpp,
+                                    std::int32_t Orientation, std::int32_t outW, std::int32_t outH,
+                                    std::int32_t outRowLen) {
   std::vector<std::uint8_t> out(static_cast<std::size_t>(outRowLen) * static_cast<std::size_t>(outH), 0);
   for (std::int32_t y = 0; y < outH; ++y) {
     std::uint8_t* dst = out.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(outRowLen);
@@ -37,7 +46,8 @@ std::vector<std::uint8_t> Reordered(RowOf row, std::int32_t W, std::int32_t H, s
       const Source s = StoredPixel(Orientation, x, y, W, H);
       const std::uint8_t* src = row(s.y);
       if (bpp == 1) {
-        if (src[s.x >> 3] >> (7 - (s.x & 7)) & 1) dst[x >> 3] = static_cast<std::uint8_t>(dst[x >> 3] | (0x80 >> (x & 7)));
+        if (src[s.x >> 3] >> (7 - (s.x & 7)) & 1)
+          dst[x >> 3] = static_cast<std::uint8_t>(dst[x >> 3] | (0x80 >> (x & 7)));
       } else {
         const std::int32_t n = bpp / 8;
         std::memcpy(dst + x * n, src + s.x * n, static_cast<std::size_t>(n));
@@ -58,20 +68,21 @@ void TIFFApplyOrientation(TRKBitmap& Bitmap, TRKMask* Mask, std::int32_t Orienta
   const TRKPixelFormat format = Bitmap.PixelFormat;
   const std::int32_t bpp = format == rk1g ? 1 : 24;
   const std::int32_t outRowLen = (outW * bpp + 7) / 8;
-  const auto pixels = Reordered([&](std::int32_t y) { return Bitmap.GetScanLine(y); }, W, H, bpp, Orientation, outW,
-                                outH, outRowLen);
+  const auto pixels =
+      Reordered([&](std::int32_t y) { return Bitmap.GetScanLine(y); }, W, H, bpp, Orientation, outW, outH, outRowLen);
   Bitmap.Allocate(outW, outH, format);
   for (std::int32_t y = 0; y < outH; ++y)
     std::memcpy(Bitmap.GetScanLine(y), pixels.data() + static_cast<std::size_t>(y) * outRowLen,
                 static_cast<std::size_t>(outRowLen));
   if (Mask && Mask->Bits && Mask->Width == W && Mask->Height == H && Mask->BitsPerPixel == 8) {
-    const auto alpha = Reordered([&](std::int32_t y) { return Mask->GetScanLine(y); }, W, H, 8, Orientation, outW, outH,
-                                 outW);
+    const auto alpha =
+        Reordered([&](std::int32_t y) { return Mask->GetScanLine(y); }, W, H, 8, Orientation, outW, outH, outW);
     const bool full = Mask->Full;
     Mask->AllocateBits(outW, outH, 8);
     Mask->Fill(255);
     for (std::int32_t y = 0; y < outH; ++y)
-      std::memcpy(Mask->GetScanLine(y), alpha.data() + static_cast<std::size_t>(y) * outW, static_cast<std::size_t>(outW));
+      std::memcpy(Mask->GetScanLine(y), alpha.data() + static_cast<std::size_t>(y) * outW,
+                  static_cast<std::size_t>(outW));
     Mask->Full = full;
   }
 }

@@ -9,12 +9,24 @@
 #include "platform/rtl/CodePage.h"
 
 enum TTIFFCompressionCode : std::uint16_t {
-  tiffNone = 1, tiffModifiedHuffman = 2, tiffGroup3 = 3, tiffGroup4 = 4, tiffLZW = 5, tiffOldJpeg = 6, tiffJpeg = 7,
+  tiffNone = 1,
+  tiffModifiedHuffman = 2,
+  tiffGroup3 = 3,
+  tiffGroup4 = 4,
+  tiffLZW = 5,
+  tiffOldJpeg = 6,
+  tiffJpeg = 7,
   tiffPackBits = 32773
 };
 enum TTIFFPhotometricCode : std::uint16_t {
-  tiffWhiteIsZero = 0, tiffBlackIsZero = 1, tiffRGB = 2, tiffPalette = 3, tiffTransparencyMask = 4, tiffCMYK = 5,
-  tiffYCbCr = 6, tiffCIELab = 8
+  tiffWhiteIsZero = 0,
+  tiffBlackIsZero = 1,
+  tiffRGB = 2,
+  tiffPalette = 3,
+  tiffTransparencyMask = 4,
+  tiffCMYK = 5,
+  tiffYCbCr = 6,
+  tiffCIELab = 8
 };
 
 // T4Options bits.

@@ -8,15 +8,50 @@
 namespace {
 
 enum : std::uint16_t {
-  kImageWidth = 256, kImageLength = 257, kBitsPerSample = 258, kCompression = 259, kPhotometric = 262,
-  kFillOrder = 266, kDocumentName = 269, kImageDescription = 270, kMake = 271, kModel = 272, kStripOffsets = 273,
-  kOrientation = 274, kSamplesPerPixel = 277, kRowsPerStrip = 278, kStripByteCounts = 279, kXResolution = 282,
-  kYResolution = 283, kPlanarConfig = 284, kPageName = 285, kXPosition = 286, kYPosition = 287, kT4Options = 292,
-  kResolutionUnit = 296, kPageNumber = 297, kSoftware = 305, kDateTime = 306, kPredictor = 317, kWhitePoint = 318,
-  kPrimaryChromaticities = 319, kColorMap = 320, kTileWidth = 322, kTileLength = 323, kTileOffsets = 324,
-  kTileByteCounts = 325, kExtraSamples = 338, kJpegTables = 347, kJpegProc = 512, kJpegInterchangeFormat = 513,
-  kJpegInterchangeFormatLength = 514, kYCbCrCoefficients = 529, kYCbCrPositioning = 531,
-  kReferenceBlackWhite = 532, kCopyright = 33432, kIPTC = 33723
+  kImageWidth = 256,
+  kImageLength = 257,
+  kBitsPerSample = 258,
+  kCompression = 259,
+  kPhotometric = 262,
+  kFillOrder = 266,
+  kDocumentName = 269,
+  kImageDescription = 270,
+  kMake = 271,
+  kModel = 272,
+  kStripOffsets = 273,
+  kOrientation = 274,
+  kSamplesPerPixel = 277,
+  kRowsPerStrip = 278,
+  kStripByteCounts = 279,
+  kXResolution = 282,
+  kYResolution = 283,
+  kPlanarConfig = 284,
+  kPageName = 285,
+  kXPosition = 286,
+  kYPosition = 287,
+  kT4Options = 292,
+  kResolutionUnit = 296,
+  kPageNumber = 297,
+  kSoftware = 305,
+  kDateTime = 306,
+  kPredictor = 317,
+  kWhitePoint = 318,
+  kPrimaryChromaticities = 319,
+  kColorMap = 320,
+  kTileWidth = 322,
+  kTileLength = 323,
+  kTileOffsets = 324,
+  kTileByteCounts = 325,
+  kExtraSamples = 338,
+  kJpegTables = 347,
+  kJpegProc = 512,
+  kJpegInterchangeFormat = 513,
+  kJpegInterchangeFormatLength = 514,
+  kYCbCrCoefficients = 529,
+  kYCbCrPositioning = 531,
+  kReferenceBlackWhite = 532,
+  kCopyright = 33432,
+  kIPTC = 33723
 };
 constexpr std::uint16_t kExifUserComment = 37510;
 constexpr std::size_t kUserCommentCodeLength = 8;
@@ -24,9 +59,7 @@ constexpr std::int32_t kResolutionUnitCentimetre = 3;
 constexpr double kCentimetresPerInch = 2.54;
 constexpr std::int32_t kLargestPaletteBits = 16;
 
-std::vector<std::uint32_t> Unsigned(const std::vector<std::int32_t>& values) {
-  return {values.begin(), values.end()};
-}
+std::vector<std::uint32_t> Unsigned(const std::vector<std::int32_t>& values) { return {values.begin(), values.end()}; }
 
 std::vector<TRGB> ReadPalette(const TTIFFEnv& env, std::int32_t bits) {
   if (bits < 1 || bits > kLargestPaletteBits) return {};
@@ -44,15 +77,24 @@ std::vector<TRGB> ReadPalette(const TTIFFEnv& env, std::int32_t bits) {
 
 TIOTIFFCompression CompressionField(const TTIFFVars& v) {
   switch (v.Compression) {
-    case tiffNone: return ioTIFF_UNCOMPRESSED;
-    case tiffModifiedHuffman: return ioTIFF_CCITT1D;
-    case tiffGroup3: return (v.T4Options & kT4TwoDimensional) ? ioTIFF_G3FAX2D : ioTIFF_G3FAX1D;
-    case tiffGroup4: return ioTIFF_G4FAX;
-    case tiffLZW: return ioTIFF_LZW;
-    case tiffOldJpeg: return ioTIFF_OLDJPEG;
-    case tiffJpeg: return ioTIFF_JPEG;
-    case tiffPackBits: return ioTIFF_PACKBITS;
-    default: return ioTIFF_UNKNOWN;
+    case tiffNone:
+      return ioTIFF_UNCOMPRESSED;
+    case tiffModifiedHuffman:
+      return ioTIFF_CCITT1D;
+    case tiffGroup3:
+      return (v.T4Options & kT4TwoDimensional) ? ioTIFF_G3FAX2D : ioTIFF_G3FAX1D;
+    case tiffGroup4:
+      return ioTIFF_G4FAX;
+    case tiffLZW:
+      return ioTIFF_LZW;
+    case tiffOldJpeg:
+      return ioTIFF_OLDJPEG;
+    case tiffJpeg:
+      return ioTIFF_JPEG;
+    case tiffPackBits:
+      return ioTIFF_PACKBITS;
+    default:
+      return ioTIFF_UNKNOWN;
   }
 }
 
@@ -66,37 +108,69 @@ struct ExifField {
   double TIOEXIFFields::*Rational;
 };
 
-constexpr ExifField Text(std::uint16_t tag, AnsiString TIOEXIFFields::*f) { return {tag, ExifKind::Text, f, nullptr, nullptr}; }
-constexpr ExifField Mini(std::uint16_t tag, AnsiString TIOEXIFFields::*f) { return {tag, ExifKind::Mini, f, nullptr, nullptr}; }
-constexpr ExifField Number(std::uint16_t tag, std::int32_t TIOEXIFFields::*f) { return {tag, ExifKind::Number, nullptr, f, nullptr}; }
-constexpr ExifField Rational(std::uint16_t tag, double TIOEXIFFields::*f) { return {tag, ExifKind::Rational, nullptr, nullptr, f}; }
+constexpr ExifField Text(std::uint16_t tag, AnsiString TIOEXIFFields::*f) {
+  return {tag, ExifKind::Text, f, nullptr, nullptr};
+}
+constexpr ExifField Mini(std::uint16_t tag, AnsiString TIOEXIFFields::*f) {
+  return {tag, ExifKind::Mini, f, nullptr, nullptr};
+}
+constexpr ExifField Number(std::uint16_t tag, std::int32_t TIOEXIFFields::*f) {
+  return {tag, ExifKind::Number, nullptr, f, nullptr};
+}
+constexpr ExifField Rational(std::uint16_t tag, double TIOEXIFFields::*f) {
+  return {tag, ExifKind::Rational, nullptr, nullptr, f};
+}
 
 using E = TIOEXIFFields;
-const ExifField kExifFields[] = {
-    Rational(33434, &E::EXIF_ExposureTime), Rational(33437, &E::EXIF_FNumber),
-    Number(34850, &E::EXIF_ExposureProgram), Mini(36864, &E::EXIF_ExifVersion),
-    Text(36867, &E::EXIF_DateTimeOriginal), Text(36868, &E::EXIF_DateTimeDigitized),
-    Rational(37122, &E::EXIF_CompressedBitsPerPixel), Rational(37377, &E::EXIF_ShutterSpeedValue),
-    Rational(37378, &E::EXIF_ApertureValue), Rational(37379, &E::EXIF_BrightnessValue),
-    Rational(37380, &E::EXIF_ExposureBiasValue), Rational(37381, &E::EXIF_MaxApertureValue),
-    Rational(37382, &E::EXIF_SubjectDistance), Number(37383, &E::EXIF_MeteringMode),
-    Number(37384, &E::EXIF_LightSource), Number(37385, &E::EXIF_Flash), Rational(37386, &E::EXIF_FocalLength),
-    Text(37520, &E::EXIF_SubsecTime), Text(37521, &E::EXIF_SubsecTimeOriginal),
-    Text(37522, &E::EXIF_SubsecTimeDigitized), Mini(40960, &E::EXIF_FlashPixVersion),
-    Number(40961, &E::EXIF_ColorSpace), Number(40962, &E::EXIF_PixelXDimension),
-    Number(40963, &E::EXIF_PixelYDimension), Text(40964, &E::EXIF_RelatedSoundFile),
-    Rational(41486, &E::EXIF_FocalPlaneXResolution), Rational(41487, &E::EXIF_FocalPlaneYResolution),
-    Number(41488, &E::EXIF_FocalPlaneResolutionUnit), Rational(41493, &E::EXIF_ExposureIndex),
-    Number(41495, &E::EXIF_SensingMethod), Number(41728, &E::EXIF_FileSource), Number(41729, &E::EXIF_SceneType)};
+const ExifField kExifFields[] = {Rational(33434, &E::EXIF_ExposureTime),
+                                 Rational(33437, &E::EXIF_FNumber),
+                                 Number(34850, &E::EXIF_ExposureProgram),
+                                 Mini(36864, &E::EXIF_ExifVersion),
+                                 Text(36867, &E::EXIF_DateTimeOriginal),
+                                 Text(36868, &E::EXIF_DateTimeDigitized),
+                                 Rational(37122, &E::EXIF_CompressedBitsPerPixel),
+                                 Rational(37377, &E::EXIF_ShutterSpeedValue),
+                                 Rational(37378, &E::EXIF_ApertureValue),
+                                 Rational(37379, &E::EXIF_BrightnessValue),
+                                 Rational(37380, &E::EXIF_ExposureBiasValue),
+                                 Rational(37381, &E::EXIF_MaxApertureValue),
+                                 Rational(37382, &E::EXIF_SubjectDistance),
+                                 Number(37383, &E::EXIF_MeteringMode),
+                                 Number(37384, &E::EXIF_LightSource),
+                                 Number(37385, &E::EXIF_Flash),
+                                 Rational(37386, &E::EXIF_FocalLength),
+                                 Text(37520, &E::EXIF_SubsecTime),
+                                 Text(37521, &E::EXIF_SubsecTimeOriginal),
+                                 Text(37522, &E::EXIF_SubsecTimeDigitized),
+                                 Mini(40960, &E::EXIF_FlashPixVersion),
+                                 Number(40961, &E::EXIF_ColorSpace),
+                                 Number(40962, &E::EXIF_PixelXDimension),
+                                 Number(40963, &E::EXIF_PixelYDimension),
+                                 Text(40964, &E::EXIF_RelatedSoundFile),
+                                 Rational(41486, &E::EXIF_FocalPlaneXResolution),
+                                 Rational(41487, &E::EXIF_FocalPlaneYResolution),
+                                 Number(41488, &E::EXIF_FocalPlaneResolutionUnit),
+                                 Rational(41493, &E::EXIF_ExposureIndex),
+                                 Number(41495, &E::EXIF_SensingMethod),
+                                 Number(41728, &E::EXIF_FileSource),
+                                 Number(41729, &E::EXIF_SceneType)};
 constexpr std::uint16_t kExifISOSpeedRatings = 34855;
 
 void FillExif(const TTIFFEnv& exif, TIOParamsVals& p) {
   for (const auto& f : kExifFields) {
     switch (f.Kind) {
-      case ExifKind::Text: p.*f.Text = TIFFReadString(exif, f.Tag); break;
-      case ExifKind::Mini: p.*f.Text = TIFFReadMiniString(exif, f.Tag); break;
-      case ExifKind::Number: p.*f.Number = TIFFReadSingleValDef(exif, f.Tag, 0); break;
-      case ExifKind::Rational: p.*f.Rational = TIFFReadSingleRational(exif, f.Tag); break;
+      case ExifKind::Text:
+        p.*f.Text = TIFFReadString(exif, f.Tag);
+        break;
+      case ExifKind::Mini:
+        p.*f.Text = TIFFReadMiniString(exif, f.Tag);
+        break;
+      case ExifKind::Number:
+        p.*f.Number = TIFFReadSingleValDef(exif, f.Tag, 0);
+        break;
+      case ExifKind::Rational:
+        p.*f.Rational = TIFFReadSingleRational(exif, f.Tag);
+        break;
     }
   }
   for (std::int32_t i = 0; i < 2; ++i) p.SetEXIF_ISOSpeedRatings(i, TIFFReadIndexValN(exif, kExifISOSpeedRatings, i));
@@ -141,7 +215,8 @@ bool TIFFReadPageVars(const TTIFFEnv& env, TTIFFVars& v) {
   v.ExtraSamples = TIFFReadSingleValDef(env, kExtraSamples, 0);
   v.JpegProc = TIFFReadSingleValDef(env, kJpegProc, 0);
   v.JpegInterchangeFormat = static_cast<std::uint32_t>(TIFFReadSingleValDef(env, kJpegInterchangeFormat, 0));
-  v.JpegInterchangeFormatLength = static_cast<std::uint32_t>(TIFFReadSingleValDef(env, kJpegInterchangeFormatLength, 0));
+  v.JpegInterchangeFormatLength =
+      static_cast<std::uint32_t>(TIFFReadSingleValDef(env, kJpegInterchangeFormatLength, 0));
   v.Software = TIFFReadString(env, kSoftware);
   if (v.SamplesPerPixel == 1 && v.BitsPerSample == 1 && v.Compression >= tiffNone && v.Compression <= tiffGroup4 &&
       v.Photometric == tiffRGB)
@@ -164,8 +239,10 @@ void TIFFFillParams(const TTIFFEnv& env, const TTIFFEnv* Exif, const TTIFFVars& 
   p.TIFF_ImageCount = PageCount;
   p.TIFF_Orientation = v.Orientation;
   p.TIFF_Compression = CompressionField(v);
-  if (v.Photometric <= tiffYCbCr) p.TIFF_Photometric = static_cast<TIOTIFFPhotometInterpret>(v.Photometric);
-  else if (v.Photometric == tiffCIELab) p.TIFF_Photometric = ioTIFF_CIELAB;
+  if (v.Photometric <= tiffYCbCr)
+    p.TIFF_Photometric = static_cast<TIOTIFFPhotometInterpret>(v.Photometric);
+  else if (v.Photometric == tiffCIELab)
+    p.TIFF_Photometric = ioTIFF_CIELAB;
   p.TIFF_PlanarConfig = v.PlanarConfig;
   p.TIFF_DocumentName = TIFFReadString(env, kDocumentName);
   p.TIFF_ImageDescription = TIFFReadString(env, kImageDescription);
@@ -184,7 +261,8 @@ void TIFFFillParams(const TTIFFEnv& env, const TTIFFEnv* Exif, const TTIFFVars& 
   for (std::int32_t i = 0; i < 2; ++i) p.SetEXIF_WhitePoint(i, TIFFReadRationalIndex(env, kWhitePoint, i));
   for (std::int32_t i = 0; i < 6; ++i)
     p.SetEXIF_PrimaryChromaticities(i, TIFFReadRationalIndex(env, kPrimaryChromaticities, i));
-  for (std::int32_t i = 0; i < 3; ++i) p.SetEXIF_YCbCrCoefficients(i, TIFFReadRationalIndex(env, kYCbCrCoefficients, i));
+  for (std::int32_t i = 0; i < 3; ++i)
+    p.SetEXIF_YCbCrCoefficients(i, TIFFReadRationalIndex(env, kYCbCrCoefficients, i));
   p.EXIF_YCbCrPositioning = TIFFReadSingleValDef(env, kYCbCrPositioning, 0);
   for (std::int32_t i = 0; i < 6; ++i)
     p.SetEXIF_ReferenceBlackWhite(i, TIFFReadRationalIndex(env, kReferenceBlackWhite, i));

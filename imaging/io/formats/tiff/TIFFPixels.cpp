@@ -47,14 +47,15 @@ void TIFFUndoPredictor(std::uint8_t* Row, std::int32_t Count, std::int32_t Sampl
     for (std::int64_t i = SamplesInRow; i < n; ++i) Row[i] = static_cast<std::uint8_t>(Row[i] + Row[i - SamplesInRow]);
   } else if (v.BitsPerSample == 16) {
     for (std::int64_t i = SamplesInRow; i < n; ++i) {
-      const auto w = static_cast<std::uint16_t>(ReadWord(Row + 2 * i, v.Intel) + ReadWord(Row + 2 * (i - SamplesInRow), v.Intel));
+      const auto w =
+          static_cast<std::uint16_t>(ReadWord(Row + 2 * i, v.Intel) + ReadWord(Row + 2 * (i - SamplesInRow), v.Intel));
       WriteWord(Row + 2 * i, w, v.Intel);
     }
   }
 }
 
-void TIFFUnpackSamples(const std::uint8_t* Row, std::int32_t Count, std::int32_t SamplesInRow,
-                       std::int32_t FirstSample, const TTIFFVars& v, std::uint16_t* Samples) {
+void TIFFUnpackSamples(const std::uint8_t* Row, std::int32_t Count, std::int32_t SamplesInRow, std::int32_t FirstSample,
+                       const TTIFFVars& v, std::uint16_t* Samples) {
   const std::int32_t spp = v.SamplesPerPixel;
   const std::int32_t bits = v.BitsPerSample;
   for (std::int32_t x = 0; x < Count; ++x) {

@@ -14,8 +14,8 @@ void TIFFUndoPredictor(std::uint8_t* Row, std::int32_t Count, std::int32_t Sampl
 // holds all SamplesPerPixel samples of each pixel: the plane's samples go to positions
 // FirstSample onwards. Samples of 16 bits follow the file's byte order, others are packed
 // most significant bit first.
-void TIFFUnpackSamples(const std::uint8_t* Row, std::int32_t Count, std::int32_t SamplesInRow,
-                       std::int32_t FirstSample, const TTIFFVars& v, std::uint16_t* Samples);
+void TIFFUnpackSamples(const std::uint8_t* Row, std::int32_t Count, std::int32_t SamplesInRow, std::int32_t FirstSample,
+                       const TTIFFVars& v, std::uint16_t* Samples);
 
 // Writes Count pixels of samples into an rk24RGB row from pixel X on, and their alpha into
 // MaskRow (from X on) when v.FillAlpha; combinations the reader does not know leave the row.

@@ -79,7 +79,8 @@ void TIFFReadStream(TRKBitmap* Bitmap, TStream& Stream, std::int32_t& PageCount,
     TIFFAbort(Progress);
     return;
   }
-  if (header[0] == 'I' && header[1] == 'I') env.Intel = true;
+  if (header[0] == 'I' && header[1] == 'I')
+    env.Intel = true;
   else if (!(header[0] == 'M' && header[1] == 'M')) {
     TIFFAbort(Progress);
     return;

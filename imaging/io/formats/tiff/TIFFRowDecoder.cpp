@@ -5,8 +5,7 @@
 
 #include "imaging/io/codecs/ccitt/CCITTDecode.h"
 
-TTIFFRowDecoder::TTIFFRowDecoder(const TTIFFVars& v, TStripBytes Data, std::int32_t Width,
-                                 std::int32_t RowBytes)
+TTIFFRowDecoder::TTIFFRowDecoder(const TTIFFVars& v, TStripBytes Data, std::int32_t Width, std::int32_t RowBytes)
     : v_(v), data_(std::move(Data)), width_(Width), rowBytes_(RowBytes) {
   length_ = static_cast<std::int32_t>(data_.size());
   if (v_.Compression == tiffLZW) {

@@ -22,8 +22,10 @@ struct TUninitialisedAllocator : std::allocator<T> {
   };
   template <typename U, typename... Args>
   void construct(U* p, Args&&... args) {
-    if constexpr (sizeof...(Args) == 0) ::new (static_cast<void*>(p)) U;
-    else ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    if constexpr (sizeof...(Args) == 0)
+      ::new (static_cast<void*>(p)) U;
+    else
+      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
   }
 };
 using TStripBytes = std::vector<std::uint8_t, TUninitialisedAllocator<std::uint8_t>>;

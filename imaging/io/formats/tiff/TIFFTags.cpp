@@ -4,7 +4,6 @@
 #include <cstring>
 #include <set>
 
-
 namespace {
 
 constexpr std::int32_t kEntryBytes = 12;
@@ -35,7 +34,9 @@ const TTIFFTag* Find(const TTIFFEnv& env, std::uint16_t Tag) {
 // The four bytes of the value field in file order.
 std::array<std::uint8_t, 4> InlineBytes(const TTIFFEnv& env, const TTIFFTag& t) {
   std::array<std::uint8_t, 4> b{};
-  for (int i = 0; i < 4; ++i) b[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(env.Intel ? t.DataPos >> (8 * i) : t.DataPos >> (24 - 8 * i));
+  for (int i = 0; i < 4; ++i)
+    b[static_cast<std::size_t>(i)] =
+        static_cast<std::uint8_t>(env.Intel ? t.DataPos >> (8 * i) : t.DataPos >> (24 - 8 * i));
   return b;
 }
 
@@ -202,8 +203,10 @@ bool TIFFLoadTags(TStream& Stream, std::int32_t& IFDCount, std::int32_t IFDIndex
   IFDCount = 0;
   std::uint8_t header[kHeaderBytes];
   if (Stream.Read(header, kHeaderBytes) != kHeaderBytes) return false;
-  if (header[0] == 'I' && header[1] == 'I') env.Intel = true;
-  else if (!(header[0] == 'M' && header[1] == 'M')) return false;
+  if (header[0] == 'I' && header[1] == 'I')
+    env.Intel = true;
+  else if (!(header[0] == 'M' && header[1] == 'M'))
+    return false;
   return TIFFWalkChain(env, DWord(env, header + 4), IFDIndex, IFDCount);
 }
 

@@ -14,8 +14,18 @@
 #include "platform/rtl/Streams.h"
 
 enum TTIFFFieldType : std::uint16_t {
-  tiffByte = 1, tiffAscii, tiffShort, tiffLong, tiffRational, tiffSByte, tiffUndefined, tiffSShort, tiffSLong,
-  tiffSRational, tiffFloat, tiffDouble
+  tiffByte = 1,
+  tiffAscii,
+  tiffShort,
+  tiffLong,
+  tiffRational,
+  tiffSByte,
+  tiffUndefined,
+  tiffSShort,
+  tiffSLong,
+  tiffSRational,
+  tiffFloat,
+  tiffDouble
 };
 
 struct TTIFFTag {

@@ -29,20 +29,29 @@ std::string Decode1D(const std::string& bits, int width, std::int64_t* endBit = 
 
 TEST(CCITTCodes, RowStartingBlackBeginsWithAWhiteRunOfZero) {
   // white 0 = 00110101, black 2 = 11, white 2 = 0111
-  EXPECT_EQ(EncodeRow("##.."), "00110101" "11" "0111");
+  EXPECT_EQ(EncodeRow("##.."),
+            "00110101"
+            "11"
+            "0111");
   EXPECT_EQ(Decode1D("00110101 11 0111", 4), "##..");
 }
 
 TEST(CCITTCodes, LongWhiteRunUsesTheLargestMakeUpCodesFirst) {
   // 3000 = 2560 (000000011111) + 384 (00110111) + 56 (01011001)
-  EXPECT_EQ(EncodeRow(std::string(3000, '.')), "000000011111" "00110111" "01011001");
+  EXPECT_EQ(EncodeRow(std::string(3000, '.')),
+            "000000011111"
+            "00110111"
+            "01011001");
   EXPECT_EQ(Decode1D("000000011111 00110111 01011001", 3000), std::string(3000, '.'));
 }
 
 TEST(CCITTCodes, BlackMakeUpAndTerminatingRuns) {
   // white 1 (000111), black 200: make-up 192 (000011001001) + 8 (000101)
   const std::string picture = "." + std::string(200, '#');
-  EXPECT_EQ(EncodeRow(picture), "000111" "000011001001" "000101");
+  EXPECT_EQ(EncodeRow(picture),
+            "000111"
+            "000011001001"
+            "000101");
   EXPECT_EQ(Decode1D("000111 000011001001 000101", 201), picture);
 }
 
@@ -89,7 +98,15 @@ TEST(CCITTCodes, TwoDimensionalGroup3TagsEveryRowAfterItsEndOfLine) {
   CCITTHuffmanPutLineG32D(nullptr, 0, out, pendingByte, pendingBits, ref, aborting);
   const auto bytes = StreamBytes(out);
   // EOL 1 white-4 (1011) | EOL 0 vertical-0 (1) | EOL, then zero bits to a byte
-  EXPECT_EQ(BytesToBits(bytes), "000000000001" "1" "1011" "000000000001" "0" "1" "000000000001" "00000");
+  EXPECT_EQ(BytesToBits(bytes),
+            "000000000001"
+            "1"
+            "1011"
+            "000000000001"
+            "0"
+            "1"
+            "000000000001"
+            "00000");
   EXPECT_TRUE(ref.empty());
   EXPECT_EQ(pendingBits, 0);
 }
@@ -105,7 +122,14 @@ TEST(CCITTCodes, Group4DataEndWithTwoEndsOfLineAndAWholeByte) {
   CCITTHuffmanPutLineG4(nullptr, 0, out, pendingByte, pendingBits, ref, aborting);
   const auto bytes = StreamBytes(out);
   // horizontal (001) white 2 (0111) black 4 (011), vertical 0 (1), EOL EOL, 5 zero bits
-  EXPECT_EQ(BytesToBits(bytes), "001" "0111" "011" "1" "000000000001" "000000000001" "00000");
+  EXPECT_EQ(BytesToBits(bytes),
+            "001"
+            "0111"
+            "011"
+            "1"
+            "000000000001"
+            "000000000001"
+            "00000");
 }
 
 TEST(CCITTCodes, VerticalLeftNearTheRowStartStaysInsideTheRow) {

@@ -47,7 +47,9 @@ std::vector<std::uint8_t> Encode(const Page& page, Coding coding) {
   for (const auto& picture : page.rows) {
     const auto row = PictureToRow(picture);
     switch (coding) {
-      case Coding::ModifiedHuffman: CCITTHuffmanPutLine(row.data(), page.width, out, aborting); break;
+      case Coding::ModifiedHuffman:
+        CCITTHuffmanPutLine(row.data(), page.width, out, aborting);
+        break;
       case Coding::Group3OneD:
         CCITTHuffmanPutLineG3(row.data(), page.width, out, pendingByte, pendingBits, aborting);
         break;
@@ -60,12 +62,17 @@ std::vector<std::uint8_t> Encode(const Page& page, Coding coding) {
     }
   }
   switch (coding) {
-    case Coding::ModifiedHuffman: break;
-    case Coding::Group3OneD: CCITTHuffmanPutLineG3(nullptr, 0, out, pendingByte, pendingBits, aborting); break;
+    case Coding::ModifiedHuffman:
+      break;
+    case Coding::Group3OneD:
+      CCITTHuffmanPutLineG3(nullptr, 0, out, pendingByte, pendingBits, aborting);
+      break;
     case Coding::Group3TwoD:
       CCITTHuffmanPutLineG32D(nullptr, 0, out, pendingByte, pendingBits, ref, aborting);
       break;
-    case Coding::Group4: CCITTHuffmanPutLineG4(nullptr, 0, out, pendingByte, pendingBits, ref, aborting); break;
+    case Coding::Group4:
+      CCITTHuffmanPutLineG4(nullptr, 0, out, pendingByte, pendingBits, ref, aborting);
+      break;
   }
   EXPECT_FALSE(aborting);
   const auto* p = static_cast<const std::uint8_t*>(out.Memory());
@@ -85,8 +92,11 @@ std::vector<std::string> Decode(const std::vector<std::uint8_t>& data, std::int3
       case Coding::ModifiedHuffman:
         byte += CCITTHuffmanGetLine(dest.data(), data.data() + byte, len - byte, width, fillOrder);
         break;
-      case Coding::Group3OneD: bit = _CCITTHuffmanGetLine(dest.data(), data.data(), len, width, bit, fillOrder); break;
-      case Coding::Group3TwoD: case Coding::Group4:
+      case Coding::Group3OneD:
+        bit = _CCITTHuffmanGetLine(dest.data(), data.data(), len, width, bit, fillOrder);
+        break;
+      case Coding::Group3TwoD:
+      case Coding::Group4:
         bit = CCITT3_2D_GetLine(dest.data(), data.data(), len, width, ref.data(), bit, fillOrder, false);
         break;
     }
@@ -121,18 +131,17 @@ TEST_P(CCITTRoundTrip, DecodesToTheRowsEncoded) {
   EXPECT_EQ(Decode(Reversed(data), c.width, page.rows.size(), c.coding, 2), page.rows);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codings, CCITTRoundTrip,
-    ::testing::Values(RoundTripCase{"mh_fine", Coding::ModifiedHuffman, 37, 4},
-                      RoundTripCase{"mh_long_runs", Coding::ModifiedHuffman, 5000, 3000},
-                      RoundTripCase{"g3_fine", Coding::Group3OneD, 1, 2},
-                      RoundTripCase{"g3_text", Coding::Group3OneD, 1728, 40},
-                      RoundTripCase{"g3_2d_fine", Coding::Group3TwoD, 13, 3},
-                      RoundTripCase{"g3_2d_text", Coding::Group3TwoD, 1728, 40},
-                      RoundTripCase{"g4_fine", Coding::Group4, 9, 2},
-                      RoundTripCase{"g4_text", Coding::Group4, 2480, 60},
-                      RoundTripCase{"g4_long_runs", Coding::Group4, 6000, 2700}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Codings, CCITTRoundTrip,
+                         ::testing::Values(RoundTripCase{"mh_fine", Coding::ModifiedHuffman, 37, 4},
+                                           RoundTripCase{"mh_long_runs", Coding::ModifiedHuffman, 5000, 3000},
+                                           RoundTripCase{"g3_fine", Coding::Group3OneD, 1, 2},
+                                           RoundTripCase{"g3_text", Coding::Group3OneD, 1728, 40},
+                                           RoundTripCase{"g3_2d_fine", Coding::Group3TwoD, 13, 3},
+                                           RoundTripCase{"g3_2d_text", Coding::Group3TwoD, 1728, 40},
+                                           RoundTripCase{"g4_fine", Coding::Group4, 9, 2},
+                                           RoundTripCase{"g4_text", Coding::Group4, 2480, 60},
+                                           RoundTripCase{"g4_long_runs", Coding::Group4, 6000, 2700}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CCITTHostileData, RandomBytesStayInsideSourceAndRows) {
   std::mt19937 rng(11);

@@ -28,8 +28,8 @@ TEST(TIFFLZWTiffcp, TiffcpDecodesTheEncodersStrips) {
   }
   // tiffcp (scripts/setup installs libtiff-tools) writes the rows uncompressed in one strip,
   // which then ends the file.
-  const std::string command = "tiffcp -c none -r " + std::to_string(height) + " " + dir + "lzw_ours.tif " + dir +
-                              "lzw_plain.tif";
+  const std::string command =
+      "tiffcp -c none -r " + std::to_string(height) + " " + dir + "lzw_ours.tif " + dir + "lzw_plain.tif";
   ASSERT_EQ(std::system(command.c_str()), 0);
   std::ifstream in(dir + "lzw_plain.tif", std::ios::binary);
   const std::vector<std::uint8_t> plain((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -122,8 +122,10 @@ class TIFFBuilder {
     }
   }
   void Put16(std::vector<std::uint8_t>& b, std::uint16_t v) const {
-    if (intel_) b.insert(b.end(), {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)});
-    else b.insert(b.end(), {static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)});
+    if (intel_)
+      b.insert(b.end(), {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)});
+    else
+      b.insert(b.end(), {static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)});
   }
   void Put32(std::vector<std::uint8_t>& b, std::uint32_t v) const {
     for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(intel_ ? v >> (8 * i) : v >> (24 - 8 * i)));

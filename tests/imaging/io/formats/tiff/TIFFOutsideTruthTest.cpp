@@ -1,10 +1,9 @@
 // Pages written by tiffcp, tiffset, ImageMagick and PIL (make_tiff_fixtures.py) read to the
 // pixels that PIL or ImageMagick give for their uncompressed copies.
-#include <QImage>
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QTemporaryDir>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -85,7 +84,8 @@ TEST_F(TIFFOutsideTruth, PagesReadToTheIndependentReadersPixels) {
       continue;
     }
     ASSERT_FALSE(got.aborting);
-    const QImage ref = QImage(QString::fromStdString(Dir() + "/" + c.name + ".png")).convertToFormat(QImage::Format_ARGB32);
+    const QImage ref =
+        QImage(QString::fromStdString(Dir() + "/" + c.name + ".png")).convertToFormat(QImage::Format_ARGB32);
     ASSERT_FALSE(ref.isNull());
     ASSERT_EQ(got.bitmap.Width, ref.width());
     ASSERT_EQ(got.bitmap.Height, ref.height());

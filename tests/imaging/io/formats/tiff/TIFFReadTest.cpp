@@ -62,7 +62,11 @@ TEST(TIFFRead, BigEndianPagesAndTheirPageNumber) {
 TEST(TIFFRead, IPTCIsCountTimesTheSizeOfItsTypeCutToTheFile) {
   // One dataset 2:5 "Title".
   const std::vector<std::uint8_t> iim = {0x1C, 2, 5, 0, 5, 'T', 'i', 't', 'l', 'e', 0, 0};
-  struct Row { const char* name; std::uint16_t type; std::uint32_t count; };
+  struct Row {
+    const char* name;
+    std::uint16_t type;
+    std::uint32_t count;
+  };
   for (const Row& row : {Row{"bytes", 1, 12}, Row{"longs", 4, 3}, Row{"undefined", 7, 12}, Row{"past_end", 4, 900}}) {
     SCOPED_TRACE(row.name);
     Result r;
@@ -127,14 +131,20 @@ TEST(TIFFRead, TruncatedStripKeepsTheRowsBeforeAndSaysSo) {
 }
 
 TEST(TIFFRead, SizesBeyondWhatTheFileCouldHoldAreRefusedBeforeAllocating) {
-  struct Row { const char* name; std::uint32_t width, height, tileWidth; std::uint16_t bits; };
+  struct Row {
+    const char* name;
+    std::uint32_t width, height, tileWidth;
+    std::uint16_t bits;
+  };
   for (const Row& row : {Row{"huge", 0x7FFFFFFF, 0x7FFFFFFF, 0, 8}, Row{"wide", 0x40000000, 1, 0, 8},
                          Row{"tile", 16, 16, 0x40000000, 8}, Row{"bits", 2, 3, 0, 33}}) {
     SCOPED_TRACE(row.name);
     TIFFBuilder b(true);
     b.Longs(256, {row.width}).Longs(257, {row.height}).Shorts(258, {row.bits}).Shorts(262, {1});
-    if (row.tileWidth) b.Longs(322, {row.tileWidth}).Longs(323, {16}).Longs(324, {8});
-    else b.Longs(273, {8});
+    if (row.tileWidth)
+      b.Longs(322, {row.tileWidth}).Longs(323, {16}).Longs(324, {8});
+    else
+      b.Longs(273, {8});
     Result r;
     Read(b.Build(), r);
     EXPECT_TRUE(r.aborting);
