@@ -32,11 +32,8 @@ RunLookup BuildRunLookup(TCCITTColour colour) {
     if (c.Length > kLookupBits) continue;
     const std::uint32_t first = c.Code << (kLookupBits - c.Length);
     const std::uint32_t count = 1u << (kLookupBits - c.Length);
-    for (std::uint32_t i = 0; i < count; ++i) {
-      auto& slot = lookup[first + i];
-      // Tables list shorter meanings first where prefixes could collide; keep the first.
-      if (slot == 0) slot = static_cast<std::uint16_t>(c.Length << 8 | entry);
-    }
+    // Run codes are a prefix code: every slot is claimed by one entry at most.
+    for (std::uint32_t i = 0; i < count; ++i) lookup[first + i] = static_cast<std::uint16_t>(c.Length << 8 | entry);
   }
   return lookup;
 }
@@ -140,6 +137,8 @@ struct Reader {
   }
 };
 
+constexpr std::int32_t kLongestRun = 1 << 30;
+
 // A run of one colour: make-up codes and the terminating code; -1 when a code is missing
 // or is no run.
 std::int32_t DecodeRun(Reader& in, TCCITTColour colour) {
@@ -151,7 +150,8 @@ std::int32_t DecodeRun(Reader& in, TCCITTColour colour) {
     const std::int32_t run = CCITTRunOfEntry(f.Entry);
     if (run < 0) return -1;
     in.Pos += f.Length;
-    total += run;
+    // Make-up codes without end cannot make a run longer than any row.
+    total = std::min(total + run, kLongestRun);
     if (f.Entry < kCCITTFirstMakeUp) return total;
   }
 }
@@ -242,12 +242,12 @@ std::int64_t CCITT3_2D_GetLine(std::uint8_t* Dest, const std::uint8_t* Src, std:
     TCCITTMode mode = LookupMode(window);
     if (mode == ccittTwelveZeros && FillBits) {
       // Fill bits, then the 1 that ends an end-of-line code.
-      const int zeros = std::countl_zero(window);
-      in.Pos += zeros < 32 ? zeros + 1 : 32;
-      if (zeros == 32) {
-        while (!in.Exhausted() && !in.NextBit()) {
-        }
+      while (!in.Exhausted() && in.Window() == 0) in.Pos += 32;
+      if (in.Exhausted()) {
+        in.Pos = in.End();
+        continue;
       }
+      in.Pos += std::countl_zero(in.Window()) + 1;
       mode = ccittEndOfLine;
     } else {
       in.Pos += kModeLengths[mode];
