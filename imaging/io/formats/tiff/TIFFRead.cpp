@@ -1,6 +1,7 @@
 #include "imaging/io/formats/tiff/TIFFRead.h"
 
 #include <memory>
+#include <new>
 
 #include "imaging/io/formats/tiff/TIFFAbort.h"
 #include "imaging/io/formats/tiff/TIFFBlocks.h"
@@ -109,7 +110,7 @@ void TIFFReadStream(TRKBitmap* Bitmap, TStream& Stream, std::int32_t& PageCount,
     return;
   }
   TIFFFillParams(env, exif.get(), v, PageCount, *IOParams);
-  if (v.ImageWidth <= 0 || v.ImageHeight <= 0 || !Plausible(v)) {
+  if (v.ImageWidth <= 0 || v.ImageHeight <= 0) {
     TIFFAbort(Progress);
     return;
   }
@@ -119,6 +120,10 @@ void TIFFReadStream(TRKBitmap* Bitmap, TStream& Stream, std::int32_t& PageCount,
     return;
   }
   if (ParamsOnly || !Bitmap) return;
+  if (!Plausible(v)) {
+    TIFFAbort(Progress);
+    return;
+  }
 
   try {
     if (!NoAlpha) {
@@ -141,6 +146,8 @@ void TIFFReadStream(TRKBitmap* Bitmap, TStream& Stream, std::int32_t& PageCount,
     if (IOParams->TIFF_ApplyOrientation && v.Orientation != 1 && !TIFFAborted(Progress))
       TIFFApplyOrientation(*Bitmap, mask, v.Orientation);
   } catch (const EOutOfMemory&) {
+    TIFFAbort(Progress);
+  } catch (const std::bad_alloc&) {
     TIFFAbort(Progress);
   }
 }
