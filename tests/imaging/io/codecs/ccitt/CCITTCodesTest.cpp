@@ -86,50 +86,38 @@ TEST(CCITTCodes, FillOrderTwoReadsEachByteFromItsLowBit) {
   EXPECT_EQ(DecodedToPicture(dest.data(), 6), "..##..");
 }
 
-TEST(CCITTCodes, TwoDimensionalGroup3TagsEveryRowAfterItsEndOfLine) {
-  const auto row = PictureToRow("....");
+using TwoDimensionalCoder = void (*)(const std::uint8_t*, std::int32_t, TStream&, std::uint8_t&, std::int32_t&,
+                                     std::vector<std::uint8_t>&, bool&);
+
+// The bits a two-dimensional coder writes for the rows and its closing call; the closing
+// call leaves no pending bits and no reference row.
+std::string CodeRows(TwoDimensionalCoder coder, const std::vector<std::string>& pictures) {
   TMemoryStream out;
   std::uint8_t pendingByte = 0;
   std::int32_t pendingBits = 0;
   std::vector<std::uint8_t> ref;
   bool aborting = false;
-  CCITTHuffmanPutLineG32D(row.data(), 4, out, pendingByte, pendingBits, ref, aborting);
-  CCITTHuffmanPutLineG32D(row.data(), 4, out, pendingByte, pendingBits, ref, aborting);
-  CCITTHuffmanPutLineG32D(nullptr, 0, out, pendingByte, pendingBits, ref, aborting);
-  const auto bytes = StreamBytes(out);
-  // EOL 1 white-4 (1011) | EOL 0 vertical-0 (1) | EOL, then zero bits to a byte
-  EXPECT_EQ(BytesToBits(bytes),
-            "000000000001"
-            "1"
-            "1011"
-            "000000000001"
-            "0"
-            "1"
-            "000000000001"
-            "00000");
+  for (const auto& picture : pictures) {
+    const auto row = PictureToRow(picture);
+    coder(row.data(), static_cast<std::int32_t>(picture.size()), out, pendingByte, pendingBits, ref, aborting);
+  }
+  coder(nullptr, 0, out, pendingByte, pendingBits, ref, aborting);
   EXPECT_TRUE(ref.empty());
   EXPECT_EQ(pendingBits, 0);
+  EXPECT_FALSE(aborting);
+  return BytesToBits(StreamBytes(out));
+}
+
+TEST(CCITTCodes, TwoDimensionalGroup3TagsEveryRowAfterItsEndOfLine) {
+  // EOL 1 white-4 (1011) | EOL 0 vertical-0 (1) | EOL, then zero bits to a byte
+  EXPECT_EQ(CodeRows(CCITTHuffmanPutLineG32D, {"....", "...."}),
+            "000000000001" "1" "1011" "000000000001" "0" "1" "000000000001" "00000");
 }
 
 TEST(CCITTCodes, Group4DataEndWithTwoEndsOfLineAndAWholeByte) {
-  const auto row = PictureToRow("..####..");
-  TMemoryStream out;
-  std::uint8_t pendingByte = 0;
-  std::int32_t pendingBits = 0;
-  std::vector<std::uint8_t> ref;
-  bool aborting = false;
-  CCITTHuffmanPutLineG4(row.data(), 8, out, pendingByte, pendingBits, ref, aborting);
-  CCITTHuffmanPutLineG4(nullptr, 0, out, pendingByte, pendingBits, ref, aborting);
-  const auto bytes = StreamBytes(out);
   // horizontal (001) white 2 (0111) black 4 (011), vertical 0 (1), EOL EOL, 5 zero bits
-  EXPECT_EQ(BytesToBits(bytes),
-            "001"
-            "0111"
-            "011"
-            "1"
-            "000000000001"
-            "000000000001"
-            "00000");
+  EXPECT_EQ(CodeRows(CCITTHuffmanPutLineG4, {"..####.."}),
+            "001" "0111" "011" "1" "000000000001" "000000000001" "00000");
 }
 
 TEST(CCITTCodes, VerticalLeftNearTheRowStartStaysInsideTheRow) {
