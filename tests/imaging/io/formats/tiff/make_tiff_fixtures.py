@@ -144,9 +144,13 @@ run('exiftool', '-q', '-overwrite_original', '-ExposureTime=1/125', '-FNumber=5.
     '-IPTC:ObjectName=Harbour', '-IPTC:Keywords=alpha', p('exif.tif'))
 add('rgb', 'exif.tif')
 
-# JPEG pages go to the JPEG codec adapter.
-run('tiffcp', '-c', 'jpeg', p('rgb_none.tif'), p('rgb_jpeg.tif'))
-add('rgb', 'rgb_jpeg.tif', 'jpeg')
+# JPEG pages go to the JPEG codec adapter; their pixels are those tiffcp decodes, in
+# strips and in tiles.
+for tag, args in [('jpeg', []), ('jpeg_tiles', ['-t', '-w', '16', '-l', '16'])]:
+    run('tiffcp', '-c', 'jpeg', *args, p('rgb_none.tif'), p(f'rgb_{tag}.tif'))
+    run('tiffcp', '-c', 'none', p(f'rgb_{tag}.tif'), p(f'rgb_{tag}_none.tif'))
+    reference(f'rgb_{tag}', Image.open(p(f'rgb_{tag}_none.tif')))
+    add(f'rgb_{tag}', f'rgb_{tag}.tif', 'jpeg')
 
 with open(p('manifest.txt'), 'w') as f:
     f.write('\n'.join(manifest) + '\n')
