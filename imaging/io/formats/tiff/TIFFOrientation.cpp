@@ -67,7 +67,7 @@ void TIFFApplyOrientation(TRKBitmap& Bitmap, TRKMask* Mask, std::int32_t Orienta
   const std::int32_t outH = Swaps(Orientation) ? W : H;
   const TRKPixelFormat format = Bitmap.PixelFormat;
   const std::int32_t bpp = format == rk1g ? 1 : 24;
-  const std::int32_t outRowLen = (outW * bpp + 7) / 8;
+  const auto outRowLen = static_cast<std::int32_t>((static_cast<std::int64_t>(outW) * bpp + 7) / 8);
   const auto pixels =
       Reordered([&](std::int32_t y) { return Bitmap.GetScanLine(y); }, W, H, bpp, Orientation, outW, outH, outRowLen);
   Bitmap.Allocate(outW, outH, format);

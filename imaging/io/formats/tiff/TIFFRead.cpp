@@ -1,5 +1,7 @@
 #include "imaging/io/formats/tiff/TIFFRead.h"
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 #include <new>
 
@@ -34,20 +36,20 @@ std::uint32_t FirstOffset(const std::uint8_t* header, bool intel) {
 bool Plausible(const TTIFFVars& v) {
   if (v.BitsPerSample < 1 || v.BitsPerSample > kLargestBitsPerSample) return false;
   if (v.SamplesPerPixel < 1 || v.SamplesPerPixel > kLargestSamplesPerPixel) return false;
-  const std::int64_t limit = v.StreamSize * kLargestExpansion + kRasterFloorBytes;
+  // Rasters and rows have 32-bit lengths whatever the file.
+  const std::int64_t limit = std::min<std::int64_t>(v.StreamSize * kLargestExpansion + kRasterFloorBytes, INT32_MAX);
+  // a x b above the limit, for a and b of at most 36 bits.
+  const auto exceeds = [limit](std::int64_t a, std::int64_t b) { return b > 0 && a > limit / b; };
   const std::int64_t w = v.ImageWidth;
   const std::int64_t h = v.ImageHeight;
-  const std::int64_t rasterBytes = v.Bilevel() ? (w + 7) / 8 * h : w * 3 * h;
-  if (w > limit || h > limit || rasterBytes > limit) return false;
-  std::int64_t blockWidth = w;
-  if (v.Tiled()) {
-    if (v.TileWidth <= 0 || v.TileLength <= 0) return false;
-    blockWidth = v.TileWidth;
-    const std::int64_t tileRow = (blockWidth * v.SamplesPerPixel * v.BitsPerSample + 7) / 8;
-    if (tileRow * v.TileLength > limit) return false;
-  }
+  if (v.Bilevel() ? exceeds((w + 7) / 8, h) : exceeds(w * 3, h)) return false;
+  if (v.Tiled() && (v.TileWidth <= 0 || v.TileLength <= 0)) return false;
+  const std::int64_t blockWidth = v.Tiled() ? v.TileWidth : w;
+  const std::int64_t blockRows = v.Tiled() ? v.TileLength : 1;
+  const std::int64_t rowBytes = (blockWidth * v.SamplesPerPixel * v.BitsPerSample + 7) / 8;
   // A block's row is also held as one 16-bit number per sample.
-  return blockWidth * v.SamplesPerPixel * static_cast<std::int64_t>(sizeof(std::uint16_t)) <= limit;
+  return !exceeds(rowBytes, blockRows) &&
+         !exceeds(blockWidth * v.SamplesPerPixel, static_cast<std::int64_t>(sizeof(std::uint16_t)));
 }
 
 // The JPEG stream of an old-style JPEG page, decoded whole.
