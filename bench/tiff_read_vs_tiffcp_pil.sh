@@ -48,6 +48,8 @@ peer_round() {
   local key=$1
   shift
   for page in tiny fax rgb; do
+    # A fresh output each time: truncating the last page's copy is not tiffcp's work.
+    rm -f "$out/copy.tif"
     record "$key/tiffcp/$page" "$@" tiffcp -c none "$out/$page.tif" "$out/copy.tif"
     record "$key/pil/$page" "$@" /usr/bin/python3 -c "$pil" "$out/$page.tif"
   done
