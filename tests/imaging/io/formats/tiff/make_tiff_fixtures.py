@@ -1,8 +1,10 @@
 #!/usr/bin/python3
-# Writes TIFF files with tiffcp, tiffset, ImageMagick and PIL, and beside each the pixels an
-# independent reader gives for it: PIL (or ImageMagick) reading the file's uncompressed
-# copy made by `tiffcp -c none` (orientations: ImageMagick's upright copy). manifest.txt lists per line: name, file, kind (rgb, alpha
-# or refused), orientation to apply (0 none), page index.
+# Writes TIFF files with tiffcp, tiffset, fax2tiff, exiftool, ImageMagick and PIL, and beside
+# each the pixels an independent reader gives for it: PIL (or ImageMagick) reading the file's
+# uncompressed copy made by `tiffcp -c none` (orientations: ImageMagick's upright copy).
+# manifest.txt lists per line: the reference's name, the file, its kind (rgb; alpha, with a
+# mask to compare; jpeg, for the JPEG codec adapter), the orientation to apply (0 none) and
+# the page index.
 import os, subprocess, sys
 import numpy as np
 from PIL import Image
