@@ -151,3 +151,38 @@ pnmquant 16 "$tmp/s16.ppm" > "$tmp/s16q.ppm" 2>/dev/null
 ppmtowinicon -andpgms "$tmp/s16q.ppm" "$tmp/and.pbm" > "$out/ico_read/win4.ico" 2>/dev/null
 ppmtowinicon -andpgms "$tmp/s16.pbm" "$tmp/and.pbm" > "$out/ico_read/win1.ico" 2>/dev/null
 /usr/bin/convert "$tmp/rgba.png" -define icon:auto-resize=32,16 "$out/ico_read/magick32.ico"
+# TIFF pages made by tiffcp, tiffset, fax2tiff, ImageMagick and PIL through the script the
+# reader's tests use, the smallest of each kind; the fax decoder's seeds are the strips of
+# the fax pages, behind four bytes of width (big-endian), coding (0 modified Huffman, 1 one-,
+# 2 two-dimensional, 3 Group 4) and fill order (bit 0 set: 2) with fill bits (bit 1).
+/usr/bin/python3 "$(dirname "$0")/../tests/imaging/io/formats/tiff/make_tiff_fixtures.py" "$tmp/tiff" >/dev/null
+for f in "$tmp"/tiff/*.tif; do
+  case "$(basename "$f")" in *_src.tif|*_whole.tif) continue ;; esac
+  cp "$f" "$out/tiff_read/"
+done
+python3 - "$tmp/tiff" "$out/fax_decode" <<'PY'
+import glob, os, struct, sys
+src, out = sys.argv[1], sys.argv[2]
+def ifd(data):
+    e = '<' if data[:2] == b'II' else '>'
+    at = struct.unpack(e + 'I', data[4:8])[0]
+    n = struct.unpack(e + 'H', data[at:at + 2])[0]
+    tags = {}
+    for i in range(n):
+        tag, typ, count, value = struct.unpack(e + 'HHII', data[at + 2 + 12 * i:at + 14 + 12 * i])
+        if typ == 3 and count == 1:
+            value = value & 0xFFFF if e == '<' else value >> 16
+        tags[tag] = (count, value)
+    return e, tags
+for path in sorted(glob.glob(f'{src}/*g3*.tif') + glob.glob(f'{src}/*g4*.tif')):
+    data = open(path, 'rb').read()
+    e, tags = ifd(data)
+    if 273 not in tags or tags[273][0] != 1:
+        continue
+    comp, options = tags[259][1], tags.get(292, (0, 0))[1]
+    coding = 3 if comp == 4 else (2 if options & 1 else 1)
+    flags = (1 if tags.get(266, (0, 1))[1] == 2 else 0) | (2 if options & 4 else 0)
+    strip = data[tags[273][1]:tags[273][1] + tags[279][1]]
+    open(f'{out}/{os.path.basename(path)[:-4]}.bin', 'wb').write(
+        struct.pack('>HBB', tags[256][1], coding, flags) + strip)
+PY

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The TIFF reader on an A4 page at 300 dpi in Group 4 (2480 x 3508, 80 lines of text set by PIL)
+# and on a 24-megapixel uncompressed RGB page (6000 x 4000, a seeded ImageMagick plasma)
+# against libtiff's `tiffcp -c none` and PIL (`Image.open(...).load()`) on the same files.
+# Inputs are made once, untimed, on /dev/shm where it exists.
+#
+# Like for like: every side reads the file and decodes it into memory. Start-up is taken
+# away: each round also times the peer on a 1 x 1 page and subtracts it. tiffcp also writes
+# the decoded page (to the same memory folder), so its figures are an upper bound of
+# libtiff's decoding. Neither peer threads; they run pinned to one processor and as they
+# come, and so does ours.
+#
+# Usage: bench/tiff_read_vs_tiffcp_pil.sh [RUNS]      (default 3)
+# BUILD_DIR (default ~/.cache/tolvane-bench, Release) is configured and tiff_read built in it if needed.
+set -euo pipefail
+shopt -s inherit_errexit
+export LC_ALL=C
+
+runs=${1:-3}
+# shellcheck source=bench/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+require_imagemagick
+require tiffcp libtiff-tools
+require jq jq
+ours=$(bench_driver tiff_read)
+make_scratch tiff_read
+
+/usr/bin/python3 - "$out/page.tif" <<'PY'
+import random, sys
+from PIL import Image, ImageDraw, ImageFont
+random.seed(3)
+words = [''.join(random.choice('abcdefghijklmnopqrstuvwxyz') for _ in range(random.randint(2, 9))) for _ in range(900)]
+page = Image.new('1', (2480, 3508), 1)
+draw = ImageDraw.Draw(page)
+font = ImageFont.truetype('/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf', 34)
+for line in range(80):
+    draw.text((150, 150 + 40 * line), ' '.join(random.choice(words) for _ in range(16)), font=font, fill=0)
+page.save(sys.argv[1], dpi=(300, 300))
+PY
+tiffcp -c g4 "$out/page.tif" "$out/fax.tif"
+"$im" -seed 7 -size 6000x4000 plasma:fractal -depth 8 -type TrueColor "$out/plasma.tif"
+tiffcp -c none "$out/plasma.tif" "$out/rgb.tif"
+"$im" -size 1x1 xc:white -type TrueColor "$out/tiny.tif"
+pil='import sys; from PIL import Image; Image.open(sys.argv[1]).load()'
+
+# peer_round KEY PIN...: one round of both peers, run through PIN (nothing, or pinned).
+peer_round() {
+  local key=$1
+  shift
+  for page in tiny fax rgb; do
+    # A fresh output each time: truncating the last page's copy is not tiffcp's work.
+    rm -f "$out/copy.tif"
+    record "$key/tiffcp/$page" "$@" tiffcp -c none "$out/$page.tif" "$out/copy.tif"
+    record "$key/pil/$page" "$@" /usr/bin/python3 -c "$pil" "$out/$page.tif"
+  done
+}
+
+for ((i = 0; i < runs; i++)); do
+  record_ours "$ours" "$out/fax.tif" "$out/rgb.tif"
+  peer_round peer1 pinned
+  peer_round peer
+done
+
+table_header "$runs" "seconds, G4 page 2480 x 3508 and RGB page 6000 x 4000" peer
+for page in fax rgb; do
+  for peer in tiffcp pil; do
+    table_row "$page $peer" "$(value "ours/$page")" "$(value "ours1/$page")" \
+      "$(net "peer1/$peer/$page" "peer1/$peer/tiny")" "$(net "peer/$peer/$page" "peer/$peer/tiny")" -
+  done
+done

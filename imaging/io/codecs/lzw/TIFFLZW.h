@@ -1,0 +1,20 @@
+#pragma once
+// The LZW coder of TIFF strips that a host may install in the TIFF hooks (the library
+// itself has none), and the one call that installs it.
+
+#include <cstdint>
+
+#include "platform/rtl/Streams.h"
+
+// TTIFFLZWDecompFunc: the next LineSize bytes of the strip at Data. Fails (nil) at the end
+// of the data, on a code that is not in the table, and when the code table fills up
+// without being cleared, so that it never reads more than about 6 KiB past the last code
+// of a damaged strip.
+std::uint8_t* TIFFLZWDecompress(const std::uint8_t* Data, std::int32_t LineSize, void*& State);
+
+// TTIFFLZWCompFunc: codes Size bytes into the strip it writes to Stream; nil and 0 end the
+// strip (the end code, then zero bits to a byte).
+void TIFFLZWCompress(const std::uint8_t* Data, std::int32_t Size, TStream& Stream, void*& State);
+
+// Makes both the global hooks that every new parameter record takes.
+void RKInstallTIFFLZW();

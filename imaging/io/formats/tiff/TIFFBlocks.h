@@ -1,0 +1,13 @@
+#pragma once
+// Decoding the strips or tiles of a page into its raster.
+
+#include "imaging/io/formats/tiff/TIFFPage.h"
+#include "imaging/model/raster/Mask.h"
+#include "imaging/model/raster/RKBitmap.h"
+#include "imaging/model/support/ProgressRec.h"
+#include "platform/rtl/Streams.h"
+
+// Bitmap is allocated at the page's size (rk1g for bilevel pages, else rk24RGB); Mask, when
+// given, at the same size with 8 bits. Missing or short data, an unknown compression and
+// a row that cannot be decoded set the Aborting flag; rows decoded before stay.
+void TIFFDecodeBlocks(const TTIFFVars& v, TStream& Stream, TRKBitmap& Bitmap, TRKMask* Mask, TProgressRec& Progress);

@@ -1,0 +1,170 @@
+#include "imaging/io/formats/tiff/TIFFRead.h"
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <new>
+
+#include "imaging/io/formats/tiff/TIFFAbort.h"
+#include "imaging/io/formats/tiff/TIFFBlocks.h"
+#include "imaging/io/formats/tiff/TIFFJpegStrip.h"
+#include "imaging/io/formats/tiff/TIFFOrientation.h"
+#include "imaging/io/formats/tiff/TIFFParams.h"
+#include "platform/rtl/FileStream.h"
+#include "platform/rtl/OutOfMemory.h"
+
+namespace {
+
+constexpr std::uint16_t kExifIFD = 34665;
+constexpr std::int32_t kHeaderBytes = 8;
+constexpr std::int32_t kLargestBitsPerSample = 16;
+constexpr std::int32_t kLargestSamplesPerPixel = 16;
+// Pages may describe more pixels than their bytes hold (fax and LZW pack blank areas
+// tightly), but not without bound: a page is refused when its raster would need more than
+// this many bytes per byte of the file, plus a floor for small files.
+constexpr std::int64_t kLargestExpansion = 2048;
+constexpr std::int64_t kRasterFloorBytes = 16 << 20;
+// Old-style JPEG pages are one JPEG stream when the process is baseline or lossless.
+constexpr std::int32_t kOldJpegSingleStreamProcs = 2;
+
+std::uint32_t FirstOffset(const std::uint8_t* header, bool intel) {
+  return intel ? (header[4] | header[5] << 8 | header[6] << 16 | static_cast<std::uint32_t>(header[7]) << 24)
+               : (static_cast<std::uint32_t>(header[4]) << 24 | header[5] << 16 | header[6] << 8 | header[7]);
+}
+
+// Sizes the raster and the strips or tiles could take, checked before anything is allocated.
+bool Plausible(const TTIFFVars& v) {
+  if (v.BitsPerSample < 1 || v.BitsPerSample > kLargestBitsPerSample) return false;
+  if (v.SamplesPerPixel < 1 || v.SamplesPerPixel > kLargestSamplesPerPixel) return false;
+  // Rasters and rows have 32-bit lengths whatever the file.
+  const std::int64_t limit = std::min<std::int64_t>(v.StreamSize * kLargestExpansion + kRasterFloorBytes, INT32_MAX);
+  // a x b above the limit, for a and b of at most 36 bits.
+  const auto exceeds = [limit](std::int64_t a, std::int64_t b) { return b > 0 && a > limit / b; };
+  const std::int64_t w = v.ImageWidth;
+  const std::int64_t h = v.ImageHeight;
+  if (v.Bilevel() ? exceeds((w + 7) / 8, h) : exceeds(w * 3, h)) return false;
+  if (v.Tiled() && (v.TileWidth <= 0 || v.TileLength <= 0)) return false;
+  const std::int64_t blockWidth = v.Tiled() ? v.TileWidth : w;
+  const std::int64_t blockRows = v.Tiled() ? v.TileLength : 1;
+  const std::int64_t rowBytes = (blockWidth * v.SamplesPerPixel * v.BitsPerSample + 7) / 8;
+  // A block's row is also held as one 16-bit number per sample.
+  return !exceeds(rowBytes, blockRows) &&
+         !exceeds(blockWidth * v.SamplesPerPixel, static_cast<std::int64_t>(sizeof(std::uint16_t)));
+}
+
+// The JPEG stream of an old-style JPEG page, decoded whole.
+void ReadOldJpeg(const TTIFFVars& v, TStream& Stream, TRKBitmap& Bitmap, TProgressRec& Progress) {
+  const std::int64_t at = static_cast<std::int64_t>(v.Base) + v.JpegInterchangeFormat;
+  if (at >= v.StreamSize) {
+    TIFFAbort(Progress);
+    return;
+  }
+  std::int64_t length = v.JpegInterchangeFormatLength;
+  if (length == 0 || length > v.StreamSize - at) length = v.StreamSize - at;
+  TMemoryStream jpeg;
+  Stream.SetPosition(static_cast<std::int32_t>(at));
+  jpeg.CopyFrom(Stream, static_cast<std::int32_t>(length));
+  jpeg.SetPosition(0);
+  TIFFDecodeJpeg(jpeg, nullptr, Bitmap, Progress, false);
+}
+
+}  // namespace
+
+void TIFFReadStream(TRKBitmap* Bitmap, TStream& Stream, std::int32_t& PageCount, TIOParamsVals* IOParams,
+                    TProgressRec& Progress, bool ParamsOnly, TRKMask*& AlphaChannel, bool RelativeOffsets,
+                    bool NoAlpha) {
+  PageCount = 0;
+  TTIFFEnv env;
+  env.Stream = &Stream;
+  env.StreamBase = RelativeOffsets ? Stream.Position() : 0;
+  std::uint8_t header[kHeaderBytes];
+  if (Stream.Read(header, kHeaderBytes) != kHeaderBytes) {
+    TIFFAbort(Progress);
+    return;
+  }
+  if (header[0] == 'I' && header[1] == 'I')
+    env.Intel = true;
+  else if (!(header[0] == 'M' && header[1] == 'M')) {
+    TIFFAbort(Progress);
+    return;
+  }
+  const std::uint32_t first = FirstOffset(header, env.Intel);
+  if (first == 0) return;
+  if (!TIFFWalkChain(env, first, IOParams ? IOParams->TIFF_ImageIndex : -1, PageCount) || !IOParams) return;
+
+  std::unique_ptr<TTIFFEnv> exif;
+  const std::int32_t exifOffset = TIFFReadSingleValDef(env, kExifIFD, 0);
+  if (exifOffset > 0) {
+    exif = std::make_unique<TTIFFEnv>();
+    exif->Stream = &Stream;
+    exif->Intel = env.Intel;
+    exif->StreamBase = env.StreamBase;
+    std::int32_t exifCount = 0;
+    if (!TIFFWalkChain(*exif, static_cast<std::uint32_t>(exifOffset), 0, exifCount)) exif.reset();
+  }
+
+  TTIFFVars v;
+  v.Intel = env.Intel;
+  v.Base = env.StreamBase;
+  v.StreamSize = Stream.Size();
+  if (!TIFFReadPageVars(env, v)) {
+    TIFFAbort(Progress);
+    return;
+  }
+  TIFFFillParams(env, exif.get(), v, PageCount, *IOParams);
+  if (v.ImageWidth <= 0 || v.ImageHeight <= 0) {
+    TIFFAbort(Progress);
+    return;
+  }
+  v.LZWDecompress = IOParams->TIFF_LZWDecompress ? IOParams->TIFF_LZWDecompress : DefTIFF_LZWDECOMPFUNC;
+  if (v.Compression == tiffLZW && !v.LZWDecompress) {
+    TIFFAbort(Progress);
+    return;
+  }
+  if (ParamsOnly || !Bitmap) return;
+  if (!Plausible(v)) {
+    TIFFAbort(Progress);
+    return;
+  }
+
+  try {
+    if (!NoAlpha) {
+      if (v.HasAlpha() && !AlphaChannel) AlphaChannel = new TRKMask();
+      if (AlphaChannel) {
+        AlphaChannel->AllocateBits(v.ImageWidth, v.ImageHeight, 8);
+        AlphaChannel->Fill(255);
+        AlphaChannel->Full = true;
+        v.FillAlpha = v.HasAlpha();
+        if (v.FillAlpha) AlphaChannel->Full = false;
+      }
+    }
+    TRKMask* mask = NoAlpha ? nullptr : AlphaChannel;
+    if (v.Compression == tiffOldJpeg && v.JpegProc < kOldJpegSingleStreamProcs && v.JpegInterchangeFormat > 0) {
+      ReadOldJpeg(v, Stream, *Bitmap, Progress);
+    } else {
+      Bitmap->Allocate(v.ImageWidth, v.ImageHeight, v.Bilevel() ? rk1g : rk24RGB);
+      TIFFDecodeBlocks(v, Stream, *Bitmap, mask, Progress);
+    }
+    if (IOParams->TIFF_ApplyOrientation && v.Orientation != 1 && !TIFFAborted(Progress))
+      TIFFApplyOrientation(*Bitmap, mask, v.Orientation);
+  } catch (const EOutOfMemory&) {
+    TIFFAbort(Progress);
+  } catch (const std::bad_alloc&) {
+    TIFFAbort(Progress);
+  }
+}
+
+std::int32_t _EnumTIFFImStream(TStream& Stream) {
+  std::int32_t pages = 0;
+  bool aborting = false;
+  TProgressRec progress;
+  progress.Aborting = &aborting;
+  TRKMask* alpha = nullptr;
+  TIFFReadStream(nullptr, Stream, pages, nullptr, progress, false, alpha, true, true);
+  return pages;
+}
+
+std::int32_t EnumTIFFIm(const AnsiString& FileName) {
+  TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
+  return _EnumTIFFImStream(file);
+}

@@ -1,0 +1,85 @@
+#include "imaging/io/formats/tiff/TIFFRowDecoder.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "imaging/io/codecs/ccitt/CCITTDecode.h"
+
+TTIFFRowDecoder::TTIFFRowDecoder(const TTIFFVars& v, TStripBytes Data, std::int32_t Width, std::int32_t RowBytes)
+    : v_(v), data_(std::move(Data)), width_(Width), rowBytes_(RowBytes) {
+  length_ = static_cast<std::int32_t>(data_.size());
+  if (v_.Compression == tiffLZW) {
+    data_.resize(data_.size() + kLZWStripTail, 0);
+  }
+  if (v_.Compression == tiffGroup3 || v_.Compression == tiffGroup4)
+    reference_.assign(static_cast<std::size_t>((Width + 7) / 8), 0xFF);
+}
+
+TTIFFRowDecoder::~TTIFFRowDecoder() {
+  if (v_.Compression == tiffLZW && v_.LZWDecompress) v_.LZWDecompress(nullptr, 0, lzwState_);
+}
+
+const std::uint8_t* TTIFFRowDecoder::Next(std::uint8_t* Scratch) {
+  if (v_.Compression != tiffNone) return Decode(Scratch) ? Scratch : nullptr;
+  if (pos_ >= length_) return nullptr;
+  const std::uint8_t* row = data_.data() + pos_;
+  pos_ += rowBytes_;
+  if (pos_ <= length_) return row;
+  // The strip ends inside this row: its missing bytes read as zeros.
+  const std::int64_t n = length_ - (pos_ - rowBytes_);
+  std::memcpy(Scratch, row, static_cast<std::size_t>(n));
+  std::memset(Scratch + n, 0, static_cast<std::size_t>(rowBytes_ - n));
+  return Scratch;
+}
+
+bool TTIFFRowDecoder::Decode(std::uint8_t* Row) {
+  switch (v_.Compression) {
+    case tiffModifiedHuffman:
+      if (pos_ >= length_) return false;
+      pos_ += CCITTHuffmanGetLine(Row, data_.data() + pos_, static_cast<std::int32_t>(length_ - pos_), width_,
+                                  v_.FillOrder);
+      return true;
+    case tiffGroup3:
+    case tiffGroup4:
+      if (pos_ >= static_cast<std::int64_t>(length_) * 8) return false;
+      if (v_.Compression == tiffGroup3 && !(v_.T4Options & kT4TwoDimensional))
+        pos_ = _CCITTHuffmanGetLine(Row, data_.data(), length_, width_, pos_, v_.FillOrder);
+      else
+        pos_ = CCITT3_2D_GetLine(Row, data_.data(), length_, width_, reference_.data(), pos_, v_.FillOrder,
+                                 (v_.T4Options & kT4FillBits) != 0);
+      return true;
+    case tiffLZW: {
+      if (!v_.LZWDecompress || length_ == 0) return false;
+      const std::uint8_t* row = v_.LZWDecompress(data_.data(), rowBytes_, lzwState_);
+      if (!row) return false;
+      std::memcpy(Row, row, static_cast<std::size_t>(rowBytes_));
+      return true;
+    }
+    case tiffPackBits:
+      return DecodePackBits(Row);
+    default:
+      return false;
+  }
+}
+
+bool TTIFFRowDecoder::DecodePackBits(std::uint8_t* Row) {
+  if (pos_ >= length_) return false;
+  std::int32_t filled = 0;
+  while (filled < rowBytes_ && pos_ < length_) {
+    const auto n = static_cast<std::int8_t>(data_[static_cast<std::size_t>(pos_++)]);
+    if (n >= 0) {
+      const std::int64_t count = std::min<std::int64_t>({n + 1, rowBytes_ - filled, length_ - pos_});
+      std::memcpy(Row + filled, data_.data() + pos_, static_cast<std::size_t>(count));
+      filled += static_cast<std::int32_t>(count);
+      // A literal run that passes the row's end still belongs to the data.
+      pos_ += n + 1;
+    } else if (n != -128) {
+      if (pos_ >= length_) break;
+      const std::int32_t count = std::min(1 - n, rowBytes_ - filled);
+      std::memset(Row + filled, data_[static_cast<std::size_t>(pos_++)], static_cast<std::size_t>(count));
+      filled += count;
+    }
+  }
+  std::memset(Row + filled, 0, static_cast<std::size_t>(rowBytes_ - filled));
+  return true;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// Decompresses the rows of one strip or tile (of one plane) one after the other.
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "imaging/io/formats/tiff/TIFFPage.h"
+
+// Zero bytes after the data of an LZW strip: the host's decompressor is not told where the
+// strip ends, and a decompressor that stops when its code table is full (as the library's
+// own does) cannot read past this tail.
+constexpr std::int32_t kLZWStripTail = 8192;
+
+// Bytes of a strip, left uninitialised when the vector grows: the stream's read fills them.
+template <typename T>
+struct TUninitialisedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = TUninitialisedAllocator<U>;
+  };
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    if constexpr (sizeof...(Args) == 0)
+      ::new (static_cast<void*>(p)) U;
+    else
+      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+using TStripBytes = std::vector<std::uint8_t, TUninitialisedAllocator<std::uint8_t>>;
+
+class TTIFFRowDecoder {
+ public:
+  // Data: the strip's bytes (with the LZW tail for LZW). Width: pixels of a row.
+  TTIFFRowDecoder(const TTIFFVars& v, TStripBytes Data, std::int32_t Width, std::int32_t RowBytes);
+  ~TTIFFRowDecoder();
+  TTIFFRowDecoder(const TTIFFRowDecoder&) = delete;
+  TTIFFRowDecoder& operator=(const TTIFFRowDecoder&) = delete;
+
+  // The next row of RowBytes bytes (fax rows give white as 1): decoded into Scratch, or in
+  // place in the strip when it is stored whole there. Null when the data ended before the
+  // row or the row cannot be decoded.
+  const std::uint8_t* Next(std::uint8_t* Scratch);
+
+ private:
+  // Compressed rows into Row; false when there is none.
+  bool Decode(std::uint8_t* Row);
+  bool DecodePackBits(std::uint8_t* Row);
+
+  const TTIFFVars& v_;
+  TStripBytes data_;
+  std::int32_t length_;  // without the LZW tail
+  std::int32_t width_;
+  std::int32_t rowBytes_;
+  std::int64_t pos_ = 0;  // bytes, or bits for Group 3 and 4
+  std::vector<std::uint8_t> reference_;
+  void* lzwState_ = nullptr;
+};
