@@ -1,0 +1,192 @@
+#include "imaging/processing/geometry/FilteredResample.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "imaging/model/raster/Mask.h"
+#include "imaging/model/raster/RKBitmap.h"
+#include "imaging/model/support/MathUtils.h"
+#include "imaging/model/support/PixelFunctions.h"
+#include "imaging/processing/geometry/AreaResample.h"
+#include "imaging/processing/geometry/LinearResample.h"
+#include "imaging/processing/geometry/ResampleRows.h"
+#include "imaging/processing/geometry/RowBands.h"
+
+namespace {
+
+// Weights are fixed point with this many fractional bits.
+constexpr double kWeightOne = 256;
+
+// For each destination index, the source indices (already limited to the source) and the
+// integer weights that contribute to it, and the sum of those weights.
+struct TContributors {
+  std::vector<std::int32_t> Start;  // destination index i uses entries Start[i] .. Start[i + 1] - 1
+  std::vector<std::int32_t> Index;
+  std::vector<std::int32_t> Weight;
+  std::vector<std::int32_t> Total;
+};
+
+// Indices left of the source mirror around its first pixel, those right of it around its
+// last; what still falls outside (windows wider than the source) takes the edge pixel.
+std::int32_t SourceIndex(std::int32_t j, std::int32_t From) {
+  const std::int32_t n = j < 0 ? -j : j >= From ? 2 * From - 1 - j : j;
+  return std::clamp(n, 0, From - 1);
+}
+
+TContributors BuildContributors(std::int32_t From, std::int32_t To, const TFilterEntry& Filter) {
+  const double scale = From == 1 || To == 1 ? static_cast<double>(To) / From : static_cast<double>(To - 1) / (From - 1);
+  TContributors c;
+  c.Start.reserve(static_cast<std::size_t>(To) + 1);
+  c.Total.reserve(static_cast<std::size_t>(To));
+  for (std::int32_t i = 0; i < To; ++i) {
+    c.Start.push_back(static_cast<std::int32_t>(c.Index.size()));
+    const double center = i / scale;
+    const bool enlarging = scale >= 1;
+    const double width = enlarging ? Filter.Support : Filter.Support / scale;
+    const double fscale = 1 / scale;
+    const std::int32_t left = RKFloor(center - width);
+    const std::int32_t right = -RKFloor(-(center + width));
+    std::int32_t total = 0;
+    for (std::int32_t j = left; j <= right; ++j) {
+      const double value =
+          enlarging ? Filter.Kernel(center - j) * kWeightOne : Filter.Kernel((center - j) / fscale) * kWeightOne / fscale;
+      const auto weight = static_cast<std::int32_t>(std::nearbyint(value));
+      if (weight == 0) continue;
+      c.Index.push_back(SourceIndex(j, From));
+      c.Weight.push_back(weight);
+      total += weight;
+    }
+    c.Total.push_back(total);
+  }
+  c.Start.push_back(static_cast<std::int32_t>(c.Index.size()));
+  return c;
+}
+
+// A weighted sum divided by the weights it used. Weights that cancel out take the sum as
+// fixed point instead, a negative one giving black.
+inline std::uint8_t Normalise(std::int32_t Sum, std::int32_t Total) {
+  return static_cast<std::uint8_t>(blimit(Total != 0 ? Sum / Total : Sum >> 8));
+}
+
+template <std::int32_t Channels>
+void HorizontalRow(const TContributors& c, const std::uint8_t* in, std::uint8_t* out) {
+  const auto to = static_cast<std::int32_t>(c.Total.size());
+  for (std::int32_t i = 0; i < to; ++i) {
+    std::int32_t sum[Channels] = {};
+    for (std::int32_t k = c.Start[i]; k < c.Start[i + 1]; ++k) {
+      const std::uint8_t* p = in + c.Index[k] * Channels;
+      const std::int32_t w = c.Weight[k];
+      for (std::int32_t ch = 0; ch < Channels; ++ch) sum[ch] += w * p[ch];
+    }
+    for (std::int32_t ch = 0; ch < Channels; ++ch) out[i * Channels + ch] = Normalise(sum[ch], c.Total[i]);
+  }
+}
+
+void VerticalRow(const TContributors& c, std::int32_t r, const std::uint8_t* rows, std::size_t RowBytes,
+                 std::vector<std::int32_t>& sums, std::uint8_t* out) {
+  std::fill(sums.begin(), sums.end(), 0);
+  for (std::int32_t k = c.Start[r]; k < c.Start[r + 1]; ++k) {
+    const std::uint8_t* p = rows + RowBytes * c.Index[k];
+    const std::int32_t w = c.Weight[k];
+    for (std::size_t i = 0; i < RowBytes; ++i) sums[i] += w * p[i];
+  }
+  const std::int32_t total = c.Total[r];
+  for (std::size_t i = 0; i < RowBytes; ++i) out[i] = Normalise(sums[i], total);
+}
+
+void ResampleRows(const TRowSource& Source, const TRowSink& Dest, const TFilterEntry& Filter,
+                  const TRKProgressEvent& OnProgress, TObject* Sender) {
+  const std::int32_t w = Source.Width, h = Source.Height, w2 = Dest.Width, h2 = Dest.Height, ch = Source.Channels;
+  if (w <= 0 || h <= 0 || (w < 2 && h < 2) || w2 <= 0 || h2 <= 0) return;
+  const double per = 100.0 / (h + w2 + 0.5);
+  const std::size_t rowBytes = static_cast<std::size_t>(w2) * ch;
+  std::vector<std::uint8_t> middle(rowBytes * h);
+  {
+    const TContributors across = BuildContributors(w, w2, Filter);
+    std::function<void(std::int32_t)> done;
+    if (OnProgress)
+      done = [&, next = std::int32_t{0}](std::int32_t rows) mutable {
+        while (next < rows) ReportProgress(OnProgress, Sender, ++next * per);
+      };
+    RunRowBands(
+        h, Source.Concurrent,
+        [&](std::int32_t first, std::int32_t last) {
+          std::vector<std::uint8_t> scratch;
+          for (std::int32_t k = first; k < last; ++k) {
+            const std::uint8_t* in = Source.Read(k, scratch);
+            std::uint8_t* out = middle.data() + rowBytes * k;
+            if (ch == 3)
+              HorizontalRow<3>(across, in, out);
+            else
+              HorizontalRow<1>(across, in, out);
+          }
+        },
+        done);
+  }
+  const TContributors down = BuildContributors(h, h2, Filter);
+  // The rows are made in bands, but progress still counts destination columns: the share
+  // of rows done, as columns.
+  std::function<void(std::int32_t)> done;
+  if (OnProgress)
+    done = [&, next = std::int32_t{0}](std::int32_t rows) mutable {
+      const auto columns = static_cast<std::int32_t>(std::int64_t{rows} * w2 / h2);
+      while (next < columns) ReportProgress(OnProgress, Sender, (h + ++next) * per);
+    };
+  RunRowBands(
+      h2, Dest.Concurrent,
+      [&](std::int32_t first, std::int32_t last) {
+        std::vector<std::int32_t> sums(rowBytes);
+        std::vector<std::uint8_t> out(rowBytes);
+        for (std::int32_t r = first; r < last; ++r) {
+          VerticalRow(down, r, middle.data(), rowBytes, sums, out.data());
+          Dest.Write(r, out.data());
+        }
+      },
+      done);
+}
+
+bool IsFastFilter(TResampleFilter Filter) {
+  return Filter == rfFastLinear || Filter == rfBilinear || Filter == rfBicubic;
+}
+
+}  // namespace
+
+void _ResampleEx(TRKBaseBitmap* Source, TRKBaseBitmap* Dest, TResampleFilter Filter,
+                 const TRKProgressEvent& OnProgress, TObject* Sender) {
+  if (Source->GetPixelFormat() != rk24RGB || Dest->GetBitCount() != 24) return;
+  if (Filter == rfFastLinear)
+    _ResampleLinearEx(Source, Dest, OnProgress, Sender);
+  else if (Filter == rfBicubic || Filter == rfBilinear)
+    _RKQResample(Source, Dest, Filter == rfBicubic ? kAreaBicubic : 0, OnProgress, Sender);
+  else if (HasFilterKernel(Filter))
+    ResampleRows(RasterRows(Source), RasterSink(Dest), FilterKernel(Filter), OnProgress, Sender);
+}
+
+void _Resample1bitEx(TRKBitmap* Source, TRKBitmap* Dest, TResampleFilter Filter) {
+  if (Source->PixelFormat != rk1g) return;
+  if (IsFastFilter(Filter)) {
+    _ResampleLinear1BitEx(Source, Dest, {}, nullptr);
+    return;
+  }
+  if (Dest->PixelFormat != rk24RGB || !HasFilterKernel(Filter)) return;
+  ResampleRows(OneBitRows(Source), RasterGreyRows(Dest), FilterKernel(Filter), {}, nullptr);
+}
+
+void _ResampleAlpha(TRKMask* Source, TRKMask* Dest, TResampleFilter Filter) {
+  if (Source->BitsPerPixel != 8 || Dest->BitsPerPixel != 8) return;
+  if (IsFastFilter(Filter)) {
+    _ResampleLinearAlpha(Source, Dest, {}, nullptr);
+    return;
+  }
+  if (!HasFilterKernel(Filter)) return;
+  ResampleRows(MaskRows(Source), MaskSink(Dest), FilterKernel(Filter), {}, nullptr);
+}
+
+void _ResampleAlphaEx(TRKBitmap* Source, TRKBitmap* Dest, TResampleFilter Filter) {
+  TRKMask from, to;
+  Source->CopyToTRKMask(&from);
+  to.AllocateBits(Dest->Width, Dest->Height, 8);
+  _ResampleAlpha(&from, &to, Filter);
+  Dest->CopyFromTRKMask(&to);
+}
