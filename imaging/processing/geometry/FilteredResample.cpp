@@ -19,13 +19,24 @@ namespace {
 constexpr double kWeightOne = 256;
 
 // For each destination index, the source indices (already limited to the source) and the
-// integer weights that contribute to it, and the sum of those weights.
+// integer weights that contribute to it, the sum of those weights and, where the quick
+// paths below give exactly the plain division's result, the sum's reciprocal.
 struct TContributors {
   std::vector<std::int32_t> Start;  // destination index i uses entries Start[i] .. Start[i + 1] - 1
   std::vector<std::int32_t> Index;
   std::vector<std::int32_t> Weight;
   std::vector<std::int32_t> Total;
+  // 0 where the quick paths do not apply.
+  std::vector<float> Inverse;
+  // Every weighted sum of three channels fits three 21-bit lanes of one 64-bit integer.
+  std::vector<bool> Packable;
 };
+
+// Weighted sums of bytes below this are exact in a float.
+constexpr std::int32_t kFloatExact = 1 << 24;
+// A 21-bit lane holds sums from -2^20 to 2^20 - 1.
+constexpr int kLaneBits = 21;
+constexpr std::int32_t kLaneLimit = 1 << (kLaneBits - 1);
 
 // Indices left of the source mirror around its first pixel, those right of it around its
 // last; what still falls outside (windows wider than the source) takes the edge pixel.
@@ -38,7 +49,6 @@ TContributors BuildContributors(std::int32_t From, std::int32_t To, const TFilte
   const double scale = From == 1 || To == 1 ? static_cast<double>(To) / From : static_cast<double>(To - 1) / (From - 1);
   TContributors c;
   c.Start.reserve(static_cast<std::size_t>(To) + 1);
-  c.Total.reserve(static_cast<std::size_t>(To));
   for (std::int32_t i = 0; i < To; ++i) {
     c.Start.push_back(static_cast<std::int32_t>(c.Index.size()));
     const double center = i / scale;
@@ -48,6 +58,7 @@ TContributors BuildContributors(std::int32_t From, std::int32_t To, const TFilte
     const std::int32_t left = RKFloor(center - width);
     const std::int32_t right = -RKFloor(-(center + width));
     std::int32_t total = 0;
+    std::int64_t magnitude = 0;
     for (std::int32_t j = left; j <= right; ++j) {
       const double value =
           enlarging ? Filter.Kernel(center - j) * kWeightOne : Filter.Kernel((center - j) / fscale) * kWeightOne / fscale;
@@ -56,8 +67,11 @@ TContributors BuildContributors(std::int32_t From, std::int32_t To, const TFilte
       c.Index.push_back(SourceIndex(j, From));
       c.Weight.push_back(weight);
       total += weight;
+      magnitude += std::abs(weight);
     }
     c.Total.push_back(total);
+    c.Inverse.push_back(total > 0 && magnitude * 255 < kFloatExact ? 1.0F / static_cast<float>(total) : 0.0F);
+    c.Packable.push_back(magnitude * 255 < kLaneLimit);
   }
   c.Start.push_back(static_cast<std::int32_t>(c.Index.size()));
   return c;
@@ -69,30 +83,83 @@ inline std::uint8_t Normalise(std::int32_t Sum, std::int32_t Total) {
   return static_cast<std::uint8_t>(blimit(Total != 0 ? Sum / Total : Sum >> 8));
 }
 
-template <std::int32_t Channels>
-void HorizontalRow(const TContributors& c, const std::uint8_t* in, std::uint8_t* out) {
+// Normalise for a positive total whose reciprocal is given, without a division: the float
+// quotient is off by at most one, and the remainder puts it right. Flooring instead of
+// truncating changes only quotients below 0, which are cut to 0 either way.
+inline std::uint8_t NormaliseQuick(std::int32_t Sum, std::int32_t Total, float Inverse) {
+  auto q = static_cast<std::int32_t>(static_cast<float>(Sum) * Inverse);
+  const std::int32_t r = Sum - q * Total;
+  q += static_cast<std::int32_t>(r >= Total) - static_cast<std::int32_t>(r < 0);
+  return static_cast<std::uint8_t>(q < 0 ? 0 : q > 255 ? 255 : q);
+}
+
+inline std::uint8_t NormaliseAny(std::int32_t Sum, const TContributors& c, std::int32_t i) {
+  return c.Inverse[i] != 0 ? NormaliseQuick(Sum, c.Total[i], c.Inverse[i]) : Normalise(Sum, c.Total[i]);
+}
+
+// The lane of the low kLaneBits bits, sign extended.
+inline std::int64_t LowLane(std::int64_t v) {
+  return static_cast<std::int64_t>(static_cast<std::uint64_t>(v) << (64 - kLaneBits)) >> (64 - kLaneBits);
+}
+
+// Three channels at once: each pixel packed into three lanes of an integer, one multiply
+// per contributor, the lanes' exact sums taken apart afterwards.
+void HorizontalRowPacked(const TContributors& c, const std::uint8_t* in, std::int32_t Width,
+                         std::vector<std::int64_t>& packed, std::uint8_t* out) {
+  packed.resize(static_cast<std::size_t>(Width));
+  for (std::int32_t x = 0; x < Width; ++x)
+    packed[x] = in[3 * x] | (std::int64_t{in[3 * x + 1]} << kLaneBits) | (std::int64_t{in[3 * x + 2]} << (2 * kLaneBits));
   const auto to = static_cast<std::int32_t>(c.Total.size());
   for (std::int32_t i = 0; i < to; ++i) {
-    std::int32_t sum[Channels] = {};
-    for (std::int32_t k = c.Start[i]; k < c.Start[i + 1]; ++k) {
-      const std::uint8_t* p = in + c.Index[k] * Channels;
-      const std::int32_t w = c.Weight[k];
-      for (std::int32_t ch = 0; ch < Channels; ++ch) sum[ch] += w * p[ch];
+    std::int32_t sum[3] = {};
+    if (c.Packable[i]) {
+      std::int64_t s = 0;
+      for (std::int32_t k = c.Start[i]; k < c.Start[i + 1]; ++k) s += c.Weight[k] * packed[c.Index[k]];
+      sum[0] = static_cast<std::int32_t>(LowLane(s));
+      s = (s - sum[0]) >> kLaneBits;
+      sum[1] = static_cast<std::int32_t>(LowLane(s));
+      sum[2] = static_cast<std::int32_t>((s - sum[1]) >> kLaneBits);
+    } else {
+      for (std::int32_t k = c.Start[i]; k < c.Start[i + 1]; ++k)
+        for (std::int32_t ch = 0; ch < 3; ++ch) sum[ch] += c.Weight[k] * in[c.Index[k] * 3 + ch];
     }
-    for (std::int32_t ch = 0; ch < Channels; ++ch) out[i * Channels + ch] = Normalise(sum[ch], c.Total[i]);
+    for (std::int32_t ch = 0; ch < 3; ++ch) out[i * 3 + ch] = NormaliseAny(sum[ch], c, i);
   }
 }
 
-void VerticalRow(const TContributors& c, std::int32_t r, const std::uint8_t* rows, std::size_t RowBytes,
-                 std::vector<std::int32_t>& sums, std::uint8_t* out) {
-  std::fill(sums.begin(), sums.end(), 0);
-  for (std::int32_t k = c.Start[r]; k < c.Start[r + 1]; ++k) {
-    const std::uint8_t* p = rows + RowBytes * c.Index[k];
-    const std::int32_t w = c.Weight[k];
-    for (std::size_t i = 0; i < RowBytes; ++i) sums[i] += w * p[i];
+void HorizontalRowBytes(const TContributors& c, const std::uint8_t* in, std::uint8_t* out) {
+  const auto to = static_cast<std::int32_t>(c.Total.size());
+  for (std::int32_t i = 0; i < to; ++i) {
+    std::int32_t sum = 0;
+    for (std::int32_t k = c.Start[i]; k < c.Start[i + 1]; ++k) sum += c.Weight[k] * in[c.Index[k]];
+    out[i] = NormaliseAny(sum, c, i);
   }
-  const std::int32_t total = c.Total[r];
-  for (std::size_t i = 0; i < RowBytes; ++i) out[i] = Normalise(sums[i], total);
+}
+
+// Destination row r from the intermediate rows, a stretch of bytes at a time so that the
+// sums stay in registers.
+[[gnu::target_clones("avx2", "default")]] void VerticalRow(const TContributors& c, std::int32_t r,
+                                                           const std::uint8_t* rows, std::size_t RowBytes,
+                                                           std::uint8_t* out) {
+  constexpr std::size_t kStretch = 64;
+  const std::int32_t first = c.Start[r], last = c.Start[r + 1], total = c.Total[r];
+  const float inverse = c.Inverse[r];
+  for (std::size_t i = 0; i < RowBytes; i += kStretch) {
+    const std::size_t n = std::min(kStretch, RowBytes - i);
+    std::int32_t sums[kStretch] = {};
+    for (std::int32_t k = first; k < last; ++k) {
+      const std::uint8_t* p = rows + RowBytes * c.Index[k] + i;
+      const std::int32_t w = c.Weight[k];
+      if (n == kStretch)
+        for (std::size_t j = 0; j < kStretch; ++j) sums[j] += w * p[j];
+      else
+        for (std::size_t j = 0; j < n; ++j) sums[j] += w * p[j];
+    }
+    if (inverse != 0)
+      for (std::size_t j = 0; j < n; ++j) out[i + j] = NormaliseQuick(sums[j], total, inverse);
+    else
+      for (std::size_t j = 0; j < n; ++j) out[i + j] = Normalise(sums[j], total);
+  }
 }
 
 void ResampleRows(const TRowSource& Source, const TRowSink& Dest, const TFilterEntry& Filter,
@@ -113,13 +180,14 @@ void ResampleRows(const TRowSource& Source, const TRowSink& Dest, const TFilterE
         h, Source.Concurrent,
         [&](std::int32_t first, std::int32_t last) {
           std::vector<std::uint8_t> scratch;
+          std::vector<std::int64_t> packed;
           for (std::int32_t k = first; k < last; ++k) {
             const std::uint8_t* in = Source.Read(k, scratch);
             std::uint8_t* out = middle.data() + rowBytes * k;
             if (ch == 3)
-              HorizontalRow<3>(across, in, out);
+              HorizontalRowPacked(across, in, w, packed, out);
             else
-              HorizontalRow<1>(across, in, out);
+              HorizontalRowBytes(across, in, out);
           }
         },
         done);
@@ -136,10 +204,9 @@ void ResampleRows(const TRowSource& Source, const TRowSink& Dest, const TFilterE
   RunRowBands(
       h2, Dest.Concurrent,
       [&](std::int32_t first, std::int32_t last) {
-        std::vector<std::int32_t> sums(rowBytes);
         std::vector<std::uint8_t> out(rowBytes);
         for (std::int32_t r = first; r < last; ++r) {
-          VerticalRow(down, r, middle.data(), rowBytes, sums, out.data());
+          VerticalRow(down, r, middle.data(), rowBytes, out.data());
           Dest.Write(r, out.data());
         }
       },
