@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "imaging/model/raster/Mask.h"
@@ -29,7 +30,7 @@ struct TContributors {
   // 0 where the quick paths do not apply.
   std::vector<float> Inverse;
   // Every weighted sum of three channels fits three 21-bit lanes of one 64-bit integer.
-  std::vector<bool> Packable;
+  std::vector<std::uint8_t> Packable;
 };
 
 // Weighted sums of bytes below this are exact in a float.
@@ -93,8 +94,34 @@ inline std::uint8_t NormaliseQuick(std::int32_t Sum, std::int32_t Total, float I
   return static_cast<std::uint8_t>(q < 0 ? 0 : q > 255 ? 255 : q);
 }
 
-inline std::uint8_t NormaliseAny(std::int32_t Sum, const TContributors& c, std::int32_t i) {
-  return c.Inverse[i] != 0 ? NormaliseQuick(Sum, c.Total[i], c.Inverse[i]) : Normalise(Sum, c.Total[i]);
+// The divisors of a row of sums with Channels sums per destination index, and the places
+// whose lists have no reciprocal.
+struct TRowDivisors {
+  std::vector<std::int32_t> Total;
+  std::vector<float> Inverse;
+  std::vector<std::int32_t> Exact;
+};
+
+TRowDivisors RowDivisors(const TContributors& c, std::int32_t Channels) {
+  TRowDivisors d;
+  for (std::size_t i = 0; i < c.Total.size(); ++i)
+    for (std::int32_t ch = 0; ch < Channels; ++ch) {
+      if (c.Inverse[i] == 0) d.Exact.push_back(static_cast<std::int32_t>(d.Total.size()));
+      d.Total.push_back(c.Total[i]);
+      d.Inverse.push_back(c.Inverse[i]);
+    }
+  return d;
+}
+
+// Every sum of the row divided: all the quick way, then the few without a reciprocal again
+// the plain way.
+[[gnu::target_clones("avx2", "default")]] void NormaliseRow(const std::int32_t* Sums, const TRowDivisors& d,
+                                                            std::uint8_t* out) {
+  const std::size_t n = d.Total.size();
+  const std::int32_t* total = d.Total.data();
+  const float* inverse = d.Inverse.data();
+  for (std::size_t j = 0; j < n; ++j) out[j] = NormaliseQuick(Sums[j], total[j], inverse[j]);
+  for (const std::int32_t j : d.Exact) out[j] = Normalise(Sums[j], total[j]);
 }
 
 // The lane of the low kLaneBits bits, sign extended.
@@ -102,37 +129,39 @@ inline std::int64_t LowLane(std::int64_t v) {
   return static_cast<std::int64_t>(static_cast<std::uint64_t>(v) << (64 - kLaneBits)) >> (64 - kLaneBits);
 }
 
-// Three channels at once: each pixel packed into three lanes of an integer, one multiply
-// per contributor, the lanes' exact sums taken apart afterwards.
-void HorizontalRowPacked(const TContributors& c, const std::uint8_t* in, std::int32_t Width,
-                         std::vector<std::int64_t>& packed, std::uint8_t* out) {
+// The weighted sums of one row, three channels per destination index: each pixel packed
+// into three lanes of an integer, one multiply per contributor, the lanes' exact sums
+// taken apart afterwards.
+void HorizontalSums3(const TContributors& c, const std::uint8_t* in, std::int32_t Width,
+                     std::vector<std::int64_t>& packed, std::int32_t* sums) {
   packed.resize(static_cast<std::size_t>(Width));
   for (std::int32_t x = 0; x < Width; ++x)
     packed[x] = in[3 * x] | (std::int64_t{in[3 * x + 1]} << kLaneBits) | (std::int64_t{in[3 * x + 2]} << (2 * kLaneBits));
   const auto to = static_cast<std::int32_t>(c.Total.size());
-  for (std::int32_t i = 0; i < to; ++i) {
-    std::int32_t sum[3] = {};
+  const std::int32_t* start = c.Start.data();
+  const std::int32_t* index = c.Index.data();
+  const std::int32_t* weight = c.Weight.data();
+  for (std::int32_t i = 0; i < to; ++i, sums += 3) {
     if (c.Packable[i]) {
       std::int64_t s = 0;
-      for (std::int32_t k = c.Start[i]; k < c.Start[i + 1]; ++k) s += c.Weight[k] * packed[c.Index[k]];
-      sum[0] = static_cast<std::int32_t>(LowLane(s));
-      s = (s - sum[0]) >> kLaneBits;
-      sum[1] = static_cast<std::int32_t>(LowLane(s));
-      sum[2] = static_cast<std::int32_t>((s - sum[1]) >> kLaneBits);
-    } else {
-      for (std::int32_t k = c.Start[i]; k < c.Start[i + 1]; ++k)
-        for (std::int32_t ch = 0; ch < 3; ++ch) sum[ch] += c.Weight[k] * in[c.Index[k] * 3 + ch];
+      for (std::int32_t k = start[i]; k < start[i + 1]; ++k) s += weight[k] * packed[index[k]];
+      sums[0] = static_cast<std::int32_t>(LowLane(s));
+      s = (s - sums[0]) >> kLaneBits;
+      sums[1] = static_cast<std::int32_t>(LowLane(s));
+      sums[2] = static_cast<std::int32_t>((s - sums[1]) >> kLaneBits);
+      continue;
     }
-    for (std::int32_t ch = 0; ch < 3; ++ch) out[i * 3 + ch] = NormaliseAny(sum[ch], c, i);
+    sums[0] = sums[1] = sums[2] = 0;
+    for (std::int32_t k = start[i]; k < start[i + 1]; ++k)
+      for (std::int32_t ch = 0; ch < 3; ++ch) sums[ch] += weight[k] * in[index[k] * 3 + ch];
   }
 }
 
-void HorizontalRowBytes(const TContributors& c, const std::uint8_t* in, std::uint8_t* out) {
+void HorizontalSums1(const TContributors& c, const std::uint8_t* in, std::int32_t* sums) {
   const auto to = static_cast<std::int32_t>(c.Total.size());
   for (std::int32_t i = 0; i < to; ++i) {
-    std::int32_t sum = 0;
-    for (std::int32_t k = c.Start[i]; k < c.Start[i + 1]; ++k) sum += c.Weight[k] * in[c.Index[k]];
-    out[i] = NormaliseAny(sum, c, i);
+    sums[i] = 0;
+    for (std::int32_t k = c.Start[i]; k < c.Start[i + 1]; ++k) sums[i] += c.Weight[k] * in[c.Index[k]];
   }
 }
 
@@ -168,9 +197,11 @@ void ResampleRows(const TRowSource& Source, const TRowSink& Dest, const TFilterE
   if (w <= 0 || h <= 0 || (w < 2 && h < 2) || w2 <= 0 || h2 <= 0) return;
   const double per = 100.0 / (h + w2 + 0.5);
   const std::size_t rowBytes = static_cast<std::size_t>(w2) * ch;
-  std::vector<std::uint8_t> middle(rowBytes * h);
+  // Every byte is written by the first pass before the second reads it.
+  const auto middle = std::make_unique_for_overwrite<std::uint8_t[]>(rowBytes * h);
   {
     const TContributors across = BuildContributors(w, w2, Filter);
+    const TRowDivisors divisors = RowDivisors(across, ch);
     std::function<void(std::int32_t)> done;
     if (OnProgress)
       done = [&, next = std::int32_t{0}](std::int32_t rows) mutable {
@@ -181,13 +212,14 @@ void ResampleRows(const TRowSource& Source, const TRowSink& Dest, const TFilterE
         [&](std::int32_t first, std::int32_t last) {
           std::vector<std::uint8_t> scratch;
           std::vector<std::int64_t> packed;
+          std::vector<std::int32_t> sums(rowBytes);
           for (std::int32_t k = first; k < last; ++k) {
             const std::uint8_t* in = Source.Read(k, scratch);
-            std::uint8_t* out = middle.data() + rowBytes * k;
             if (ch == 3)
-              HorizontalRowPacked(across, in, w, packed, out);
+              HorizontalSums3(across, in, w, packed, sums.data());
             else
-              HorizontalRowBytes(across, in, out);
+              HorizontalSums1(across, in, sums.data());
+            NormaliseRow(sums.data(), divisors, middle.get() + rowBytes * k);
           }
         },
         done);
@@ -206,7 +238,7 @@ void ResampleRows(const TRowSource& Source, const TRowSink& Dest, const TFilterE
       [&](std::int32_t first, std::int32_t last) {
         std::vector<std::uint8_t> out(rowBytes);
         for (std::int32_t r = first; r < last; ++r) {
-          VerticalRow(down, r, middle.data(), rowBytes, out.data());
+          VerticalRow(down, r, middle.get(), rowBytes, out.data());
           Dest.Write(r, out.data());
         }
       },
