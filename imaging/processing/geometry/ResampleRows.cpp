@@ -14,6 +14,7 @@ TRows RowsOf(TRKBaseBitmap* Raster) {
   TRows s;
   s.Width = Raster->GetWidth();
   s.Height = Raster->GetHeight();
+  s.Concurrent = RowsReachableConcurrently(Raster);
   return s;
 }
 
