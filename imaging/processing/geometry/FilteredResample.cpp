@@ -13,6 +13,7 @@
 #include "imaging/processing/geometry/LinearResample.h"
 #include "imaging/processing/geometry/ResampleRows.h"
 #include "imaging/processing/geometry/RowBands.h"
+#include "imaging/processing/geometry/RowResamplers.h"
 
 namespace {
 
@@ -191,7 +192,9 @@ void HorizontalSums1(const TContributors& c, const std::uint8_t* in, std::int32_
   }
 }
 
-void ResampleRows(const TRowSource& Source, const TRowSink& Dest, const TFilterEntry& Filter,
+}  // namespace
+
+void ResampleKernelRows(const TRowSource& Source, const TRowSink& Dest, const TFilterEntry& Filter,
                   const TRKProgressEvent& OnProgress, TObject* Sender) {
   const std::int32_t w = Source.Width, h = Source.Height, w2 = Dest.Width, h2 = Dest.Height, ch = Source.Channels;
   if (w <= 0 || h <= 0 || (w < 2 && h < 2) || w2 <= 0 || h2 <= 0) return;
@@ -245,11 +248,6 @@ void ResampleRows(const TRowSource& Source, const TRowSink& Dest, const TFilterE
       done);
 }
 
-bool IsFastFilter(TResampleFilter Filter) {
-  return Filter == rfFastLinear || Filter == rfBilinear || Filter == rfBicubic;
-}
-
-}  // namespace
 
 void _ResampleEx(TRKBaseBitmap* Source, TRKBaseBitmap* Dest, TResampleFilter Filter,
                  const TRKProgressEvent& OnProgress, TObject* Sender) {
@@ -259,7 +257,7 @@ void _ResampleEx(TRKBaseBitmap* Source, TRKBaseBitmap* Dest, TResampleFilter Fil
   else if (Filter == rfBicubic || Filter == rfBilinear)
     _RKQResample(Source, Dest, Filter == rfBicubic ? kAreaBicubic : 0, OnProgress, Sender);
   else if (HasFilterKernel(Filter))
-    ResampleRows(RasterRows(Source), RasterSink(Dest), FilterKernel(Filter), OnProgress, Sender);
+    ResampleKernelRows(RasterRows(Source), RasterSink(Dest), FilterKernel(Filter), OnProgress, Sender);
 }
 
 void _Resample1bitEx(TRKBitmap* Source, TRKBitmap* Dest, TResampleFilter Filter) {
@@ -269,7 +267,7 @@ void _Resample1bitEx(TRKBitmap* Source, TRKBitmap* Dest, TResampleFilter Filter)
     return;
   }
   if (Dest->PixelFormat != rk24RGB || !HasFilterKernel(Filter)) return;
-  ResampleRows(OneBitRows(Source), RasterGreyRows(Dest), FilterKernel(Filter), {}, nullptr);
+  ResampleKernelRows(OneBitRows(Source), RasterGreyRows(Dest), FilterKernel(Filter), {}, nullptr);
 }
 
 void _ResampleAlpha(TRKMask* Source, TRKMask* Dest, TResampleFilter Filter) {
@@ -279,7 +277,7 @@ void _ResampleAlpha(TRKMask* Source, TRKMask* Dest, TResampleFilter Filter) {
     return;
   }
   if (!HasFilterKernel(Filter)) return;
-  ResampleRows(MaskRows(Source), MaskSink(Dest), FilterKernel(Filter), {}, nullptr);
+  ResampleKernelRows(MaskRows(Source), MaskSink(Dest), FilterKernel(Filter), {}, nullptr);
 }
 
 void _ResampleAlphaEx(TRKBitmap* Source, TRKBitmap* Dest, TResampleFilter Filter) {

@@ -7,6 +7,7 @@
 #include "imaging/model/raster/RKBitmap.h"
 #include "imaging/processing/geometry/OneBitReduce.h"
 #include "imaging/processing/geometry/ResampleRows.h"
+#include "imaging/processing/geometry/RowResamplers.h"
 #include "imaging/processing/geometry/RowBands.h"
 
 namespace {
@@ -88,7 +89,10 @@ void VerticalRow(const TLinearAxis& y, std::int32_t j, std::int32_t SourceHeight
   }
 }
 
-// Both passes; the caller has handled the case of two scales of 1.
+bool SameSize(std::int32_t w, std::int32_t h, std::int32_t w2, std::int32_t h2) { return w == w2 && h == h2; }
+
+}  // namespace
+
 void ResampleLinearRows(const TRowSource& Source, const TRowSink& Dest, bool AlwaysInterpolate,
                         const TRKProgressEvent& OnProgress, TObject* Sender) {
   const std::int32_t w = Source.Width, h = Source.Height, w2 = Dest.Width, h2 = Dest.Height, ch = Source.Channels;
@@ -137,9 +141,6 @@ void ResampleLinearRows(const TRowSource& Source, const TRowSink& Dest, bool Alw
       done);
 }
 
-bool SameSize(std::int32_t w, std::int32_t h, std::int32_t w2, std::int32_t h2) { return w == w2 && h == h2; }
-
-}  // namespace
 
 void _ResampleLinearEx(TRKBaseBitmap* Source, TRKBaseBitmap* Dest, const TRKProgressEvent& OnProgress,
                        TObject* Sender) {

@@ -11,6 +11,7 @@
 
 class TRKBaseBitmap;
 class TRKMask;
+class TBitmap;
 
 struct TRowSource {
   std::int32_t Width = 0;
@@ -38,6 +39,11 @@ TRowSource MaskRows(TRKMask* Mask);
 TRowSink RasterSink(TRKBaseBitmap* Raster);
 TRowSink RasterGreyRows(TRKBaseBitmap* Raster);
 TRowSink MaskSink(TRKMask* Mask);
+// The same for pf24bit and pf1bit framework bitmaps, whose rows are reached one at a time.
+TRowSource BitmapRows(TBitmap* Bitmap);
+TRowSource BitmapOneBitRows(TBitmap* Bitmap);
+TRowSink BitmapSink(TBitmap* Bitmap);
+TRowSink BitmapGreyRows(TBitmap* Bitmap);
 
 // Calls the event, when assigned, with Trunc(Value).
 void ReportProgress(const TRKProgressEvent& OnProgress, TObject* Sender, double Value);
