@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "platform/gfx/Bitmap.h"
 #include "ResampleTestRasters.h"
 
 using namespace resample_test;
@@ -64,6 +67,25 @@ TEST(StretchFormats, ADestinationOfAnotherFormatIsNotWritten) {
   dest.Fill(9);
   _RKBmpStretchEx(&source, &dest);
   EXPECT_EQ(ReadGrey(dest), (Grey{{9, 9, 9, 9}}));
+}
+
+TEST(BitmapStretch, QuartersKeepTheirColoursAndTheFormat) {
+  for (const TPixelFormat format : {pf24bit, pf1bit}) {
+    TBitmap source, dest;
+    source.SetPixelFormat(pf24bit);
+    source.SetSize(2, 2);
+    const std::uint8_t quarter[2][6] = {{0, 0, 0, 255, 255, 255}, {255, 255, 255, 0, 0, 0}};
+    for (int y = 0; y < 2; ++y) std::memcpy(source.ScanLine(y), quarter[y], 6);
+    source.SetPixelFormat(format);
+    dest.SetSize(4, 6);
+    _RKBmpStretch(&source, &dest);
+    ASSERT_EQ(dest.PixelFormat(), format);
+    dest.SetPixelFormat(pf24bit);
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(static_cast<const std::uint8_t*>(dest.ScanLine(y))[3 * x], ((x / 2) ^ (y / 3)) ? 255 : 0)
+            << int(format) << " " << x << "," << y;
+  }
 }
 
 }  // namespace
