@@ -8,36 +8,18 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "imaging/model/color/BWConversion.h"
 #include "imaging/model/color/ColorReduction.h"
 #include "imaging/model/raster/RKBitmap.h"
-#include "ppm_photo.h"
+#include "ppm_files.h"
 #include "raster_placement.h"
 
 namespace {
-
-void WritePpm(const char* path, TRKBitmap& b) {
-  std::ofstream out(path, std::ios::binary);
-  out << "P6\n" << b.Width << " " << b.Height << "\n255\n";
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(b.Width) * 3);
-  for (int y = 0; y < b.Height; ++y) {
-    const std::uint8_t* from = b.GetScanLine(y);
-    for (int x = 0; x < b.Width; ++x) {
-      row[3 * x] = from[3 * x + 2];
-      row[3 * x + 1] = from[3 * x + 1];
-      row[3 * x + 2] = from[3 * x];
-    }
-    out.write(reinterpret_cast<const char*>(row.data()), static_cast<std::streamsize>(row.size()));
-  }
-}
 
 // Runs `work` timed on a fresh copy of the photograph per iteration.
 template <typename F>

@@ -13,7 +13,7 @@
 
 #include "imaging/model/support/ParallelRows.h"
 #include "imaging/processing/analysis/Statistics.h"
-#include "ppm_photo.h"
+#include "ppm_files.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
-// Reads a binary PPM (P6, 8 bits) photograph into a 24-bit raster held in memory.
-
+// Binary PPM (P6, 8 bits) photographs in and out of 24-bit rasters in memory, for the
+// benchmark drivers and the tools that hand images to outside programs.
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -29,4 +29,19 @@ inline bool ReadPpm(const char* path, TRKBitmap& b) {
     }
   }
   return true;
+}
+
+inline void WritePpm(const char* path, TRKBitmap& b) {
+  std::ofstream out(path, std::ios::binary);
+  out << "P6\n" << b.Width << " " << b.Height << "\n255\n";
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(b.Width) * 3);
+  for (int y = 0; y < b.Height; ++y) {
+    const std::uint8_t* from = b.GetScanLine(y);
+    for (int x = 0; x < b.Width; ++x) {
+      row[3 * x] = from[3 * x + 2];
+      row[3 * x + 1] = from[3 * x + 1];
+      row[3 * x + 2] = from[3 * x];
+    }
+    out.write(reinterpret_cast<const char*>(row.data()), static_cast<std::streamsize>(row.size()));
+  }
 }

@@ -1,0 +1,175 @@
+#include "imaging/processing/geometry/LinearResample.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "imaging/model/raster/Mask.h"
+#include "imaging/model/raster/RKBitmap.h"
+#include "imaging/processing/geometry/OneBitReduce.h"
+#include "imaging/processing/geometry/ResampleRows.h"
+#include "imaging/processing/geometry/RowResamplers.h"
+#include "imaging/processing/geometry/RowBands.h"
+
+namespace {
+
+// Fractions have 17 bits: a position between two pixels is 0 .. kOne - 1.
+constexpr std::int32_t kFractionBits = 17;
+constexpr double kOne = 1 << kFractionBits;
+
+enum class TAxisMode { Copy, Interpolate, Reduce };
+
+// Per destination index: the first source index, the fraction towards the next one
+// (interpolation), and the last source index of the run (reduction).
+struct TLinearAxis {
+  TAxisMode Mode = TAxisMode::Copy;
+  std::vector<std::int32_t> First, Fraction, Last;
+};
+
+// Slack is added before truncating the run's end: the columns have it, the rows do not.
+TLinearAxis BuildAxis(std::int32_t From, std::int32_t To, TAxisMode Mode, double Slack) {
+  TLinearAxis a;
+  a.Mode = Mode;
+  const double scale = static_cast<double>(To) / From;
+  a.First.resize(To);
+  a.Fraction.resize(To);
+  a.Last.resize(To);
+  for (std::int32_t j = 0; j < To; ++j) {
+    const double c = j / scale;
+    a.First[j] = static_cast<std::int32_t>(c);
+    a.Fraction[j] = static_cast<std::int32_t>((c - a.First[j]) * kOne);
+    a.Last[j] = static_cast<std::int32_t>(std::min(j + 1, To - 1) / scale + Slack);
+  }
+  return a;
+}
+
+TAxisMode ModeOf(std::int32_t From, std::int32_t To, bool AlwaysInterpolate) {
+  // A scale of exactly 1 keeps that direction's pixels as they are.
+  if (From == To) return TAxisMode::Copy;
+  return AlwaysInterpolate || To > From ? TAxisMode::Interpolate : TAxisMode::Reduce;
+}
+
+inline std::uint8_t Between(std::int32_t a, std::int32_t b, std::int32_t Fraction) {
+  return static_cast<std::uint8_t>(a + (((b - a) * Fraction) >> kFractionBits));
+}
+
+void HorizontalRow(const TLinearAxis& x, std::int32_t Channels, std::int32_t SourceWidth, const std::uint8_t* in,
+                   std::uint8_t* out) {
+  const auto to = static_cast<std::int32_t>(x.First.size());
+  for (std::int32_t j = 0; j < to; ++j) {
+    const std::uint8_t* a = in + x.First[j] * Channels;
+    std::uint8_t* o = out + j * Channels;
+    if (x.Mode == TAxisMode::Interpolate) {
+      const std::uint8_t* b = in + std::min(x.First[j] + 1, SourceWidth - 1) * Channels;
+      for (std::int32_t c = 0; c < Channels; ++c) o[c] = Between(a[c], b[c], x.Fraction[j]);
+    } else {
+      const std::int32_t n = x.Last[j] - x.First[j] + 1;
+      for (std::int32_t c = 0; c < Channels; ++c) {
+        std::int32_t sum = 0;
+        for (std::int32_t k = 0; k < n; ++k) sum += a[k * Channels + c];
+        o[c] = static_cast<std::uint8_t>(sum / n);
+      }
+    }
+  }
+}
+
+void VerticalRow(const TLinearAxis& y, std::int32_t j, std::int32_t SourceHeight, const std::uint8_t* rows,
+                 std::size_t RowBytes, std::uint8_t* out) {
+  const std::uint8_t* a = rows + y.First[j] * RowBytes;
+  if (y.Mode == TAxisMode::Interpolate) {
+    const std::uint8_t* b = rows + std::min(y.First[j] + 1, SourceHeight - 1) * RowBytes;
+    const std::int32_t g = y.Fraction[j];
+    for (std::size_t i = 0; i < RowBytes; ++i) out[i] = Between(a[i], b[i], g);
+    return;
+  }
+  const std::int32_t n = y.Last[j] - y.First[j] + 1;
+  for (std::size_t i = 0; i < RowBytes; ++i) {
+    std::int32_t sum = 0;
+    for (std::int32_t k = 0; k < n; ++k) sum += a[k * RowBytes + i];
+    out[i] = static_cast<std::uint8_t>(sum / n);
+  }
+}
+
+bool SameSize(std::int32_t w, std::int32_t h, std::int32_t w2, std::int32_t h2) { return w == w2 && h == h2; }
+
+}  // namespace
+
+void ResampleLinearRows(const TRowSource& Source, const TRowSink& Dest, bool AlwaysInterpolate,
+                        const TRKProgressEvent& OnProgress, TObject* Sender) {
+  const std::int32_t w = Source.Width, h = Source.Height, w2 = Dest.Width, h2 = Dest.Height, ch = Source.Channels;
+  if (w <= 0 || h <= 0 || w2 <= 0 || h2 <= 0) return;
+  const TLinearAxis x = BuildAxis(w, w2, ModeOf(w, w2, AlwaysInterpolate), 1e-10);
+  const TLinearAxis y = BuildAxis(h, h2, ModeOf(h, h2, AlwaysInterpolate), 0);
+  const std::size_t rowBytes = static_cast<std::size_t>(w2) * ch;
+  std::vector<std::uint8_t> middle(rowBytes * h);
+  const double per = 100.0 / (h + h2 + 0.5);
+  std::function<void(std::int32_t)> done;
+  if (OnProgress)
+    done = [&, next = std::int32_t{0}](std::int32_t rows) mutable {
+      for (; next < rows; ++next) ReportProgress(OnProgress, Sender, per * next);
+    };
+  RunRowBands(
+      h, Source.Concurrent,
+      [&](std::int32_t first, std::int32_t last) {
+        std::vector<std::uint8_t> scratch;
+        for (std::int32_t d = first; d < last; ++d) {
+          const std::uint8_t* in = Source.Read(d, scratch);
+          std::uint8_t* out = middle.data() + rowBytes * d;
+          if (x.Mode == TAxisMode::Copy)
+            std::copy_n(in, rowBytes, out);
+          else
+            HorizontalRow(x, ch, w, in, out);
+        }
+      },
+      done);
+  if (OnProgress)
+    done = [&, next = std::int32_t{0}](std::int32_t rows) mutable {
+      for (; next < rows; ++next) ReportProgress(OnProgress, Sender, per * (h + next));
+    };
+  RunRowBands(
+      h2, Dest.Concurrent,
+      [&](std::int32_t first, std::int32_t last) {
+        std::vector<std::uint8_t> row(rowBytes);
+        for (std::int32_t j = first; j < last; ++j) {
+          if (y.Mode == TAxisMode::Copy) {
+            Dest.Write(j, middle.data() + rowBytes * j);
+            continue;
+          }
+          VerticalRow(y, j, h, middle.data(), rowBytes, row.data());
+          Dest.Write(j, row.data());
+        }
+      },
+      done);
+}
+
+
+void _ResampleLinearEx(TRKBaseBitmap* Source, TRKBaseBitmap* Dest, const TRKProgressEvent& OnProgress,
+                       TObject* Sender) {
+  if (Source->GetBitCount() != 24 || Dest->GetBitCount() != 24) return;
+  if (SameSize(Source->GetWidth(), Source->GetHeight(), Dest->GetWidth(), Dest->GetHeight())) {
+    Dest->Assign(Source);
+    return;
+  }
+  ResampleLinearRows(RasterRows(Source), RasterSink(Dest), false, OnProgress, Sender);
+}
+
+void _ResampleLinearAlpha(TRKMask* Source, TRKMask* Dest, const TRKProgressEvent& OnProgress, TObject* Sender) {
+  if (Source->BitsPerPixel != 8 || Dest->BitsPerPixel != 8) return;
+  if (SameSize(Source->Width, Source->Height, Dest->Width, Dest->Height)) {
+    Dest->Assign(Source);
+    return;
+  }
+  ResampleLinearRows(MaskRows(Source), MaskSink(Dest), false, OnProgress, Sender);
+}
+
+void _ResampleLinear1BitEx(TRKBitmap* Source, TRKBitmap* Dest, const TRKProgressEvent& OnProgress, TObject* Sender) {
+  if (Source->PixelFormat != rk1g) return;
+  if (SameSize(Source->Width, Source->Height, Dest->Width, Dest->Height)) {
+    Dest->Assign(Source);
+    return;
+  }
+  if (Dest->PixelFormat != rk24RGB) return;
+  if (Dest->Width >= Source->Width || Dest->Height >= Source->Height)
+    ResampleLinearRows(OneBitRows(Source), RasterGreyRows(Dest), true, OnProgress, Sender);
+  else
+    _SubResample1bitFilteredEx(Source, 0, 0, Source->Width - 1, Source->Height - 1, Dest);
+}
