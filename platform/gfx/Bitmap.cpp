@@ -109,6 +109,11 @@ TCanvas* TBitmap::Canvas() {
   return canvas_.get();
 }
 
+void TBitmap::SetModified(bool value) {
+  modified_ = value;
+  if (value && OnChange) OnChange(this);
+}
+
 // Builds the new pixel block first, so that a failure leaves the bitmap untouched.
 void TBitmap::Reshape(int width, int height, TPixelFormat format) {
   width = std::max(width, 0);

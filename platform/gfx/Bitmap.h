@@ -57,6 +57,12 @@ class TBitmap : public TObject {
 
   TCanvas* Canvas();
 
+  // Marking the bitmap modified tells its users (OnChange) that its pixels changed, so that
+  // a control showing it paints it again. Clearing the mark tells no one.
+  bool Modified() const { return modified_; }
+  void SetModified(bool value);
+  TNotifyEvent OnChange;
+
  private:
   struct FreeBits {
     void operator()(std::uint8_t* p) const;
@@ -72,6 +78,7 @@ class TBitmap : public TObject {
   Bits_t bits_;
   std::vector<PALETTEENTRY> palette_;
   std::unique_ptr<TCanvas> canvas_;
+  bool modified_ = false;
 };
 
 // Bits per pixel of a format as the bitmap stores it; 0 for pfCustom.

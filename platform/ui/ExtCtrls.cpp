@@ -1,9 +1,11 @@
 #include "platform/ui/ExtCtrls.h"
 
 #include <QFrame>
+#include <QPainter>
 #include <QTimer>
 #include <cmath>
 
+#include "platform/gfx/QtImage.h"
 #include "platform/rtl/Clock.h"
 #include "platform/ui/HandlerGuard.h"
 
@@ -70,4 +72,33 @@ void TBevel::SetShape(TBevelShape shape) {
   auto* frame = static_cast<QFrame*>(Widget());
   frame->setFrameShape(shape == bsTopLine ? QFrame::HLine : QFrame::Box);
   frame->setFrameShadow(QFrame::Sunken);
+}
+
+class ImageWidget : public QWidget {
+ public:
+  explicit ImageWidget(TPicture* picture) : picture_(picture) {}
+  // The picture goes with its control before the widget does.
+  void Forget() { picture_ = nullptr; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (!picture_) return;
+    const QImage image = UprightImage(*picture_->Bitmap());
+    if (image.isNull()) return;
+    QPainter painter(this);
+    painter.drawImage(0, 0, image);
+  }
+
+ private:
+  TPicture* picture_;
+};
+
+TImage::TImage(TComponent* owner) : TControl(owner, new ImageWidget(&picture_)) {
+  picture_.OnChange = [this](TObject*) {
+    if (QWidget* widget = Widget()) widget->update();
+  };
+}
+
+TImage::~TImage() {
+  if (auto* widget = static_cast<ImageWidget*>(Widget())) widget->Forget();
 }

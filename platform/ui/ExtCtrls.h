@@ -1,9 +1,10 @@
 #pragma once
-// Timers driven by the platform clock, and bevels.
+// Timers driven by the platform clock, bevels and image controls.
 
 #include <memory>
 
 #include "platform/ui/Controls.h"
+#include "platform/ui/Picture.h"
 
 // Fires OnTimer every Interval clock milliseconds while enabled, on the interface thread.
 // Under a clock that runs at a speed factor the timer runs that much faster in real time;
@@ -38,4 +39,17 @@ class TBevel : public TControl {
  public:
   explicit TBevel(TComponent* owner);
   void SetShape(TBevelShape shape);
+};
+
+// Shows its picture's bitmap at its top left corner, unscaled, and paints it again whenever
+// the picture reports a change.
+class TImage : public TControl {
+ public:
+  explicit TImage(TComponent* owner);
+  ~TImage() override;
+
+  TPicture* Picture() { return &picture_; }
+
+ private:
+  TPicture picture_;
 };

@@ -6,6 +6,7 @@
 #include "imaging/processing/component/RastekProcUndoStack.h"
 #include "imaging/views/base/RKView.h"
 #include "imaging/views/single/RastekView.h"
+#include "platform/ui/ExtCtrls.h"
 
 TRastekProc::TRastekProc(TComponent* Owner)
     : TComponent(Owner),
@@ -49,16 +50,36 @@ void TRastekProc::SetRKBitmap(TRKBitmap* Bitmap) {
 }
 
 void TRastekProc::SetAttachedRKBitmap(TRKBitmap* Bitmap) {
-  if (!Bitmap && view_) return;
+  if (!Bitmap && (view_ || image_)) return;
   DetachViewObserver();
   SetRKBitmap(Bitmap);
-  if (Bitmap) view_ = nullptr;
+  if (!Bitmap) return;
+  view_ = nullptr;
+  image_ = nullptr;
 }
 
 void TRastekProc::SetAttachedBitmap(TBitmap* Bitmap) {
-  if (!Bitmap && view_) return;
+  if (!Bitmap && (view_ || image_)) return;
   DetachViewObserver();
   view_ = nullptr;
+  image_ = nullptr;
+  WrapFrameworkBitmap(Bitmap);
+}
+
+void TRastekProc::SetTImage(TImage* Image) {
+  if (!Image && view_) return;
+  DetachViewObserver();
+  view_ = nullptr;
+  image_ = Image;
+  if (!Image) {
+    WrapFrameworkBitmap(nullptr);
+    return;
+  }
+  Image->FreeNotification(this);
+  WrapFrameworkBitmap(Image->Picture()->Bitmap());
+}
+
+void TRastekProc::WrapFrameworkBitmap(TBitmap* Bitmap) {
   attachedBitmap_ = Bitmap;
   if (!Bitmap) {
     ReleaseWorkingImage();
@@ -71,6 +92,7 @@ void TRastekProc::SetAttachedBitmap(TBitmap* Bitmap) {
 
 void TRastekProc::SetAttachedRastek(TRKView* View) {
   DetachViewObserver();
+  image_ = nullptr;
   if (!View) {
     view_ = nullptr;
     attachedBitmap_ = nullptr;
@@ -87,18 +109,30 @@ void TRastekProc::SetAttachedRastek(TRKView* View) {
     UseOwnEmptyRaster();
     if (attachedBitmap_) raster_->EncapsulateTBitmap(attachedBitmap_, true);
   }
+  View->FreeNotification(this);
   bitmapChangeHandle_ = View->RegisterBitmapChangeEvent(
       [this](TObject* Sender, bool Destroying) { OnBitmapChange(Sender, Destroying); });
+}
+
+void TRastekProc::ForgetDyingAttachment() {
+  // The view removes its observers itself, and its rasters and bitmaps go with it, as the
+  // picture goes with an image control.
+  bitmapChangeHandle_ = kNoObserver;
+  view_ = nullptr;
+  image_ = nullptr;
+  attachedBitmap_ = nullptr;
+  UseOwnEmptyRaster();
+}
+
+void TRastekProc::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && (AComponent == view_ || AComponent == image_)) ForgetDyingAttachment();
 }
 
 void TRastekProc::OnBitmapChange(TObject* /*Sender*/, bool Destroying) {
   if (!view_) return;
   if (Destroying) {
-    // The view removes its observers itself, and its rasters go with it.
-    bitmapChangeHandle_ = kNoObserver;
-    view_ = nullptr;
-    attachedBitmap_ = nullptr;
-    UseOwnEmptyRaster();
+    ForgetDyingAttachment();
     return;
   }
   attachedBitmap_ = view_->GetFBitmap();
@@ -125,9 +159,12 @@ void TRastekProc::SetBackground(TColor Color) {
 }
 
 void TRastekProc::Update() {
-  if (!view_) return;
-  view_->Update();
-  view_->ImageChange();
+  if (view_) {
+    view_->Update();
+    view_->ImageChange();
+  } else if (attachedBitmap_) {
+    attachedBitmap_->SetModified(true);
+  }
 }
 
 void TRastekProc::RewrapAttachedBitmap() {

@@ -4,10 +4,11 @@
 // attached single-image view, with bounded undo and redo stacks.
 //
 // The working raster is an empty raster of the component's own after construction, a
-// framework bitmap wrapped in a raster of its own, a caller's raster, or an attached view's
-// raster (or the view's framework bitmap wrapped in a raster of its own). A borrowed raster
-// is never emptied or freed by the component: detaching only drops the reference and
-// leaves the component with an empty raster of its own again.
+// framework bitmap or an image control's picture bitmap wrapped in a raster of its own, a
+// caller's raster, or an attached view's raster (or the view's framework bitmap wrapped in
+// a raster of its own). A borrowed raster is never emptied or freed by the component:
+// detaching only drops the reference and leaves the component with an empty raster of its
+// own again. An attached view or image control that is freed is forgotten the same way.
 //
 // Every image-changing operation runs in RunOperation: wrap an attached framework bitmap
 // again, check the pixel format, save an undo entry with the operation's caption, take the
@@ -31,6 +32,7 @@
 #include "platform/rtl/Classes.h"
 
 class TBitmap;
+class TImage;
 class TMemoryStream;
 class TRKMask;
 class TRKView;
@@ -50,14 +52,19 @@ class TRastekProc : public TComponent {
   explicit TRastekProc(TComponent* Owner);
   ~TRastekProc() override;
 
-  // Attachment. At most one of a view, a framework bitmap and a caller's raster is in force.
+  // Attachment. At most one of a view, an image control, a framework bitmap and a caller's
+  // raster is in force.
   TRKView* AttachedRastek() const { return view_; }
   void SetAttachedRastek(TRKView* View);
   TBitmap* AttachedBitmap() const { return attachedBitmap_; }
-  // Null while a view is attached leaves the view attached.
+  // Null while a view or an image control is attached leaves it attached.
   void SetAttachedBitmap(TBitmap* Bitmap);
-  // Null while a view is attached leaves the view attached.
+  // Null while a view or an image control is attached leaves it attached.
   void SetAttachedRKBitmap(TRKBitmap* Bitmap);
+  TImage* AttachedTImage() const { return image_; }
+  // The working raster wraps the control's picture bitmap. Null while a view is attached
+  // leaves the view attached.
+  void SetTImage(TImage* Image);
   void SetRKBitmap(TRKBitmap* Bitmap);
   TRKBitmap* GetRKBitmap() const { return raster_; }
   bool OwnsBitmap() const { return ownedRaster_ != nullptr && raster_ == ownedRaster_.get(); }
@@ -69,7 +76,8 @@ class TRastekProc : public TComponent {
   void SetBackground(TColor Color);
 
   // Ends every operation that changed the image: the attached view lays itself out,
-  // repaints and announces the change.
+  // repaints and announces the change; else an attached framework bitmap is marked
+  // modified, so that a control showing it paints it again.
   void Update();
   // The selection of the attached single-image view: the mask's box (x2, y2 exclusive)
   // when it has set pixels, else the whole image. True when the view has a selection.
@@ -140,6 +148,8 @@ class TRastekProc : public TComponent {
   TRKProgressEvent OnProgress;
 
  protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
   // A worker on a raster and a rectangle, x2 and y2 exclusive.
   using TRectWorker = std::function<void(TRKBitmap* Bitmap, std::int32_t x1, std::int32_t y1, std::int32_t x2,
                                          std::int32_t y2)>;
@@ -157,6 +167,9 @@ class TRastekProc : public TComponent {
   struct UndoStack;
 
   void DetachViewObserver();
+  void WrapFrameworkBitmap(TBitmap* Bitmap);
+  // For a view or image control that is going away.
+  void ForgetDyingAttachment();
   // Drops a borrowed raster (never emptying it) and makes an empty own one current.
   void UseOwnEmptyRaster();
   void ReleaseWorkingImage();
@@ -168,6 +181,7 @@ class TRastekProc : public TComponent {
   std::int32_t bitmapChangeHandle_ = -1;
   TColor background_ = 0;
   TBitmap* attachedBitmap_ = nullptr;
+  TImage* image_ = nullptr;
   TRKBitmap* raster_ = nullptr;
   std::unique_ptr<TRKBitmap> ownedRaster_;
   std::unique_ptr<UndoStack> undo_;

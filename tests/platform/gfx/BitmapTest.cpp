@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/rtl/OutOfMemory.h"
 
@@ -117,6 +118,18 @@ TEST(Bitmap, PaletteWritesStayWithinTheTable) {
   b.SetPalette(entries);
   ASSERT_EQ(b.Palette().size(), 256u);
   EXPECT_EQ(b.Palette()[255].peBlue, 3);
+}
+
+TEST(Bitmap, MarkingItModifiedTellsItsUsersAndClearingTellsNoOne) {
+  TBitmap b;
+  std::vector<TObject*> told;
+  b.OnChange = [&](TObject* sender) { told.push_back(sender); };
+  EXPECT_FALSE(b.Modified());
+  b.SetModified(true);
+  b.SetModified(true);
+  b.SetModified(false);
+  EXPECT_FALSE(b.Modified());
+  EXPECT_EQ(told, (std::vector<TObject*>{&b, &b}));
 }
 
 }  // namespace
