@@ -27,6 +27,7 @@
 #include "imaging/model/support/ProgressRec.h"
 #include "imaging/processing/analysis/Statistics.h"
 #include "imaging/processing/component/WorkerRows.h"
+#include "imaging/processing/geometry/ResampleFilters.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/Point.h"
 #include "platform/rtl/Classes.h"
@@ -131,6 +132,9 @@ class TRastekProc : public TComponent {
   std::int32_t GetHiddenDataSpace();
   std::int32_t ReadHiddenData(std::uint8_t* Buffer, std::int32_t Size);
   std::string ReadHiddenText();
+
+  // Resizes the whole image, whatever the selection; see ResampleImage for the sizes.
+  void Resample(std::int32_t NewWidth, std::int32_t NewHeight, TResampleFilter FilterType);
 
   // Painting.
   void Fill(TRGB Color);
