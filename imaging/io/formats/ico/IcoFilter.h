@@ -3,7 +3,6 @@
 // its AND mask, and writing icons of several sizes and depths.
 
 #include <cstdint>
-#include <functional>
 #include <span>
 
 #include "imaging/io/metadata/IOParamsVals.h"
@@ -29,18 +28,13 @@ void ICOReadStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
 void CURReadStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, bool ParamsOnly,
                    TProgressRec& Progress, TRKMask*& AlphaMask, bool BlendOnBackground);
 
-// Brings a raster (with its alpha channel) to a new size: without filtering for 1-bit
-// rasters (Filtered false), with a fast linear filter otherwise. The image processing
-// component supplies it; the icon writer only needs it for sizes other than the source's.
-using TIcoResize = std::function<void(TRKBitmap& Bitmap, std::int32_t Width, std::int32_t Height, bool Filtered)>;
-
 // Writes one icon holding the raster at each of Sizes, at the matching BitCounts (1, 4, 8,
-// 32; 0 by the parameters' BitsPerSample and SamplesPerPixel; anything else 24). A size
-// other than the raster's needs Resize; without it the icon is not written and Aborting
-// is set. A short write sets Aborting; the icon then lists only the images written whole.
+// 32; 0 by the parameters' BitsPerSample and SamplesPerPixel; anything else 24). A copy
+// of the raster is resized to each other size, with its alpha channel: to the nearest
+// neighbour when it is 1-bit, by the fast linear resampler otherwise. A short write sets
+// Aborting; the icon then lists only the images written whole.
 void ICOWriteStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, TProgressRec& Progress,
-                    std::span<const TIOICOSize> Sizes, std::span<const std::int32_t> BitCounts,
-                    const TIcoResize& Resize = nullptr);
+                    std::span<const TIOICOSize> Sizes, std::span<const std::int32_t> BitCounts);
 
 // One image of a multi-image icon as a view holds it: its raster at its own size and the
 // I/O parameters of its view (depth, resolution; they receive the palette written).

@@ -8,6 +8,7 @@
 #include "imaging/io/formats/ico/IcoFilter.h"
 #include "imaging/model/color/Quantizer.h"
 #include "imaging/model/containers/SafeStreamWrite.h"
+#include "imaging/processing/geometry/ResampleImage.h"
 
 namespace {
 
@@ -165,18 +166,8 @@ class TIconWriter {
 }  // namespace
 
 void ICOWriteStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, TProgressRec& Progress,
-                    std::span<const TIOICOSize> Sizes, std::span<const std::int32_t> BitCounts,
-                    const TIcoResize& Resize) {
-  bool localAbort = false;
-  bool& aborting = AbortFlag(Progress, localAbort);
+                    std::span<const TIOICOSize> Sizes, std::span<const std::int32_t> BitCounts) {
   const std::size_t n = std::min(Sizes.size(), BitCounts.size());
-  const bool needsResize = std::any_of(Sizes.begin(), Sizes.begin() + static_cast<std::ptrdiff_t>(n), [&](const TIOICOSize& s) {
-    return s.Width != Bitmap.Width || s.Height != Bitmap.Height;
-  });
-  if (needsResize && !Resize) {
-    aborting = true;
-    return;
-  }
   IOParams.ColorMap.reset();
   IOParams.ColorMapCount = 0;
   if (Bitmap.PixelFormat != rk24RGB) IOParams.BitsPerSample = IOParams.SamplesPerPixel = 1;
@@ -186,7 +177,8 @@ void ICOWriteStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams,
     if (!writer.Next(static_cast<std::int32_t>(i))) break;
     scratch.Assign(&Bitmap);
     if (Sizes[i].Width != scratch.Width || Sizes[i].Height != scratch.Height)
-      Resize(scratch, Sizes[i].Width, Sizes[i].Height, scratch.PixelFormat != rk1g);
+      ResampleImage(&scratch, Sizes[i].Width, Sizes[i].Height, scratch.PixelFormat == rk1g ? rfNone : rfFastLinear,
+                    nullptr, nullptr);
     writer.WriteImage(scratch, DepthFor(BitCounts[i], IOParams), IOParams);
   }
   writer.Finish();

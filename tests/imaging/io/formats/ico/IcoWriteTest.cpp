@@ -11,19 +11,6 @@ namespace {
 using image_tools::LeDwordAt;
 using image_tools::LeWordAt;
 
-// Nearest-neighbour resizing, standing in for the processing component's resampler.
-void NearestResize(TRKBitmap& bitmap, std::int32_t w, std::int32_t h, bool) {
-  TRKBitmap out;
-  out.Allocate(w, h, bitmap.PixelFormat);
-  for (std::int32_t y = 0; y < h; ++y)
-    for (std::int32_t x = 0; x < w; ++x) {
-      const std::int32_t sx = x * bitmap.Width / w, sy = y * bitmap.Height / h;
-      if (bitmap.PixelFormat == rk1g) out.SetPixels_rk1g(x, y, bitmap.GetPixels_rk1g(sx, sy));
-      else out.SetPixels_rk24RGB(x, y, bitmap.GetPixels_rk24RGB(sx, sy));
-    }
-  bitmap.Assign(&out);
-}
-
 struct Writer {
   TRKBitmap raster;
   TIOParamsVals params{nullptr};
@@ -38,11 +25,10 @@ struct Writer {
       for (std::int32_t x = 0; x < side; ++x)
         raster.SetPixels_rk24RGB(x, y, TRGB{static_cast<std::uint8_t>(x * 8), static_cast<std::uint8_t>(y * 8), 99});
   }
-  std::string Write(std::vector<TIOICOSize> sizes, std::vector<std::int32_t> bits, std::int32_t at = 0,
-                    TIcoResize resize = NearestResize) {
+  std::string Write(std::vector<TIOICOSize> sizes, std::vector<std::int32_t> bits, std::int32_t at = 0) {
     TMemoryStream s;
     s.WriteBuffer(std::string(static_cast<std::size_t>(at), 'x').data(), at);
-    ICOWriteStream(s, raster, params, progress, sizes, bits, resize);
+    ICOWriteStream(s, raster, params, progress, sizes, bits);
     EXPECT_EQ(s.Position(), s.Size());
     return image_tools::StreamBytes(s).substr(static_cast<std::size_t>(at));
   }
@@ -117,10 +103,28 @@ TEST(IcoWrite, ShortWriteIsAFailure) {
   EXPECT_TRUE(w.aborting);
 }
 
-TEST(IcoWrite, OtherSizesNeedAResizer) {
+// A 16-pixel image of a 32-pixel ramp is the ramp halved by the linear resampler: each
+// pixel lies between its two source columns.
+TEST(IcoWrite, OtherSizesAreResampled) {
   Writer w(32);
-  w.Write({{16, 16}}, {24}, 0, nullptr);
-  EXPECT_TRUE(w.aborting);
+  const std::string icon = w.Write({{16, 16}}, {24});
+  ASSERT_FALSE(w.aborting);
+  TMemoryStream s;
+  image_tools::LoadStream(s, icon);
+  TRKBitmap back;
+  TIOParamsVals p(nullptr);
+  TProgressRec progress;
+  TRKMask* mask = nullptr;
+  ICOReadStream(s, back, p, false, progress, mask, false);
+  delete mask;
+  ASSERT_EQ(back.Width, 16);
+  ASSERT_EQ(back.Height, 16);
+  for (std::int32_t x = 1; x < 15; ++x) {
+    const std::int32_t blue = back.GetPixels_rk24RGB(x, 0).b;  // the source's blue is x * 8
+    EXPECT_GE(blue, 2 * x * 8 - 8) << x;
+    EXPECT_LE(blue, 2 * x * 8 + 16) << x;
+    EXPECT_LE(back.GetPixels_rk24RGB(x - 1, 0).b, blue) << x;
+  }
 }
 
 TEST(IcoWriteImages, OneImagePerRasterAtItsOwnSizeAndDepth) {
