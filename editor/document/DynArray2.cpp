@@ -32,3 +32,12 @@ std::int32_t TDynArray2::Add(const void* record) {
   std::memcpy(RecordAt(count_ - 1), record, static_cast<std::size_t>(itemSize_));
   return count_ - 1;
 }
+
+void TDynArray2::MoveRecords(std::int32_t to, std::int32_t from, std::int32_t n) {
+  const auto size = static_cast<std::size_t>(itemSize_);
+  if (to < from) {
+    for (std::int32_t i = 0; i < n; ++i) std::memmove(RecordAt(to + i), RecordAt(from + i), size);
+  } else if (to > from) {
+    for (std::int32_t i = n - 1; i >= 0; --i) std::memmove(RecordAt(to + i), RecordAt(from + i), size);
+  }
+}
