@@ -27,13 +27,21 @@ std::int32_t WalkRange(TParagraphsList& store, std::int32_t par0, std::int32_t r
   for (std::int32_t p = par0; p < store.Count(); ++p) {
     ParInfo* par = store.getParPointers(p);
     TDynInfoArray* dyns = GetDynArray(par);
+    const std::size_t count = dyns ? dyns->size() : 0;
     std::size_t k = p == par0 ? static_cast<std::size_t>(rec0) : 0;
+    // Records of the range's own level at a paragraph's start (a nested range ending there,
+    // or the range itself ending) count before the paragraph; a nested range starting there
+    // has the paragraph as its first, visible one.
+    std::size_t lead = 0;
     if (p > par0) {
-      // A range that ends where a paragraph starts leaves that paragraph alone.
-      if (dyns && !dyns->empty() && (*dyns)[0].offset == 0 && LevelOf((*dyns)[0]) < level) return p - 1;
+      for (; lead < count && (*dyns)[lead].offset == 0 && LevelOf((*dyns)[lead]) <= level; ++lead) {
+        if (LevelOf((*dyns)[lead]) < level) return p - 1;
+        onRecord((*dyns)[lead]);
+      }
       onPar(par);
+      k = lead;
     }
-    for (; dyns && k < dyns->size(); ++k) {
+    for (; k < count; ++k) {
       if (LevelOf((*dyns)[k]) < level) return p;
       onRecord((*dyns)[k]);
     }

@@ -24,15 +24,14 @@ void AddKeyword(TParagraphsList& store, std::int32_t pos, std::int32_t context) 
   nav.AddDyn(Keyword(context));
 }
 
-// A paragraph's attributes as "offset:context" items, the start attribute first.
-std::string Attributes(TParagraphsList& store, std::int32_t par) {
-  ParInfo* p = store.getParPointers(par);
-  std::string out = "start:" + std::to_string(DynToContext(*GetStartDynAttrib(p)));
-  if (const TDynInfoArray* dyns = GetDynArray(p)) {
-    for (const DynInfoRec& d : *dyns) out += " " + std::to_string(d.offset) + ":" + std::to_string(DynToContext(d));
-  }
-  return out;
-}
+// A replacement in a text loaded from LF-separated paragraphs, and the paragraphs after it.
+struct EditCase {
+  const char* name;
+  const char* text;
+  std::int32_t start, stop;
+  const char* buffer;
+  std::vector<std::string> paragraphs;
+};
 
 TEST(InsertBuf, BreakInsideAParagraphSplitsItAndCarriesTheAttributesAfterTheCaret) {
   TParagraphsList store;
@@ -84,29 +83,28 @@ TEST(InsertBuf, SegmentsEndAtEveryKindOfBreak) {
 }
 
 TEST(InsertBuf, KeepStyleRestoresTheCodesADeletionTookAway) {
-  struct Case {
-    const char* name;
-    const char* text;
-    std::int32_t start, stop;
-    const char* buffer;
-    bool keepStyle;
-    std::vector<std::string> paragraphs;
+  const EditCase cases[] = {
+      {"bold code deleted", "a\x02" "bc", 1, 3, "", {"a\x02" "c"}},
+      {"inserted code balanced", "abc", 1, 1, "\x01x", {"a\x01x\x01" "bc"}},
+      {"order underline first", "a\x02\x15\x01" "b", 1, 4, "", {"a\x15\x01\x02" "b"}},
+      {"across paragraphs", "a\x02" "b\ncd", 1, 6, "", {"a\x02" "d"}},
+      {"breaks in the buffer", "a\x03" "b", 1, 2, "x\r\ny", {"ax", "y\x03" "b"}},
   };
-  const Case cases[] = {
-      {"bold code deleted", "a\x02" "bc", 1, 3, "", true, {"a\x02" "c"}},
-      {"without keep-style", "a\x02" "bc", 1, 3, "", false, {"ac"}},
-      {"inserted code balanced", "abc", 1, 1, "\x01x", true, {"a\x01x\x01" "bc"}},
-      {"order underline first", "a\x02\x15\x01" "b", 1, 4, "", true, {"a\x15\x01\x02" "b"}},
-      {"across paragraphs", "a\x02" "b\ncd", 1, 6, "", true, {"a\x02" "d"}},
-      {"breaks in the buffer", "a\x03" "b", 1, 2, "x\r\ny", true, {"ax", "y\x03" "b"}},
-  };
-  for (const Case& c : cases) {
+  for (const EditCase& c : cases) {
     TParagraphsList store;
     store.StaticFormat = true;
     LoadText(store, c.text);
-    Replace(store, c.start, c.stop, c.buffer, c.keepStyle);
+    Replace(store, c.start, c.stop, c.buffer);
     EXPECT_EQ(Paragraphs(store), c.paragraphs) << c.name;
   }
+}
+
+TEST(InsertBuf, WithoutKeepStyleADeletedCodeChangesTheTextAfterIt) {
+  TParagraphsList store;
+  store.StaticFormat = true;
+  LoadText(store, "a\x02" "bc");
+  Replace(store, 1, 3, "", false);
+  EXPECT_EQ(Paragraphs(store), (std::vector<std::string>{"ac"}));
 }
 
 TEST(InsertBuf, RestoringCodesBeforeTheTailMoveTheTailsAttributesToo) {
@@ -121,19 +119,12 @@ TEST(InsertBuf, RestoringCodesBeforeTheTailMoveTheTailsAttributesToo) {
 }
 
 TEST(InsertBuf, DiscardingTrailingBlanks) {
-  struct Case {
-    const char* name;
-    const char* text;
-    std::int32_t start, stop;
-    const char* buffer;
-    std::vector<std::string> paragraphs;
-  };
-  const Case cases[] = {
+  const EditCase cases[] = {
       {"break after blanks", "abc  ", 5, 5, "\r\n", {"abc", ""}},
       {"blank segments lose blanks", "ab", 1, 1, "x \r\ny\t", {"ax", "y\tb"}},
       {"last segment at the end", "ab", 2, 2, "c \t", {"abc"}},
   };
-  for (const Case& c : cases) {
+  for (const EditCase& c : cases) {
     TParagraphsList store;
     LoadText(store, c.text);
     Replace(store, c.start, c.stop, c.buffer, true, true);
