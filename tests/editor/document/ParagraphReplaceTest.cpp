@@ -270,4 +270,25 @@ TEST(InsertBuf, TooLongIsRefusedBeforeAnythingChanges) {
   EXPECT_EQ(store.Count(), 2);
 }
 
+TEST(InsertBuf, SplitsAndJoinsMoveTheLaterRecordsAcrossTheArraysBlocks) {
+  std::string text;
+  std::vector<std::string> lines;
+  for (int i = 0; i < 5000; ++i) {
+    lines.push_back("l" + std::to_string(i));
+    text += lines.back() + "\n";
+  }
+  lines.emplace_back();
+  TParagraphsList store;
+  LoadText(store, text);
+  Replace(store, 1, 1, "\r\n\r\n");  // "l", "", "0": two records more
+  std::vector<std::string> split = lines;
+  split[0] = "0";
+  split.insert(split.begin(), {"l", ""});
+  EXPECT_EQ(Paragraphs(store), split);
+  EXPECT_EQ(BrokenInvariant(store), "");
+  Replace(store, 1, 5, "");
+  EXPECT_EQ(Paragraphs(store), lines);
+  EXPECT_EQ(BrokenInvariant(store), "");
+}
+
 }  // namespace
