@@ -8,9 +8,6 @@
 // the best time and the peak memory that the load added to the process (resident set,
 // the text already in memory before the load) are printed, with the ratios.
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -21,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/editor/InChild.h"
 #include "bench/editor/LoadMeasure.h"
 #include "bench/editor/toolkit/QtEditorLoads.h"
 #include "editor/document/ParagraphsList.h"
@@ -70,30 +68,6 @@ Measure LoadStore(const std::string& path) {
   return m;
 }
 
-// Runs one load in a child process and returns what it measured.
-Measure InChild(Measure (*load)(const std::string&), const std::string& path) {
-  int fds[2];
-  if (pipe(fds) != 0) std::exit(1);
-  const pid_t child = fork();
-  if (child == 0) {
-    close(fds[0]);
-    const Measure m = load(path);
-    if (write(fds[1], &m, sizeof m) != sizeof m) _exit(1);
-    _exit(0);
-  }
-  close(fds[1]);
-  Measure m;
-  const bool got = read(fds[0], &m, sizeof m) == sizeof m;
-  close(fds[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "a load failed\n");
-    std::exit(1);
-  }
-  return m;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -114,7 +88,7 @@ int main(int argc, char** argv) {
   std::printf("%-30s %10s %12s %14s %10s\n", "contender", "ms", "peak MiB", "bytes/byte*", "lines");
   for (Contender& c : contenders) {
     for (int run = 0; run < 3; ++run) {
-      const Measure m = InChild(c.load, path);
+      const Measure m = InChild<Measure>([&] { return c.load(path); });
       if (run == 0 || m.ms < c.best.ms) c.best.ms = m.ms;
       c.best.extraKiB = std::max(c.best.extraKiB, m.extraKiB);
       c.best.units = m.units;

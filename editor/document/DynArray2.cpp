@@ -1,5 +1,6 @@
 #include "editor/document/DynArray2.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/rtl/SysUtils.h"
@@ -31,4 +32,27 @@ std::int32_t TDynArray2::Add(const void* record) {
   SetCount(count_ + 1);
   std::memcpy(RecordAt(count_ - 1), record, static_cast<std::size_t>(itemSize_));
   return count_ - 1;
+}
+
+void TDynArray2::MoveRecords(std::int32_t to, std::int32_t from, std::int32_t n) {
+  if (to == from || n <= 0) return;
+  const std::int32_t perBlock = itemsPerBlock_;
+  // Runs that stay inside one block on both sides, taken in the order that never
+  // overwrites a record before it has moved.
+  auto move = [this](std::int32_t dst, std::int32_t src, std::int32_t run) {
+    std::memmove(RecordAt(dst), RecordAt(src), static_cast<std::size_t>(run) * static_cast<std::size_t>(stride_));
+  };
+  if (to < from) {
+    for (std::int32_t i = 0; i < n;) {
+      const std::int32_t run = std::min({n - i, perBlock - (from + i) % perBlock, perBlock - (to + i) % perBlock});
+      move(to + i, from + i, run);
+      i += run;
+    }
+  } else {
+    for (std::int32_t i = n; i > 0;) {
+      const std::int32_t run = std::min({i, (from + i - 1) % perBlock + 1, (to + i - 1) % perBlock + 1});
+      move(to + i - run, from + i - run, run);
+      i -= run;
+    }
+  }
 }

@@ -40,6 +40,9 @@ class TDynArray2 : public TObject {
     return blocks_[i / itemsPerBlock_].get() + (i % itemsPerBlock_) * stride_;
   }
   std::uint8_t* Block(std::int32_t b) const { return blocks_[b].get(); }
+  // Copies n records from index from to index to (both ranges inside the capacity); the
+  // ranges may overlap.
+  void MoveRecords(std::int32_t to, std::int32_t from, std::int32_t n);
 
  private:
   std::int16_t itemSize_;

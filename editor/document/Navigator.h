@@ -120,6 +120,14 @@ class TLexmNavigator {
   bool ForwardToDyn(std::int32_t limit);
   bool BackToDyn(std::int32_t limit);
 
+  // Collapsible ranges: text under a collapsible attribute folds behind the range's first
+  // paragraph. Each returns whether it acted. Collapsing needs one display line per
+  // paragraph: it refuses with word wrap or an alignment other than left.
+  bool Collapse();
+  bool Expand();
+  // Opens the range at the navigator and every range around it.
+  bool ExpandAllLevels();
+
   // Word moves over a set of separator characters.
   void ToPreviousWord(const TLexmCharSet& separators);
   void ToNextWord(const TLexmCharSet& separators);
@@ -153,6 +161,8 @@ class TLexmNavigator {
   std::int32_t ParFromEstimate(std::int64_t estimate, std::int32_t n, bool byLines);
   const TLexmCharSet& Separators() const;
   unsigned char CharAtOffset(std::int32_t offset);
+  // Stands on the start record of the range of the given collapse level around the navigator.
+  void BackToRangeStart(std::int32_t level);
   bool MoveToDynOf(std::int32_t parNb, std::int32_t index, std::int32_t dynNb);
 
   TParagraphsList& store_;

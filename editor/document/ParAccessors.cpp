@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "editor/document/ParText.h"
+
 namespace {
 
 bool HasExtra(const ParInfo* par) { return (par->state & lxpHasExtra) != 0; }
@@ -17,8 +19,13 @@ void SetParLength(ParInfo* par, std::int32_t n) {
     par->compact.length = static_cast<std::uint16_t>(n);
     return;
   }
+  const bool wasCompact = !HasExtra(par);
   SetParExtras(par);
   par->extra->length = n;
+  // The first line of a paragraph that outgrew the compact record is still the whole text.
+  if (wasCompact) {
+    par->extra->firstLine.stop = par->extra->firstLine.position = par->extra->firstLine.stretchFrom = n;
+  }
 }
 
 void MakeOwnTextBuffer(ParInfo* par) {
@@ -26,7 +33,7 @@ void MakeOwnTextBuffer(ParInfo* par) {
   const std::int32_t length = GetParLength(par);
   char* own = nullptr;
   if (length > 0) {
-    own = new char[static_cast<std::size_t>(length) + 1];
+    own = NewParText(length + 1);
     std::memcpy(own, par->text, static_cast<std::size_t>(length) + 1);
   }
   par->text = own;
@@ -34,7 +41,7 @@ void MakeOwnTextBuffer(ParInfo* par) {
 }
 
 void FreeParContents(ParInfo* par) {
-  if (par->state & lxpOwnTextBuffer) delete[] par->text;
+  if (par->state & lxpOwnTextBuffer) FreeParText(par->text);
   par->text = nullptr;
   if (HasExtra(par)) {
     RemoveRef(par->extra->startAttrib);
@@ -161,6 +168,8 @@ std::int32_t LevelBeside(const ParInfo* par, std::uint8_t flag, std::uint8_t dif
 void SetBlockEdge(ParInfo* par, std::int32_t level, std::uint8_t flag, std::uint8_t ParExtraInfo::*diff) {
   const std::int32_t blockLevel = ParBlockLevel(par);
   const bool edge = level < blockLevel;
+  // Without an extension an edge spans one level; deeper ones need the stored difference.
+  if (edge && blockLevel - level != 1) SetParExtras(par);
   if (edge) {
     par->blockState |= flag;
   } else {

@@ -15,6 +15,8 @@
 #include "platform/rtl/Streams.h"
 
 // The paragraph break a load found, and the one a save writes.
+class TLexmNavigator;
+
 enum TParBreakStyle : std::uint8_t { psbCRLF, psbLFCR, psbCR, psbLF };
 
 class TParagraphsList : public TDynArray2 {
@@ -46,6 +48,28 @@ class TParagraphsList : public TDynArray2 {
   void SaveToStream(TStream& stream, bool removeCodePairs, bool discardTrailingBlanks, TParBreakStyle breakStyle,
                     const TNotifyEvent& progress = {}, std::uint32_t progressIntervalMs = 0);
 
+  // Replaces the text between the navigators (startNav not after stopNav) by the NUL-terminated
+  // buffer (nil inserts nothing), whose CR LF, LF CR, lone CR and lone LF break paragraphs.
+  // With discardTrailingBlanks the new paragraphs lose their trailing blanks; with keepStyle
+  // (and StaticFormat) codes are appended that give the text after the range its old style.
+  // Afterwards startNav stands at the start of the new text and stopNav after it. charDelta
+  // and lineDelta are the changes of CharCount and LineCount; attribsHit tells that an
+  // attribute lay inside the range. Raises Exception "Text too long", with nothing changed,
+  // when a paragraph or the text would outgrow 32-bit positions.
+  void InsertBuf(const char* buffer, TLexmNavigator& startNav, TLexmNavigator& stopNav, bool discardTrailingBlanks,
+                 bool keepStyle, std::int32_t& charDelta, std::int32_t& lineDelta, bool& attribsHit);
+
+  // Paragraph blocks (levels 1..31). A block of level L is a maximal run of paragraphs at
+  // level L or deeper; collapsing it hides all but its first paragraph.
+  // Makes first..last a block one level deeper than first's level.
+  void MakeCollapsibleBlock(std::int32_t first, std::int32_t last);
+  // Removes the innermost block around p, with the blocks nested in it.
+  void RemoveCollapsibleBlock(std::int32_t p);
+  // Returns whether a paragraph was hidden or shown.
+  bool CollapseExpandBlock(std::int32_t start, std::int32_t level, bool collapse);
+  // Acts on the blocks around p of the levels fromLevel..toLevel (clipped to 1..p's level).
+  bool CollapseExpandPar(std::int32_t p, std::int32_t fromLevel, std::int32_t toLevel, bool collapse);
+
   void ExtendMods(std::int32_t firstPar, std::int32_t lineWithin, std::int32_t lastPar);
   void MarkUnformatted();
   // Frees every paragraph's own text and extension, every load buffer, and empties the store.
@@ -75,6 +99,8 @@ class TParagraphsList : public TDynArray2 {
 
  private:
   friend class ParagraphLoader;
+  friend class ParagraphReplacer;
+  friend class BlockWalker;
   ParInfo* Rec(std::int32_t i) const { return reinterpret_cast<ParInfo*>(RecordAt(i)); }
   void ResetAfterLoad();
 };

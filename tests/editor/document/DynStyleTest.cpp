@@ -16,16 +16,6 @@ DynInfoRec Styled(std::uint8_t style, std::int32_t context) {
   return rec;
 }
 
-// The attributes of a paragraph as "offset:context" items, the start attribute first.
-std::string Attributes(TParagraphsList& store, std::int32_t par) {
-  ParInfo* p = store.getParPointers(par);
-  std::string out = "start:" + std::to_string(DynToContext(*GetStartDynAttrib(p)));
-  if (const TDynInfoArray* dyns = GetDynArray(p)) {
-    for (const DynInfoRec& d : *dyns) out += " " + std::to_string(d.offset) + ":" + std::to_string(DynToContext(d));
-  }
-  return out;
-}
-
 TEST(DynStyle, PlainInsideAKeywordLetsTheKeywordResumeAfterIt) {
   TParagraphsList store;
   LoadText(store, "abcdefghij");

@@ -45,3 +45,13 @@ inline std::vector<std::string> Paragraphs(const TParagraphsList& store) {
   for (std::int32_t i = 0; i < store.Count(); ++i) out.push_back(ParText(store, i));
   return out;
 }
+
+// A paragraph's attributes as "offset:context" items, the start attribute first.
+inline std::string Attributes(TParagraphsList& store, std::int32_t par) {
+  ParInfo* p = store.getParPointers(par);
+  std::string out = "start:" + std::to_string(DynToContext(*GetStartDynAttrib(p)));
+  if (const TDynInfoArray* dyns = GetDynArray(p)) {
+    for (const DynInfoRec& d : *dyns) out += " " + std::to_string(d.offset) + ":" + std::to_string(DynToContext(d));
+  }
+  return out;
+}

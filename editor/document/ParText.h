@@ -1,0 +1,12 @@
+#pragma once
+// Text buffers that a paragraph owns. Each remembers the size it was allocated with, so that
+// an edit can tell whether the new text still fits and whether enough of the buffer would
+// stay empty to be worth shrinking.
+
+#include <cstdint>
+
+// A buffer of capacity bytes (text and its closing NUL); nil for a capacity below 1.
+char* NewParText(std::int32_t capacity);
+void FreeParText(char* text);
+// 0 for nil.
+std::int32_t ParTextCapacity(const char* text);

@@ -1,0 +1,463 @@
+// Replacing a range of the store's text. A replacement inside one paragraph without breaks
+// edits the paragraph in place and patches its display lines, so that typing costs one
+// paragraph and a pass over the later records' offsets; anything else rebuilds the records
+// of the range and moves the later records once.
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/document/Navigator.h"
+#include "editor/document/ParAccessors.h"
+#include "editor/document/ParText.h"
+#include "editor/document/ParagraphsList.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+// The most restoring codes a replacement can append: one per style a code toggles.
+constexpr std::int64_t kMaxRestoringCodes = 5;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// New and grown buffers get 1/64 slack, so that typing reallocates once per 1/64 of a
+// paragraph.
+std::int64_t SlackedCapacity(std::int64_t n) { return n + n / 64 + 1; }
+
+[[noreturn]] void TextTooLong() { throw Exception("Text too long"); }
+
+// The buffer cut at CR LF, LF CR, a lone CR and a lone LF.
+std::vector<std::string_view> CutSegments(std::string_view buffer) {
+  std::vector<std::string_view> out;
+  std::size_t start = 0;
+  std::size_t i = 0;
+  while (i < buffer.size()) {
+    const char c = buffer[i];
+    if (c != '\r' && c != '\n') {
+      ++i;
+      continue;
+    }
+    out.push_back(buffer.substr(start, i - start));
+    const char pair = c == '\r' ? '\n' : '\r';
+    i += (i + 1 < buffer.size() && buffer[i + 1] == pair) ? 2 : 1;
+    start = i;
+  }
+  out.push_back(buffer.substr(start));
+  return out;
+}
+
+TLexmFontStyles ToggleCodes(TLexmFontStyles style, std::string_view text) {
+  for (char c : text) style = XORStyleCode(style, static_cast<unsigned char>(c));
+  return style;
+}
+
+// The codes that toggle balance back, underline first.
+std::string RestoringCodes(TLexmFontStyles balance) {
+  std::string codes;
+  if (balance & lxfsUnderline) codes += kCodeUnderline;
+  if (balance & lxfsItalic) codes += kCodeItalic;
+  if (balance & lxfsBold) codes += kCodeBold;
+  if (balance & lxfsHighlight) codes += kCodeHighlight;
+  if (balance & lxfsAltFont) codes += kCodeAltFont;
+  return codes;
+}
+
+std::string_view ParView(const ParInfo* par, std::int32_t from, std::int32_t to) {
+  if (par->text == nullptr || to <= from) return {};
+  return {par->text + from, static_cast<std::size_t>(to - from)};
+}
+
+// Gives a new record a buffer of its own holding the pieces one after another.
+void SetNewText(ParInfo* par, std::initializer_list<std::string_view> pieces) {
+  std::int32_t n = 0;
+  for (std::string_view piece : pieces) n += static_cast<std::int32_t>(piece.size());
+  char* text = NewParText(static_cast<std::int32_t>(SlackedCapacity(n) - (n == 0 ? 1 : 0)));
+  if (text != nullptr) {
+    char* at = text;
+    for (std::string_view piece : pieces) at = std::copy(piece.begin(), piece.end(), at);
+    *at = 0;
+  }
+  par->text = text;
+  SetParLength(par, n);
+}
+
+}  // namespace
+
+class ParagraphReplacer {
+ public:
+  ParagraphReplacer(TParagraphsList& store, TLexmNavigator& startNav, TLexmNavigator& stopNav)
+      : store_(store), startNav_(startNav), stopNav_(stopNav) {}
+
+  void Run(std::string_view buffer, bool discardTrailingBlanks, bool keepStyle) {
+    segs_ = CutSegments(buffer);
+    newBreaks_ = static_cast<std::int32_t>(segs_.size()) - 1;
+    RefuseTooLong();
+
+    store_.ChangePending = true;
+    startPar_ = startNav_.GetParNb();
+    stopPar_ = stopNav_.GetParNb();
+    startLine_ = startNav_.GetParLine();
+    stopLine_ = stopNav_.GetParLine();
+    store_.ExtendMods(startPar_, startLine_, stopPar_);
+    startNav_.ExpandAllLevels();
+    stopNav_.ExpandAllLevels();
+
+    TLexmFontStyles balance = store_.StaticFormat ? ToggleCodes(0, buffer) : 0;
+    if (discardTrailingBlanks) DiscardTrailingBlanks();
+    startOff_ = startNav_.GetOffset();
+    startPos_ = startNav_.GetPos();
+    stopNav_.RightOfDyn();
+    stopOff_ = stopNav_.GetOffset();
+    startDyn_ = startNav_.GetDynNb();
+    stopDyn_ = stopNav_.GetDynNb();
+    const std::int32_t removed = stopNav_.GetPos() - startPos_;
+    if (store_.StaticFormat) balance = ToggleRemovedCodes(balance);
+    FindAttributesHit();
+    if (keepStyle) codes_ = RestoringCodes(balance);
+
+    std::int32_t inserted = static_cast<std::int32_t>(codes_.size()) + 2 * newBreaks_;
+    for (std::string_view seg : segs_) inserted += static_cast<std::int32_t>(seg.size());
+    charDelta_ = inserted - removed;
+    if (startPar_ == stopPar_ && newBreaks_ == 0) {
+      ReplaceInPlace();
+    } else {
+      ReplaceParagraphs();
+    }
+    store_.VisibleLineDelta += visibleDelta_;
+    store_.CharCount += charDelta_;
+    store_.LineCount += lineDelta_;
+    store_.VisibleLineCount += visibleDelta_;
+
+    startNav_.Invalidate();
+    startNav_.SetPos(startPos_);
+    stopNav_.Invalidate();
+    stopNav_.SetPos(startPos_ + inserted);
+  }
+
+  std::int32_t charDelta_ = 0;
+  std::int32_t lineDelta_ = 0;
+  bool attribsHit_ = false;
+
+ private:
+  // Decided before anything changes, from the longest each new paragraph could become.
+  void RefuseTooLong() {
+    const ParInfo* stopParRec = stopNav_.GetPar();
+    const std::int64_t head = startNav_.GetOffset();
+    const std::int64_t tail = std::max(0, GetParLength(stopParRec) - stopNav_.GetOffset());
+    std::int64_t total = std::int64_t{store_.CharCount} - (stopNav_.GetPos() - startNav_.GetPos()) +
+                         kMaxRestoringCodes + 2 * std::int64_t{newBreaks_};
+    for (std::size_t i = 0; i < segs_.size(); ++i) {
+      std::int64_t n = static_cast<std::int64_t>(segs_[i].size());
+      if (i == 0) n += head;
+      if (i + 1 == segs_.size()) n += kMaxRestoringCodes + tail;
+      if (SlackedCapacity(n) > INT32_MAX) TextTooLong();
+      total += static_cast<std::int64_t>(segs_[i].size());
+    }
+    if (total > INT32_MAX) TextTooLong();
+  }
+
+  void DiscardTrailingBlanks() {
+    if (newBreaks_ > 0 && std::all_of(segs_[0].begin(), segs_[0].end(), IsBlank)) {
+      const ParInfo* par = startNav_.GetPar();
+      std::int32_t off = startNav_.GetOffset();
+      while (off > 0 && IsBlank(par->text[off - 1])) --off;
+      startNav_.setParOffset(off);
+    }
+    const bool stopAtEnd = stopNav_.GetOffset() >= GetParLength(stopNav_.GetPar());
+    for (std::size_t i = 0; i < segs_.size(); ++i) {
+      if (i + 1 == segs_.size() && !stopAtEnd) break;
+      std::string_view& seg = segs_[i];
+      while (!seg.empty() && IsBlank(seg.back())) seg.remove_suffix(1);
+    }
+  }
+
+  TLexmFontStyles ToggleRemovedCodes(TLexmFontStyles balance) const {
+    for (std::int32_t p = startPar_; p <= stopPar_; ++p) {
+      const ParInfo* par = store_.Rec(p);
+      const std::int32_t length = GetParLength(par);
+      const std::int32_t from = p == startPar_ ? startOff_ : 0;
+      const std::int32_t to = p == stopPar_ ? std::min(stopOff_, length) : length;
+      balance = ToggleCodes(balance, ParView(par, from, to));
+    }
+    return balance;
+  }
+
+  void FindAttributesHit() {
+    if (startPar_ == stopPar_) {
+      attribsHit_ = stopDyn_ > startDyn_;
+      return;
+    }
+    attribsHit_ = GetDynCount(store_.Rec(startPar_)) > startDyn_;
+    for (std::int32_t p = startPar_ + 1; p <= stopPar_ && !attribsHit_; ++p) {
+      attribsHit_ = GetDynCount(store_.Rec(p)) > 0;
+    }
+  }
+
+  void ReplaceInPlace() {
+    ParInfo* par = store_.Rec(startPar_);
+    const std::int32_t oldLength = GetParLength(par);
+    const auto inserted = static_cast<std::int32_t>(segs_[0].size() + codes_.size());
+    const std::int32_t n = oldLength - (stopOff_ - startOff_) + inserted;
+    MakeOwnTextBuffer(par);
+    if (TDynInfoArray* dyns = GetDynArray(par)) {
+      for (auto d = dyns->begin() + stopDyn_; d != dyns->end(); ++d) d->offset += charDelta_;
+      dyns->erase(dyns->begin() + startDyn_, dyns->begin() + stopDyn_);
+    }
+    ReplaceOwnText(par, oldLength, n, inserted);
+    const bool linesKnown = (par->state & lxpHasExtra) != 0;
+    SetParLength(par, n);
+    if (linesKnown) PatchLines(par, n, inserted);
+    store_.UpdateOffsetsLines(startPar_ + 1, charDelta_, visibleDelta_);
+  }
+
+  void ReplaceOwnText(ParInfo* par, std::int32_t oldLength, std::int32_t n, std::int32_t inserted) {
+    char* text = par->text;
+    const std::int32_t capacity = ParTextCapacity(text);
+    const auto tailWithNul = static_cast<std::size_t>(oldLength - stopOff_ + 1);
+    const std::int32_t tailTo = startOff_ + inserted;
+    if (n < capacity) {
+      std::memmove(text + tailTo, text + stopOff_, tailWithNul);
+      // A buffer is shrunk only when at least 1/8 of it would stay empty.
+      if (capacity >= n + n / 8) {
+        char* tight = NewParText(static_cast<std::int32_t>(SlackedCapacity(n)));
+        std::memcpy(tight, text, static_cast<std::size_t>(n) + 1);
+        FreeParText(text);
+        text = tight;
+      }
+    } else if (n > 0) {
+      char* grown = NewParText(static_cast<std::int32_t>(SlackedCapacity(n)));
+      if (text != nullptr) {
+        std::memcpy(grown, text, static_cast<std::size_t>(startOff_));
+        std::memcpy(grown + tailTo, text + stopOff_, tailWithNul);
+      } else {
+        grown[n] = 0;
+      }
+      FreeParText(text);
+      text = grown;
+    }
+    if (text != nullptr) {
+      std::memcpy(text + startOff_, segs_[0].data(), segs_[0].size());
+      std::memcpy(text + startOff_ + segs_[0].size(), codes_.data(), codes_.size());
+    }
+    par->text = text;
+  }
+
+  // Moves the display lines by the edit instead of invalidating them, so that the control
+  // can repaint one line; an edit that hit an attribute leaves the lines after the edited
+  // one to be formatted again.
+  void PatchLines(ParInfo* par, std::int32_t n, std::int32_t inserted) {
+    ParExtraInfo* extra = par->extra;
+    auto line = [extra](std::int32_t k) -> LineInfo& {
+      return k == 0 ? extra->firstLine : extra->furtherLines[static_cast<std::size_t>(k - 1)];
+    };
+    const std::int32_t count = GetLineCount(par);
+    if (attribsHit_) {
+      lineDelta_ = startLine_ - count + 1;
+      if (!(par->state & lxpHidden)) visibleDelta_ = lineDelta_;
+      extra->furtherLines.resize(static_cast<std::size_t>(startLine_));
+      line(startLine_).stop = n;
+      store_.LinesPatched = false;
+      return;
+    }
+    if (stopLine_ > startLine_) {
+      const std::int32_t seam = startOff_ + inserted;
+      line(startLine_).stop = seam;
+      for (std::int32_t k = startLine_ + 1; k < stopLine_; ++k) line(k).start = line(k).stop = seam;
+      line(stopLine_).start = seam;
+      line(stopLine_).stop += charDelta_;
+    } else {
+      line(startLine_).stop += charDelta_;
+    }
+    for (std::int32_t k = stopLine_ + 1; k < count; ++k) {
+      line(k).start += charDelta_;
+      line(k).stop += charDelta_;
+      line(k).stretchFrom += charDelta_;
+    }
+    store_.LinesPatched = true;
+  }
+
+  void ReplaceParagraphs() {
+    ParInfo* first = store_.Rec(startPar_);
+    ParInfo* last = store_.Rec(stopPar_);
+    std::vector<ParInfo> fresh(static_cast<std::size_t>(newBreaks_) + 1, ParInfo{});
+    BuildTexts(fresh, first, last);
+    CarryAttributes(fresh, first, last);
+    CarryStartStyles(fresh, first);
+    CarryStartAttributes(fresh, first);
+    CarryBlocks(fresh, first);
+    NumberNewRecords(fresh, first);
+    UpdateUnformatted();
+
+    const std::int32_t stopEndLevel = lxsGetParBlockEndLevel(last);
+    std::int32_t m = stopEndLevel;
+    for (std::int32_t p = startPar_; p <= stopPar_; ++p) {
+      ParInfo* old = store_.Rec(p);
+      m = std::min(m, ParBlockLevel(old));
+      const std::int32_t lines = GetLineCount(old);
+      lineDelta_ -= lines;
+      if (!(old->state & lxpHidden)) visibleDelta_ -= lines;
+      FreeParContents(old);
+    }
+    const std::int32_t oldCount = store_.Count();
+    if (m < stopEndLevel && stopPar_ + 1 < oldCount) OpenFollowingPar(store_.Rec(stopPar_ + 1), m);
+    SetParEndBlock(&fresh.back(), m);
+
+    const std::int32_t parDelta = newBreaks_ + startPar_ - stopPar_;
+    const std::int32_t tailFrom = stopPar_ + 1;
+    if (parDelta > 0) store_.SetCount(oldCount + parDelta);
+    store_.MoveRecords(tailFrom + parDelta, tailFrom, oldCount - tailFrom);
+    if (parDelta < 0) store_.SetCount(oldCount + parDelta);
+    for (std::size_t i = 0; i < fresh.size(); ++i) *store_.Rec(startPar_ + static_cast<std::int32_t>(i)) = fresh[i];
+    const std::int32_t count = store_.Count();
+    // The array shrinks only when more than 1/16 of it and 8 records stand empty.
+    if (count + count / 16 + 8 < store_.Capacity()) store_.SetCapacity(count + count / 32 + 4);
+
+    store_.ModLastPar += parDelta;
+    store_.UpdateOffsetsLines(startPar_ + newBreaks_ + 1, charDelta_, visibleDelta_);
+  }
+
+  void BuildTexts(std::vector<ParInfo>& fresh, const ParInfo* first, const ParInfo* last) {
+    const std::string_view head = ParView(first, 0, startOff_);
+    const std::string_view tail = ParView(last, stopOff_, GetParLength(last));
+    const std::uint8_t hidden = first->state & lxpHidden;
+    for (ParInfo& par : fresh) par.state = lxpOwnTextBuffer | hidden;
+    fresh[0].state |= first->state & (lxpNoWrap | lxpSSDone | lxpKeywDone);
+    if (newBreaks_ == 0) {
+      SetNewText(&fresh[0], {head, segs_[0], codes_, tail});
+      return;
+    }
+    SetNewText(&fresh[0], {head, segs_[0]});
+    for (std::int32_t i = 1; i < newBreaks_; ++i) SetNewText(&fresh[static_cast<std::size_t>(i)], {segs_[i]});
+    SetNewText(&fresh.back(), {segs_.back(), codes_, tail});
+  }
+
+  // The first new paragraph keeps the attributes before the range, the last one those after
+  // it, moved to where the old tail now starts (behind the restoring codes too).
+  void CarryAttributes(std::vector<ParInfo>& fresh, ParInfo* first, ParInfo* last) {
+    TDynInfoArray* before = GetDynArray(first);
+    if (before != nullptr && startDyn_ > 0) SetParDyns(&fresh[0], TDynInfoArray(before->begin(), before->begin() + startDyn_));
+    TDynInfoArray* after = GetDynArray(last);
+    if (after == nullptr || stopDyn_ >= static_cast<std::int32_t>(after->size())) return;
+    const std::int32_t tailStart =
+        (newBreaks_ == 0 ? startOff_ : 0) + static_cast<std::int32_t>(segs_.back().size() + codes_.size());
+    const std::int32_t shift = tailStart - stopOff_;
+    SetParExtras(&fresh.back());
+    TDynInfoArray& target = fresh.back().extra->dyns;
+    for (auto d = after->begin() + stopDyn_; d != after->end(); ++d) {
+      target.push_back(*d);
+      target.back().offset += shift;
+    }
+  }
+
+  void CarryStartStyles(std::vector<ParInfo>& fresh, const ParInfo* first) {
+    if (!store_.StaticFormat) return;
+    TLexmFontStyles style = GetStartAttrib(first);
+    for (ParInfo& par : fresh) {
+      SetStartAttrib(&par, style);
+      style = ToggleCodes(style, ParView(&par, 0, GetParLength(&par)));
+    }
+  }
+
+  void CarryStartAttributes(std::vector<ParInfo>& fresh, ParInfo* first) {
+    SetStartDynAttrib(&fresh[0], GetStartDynAttrib(first), false);
+    if (newBreaks_ == 0) return;
+    DynInfoRec* inForce = GetStartDynAttrib(first);
+    if (startDyn_ > 0) {
+      const DynInfoRec& rec = (*GetDynArray(first))[static_cast<std::size_t>(startDyn_ - 1)];
+      // One copy serves every new paragraph; each holds a reference.
+      inForce = (rec.style & kDynOwnsAttributes) ? NewSharedDynInfo(rec, 0) : nullptr;
+    }
+    for (std::size_t i = 1; i < fresh.size(); ++i) SetStartDynAttrib(&fresh[i], inForce, false);
+  }
+
+  void CarryBlocks(std::vector<ParInfo>& fresh, ParInfo* first) {
+    const std::int32_t startLevel = lxsGetParBlockStartLevel(first);
+    const std::int32_t level = ParBlockLevel(first);
+    if (!(first->state & lxpHidden)) {
+      for (std::int32_t l = startLevel + 1; l <= level; ++l) {
+        if (lxsGetParCollapsed(first, l)) SetParCollapsed(first, l, false);
+      }
+    }
+    const auto blockState = static_cast<std::uint8_t>(first->blockState & ~lxbEndBlock);
+    for (ParInfo& par : fresh) {
+      par.blockState = blockState;
+      if (level > 1) {
+        SetParExtras(&par);
+        if (first->state & lxpHasExtra) par.extra->collapsedBits = first->extra->collapsedBits;
+      }
+      SetParStartBlock(&par, &par == &fresh[0] ? startLevel : level);
+    }
+  }
+
+  void NumberNewRecords(std::vector<ParInfo>& fresh, const ParInfo* first) {
+    std::int32_t offset = first->absOffset;
+    std::int32_t line = first->firstLine;
+    for (ParInfo& par : fresh) {
+      par.absOffset = offset;
+      par.firstLine = line;
+      offset += GetParLength(&par) + 2;
+      ++lineDelta_;
+      if (!(par.state & lxpHidden)) {
+        ++line;
+        ++visibleDelta_;
+      }
+    }
+  }
+
+  void UpdateUnformatted() {
+    const std::int32_t delta = newBreaks_ + startPar_ - stopPar_;
+    if (startPar_ < store_.FirstUnformatted) {
+      store_.FirstUnformatted = stopPar_ < store_.FirstUnformatted ? store_.FirstUnformatted + delta : startPar_;
+    }
+    if (startPar_ < store_.LastUnformatted && stopPar_ < store_.LastUnformatted) {
+      store_.LastUnformatted += delta;
+    } else {
+      store_.LastUnformatted = startPar_ + newBreaks_;
+    }
+  }
+
+  // The paragraph after a removed block edge starts the blocks it is still inside, and shows
+  // again when nothing at or below the level kept around it is collapsed.
+  void OpenFollowingPar(ParInfo* next, std::int32_t m) {
+    SetParStartBlock(next, m);
+    store_.ModLastPar = std::max(store_.ModLastPar, stopPar_ + 1);
+    if ((next->state & lxpHidden) && !IsParCollapsedAtOrBelow(next, m)) {
+      next->state &= static_cast<std::uint8_t>(~lxpHidden);
+      const std::int32_t lines = GetLineCount(next);
+      visibleDelta_ += lines;
+      next->firstLine -= lines;
+    }
+  }
+
+  TParagraphsList& store_;
+  TLexmNavigator& startNav_;
+  TLexmNavigator& stopNav_;
+  std::vector<std::string_view> segs_;
+  std::string codes_;
+  std::int32_t newBreaks_ = 0;
+  std::int32_t startPar_ = 0;
+  std::int32_t stopPar_ = 0;
+  std::int32_t startLine_ = 0;
+  std::int32_t stopLine_ = 0;
+  std::int32_t startOff_ = 0;
+  std::int32_t stopOff_ = 0;
+  std::int32_t startDyn_ = 0;
+  std::int32_t stopDyn_ = 0;
+  std::int32_t startPos_ = 0;
+  std::int32_t visibleDelta_ = 0;
+};
+
+void TParagraphsList::InsertBuf(const char* buffer, TLexmNavigator& startNav, TLexmNavigator& stopNav,
+                                bool discardTrailingBlanks, bool keepStyle, std::int32_t& charDelta,
+                                std::int32_t& lineDelta, bool& attribsHit) {
+  const std::string_view text = buffer == nullptr ? std::string_view() : std::string_view(buffer);
+  if (text.size() > static_cast<std::size_t>(INT32_MAX)) TextTooLong();
+  ParagraphReplacer replacer(*this, startNav, stopNav);
+  replacer.Run(text, discardTrailingBlanks, keepStyle);
+  charDelta = replacer.charDelta_;
+  lineDelta = replacer.lineDelta_;
+  attribsHit = replacer.attribsHit_;
+}

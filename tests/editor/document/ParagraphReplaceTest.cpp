@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "editor/document/DynStyle.h"
+#include "editor/document/ParText.h"
+#include "tests/editor/document/StoreInvariants.h"
+#include "tests/editor/document/StoreText.h"
+
+namespace {
+
+DynInfoRec Keyword(std::int32_t context) {
+  DynInfoRec rec;
+  rec.style = 0xC0;
+  rec.context = context;
+  return rec;
+}
+
+void AddKeyword(TParagraphsList& store, std::int32_t pos, std::int32_t context) {
+  TLexmNavigator nav(store);
+  nav.SetPos(pos);
+  nav.AddDyn(Keyword(context));
+}
+
+// A replacement in a text loaded from LF-separated paragraphs, and the paragraphs after it.
+struct EditCase {
+  const char* name;
+  const char* text;
+  std::int32_t start, stop;
+  const char* buffer;
+  std::vector<std::string> paragraphs;
+};
+
+TEST(InsertBuf, BreakInsideAParagraphSplitsItAndCarriesTheAttributesAfterTheCaret) {
+  TParagraphsList store;
+  LoadText(store, "abcdef\nxyz");
+  AddKeyword(store, 1, 5);
+  AddKeyword(store, 4, 7);
+  const Replaced r = Replace(store, 2, 2, "\r\n");
+  EXPECT_EQ(Paragraphs(store), (std::vector<std::string>{"ab", "cdef", "xyz"}));
+  EXPECT_EQ(Attributes(store, 0), "start:0 1:5");
+  EXPECT_EQ(Attributes(store, 1), "start:5 2:7");
+  EXPECT_EQ(r.charDelta, 2);
+  EXPECT_EQ(r.lineDelta, 1);
+  EXPECT_EQ(r.startPos, 2);
+  EXPECT_EQ(r.stopPos, 4);
+  EXPECT_EQ(BrokenInvariant(store), "");
+}
+
+TEST(InsertBuf, DeletingABreakJoinsAndKeepsTheFirstParagraphsStartAttributes) {
+  TParagraphsList store;
+  store.StaticFormat = true;
+  LoadText(store, "\x02" "ab\ncd\x02\nef");  // the second paragraph starts bold
+  const Replaced r = Replace(store, 3, 5, "");
+  EXPECT_EQ(Paragraphs(store), (std::vector<std::string>{"\x02" "abcd\x02", "ef"}));
+  EXPECT_EQ(GetStartAttrib(store.getParPointers(0)), 0);
+  EXPECT_EQ(r.charDelta, -2);
+  EXPECT_EQ(r.lineDelta, -1);
+  EXPECT_EQ(BrokenInvariant(store), "");
+}
+
+TEST(InsertBuf, SegmentsEndAtEveryKindOfBreak) {
+  struct Case {
+    const char* name;
+    const char* buffer;
+    std::vector<std::string> paragraphs;
+  };
+  const Case cases[] = {
+      {"CR LF", "1\r\n2", {"a1", "2b"}},   {"LF CR", "1\n\r2", {"a1", "2b"}},
+      {"lone CR", "1\r2", {"a1", "2b"}},   {"lone LF", "1\n2", {"a1", "2b"}},
+      {"CR CR", "1\r\r2", {"a1", "", "2b"}}, {"LF LF", "\n\n", {"a", "", "b"}},
+      {"none", "12", {"a12b"}},
+  };
+  for (const Case& c : cases) {
+    TParagraphsList store;
+    LoadText(store, "ab");
+    Replace(store, 1, 1, c.buffer);
+    EXPECT_EQ(Paragraphs(store), c.paragraphs) << c.name;
+    EXPECT_EQ(BrokenInvariant(store), "") << c.name;
+  }
+}
+
+TEST(InsertBuf, KeepStyleRestoresTheCodesADeletionTookAway) {
+  const EditCase cases[] = {
+      {"bold code deleted", "a\x02" "bc", 1, 3, "", {"a\x02" "c"}},
+      {"inserted code balanced", "abc", 1, 1, "\x01x", {"a\x01x\x01" "bc"}},
+      {"order underline first", "a\x02\x15\x01" "b", 1, 4, "", {"a\x15\x01\x02" "b"}},
+      {"across paragraphs", "a\x02" "b\ncd", 1, 6, "", {"a\x02" "d"}},
+      {"breaks in the buffer", "a\x03" "b", 1, 2, "x\r\ny", {"ax", "y\x03" "b"}},
+  };
+  for (const EditCase& c : cases) {
+    TParagraphsList store;
+    store.StaticFormat = true;
+    LoadText(store, c.text);
+    Replace(store, c.start, c.stop, c.buffer);
+    EXPECT_EQ(Paragraphs(store), c.paragraphs) << c.name;
+  }
+}
+
+TEST(InsertBuf, WithoutKeepStyleADeletedCodeChangesTheTextAfterIt) {
+  TParagraphsList store;
+  store.StaticFormat = true;
+  LoadText(store, "a\x02" "bc");
+  Replace(store, 1, 3, "", false);
+  EXPECT_EQ(Paragraphs(store), (std::vector<std::string>{"ac"}));
+}
+
+TEST(InsertBuf, RestoringCodesBeforeTheTailMoveTheTailsAttributesToo) {
+  TParagraphsList store;
+  store.StaticFormat = true;
+  LoadText(store, "a\x02" "b\ncdXef");
+  AddKeyword(store, 7, 9);  // at X
+  Replace(store, 1, 6, "");  // takes "\x02" "b", the break and c
+  EXPECT_EQ(Paragraphs(store), (std::vector<std::string>{"a\x02" "dXef"}));
+  EXPECT_EQ(Attributes(store, 0), "start:0 3:9");
+  EXPECT_EQ(BrokenInvariant(store), "");
+}
+
+TEST(InsertBuf, DiscardingTrailingBlanks) {
+  const EditCase cases[] = {
+      {"break after blanks", "abc  ", 5, 5, "\r\n", {"abc", ""}},
+      {"blank segments lose blanks", "ab", 1, 1, "x \r\ny\t", {"ax", "y\tb"}},
+      {"last segment at the end", "ab", 2, 2, "c \t", {"abc"}},
+  };
+  for (const EditCase& c : cases) {
+    TParagraphsList store;
+    LoadText(store, c.text);
+    Replace(store, c.start, c.stop, c.buffer, true, true);
+    EXPECT_EQ(Paragraphs(store), c.paragraphs) << c.name;
+    EXPECT_EQ(BrokenInvariant(store), "") << c.name;
+  }
+}
+
+TEST(InsertBuf, EmptyForEmptyChangesNothingButTheChangeMarks) {
+  TParagraphsList store;
+  LoadText(store, "abc\ndef");
+  store.ModLastPar = -1;
+  const Replaced r = Replace(store, 5, 5, "");
+  EXPECT_EQ(Paragraphs(store), (std::vector<std::string>{"abc", "def"}));
+  EXPECT_TRUE(store.ChangePending);
+  EXPECT_EQ(store.ModFirstPar, 1);
+  EXPECT_EQ(store.ModLastPar, 1);
+  EXPECT_EQ(r.charDelta, 0);
+  EXPECT_EQ(r.lineDelta, 0);
+  EXPECT_FALSE(r.attribsHit);
+}
+
+TEST(InsertBuf, InPlaceEditsGrowWithSlackAndShrinkOnlyWhenAnEighthWouldStayEmpty) {
+  TParagraphsList store;
+  LoadText(store, std::string(64, 'a'));
+  struct Step {
+    const char* name;
+    std::int32_t start, stop;
+    const char* buffer;
+    std::int32_t capacity;
+    bool sameBuffer;
+  };
+  const Step steps[] = {
+      {"first edit outgrows the exact copy", 0, 0, "b", 65 + 1 + 1, false},
+      {"fits the slack", 0, 0, "c", 67, true},
+      {"less than an eighth left empty stays", 0, 5, "", 67, true},
+      {"an eighth left empty shrinks", 0, 5, "", 56 + 1, false},
+  };
+  for (const Step& s : steps) {
+    const char* before = store.getParPointers(0)->text;
+    Replace(store, s.start, s.stop, s.buffer);
+    EXPECT_EQ(ParTextCapacity(store.getParPointers(0)->text), s.capacity) << s.name;
+    EXPECT_EQ(store.getParPointers(0)->text == before, s.sameBuffer) << s.name;
+    EXPECT_EQ(BrokenInvariant(store), "") << s.name;
+  }
+  EXPECT_EQ(ParText(store, 0), std::string(56, 'a'));
+}
+
+// Three display lines [0,4) [4,8) [8,12) of "aaaabbbbcccc".
+void FormatThreeLines(TParagraphsList& store) {
+  TLinesList lines;
+  lines.SetPar(store.getParPointers(0));
+  lines.SetCount(3);
+  for (std::int32_t k = 0; k < 3; ++k) {
+    LineInfo line;
+    line.start = 4 * k;
+    line.stop = line.stretchFrom = 4 * k + 4;
+    lines.SetItem(k, line);
+  }
+}
+
+std::vector<std::pair<std::int32_t, std::int32_t>> LineSpans(TParagraphsList& store) {
+  TLinesList lines;
+  lines.SetPar(store.getParPointers(0));
+  std::vector<std::pair<std::int32_t, std::int32_t>> out;
+  for (std::int32_t k = 0; k < lines.GetCount(); ++k) out.emplace_back(lines.GetItem(k).start, lines.GetItem(k).stop);
+  return out;
+}
+
+TEST(InsertBuf, InPlaceEditsPatchTheDisplayLines) {
+  using Spans = std::vector<std::pair<std::int32_t, std::int32_t>>;
+  struct Case {
+    const char* name;
+    std::int32_t start, stop;
+    const char* buffer;
+    Spans spans;
+  };
+  const Case cases[] = {
+      {"typing in the middle line", 5, 5, "xy", Spans{{0, 4}, {4, 10}, {10, 14}}},
+      {"deleting over a line end", 2, 6, "", Spans{{0, 2}, {2, 4}, {4, 8}}},
+      {"replacing over three lines", 2, 10, "z", Spans{{0, 3}, {3, 3}, {3, 5}}},
+  };
+  for (const Case& c : cases) {
+    TParagraphsList store;
+    LoadText(store, "aaaabbbbcccc");
+    store.LineCount = store.VisibleLineCount = 3;
+    FormatThreeLines(store);
+    const Replaced r = Replace(store, c.start, c.stop, c.buffer);
+    EXPECT_EQ(LineSpans(store), c.spans) << c.name;
+    EXPECT_TRUE(store.LinesPatched) << c.name;
+    EXPECT_EQ(r.lineDelta, 0) << c.name;
+  }
+}
+
+TEST(InsertBuf, AnEditOverAnAttributeDropsTheLinesAfterItsLine) {
+  TParagraphsList store;
+  LoadText(store, "aaaabbbbcccc");
+  store.LineCount = store.VisibleLineCount = 3;
+  FormatThreeLines(store);
+  AddKeyword(store, 5, 3);
+  const Replaced r = Replace(store, 4, 6, "x");
+  EXPECT_TRUE(r.attribsHit);
+  EXPECT_EQ(LineSpans(store), (std::vector<std::pair<std::int32_t, std::int32_t>>{{0, 4}, {4, 11}}));
+  EXPECT_EQ(r.lineDelta, -1);
+  EXPECT_FALSE(store.LinesPatched);
+  EXPECT_EQ(BrokenInvariant(store), "");
+}
+
+TEST(InsertBuf, AttributesHitTellsWhetherARecordLayInsideTheRange) {
+  struct Case {
+    const char* name;
+    std::int32_t start, stop;
+    bool hit;
+  };
+  // "abcdef" with a record at c, "ghij" with none.
+  const Case cases[] = {
+      {"before it", 0, 1, false},      {"over it", 1, 3, true},         {"ending at it", 0, 2, true},
+      {"after it", 4, 5, false},       {"from it over a break", 2, 9, true}, {"second paragraph", 8, 10, false},
+  };
+  for (const Case& c : cases) {
+    TParagraphsList store;
+    LoadText(store, "abcdef\nghij");
+    AddKeyword(store, 2, 1);
+    EXPECT_EQ(Replace(store, c.start, c.stop, "").attribsHit, c.hit) << c.name;
+  }
+}
+
+TEST(InsertBuf, TooLongIsRefusedBeforeAnythingChanges) {
+  TParagraphsList store;
+  LoadText(store, "abc\ndef");
+  // A text this long would need gigabytes; only the totals matter to the check.
+  store.CharCount = INT_MAX - 3;
+  TLexmNavigator start(store);
+  TLexmNavigator stop(store);
+  start.SetPos(1);
+  stop.SetPos(1);
+  std::int32_t charDelta = 0;
+  std::int32_t lineDelta = 0;
+  bool hit = false;
+  EXPECT_THROW(store.InsertBuf("xyz\r\n", start, stop, false, true, charDelta, lineDelta, hit), Exception);
+  EXPECT_EQ(Paragraphs(store), (std::vector<std::string>{"abc", "def"}));
+  EXPECT_FALSE(store.ChangePending);
+  EXPECT_EQ(store.Count(), 2);
+}
+
+TEST(InsertBuf, SplitsAndJoinsMoveTheLaterRecordsAcrossTheArraysBlocks) {
+  std::string text;
+  std::vector<std::string> lines;
+  for (int i = 0; i < 5000; ++i) {
+    lines.push_back("l" + std::to_string(i));
+    text += lines.back() + "\n";
+  }
+  lines.emplace_back();
+  TParagraphsList store;
+  LoadText(store, text);
+  Replace(store, 1, 1, "\r\n\r\n");  // "l", "", "0": two records more
+  std::vector<std::string> split = lines;
+  split[0] = "0";
+  split.insert(split.begin(), {"l", ""});
+  EXPECT_EQ(Paragraphs(store), split);
+  EXPECT_EQ(BrokenInvariant(store), "");
+  Replace(store, 1, 5, "");
+  EXPECT_EQ(Paragraphs(store), lines);
+  EXPECT_EQ(BrokenInvariant(store), "");
+}
+
+}  // namespace
