@@ -220,6 +220,7 @@ bool TIFFLoadIFDAt(TTIFFEnv& env, std::uint32_t Offset, std::uint32_t& Next) {
 bool TIFFLoadTags(TStream& Stream, std::int32_t& IFDCount, std::int32_t IFDIndex, TTIFFEnv& env) {
   env = TTIFFEnv{};
   env.Stream = &Stream;
+  env.StreamBase = Stream.Position();
   IFDCount = 0;
   std::uint8_t header[kHeaderBytes];
   if (Stream.Read(header, kHeaderBytes) != kHeaderBytes) return false;
