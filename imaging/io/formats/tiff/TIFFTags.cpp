@@ -169,6 +169,8 @@ AnsiString TIFFReadString(const TTIFFEnv& env, std::uint16_t Tag) {
     const auto b = InlineBytes(env, *t);
     return AnsiString(reinterpret_cast<const char*>(b.data()), static_cast<std::size_t>(t->DataNum));
   }
+  // The count is checked against the stream before anything is allocated for it.
+  if (t->DataNum > env.Stream->Size()) return {};
   AnsiString s(static_cast<std::size_t>(t->DataNum), '\0');
   if (!ReadAt(env, t->DataPos, s.data(), t->DataNum)) return {};
   return s;
