@@ -186,3 +186,24 @@ for path in sorted(glob.glob(f'{src}/*g3*.tif') + glob.glob(f'{src}/*g4*.tif')):
     open(f'{out}/{os.path.basename(path)[:-4]}.bin', 'wb').write(
         struct.pack('>HBB', tags[256][1], coding, flags) + strip)
 PY
+# Page editing: the reader's TIFF seeds and multi-page files that tiffcp put together, in
+# both byte orders. EXIF blocks: the APP1 data of JPEG files that PIL and exiftool wrote,
+# without the "Exif" mark (the target adds it), one with a thumbnail.
+cp "$out"/tiff_read/*.tif "$out/tiff_page_edit/"
+/usr/bin/convert -size 9x5 gradient:red-blue -depth 8 "$tmp/p1.tif"
+/usr/bin/convert -size 12x3 xc:white -fill black -draw 'point 3,1' -type bilevel "$tmp/p2.tif"
+tiffcp -L -r 2 -c lzw "$tmp/p1.tif" "$tmp/p2.tif" "$tmp/p1.tif" "$out/tiff_page_edit/three_le.tif"
+tiffcp -B -r 2 "$tmp/p2.tif" "$tmp/p1.tif" "$out/tiff_page_edit/two_be.tif"
+/usr/bin/python3 - "$tmp" <<'PY'
+import sys
+from PIL import Image
+tmp = sys.argv[1]
+e = Image.Exif(); e[0x010F] = 'SeedCam'; e[0x0110] = 'S1'
+Image.new('RGB', (8, 8), (10, 200, 30)).save(f'{tmp}/pil.jpg', exif=e)
+Image.new('RGB', (16, 12), (90, 20, 160)).save(f'{tmp}/thumb.jpg', quality=50)
+Image.new('RGB', (32, 24), (200, 200, 20)).save(f'{tmp}/photo.jpg')
+PY
+exiftool -q -overwrite_original -Make=Seed -ExposureTime=1/60 "-ThumbnailImage<=$tmp/thumb.jpg" "$tmp/photo.jpg"
+for f in pil photo; do
+  exiftool -b -EXIF "$tmp/$f.jpg" > "$out/exif_block/$f.bin"
+done

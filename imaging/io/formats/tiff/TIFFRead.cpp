@@ -112,7 +112,10 @@ void TIFFReadStream(TRKBitmap* Bitmap, TStream& Stream, std::int32_t& PageCount,
     return;
   }
   TIFFFillParams(env, exif.get(), v, PageCount, *IOParams);
-  if (v.ImageWidth <= 0 || v.ImageHeight <= 0) {
+  // A JPEG stream knows its own size: EXIF thumbnails name none in their directory.
+  const bool jpegStream =
+      v.Compression == tiffOldJpeg && v.JpegProc < kOldJpegSingleStreamProcs && v.JpegInterchangeFormat > 0;
+  if (!jpegStream && (v.ImageWidth <= 0 || v.ImageHeight <= 0)) {
     TIFFAbort(Progress);
     return;
   }
@@ -139,7 +142,7 @@ void TIFFReadStream(TRKBitmap* Bitmap, TStream& Stream, std::int32_t& PageCount,
       }
     }
     TRKMask* mask = NoAlpha ? nullptr : AlphaChannel;
-    if (v.Compression == tiffOldJpeg && v.JpegProc < kOldJpegSingleStreamProcs && v.JpegInterchangeFormat > 0) {
+    if (jpegStream) {
       ReadOldJpeg(v, Stream, *Bitmap, Progress);
     } else {
       Bitmap->Allocate(v.ImageWidth, v.ImageHeight, v.Bilevel() ? rk1g : rk24RGB);

@@ -69,6 +69,18 @@ double RationalAt(const TTIFFEnv& env, const TTIFFTag& t, std::int32_t Index) {
   return static_cast<double>(num) / den;
 }
 
+bool LoadEntries(TTIFFEnv& env, std::uint32_t offset, std::uint16_t entries) {
+  const std::int64_t entriesBytes = static_cast<std::int64_t>(entries) * kEntryBytes;
+  std::vector<std::uint8_t> raw(static_cast<std::size_t>(entriesBytes));
+  if (!ReadAt(env, static_cast<std::int64_t>(offset) + 2, raw.data(), entriesBytes)) return false;
+  env.IFD.resize(entries);
+  for (std::size_t i = 0; i < entries; ++i) {
+    const std::uint8_t* e = raw.data() + i * kEntryBytes;
+    env.IFD[i] = {Word(env, e), Word(env, e + 2), static_cast<std::int32_t>(DWord(env, e + 4)), DWord(env, e + 8)};
+  }
+  return true;
+}
+
 }  // namespace
 
 std::int32_t TIFFFieldTypeSize(std::uint16_t DataType) {
@@ -157,6 +169,8 @@ AnsiString TIFFReadString(const TTIFFEnv& env, std::uint16_t Tag) {
     const auto b = InlineBytes(env, *t);
     return AnsiString(reinterpret_cast<const char*>(b.data()), static_cast<std::size_t>(t->DataNum));
   }
+  // The count is checked against the stream before anything is allocated for it.
+  if (t->DataNum > env.Stream->Size()) return {};
   AnsiString s(static_cast<std::size_t>(t->DataNum), '\0');
   if (!ReadAt(env, t->DataPos, s.data(), t->DataNum)) return {};
   return s;
@@ -181,13 +195,7 @@ bool TIFFWalkChain(TTIFFEnv& env, std::uint32_t FirstOffset, std::int32_t Index,
     const std::uint16_t entries = Word(env, b);
     const std::int64_t entriesBytes = static_cast<std::int64_t>(entries) * kEntryBytes;
     if (Count == Index) {
-      std::vector<std::uint8_t> raw(static_cast<std::size_t>(entriesBytes));
-      if (!ReadAt(env, static_cast<std::int64_t>(offset) + 2, raw.data(), entriesBytes)) break;
-      env.IFD.resize(entries);
-      for (std::size_t i = 0; i < entries; ++i) {
-        const std::uint8_t* e = raw.data() + i * kEntryBytes;
-        env.IFD[i] = {Word(env, e), Word(env, e + 2), static_cast<std::int32_t>(DWord(env, e + 4)), DWord(env, e + 8)};
-      }
+      if (!LoadEntries(env, offset, entries)) break;
       loaded = true;
     }
     if (!ReadAt(env, static_cast<std::int64_t>(offset) + 2 + entriesBytes, b, 4)) break;
@@ -197,9 +205,24 @@ bool TIFFWalkChain(TTIFFEnv& env, std::uint32_t FirstOffset, std::int32_t Index,
   return loaded;
 }
 
+bool TIFFLoadIFDAt(TTIFFEnv& env, std::uint32_t Offset, std::uint32_t& Next) {
+  env.IFD.clear();
+  std::uint8_t b[4];
+  if (!ReadAt(env, Offset, b, 2)) return false;
+  const std::uint16_t entries = Word(env, b);
+  if (!LoadEntries(env, Offset, entries) ||
+      !ReadAt(env, static_cast<std::int64_t>(Offset) + 2 + static_cast<std::int64_t>(entries) * kEntryBytes, b, 4)) {
+    env.IFD.clear();
+    return false;
+  }
+  Next = DWord(env, b);
+  return true;
+}
+
 bool TIFFLoadTags(TStream& Stream, std::int32_t& IFDCount, std::int32_t IFDIndex, TTIFFEnv& env) {
   env = TTIFFEnv{};
   env.Stream = &Stream;
+  env.StreamBase = Stream.Position();
   IFDCount = 0;
   std::uint8_t header[kHeaderBytes];
   if (Stream.Read(header, kHeaderBytes) != kHeaderBytes) return false;

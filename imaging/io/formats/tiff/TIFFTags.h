@@ -74,7 +74,11 @@ AnsiString TIFFReadMiniString(const TTIFFEnv& env, std::uint16_t Tag);
 // offset already visited and at a directory that does not fit the stream.
 bool TIFFWalkChain(TTIFFEnv& env, std::uint32_t FirstOffset, std::int32_t Index, std::int32_t& Count);
 
-// Reads the 8-byte header at the stream's position (offsets from position 0) and loads
+// Loads the directory at Offset into env.IFD and reads its next-offset field into Next;
+// false when the directory or its next-offset field lies outside the stream.
+bool TIFFLoadIFDAt(TTIFFEnv& env, std::uint32_t Offset, std::uint32_t& Next);
+
+// Reads the 8-byte header at the stream's position (offsets count from there) and loads
 // directory IFDIndex; false for a byte order other than "II" and "MM" or a missing directory.
 bool TIFFLoadTags(TStream& Stream, std::int32_t& IFDCount, std::int32_t IFDIndex, TTIFFEnv& env);
 void TIFFFreeTags(TTIFFEnv& env);

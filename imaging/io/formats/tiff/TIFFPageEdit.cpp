@@ -1,0 +1,290 @@
+#include "imaging/io/formats/tiff/TIFFPageEdit.h"
+
+#include <functional>
+#include <set>
+#include <vector>
+
+#include "imaging/io/formats/FilterSupport.h"
+#include "imaging/io/formats/tiff/TIFFTags.h"
+
+namespace {
+
+constexpr std::int32_t kEntryBytes = 12;
+constexpr std::int32_t kInlineBytes = 4;
+constexpr std::uint16_t kTypeIFD = 13;
+
+enum : std::uint16_t {
+  kStripOffsets = 273, kStripByteCounts = 279, kTileOffsets = 324, kTileByteCounts = 325, kSubIFDs = 330,
+  kJpegInterchangeFormat = 513, kJpegInterchangeFormatLength = 514, kExifIFD = 34665, kGpsIFD = 34853,
+  kInteroperabilityIFD = 40965
+};
+// EXIF holds its interoperability directory one level down.
+constexpr std::int32_t kDeepestSubIFD = 2;
+
+bool SubIFDTag(std::uint16_t tag) { return tag == kExifIFD || tag == kGpsIFD || tag == kInteroperabilityIFD; }
+
+std::int64_t TypeSize(std::uint16_t type) { return type == kTypeIFD ? 4 : TIFFFieldTypeSize(type); }
+
+// Numbers in a file's byte order.
+struct ByteOrder {
+  bool intel;
+  void Word(std::uint8_t* p, std::uint32_t v) const {
+    p[intel ? 0 : 1] = static_cast<std::uint8_t>(v);
+    p[intel ? 1 : 0] = static_cast<std::uint8_t>(v >> 8);
+  }
+  void Dword(std::uint8_t* p, std::uint32_t v) const {
+    for (int i = 0; i < 4; ++i) p[intel ? i : 3 - i] = static_cast<std::uint8_t>(v >> (8 * i));
+  }
+};
+
+struct Entry {
+  std::uint16_t tag;
+  std::uint16_t type;
+  std::uint32_t count;
+  std::uint8_t value[kInlineBytes];
+};
+
+// Rebuilds directories of one source into an output that starts with the TIFF header.
+class PageCopier {
+ public:
+  PageCopier(TStream& source, std::int32_t base) {
+    env_.Stream = &source;
+    env_.StreamBase = base;
+  }
+  // Where the copied pages go.
+  void Into(TMemoryStream& out) { out_ = &out; }
+
+  // Reads the header; false for anything but "II" or "MM".
+  bool Open(std::uint8_t header[4]) {
+    TStream& s = *env_.Stream;
+    s.SetPosition(env_.StreamBase);
+    if (s.Read(header, 4) != 4) return false;
+    if (header[0] == 'I' && header[1] == 'I')
+      env_.Intel = true;
+    else if (!(header[0] == 'M' && header[1] == 'M'))
+      return false;
+    std::uint8_t first[4];
+    if (s.Read(first, 4) != 4) return false;
+    first_ = env_.Intel ? LeDword(first)
+                        : static_cast<std::uint32_t>(first[0]) << 24 | first[1] << 16 | first[2] << 8 | first[3];
+    return true;
+  }
+  bool Intel() const { return env_.Intel; }
+
+  // Calls Page(index) for each directory in chain order, with the directory loaded; stops
+  // at an offset of 0, at one already visited and at a directory outside the stream. False
+  // when Page refused.
+  bool Walk(const std::function<bool(std::int32_t)>& Page) {
+    std::set<std::uint32_t> visited;
+    std::int32_t index = 0;
+    for (std::uint32_t offset = first_; offset != 0 && visited.insert(offset).second; ++index) {
+      std::uint32_t next = 0;
+      if (!TIFFLoadIFDAt(env_, offset, next)) break;
+      if (!Page(index)) return false;
+      offset = next;
+    }
+    return true;
+  }
+
+  // Copies the loaded directory to the output's end and links it from the pending field.
+  bool CopyPage(std::uint32_t& pending) {
+    const TTIFFEnv page = env_;
+    std::uint32_t at = 0;
+    if (!CopyDirectory(page, 0, at)) return false;
+    Patch(pending, at);
+    pending = at + 2 + static_cast<std::uint32_t>(page.IFD.size()) * kEntryBytes;
+    return true;
+  }
+
+  void Patch(std::uint32_t field, std::uint32_t value) {
+    std::uint8_t b[4];
+    Order().Dword(b, value);
+    const std::int32_t end = out_->Position();
+    out_->SetPosition(static_cast<std::int32_t>(field));
+    out_->WriteBuffer(b, 4);
+    out_->SetPosition(end);
+  }
+
+ private:
+  ByteOrder Order() const { return {env_.Intel}; }
+
+  std::uint32_t Here() { return static_cast<std::uint32_t>(out_->Position()); }
+
+  // Copies Count bytes at the source's Offset to the output's end; false when they are not
+  // all in the source.
+  bool CopyBytes(std::int64_t offset, std::int64_t count) {
+    TStream& s = *env_.Stream;
+    const std::int64_t at = static_cast<std::int64_t>(env_.StreamBase) + offset;
+    if (count < 0 || offset < 0 || at + count > s.Size()) return false;
+    if (count == 0) return true;
+    s.SetPosition(static_cast<std::int32_t>(at));
+    return out_->CopyFrom(s, static_cast<std::int32_t>(count)) == count;
+  }
+
+  // Values that fit the entry are held there, longer ones at the output's end.
+  void PutValues(Entry& e, const std::vector<std::uint8_t>& bytes) {
+    std::fill(std::begin(e.value), std::end(e.value), 0);
+    if (bytes.size() <= kInlineBytes) {
+      std::copy(bytes.begin(), bytes.end(), e.value);
+      return;
+    }
+    Order().Dword(e.value, Here());
+    out_->WriteBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+  }
+
+  // Moves the strips or tiles; an offset that no longer fits a SHORT makes the entry LONG.
+  bool MoveBlocks(const TTIFFEnv& page, const TTIFFTag& t, const std::vector<std::int32_t>& counts, Entry& e) {
+    const std::vector<std::int32_t> offsets = TIFFReadArrayIntegers(page, t.IdTag);
+    if (offsets.size() != e.count || counts.size() < offsets.size()) return false;
+    std::vector<std::uint32_t> moved(offsets.size());
+    for (std::size_t i = 0; i < offsets.size(); ++i) {
+      moved[i] = Here();
+      if (!CopyBytes(static_cast<std::uint32_t>(offsets[i]), static_cast<std::uint32_t>(counts[i]))) return false;
+    }
+    for (const std::uint32_t m : moved)
+      if (m > 0xFFFF) e.type = tiffLong;
+    const std::size_t size = e.type == tiffShort ? 2 : 4;
+    std::vector<std::uint8_t> bytes(moved.size() * size);
+    for (std::size_t i = 0; i < moved.size(); ++i)
+      size == 2 ? Order().Word(bytes.data() + 2 * i, moved[i]) : Order().Dword(bytes.data() + 4 * i, moved[i]);
+    PutValues(e, bytes);
+    return true;
+  }
+
+  // Copies a directory's data, then the directory itself (at an even position, next offset
+  // 0); At receives its position. Offsets to data the copy does not know how to move are
+  // dropped with their entry rather than left pointing into the old layout.
+  bool CopyDirectory(const TTIFFEnv& page, std::int32_t depth, std::uint32_t& At) {
+    std::vector<std::int32_t> counts;
+    for (const TTIFFTag& t : page.IFD)
+      if (t.IdTag == kStripByteCounts || t.IdTag == kTileByteCounts) {
+        counts = TIFFReadArrayIntegers(page, t.IdTag);
+        break;
+      }
+    std::vector<Entry> entries;
+    for (const TTIFFTag& t : page.IFD) {
+      Entry e{t.IdTag, t.DataType, static_cast<std::uint32_t>(t.DataNum), {}};
+      Order().Dword(e.value, t.DataPos);
+      const std::int64_t total = TypeSize(t.DataType) * static_cast<std::int64_t>(e.count);
+      if (t.IdTag == kStripOffsets || t.IdTag == kTileOffsets) {
+        if (!MoveBlocks(page, t, counts, e)) return false;
+      } else if (SubIFDTag(t.IdTag) && e.count == 1 && total == kInlineBytes) {
+        std::uint32_t sub = 0;
+        if (depth >= kDeepestSubIFD || !CopySubDirectory(page, t.DataPos, depth + 1, sub)) continue;
+        Order().Dword(e.value, sub);
+      } else if (t.IdTag == kJpegInterchangeFormat && e.count == 1) {
+        const std::uint32_t moved = Here();
+        if (!CopyBytes(t.DataPos, static_cast<std::uint32_t>(TIFFReadSingleValDef(page, kJpegInterchangeFormatLength, 0))))
+          continue;
+        Order().Dword(e.value, moved);
+      } else if (t.IdTag == kSubIFDs || TypeSize(t.DataType) == 0) {
+        continue;
+      } else if (total > kInlineBytes) {
+        Order().Dword(e.value, Here());
+        if (!CopyBytes(t.DataPos, total)) return false;
+      }
+      entries.push_back(e);
+    }
+    if (out_->Position() % 2 != 0) out_->WriteBuffer("", 1);
+    At = Here();
+    std::vector<std::uint8_t> ifd(2 + entries.size() * kEntryBytes + 4);
+    Order().Word(ifd.data(), static_cast<std::uint32_t>(entries.size()));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      std::uint8_t* p = ifd.data() + 2 + i * kEntryBytes;
+      Order().Word(p, entries[i].tag);
+      Order().Word(p + 2, entries[i].type);
+      Order().Dword(p + 4, entries[i].count);
+      std::copy(std::begin(entries[i].value), std::end(entries[i].value), p + 8);
+    }
+    out_->WriteBuffer(ifd.data(), static_cast<std::int32_t>(ifd.size()));
+    return true;
+  }
+
+  bool CopySubDirectory(const TTIFFEnv& page, std::uint32_t offset, std::int32_t depth, std::uint32_t& At) {
+    TTIFFEnv sub = page;
+    std::uint32_t next = 0;
+    return TIFFLoadIFDAt(sub, offset, next) && CopyDirectory(sub, depth, At);
+  }
+
+  TTIFFEnv env_;
+  std::uint32_t first_ = 0;
+  TMemoryStream* out_ = nullptr;
+};
+
+// The rebuilt file: the source's header bytes and a first-IFD field, pending until a page
+// is linked.
+struct Rebuilt {
+  TMemoryStream bytes;
+  std::uint32_t pending = 4;
+
+  explicit Rebuilt(const std::uint8_t header[4]) {
+    const std::uint8_t none[4] = {};
+    bytes.WriteBuffer(header, 4);
+    bytes.WriteBuffer(none, 4);
+  }
+  void CopyTo(TStream& Dest) {
+    bytes.SetPosition(0);
+    Dest.CopyFrom(bytes, bytes.Size());
+  }
+};
+
+}  // namespace
+
+std::int32_t _DeleteTIFFImStreamGroup(TStream& Stream, const std::int32_t* Pages, std::int32_t Count) {
+  const std::int32_t start = Stream.Position();
+  std::uint8_t header[4];
+  PageCopier source(Stream, start);
+  if (!source.Open(header)) return 0;
+  Rebuilt rebuilt(header);
+  source.Into(rebuilt.bytes);
+  std::int32_t listed = 0;
+  std::int32_t kept = 0;
+  const bool complete = source.Walk([&](std::int32_t index) {
+    if (listed < Count && Pages[listed] == index) {
+      ++listed;
+      return true;
+    }
+    ++kept;
+    return source.CopyPage(rebuilt.pending);
+  });
+  if (!complete) {
+    Stream.SetPosition(start);
+    return 0;
+  }
+  Stream.SetSize(start);
+  Stream.SetPosition(start);
+  rebuilt.CopyTo(Stream);
+  return kept;
+}
+
+std::int32_t _DeleteTIFFImStream(TStream& Stream, std::int32_t Index) { return _DeleteTIFFImStreamGroup(Stream, &Index, 1); }
+
+void _ExtractTIFFImStream(TStream& Stream, std::int32_t Index, TStream& Dest) {
+  std::uint8_t header[4];
+  PageCopier source(Stream, 0);
+  if (!source.Open(header)) return;
+  Rebuilt rebuilt(header);
+  source.Into(rebuilt.bytes);
+  if (source.Walk([&](std::int32_t index) { return index != Index || source.CopyPage(rebuilt.pending); }))
+    rebuilt.CopyTo(Dest);
+}
+
+void _InsertTIFFImStream(TStream& Stream, TStream& Pages, std::int32_t Index, TStream& Dest) {
+  std::uint8_t header[4];
+  std::uint8_t pagesHeader[4];
+  PageCopier target(Stream, 0);
+  PageCopier inserted(Pages, 0);
+  // Pages of the other byte order would need every value and sample turned: refused.
+  if (!target.Open(header) || !inserted.Open(pagesHeader) || target.Intel() != inserted.Intel()) return;
+  Rebuilt rebuilt(header);
+  target.Into(rebuilt.bytes);
+  inserted.Into(rebuilt.bytes);
+  const auto insertAll = [&] { return inserted.Walk([&](std::int32_t) { return inserted.CopyPage(rebuilt.pending); }); };
+  std::int32_t count = 0;
+  bool ok = target.Walk([&](std::int32_t index) {
+    ++count;
+    return (index != Index || insertAll()) && target.CopyPage(rebuilt.pending);
+  });
+  if (ok && Index == count) ok = insertAll();
+  if (ok) rebuilt.CopyTo(Dest);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Editing the pages of TIFF files without decoding them: deleting pages, extracting one,
+// inserting all pages of one file into another. Directories are rebuilt with their strips
+// or tiles, their values and their EXIF, GPS and interoperability directories moved to the
+// new layout; a file keeps its byte order.
+//
+// A source that is not a TIFF ("II" or "MM"), a page whose strips, byte counts or values
+// do not lie in the stream, and pages of two byte orders are refused: nothing is written.
+
+#include <cstdint>
+
+#include "platform/rtl/Streams.h"
+
+// Deletes page Index of the TIFF that the stream holds from its position to its end;
+// returns the number of pages left (0 when refused, the stream unchanged).
+std::int32_t _DeleteTIFFImStream(TStream& Stream, std::int32_t Index);
+// Deletes the pages whose indexes stand in Pages (ascending; indexes out of order or beyond
+// the last page delete nothing more); returns the number of pages kept. The rebuilt file
+// replaces the old one only when it is complete.
+std::int32_t _DeleteTIFFImStreamGroup(TStream& Stream, const std::int32_t* Pages, std::int32_t Count);
+// Writes page Index of the TIFF in Stream (from position 0) as a one-page TIFF into Dest at
+// its position; an index beyond the last page gives a file without pages.
+void _ExtractTIFFImStream(TStream& Stream, std::int32_t Index, TStream& Dest);
+// Writes into Dest the TIFF of Stream with all pages of the TIFF in Pages inserted before
+// page Index (both read from position 0); an index above the page count inserts nothing.
+void _InsertTIFFImStream(TStream& Stream, TStream& Pages, std::int32_t Index, TStream& Dest);
