@@ -16,7 +16,6 @@
 namespace {
 
 constexpr TRGB kRed{0, 0, 255};
-constexpr TRGB kBlack{0, 0, 0};
 
 class ProcFixture : public ViewFixture {
  protected:
