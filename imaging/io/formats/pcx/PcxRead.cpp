@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "imaging/io/formats/FilterSupport.h"
+#include "imaging/io/formats/FilterRasters.h"
 #include "imaging/io/formats/pcx/PcxFilter.h"
 #include "imaging/io/formats/pcx/PcxLayout.h"
 #include "imaging/model/support/ScreenValues.h"
@@ -22,12 +23,6 @@ TPcxLayout LayoutOf(const TPcxHeader& h) {
   if (h.Planes == 3 && h.BitsPerPixel == 8) return TPcxLayout::Rgb;
   if (h.Planes == 4 && h.BitsPerPixel == 1) return TPcxLayout::BitPlanes;
   return TPcxLayout::None;
-}
-
-void KeepPalette(TIOParamsVals& p, const TRGB* colours, std::int32_t count) {
-  p.ColorMap = std::make_unique<TRGB[]>(static_cast<std::size_t>(count));
-  std::copy_n(colours, count, p.ColorMap.get());
-  p.ColorMapCount = count;
 }
 
 // One decoded line (all its planes) into the raster row.
@@ -98,13 +93,13 @@ void ReadPcxStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
   IOParams.ColorMap.reset();
   IOParams.ColorMapCount = 0;
   if (h.BitsPerPixel == 8 && h.Planes == 1) {
-    KeepPalette(IOParams, palette.data(), 256);
+    KeepColorMap(IOParams, std::span<const TRGB>(palette.data(), 256));
   } else if (layout == TPcxLayout::BitPlanes) {
-    KeepPalette(IOParams, palette.data(), 16);
+    KeepColorMap(IOParams, std::span<const TRGB>(palette.data(), 16));
     IOParams.BitsPerSample = 4;
     IOParams.SamplesPerPixel = 1;
   } else if (h.BitsPerPixel < 8) {
-    KeepPalette(IOParams, palette.data(), 1 << h.BitsPerPixel);
+    KeepColorMap(IOParams, std::span<const TRGB>(palette.data(), std::size_t{1} << h.BitsPerPixel));
   }
   if (ParamsOnly) return;
   // A line holds every plane; it is at least as long as its pixels need, so that a header

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "imaging/io/formats/FilterSupport.h"
+#include "imaging/io/formats/FilterRasters.h"
 #include "imaging/io/formats/pcx/PcxFilter.h"
 #include "imaging/io/formats/pcx/PcxLayout.h"
 #include "imaging/model/color/BWConversion.h"
@@ -12,23 +13,10 @@
 
 namespace {
 
-std::unique_ptr<TRKBitmap> ConvertedCopy(TRKBitmap& source, TRKPixelFormat format) {
-  auto copy = std::make_unique<TRKBitmap>();
-  copy->AssignImage(&source);
-  copy->SetPixelFormat(format);
-  return copy;
-}
-
 // 1, 4 or 8 bits as asked; every other request is written with 24.
 std::int32_t ChooseBits(const TIOParamsVals& p) {
   const std::int32_t total = p.BitsPerSample == 1 ? 1 : p.BitsPerSample * p.SamplesPerPixel;
   return total == 1 || total == 4 || total == 8 ? total : 24;
-}
-
-void KeepPalette(TIOParamsVals& p, std::span<const TRGB> colours) {
-  p.ColorMap = std::make_unique<TRGB[]>(colours.size());
-  std::copy(colours.begin(), colours.end(), p.ColorMap.get());
-  p.ColorMapCount = static_cast<std::int32_t>(colours.size());
 }
 
 }  // namespace
@@ -64,7 +52,7 @@ void WritePcxStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams,
     colours.resize(std::size_t{1} << bits);
     quantizer = std::make_unique<TRKQuantizer>(*raster, std::span<TRGB>(colours), static_cast<std::int32_t>(colours.size()));
   }
-  if (bits <= 8) KeepPalette(IOParams, colours);
+  if (bits <= 8) KeepColorMap(IOParams, colours);
   const std::int32_t w = raster->Width;
   const std::int32_t lineBytes = bits == 1 ? (w + 7) / 8 : bits == 4 ? (w + 1) / 2 : w;
   const bool coded = IOParams.PCX_Compression != ioPCX_UNCOMPRESSED;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "imaging/io/formats/FilterSupport.h"
+#include "imaging/io/formats/FilterRasters.h"
 #include "imaging/io/formats/pnm/PnmFilter.h"
 #include "imaging/model/containers/SafeStreamWrite.h"
 #include "imaging/model/support/PixelFunctions.h"
@@ -30,9 +31,7 @@ void PXMWriteStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams,
   std::unique_ptr<TRKBitmap> copy;
   TRKBitmap* raster = &Bitmap;
   if (bits && Bitmap.PixelFormat != rk1g) {
-    copy = std::make_unique<TRKBitmap>();
-    copy->AssignImage(&Bitmap);
-    copy->SetPixelFormat(rk1g);
+    copy = ConvertedCopy(Bitmap, rk1g);
     raster = copy.get();
   }
   const std::int32_t w = raster->Width, h = raster->Height;

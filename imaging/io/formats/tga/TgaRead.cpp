@@ -5,6 +5,7 @@
 
 #include "imaging/io/formats/FilterSupport.h"
 #include "imaging/io/formats/StreamByteReader.h"
+#include "imaging/io/formats/FilterRasters.h"
 #include "imaging/io/formats/tga/TgaFilter.h"
 #include "imaging/io/formats/tga/TgaLayout.h"
 #include "imaging/model/support/ScreenValues.h"
@@ -165,10 +166,7 @@ void ReadTGAStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
       aborting = true;
       return;
     }
-    const std::int32_t count = std::min<std::int32_t>(h.MapLength, kPaletteSize);
-    IOParams.ColorMap = std::make_unique<TRGB[]>(static_cast<std::size_t>(count));
-    std::copy_n(palette.begin(), count, IOParams.ColorMap.get());
-    IOParams.ColorMapCount = count;
+    KeepColorMap(IOParams, std::span<const TRGB>(palette.data(), std::min<std::size_t>(h.MapLength, kPaletteSize)));
     IOParams.TGA_GrayLevel = false;
   } else if (h.Depth == 8) {
     for (std::int32_t i = 0; i < kPaletteSize; ++i) {

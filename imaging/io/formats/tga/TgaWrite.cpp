@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "imaging/io/formats/FilterSupport.h"
+#include "imaging/io/formats/FilterRasters.h"
 #include "imaging/io/formats/tga/TgaFilter.h"
 #include "imaging/io/formats/tga/TgaLayout.h"
 #include "imaging/io/formats/tga/TgaRle.h"
@@ -17,13 +18,6 @@ namespace {
 constexpr std::int32_t kMaxSide = 0xFFFF;
 // The ID length byte holds the text and its zero byte.
 constexpr std::size_t kMaxImageId = 254;
-
-std::unique_ptr<TRKBitmap> ConvertedCopy(TRKBitmap& source, TRKPixelFormat format) {
-  auto copy = std::make_unique<TRKBitmap>();
-  copy->AssignImage(&source);
-  copy->SetPixelFormat(format);
-  return copy;
-}
 
 std::int32_t ChooseDepth(const TIOParamsVals& p, TRKMask* mask) {
   if (p.SamplesPerPixel == 1 && (p.BitsPerSample == 1 || p.BitsPerSample == 4 || p.BitsPerSample == 8))
@@ -73,9 +67,7 @@ void WriteTGAStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams,
   if (depth == 4 || depth == 8) {
     colours.resize(std::size_t{1} << depth);
     quantizer = std::make_unique<TRKQuantizer>(*raster, std::span<TRGB>(colours), static_cast<std::int32_t>(colours.size()));
-    IOParams.ColorMap = std::make_unique<TRGB[]>(colours.size());
-    std::copy(colours.begin(), colours.end(), IOParams.ColorMap.get());
-    IOParams.ColorMapCount = static_cast<std::int32_t>(colours.size());
+    KeepColorMap(IOParams, colours);
   }
   if (depth == 4 || depth == 32) IOParams.TGA_Compressed = false;
   const bool grey = depth == 8 && IOParams.TGA_GrayLevel;
