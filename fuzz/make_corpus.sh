@@ -207,3 +207,28 @@ exiftool -q -overwrite_original -Make=Seed -ExposureTime=1/60 "-ThumbnailImage<=
 for f in pil photo; do
   exiftool -b -EXIF "$tmp/$f.jpg" > "$out/exif_block/$f.bin"
 done
+
+# Targa, PCX and anymap files: ppmtotga (true colour, colour-mapped and grey, raw and
+# run-length), PIL (32 bits with alpha and a 2.0 footer), ppmtopcx (24 bits, 8 bits, packed
+# 4 bits, four planes, one bit), and netpbm's plain and raw anymaps, one with 16-bit samples.
+convert -seed 7 -size 9x5 plasma:fractal -depth 8 "$tmp/t.ppm"
+pnmquant 16 "$tmp/t.ppm" > "$tmp/t16.ppm" 2>/dev/null
+ppmtopgm "$tmp/t.ppm" > "$tmp/t.pgm"
+pgmtopbm -threshold "$tmp/t.pgm" > "$tmp/t.pbm"
+ppmtotga -rgb -norle "$tmp/t.ppm" > "$out/tga_read/rgb.tga"
+ppmtotga -rgb "$tmp/t.ppm" > "$out/tga_read/rgb_rle.tga"
+ppmtotga -cmap "$tmp/t16.ppm" > "$out/tga_read/cmap_rle.tga" 2>/dev/null
+ppmtotga -mono -norle "$tmp/t.pgm" > "$out/tga_read/grey.tga"
+/usr/bin/python3 -c "
+from PIL import Image
+Image.open('$tmp/t.ppm').convert('RGBA').save('$out/tga_read/rgba_rle.tga', compression='tga_rle')"
+ppmtopcx -24bit "$tmp/t.ppm" > "$out/pcx_read/rgb.pcx" 2>/dev/null
+ppmtopcx -8bit "$tmp/t16.ppm" > "$out/pcx_read/indexed.pcx" 2>/dev/null
+ppmtopcx -packed "$tmp/t16.ppm" > "$out/pcx_read/packed.pcx" 2>/dev/null
+ppmtopcx -planes=4 "$tmp/t16.ppm" > "$out/pcx_read/planes.pcx" 2>/dev/null
+ppmtopcx "$tmp/t.pbm" > "$out/pcx_read/bits.pcx" 2>/dev/null
+for f in t.ppm t.pgm t.pbm; do
+  cp "$tmp/$f" "$out/pnm_read/raw_$f"
+  pnmtopnm -plain "$tmp/$f" > "$out/pnm_read/plain_$f"
+done
+pamdepth 65535 "$tmp/t.ppm" > "$out/pnm_read/deep.ppm"

@@ -1,0 +1,172 @@
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "imaging/io/codecs/jpeg2000/J2KFilter.h"
+#include "imaging/io/codecs/jpeg2000/J2KStream.h"
+#include "imaging/io/codecs/jpeg2000/J2KYCbCr.h"
+#include "imaging/io/formats/FilterSupport.h"
+#include "imaging/model/support/ScreenValues.h"
+
+namespace {
+
+constexpr std::uint8_t kJP2Signature[12] = {0x00, 0x00, 0x00, 0x0C, 0x6A, 0x50, 0x20, 0x20, 0x0D, 0x0A, 0x87, 0x0A};
+constexpr std::uint8_t kCodeStreamStart[4] = {0xFF, 0x4F, 0xFF, 0x51};
+
+template <std::size_t N>
+bool StartsWith(TStream& s, const std::uint8_t (&signature)[N]) {
+  const std::int32_t start = s.Position();
+  std::uint8_t b[N];
+  const bool same = s.Read(b, N) == static_cast<std::int32_t>(N) && std::memcmp(b, signature, N) == 0;
+  s.SetPosition(start);
+  return same;
+}
+
+enum class TJ2KSpace { Grey, Rgb, YCbCr, Other };
+
+// Code streams name no colour space; their component count tells it.
+TJ2KSpace SpaceOf(const opj_image_t& image) {
+  switch (image.color_space) {
+    case OPJ_CLRSPC_GRAY: return TJ2KSpace::Grey;
+    case OPJ_CLRSPC_SRGB: return TJ2KSpace::Rgb;
+    case OPJ_CLRSPC_SYCC:
+    case OPJ_CLRSPC_EYCC: return TJ2KSpace::YCbCr;
+    case OPJ_CLRSPC_UNKNOWN:
+    case OPJ_CLRSPC_UNSPECIFIED: return image.numcomps >= 3 ? TJ2KSpace::Rgb : TJ2KSpace::Grey;
+    default: return TJ2KSpace::Other;
+  }
+}
+
+// Where each raster column (or row) lies in one component: the component's sample index,
+// measured from the image's origin on the reference grid; 0 outside the component.
+std::vector<std::int32_t> SampleIndexes(std::int32_t count, OPJ_UINT32 imageOrigin, OPJ_UINT32 step,
+                                        OPJ_UINT32 componentOrigin, OPJ_UINT32 componentSize) {
+  std::vector<std::int32_t> at(static_cast<std::size_t>(count));
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::int64_t v = (std::int64_t{imageOrigin} + i) / std::max<OPJ_UINT32>(step, 1) - componentOrigin;
+    at[static_cast<std::size_t>(i)] = v < 0 || v >= componentSize ? 0 : static_cast<std::int32_t>(v);
+  }
+  return at;
+}
+
+// One component seen from the raster: its samples at each raster position, in 8 bits.
+struct TJ2KChannel {
+  const opj_image_comp_t& c;
+  std::vector<std::int32_t> xs, ys;
+
+  TJ2KChannel(const opj_image_t& image, const opj_image_comp_t& comp, std::int32_t w, std::int32_t h)
+      : c(comp), xs(SampleIndexes(w, image.x0, comp.dx, comp.x0, comp.w)),
+        ys(SampleIndexes(h, image.y0, comp.dy, comp.y0, comp.h)) {}
+
+  std::uint8_t At(std::int32_t x, std::int32_t y) const {
+    const std::size_t i = static_cast<std::size_t>(ys[static_cast<std::size_t>(y)]) * c.w + static_cast<std::size_t>(xs[static_cast<std::size_t>(x)]);
+    std::int64_t s = c.data[i];
+    // Signed samples are centred on 0; moving them up by half their range keeps dark
+    // below bright.
+    if (c.sgnd) s += std::int64_t{1} << (c.prec - 1);
+    return static_cast<std::uint8_t>(static_cast<std::uint32_t>(s << (32 - c.prec)) >> 24);
+  }
+};
+
+std::uint8_t Clamp(std::int32_t v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); }
+
+}  // namespace
+
+bool J2KTryStreamJP2(TStream& Stream) { return StartsWith(Stream, kJP2Signature); }
+
+bool J2KTryStreamJ2K(TStream& Stream) { return StartsWith(Stream, kCodeStreamStart); }
+
+void J2KReadStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, TProgressRec& Progress,
+                   bool ParamsOnly) {
+  bool localAbort = false;
+  bool& aborting = AbortFlag(Progress, localAbort);
+  const bool jp2 = J2KTryStreamJP2(Stream);
+  if (!jp2 && !J2KTryStreamJ2K(Stream)) {
+    aborting = true;
+    return;
+  }
+  const std::int64_t dataBytes = std::int64_t{Stream.Size()} - Stream.Position();
+  std::unique_ptr<opj_codec_t, TJ2KCodecDeleter> codec(opj_create_decompress(jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
+  std::unique_ptr<opj_stream_t, TJ2KStreamDeleter> stream(J2KOpenInput(Stream));
+  TJ2KMessages messages;
+  opj_dparameters_t parameters;
+  opj_set_default_decoder_parameters(&parameters);
+  opj_image_t* header = nullptr;
+  if (!codec || !stream || (J2KAttachMessages(codec.get(), messages), !opj_setup_decoder(codec.get(), &parameters)) ||
+      !opj_read_header(stream.get(), codec.get(), &header)) {
+    opj_image_destroy(header);
+    aborting = true;
+    return;
+  }
+  std::unique_ptr<opj_image_t, TJ2KImageDeleter> image(header);
+  TJ2KSpace space = SpaceOf(*image);
+  std::int32_t channels = 0;
+  const auto usable = [&] {
+    channels = space == TJ2KSpace::Grey ? 1 : 3;
+    return space != TJ2KSpace::Other && image->numcomps >= static_cast<OPJ_UINT32>(channels);
+  };
+  if (!usable() || image->x1 <= image->x0 || image->y1 <= image->y0 || image->x1 - image->x0 > INT32_MAX ||
+      image->y1 - image->y0 > INT32_MAX) {
+    aborting = true;
+    return;
+  }
+  const auto w = static_cast<std::int32_t>(image->x1 - image->x0), h = static_cast<std::int32_t>(image->y1 - image->y0);
+  IOParams.BitsPerSample = static_cast<std::int32_t>(image->comps[0].prec);
+  IOParams.SamplesPerPixel = channels;
+  IOParams.DpiX = gSystemDPIX;
+  IOParams.DpiY = gSystemDPIY;
+  IOParams.ColorMap.reset();
+  IOParams.ColorMapCount = 0;
+  IOParams.Width = w;
+  IOParams.Height = h;
+  if (ParamsOnly) return;
+  if (!RasterFitsData(std::int64_t{w} * 3, h, dataBytes) ||
+      !opj_decode(codec.get(), stream.get(), image.get()) || !opj_end_decompress(codec.get(), stream.get())) {
+    aborting = true;
+    return;
+  }
+  // A JP2 file's colour space is known only once it is decoded.
+  space = SpaceOf(*image);
+  if (!usable()) {
+    aborting = true;
+    return;
+  }
+  IOParams.SamplesPerPixel = channels;
+  std::vector<TJ2KChannel> ch;
+  for (std::int32_t i = 0; i < channels; ++i) {
+    const opj_image_comp_t& comp = image->comps[i];
+    if (!comp.data || comp.prec < 1 || comp.prec > 31 || comp.w == 0 || comp.h == 0) {
+      aborting = true;
+      return;
+    }
+    ch.emplace_back(*image, comp, w, h);
+  }
+  const bool bits = IOParams.BitsPerSample == 1 && channels == 1;
+  Bitmap.Allocate(w, h, bits ? rk1g : rk24RGB);
+  const TJ2KYCbCrTables& t = J2KYCbCrTables();
+  Progress.Per1 = 100.0 / h;
+  for (std::int32_t y = 0; y < h; ++y) {
+    std::uint8_t* row = Bitmap.GetScanLine(y);
+    auto* px = reinterpret_cast<TRGB*>(row);
+    for (std::int32_t x = 0; x < w; ++x) {
+      if (space == TJ2KSpace::Grey) {
+        const std::uint8_t v = ch[0].At(x, y);
+        if (bits) {
+          Bitmap.SetPixels_rk1g(x, y, v != 0);
+        } else {
+          px[x] = TRGB{v, v, v};
+        }
+        continue;
+      }
+      const std::uint8_t a = ch[0].At(x, y), b = ch[1].At(x, y), c = ch[2].At(x, y);
+      if (space == TJ2KSpace::Rgb) {
+        px[x] = TRGB{c, b, a};
+      } else {
+        px[x] = TRGB{Clamp(a + t.CbToB[b]), Clamp(a + t.CbToG[b] + t.CrToG[c]), Clamp(a + t.CrToR[c])};
+      }
+    }
+    if (Progress.OnProgress) Progress.OnProgress(Progress.Sender, static_cast<std::int32_t>(y * Progress.Per1));
+    if (aborting) return;
+  }
+}

@@ -1,0 +1,111 @@
+// JPEG 2000 files that opj_compress writes read to the pixels opj_decompress (or the
+// source itself, for lossless files) gives, and ours decode in opj_decompress to the pixels
+// we wrote, in the progression order asked for.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "imaging/io/codecs/jpeg2000/J2KFilter.h"
+#include "tests/support/ImageTools.h"
+
+namespace {
+
+using namespace image_tools;
+
+// A fixed 21 x 9 picture, its grey version, a 12-bit grey ramp and an 8-bit signed one
+// (values -128 to 127, dark to bright) with their 8-bit truths.
+const char* kPicture =
+    "/usr/bin/convert -seed 3 -size 21x9 plasma:fractal -depth 8 src.ppm && ppmtopgm src.ppm > src.pgm && "
+    "/usr/bin/python3 -c \"\n"
+    "import struct\n"
+    "w, h = 16, 8\n"
+    "deep = [(x * 256 + y * 37) % 4096 for y in range(h) for x in range(w)]\n"
+    "open('deep.pgm', 'wb').write(b'P5\\n%d %d\\n4095\\n' % (w, h) + b''.join(struct.pack('>H', v) for v in deep))\n"
+    "open('deep_truth.ppm', 'wb').write(b'P6 %d %d 255\\n' % (w, h) + bytes(v >> 4 for v in deep for _ in range(3)))\n"
+    "signed = [(x * 16 + y * 3) % 256 - 128 for y in range(h) for x in range(w)]\n"
+    "open('signed.raw', 'wb').write(bytes(v & 255 for v in signed))\n"
+    "open('signed_truth.ppm', 'wb').write(b'P6 %d %d 255\\n' % (w, h) + bytes(v + 128 for v in signed for _ in range(3)))\n"
+    "\"";
+
+struct ReadCase {
+  const char* name;
+  const char* make;   // writes x.jp2 or x.j2k
+  const char* file;
+  const char* truth;  // writes truth.ppm
+  std::int32_t bits, samples;
+};
+
+class J2KFromOpenJpegTools : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(J2KFromOpenJpegTools, ReadsTheToolsPixels) {
+  const ReadCase& c = GetParam();
+  ToolDir dir;
+  ASSERT_TRUE(dir.Run(kPicture)) << dir.Log();
+  ASSERT_TRUE(dir.Run(c.make)) << c.make << dir.Log();
+  ASSERT_TRUE(dir.Run(c.truth)) << c.truth << dir.Log();
+  TMemoryStream stream;
+  LoadStream(stream, ReadFile(dir / c.file));
+  ReadTarget t;
+  J2KReadStream(stream, t.raster, t.params, t.progress, false);
+  EXPECT_FALSE(t.aborting);
+  EXPECT_EQ(t.params.BitsPerSample, c.bits);
+  EXPECT_EQ(t.params.SamplesPerPixel, c.samples);
+  EXPECT_TRUE(SamePixels(t.raster, ReadNetpbm(dir / "truth.ppm")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tools, J2KFromOpenJpegTools,
+    ::testing::Values(
+        ReadCase{"Jp2Lossless", "opj_compress -i src.ppm -o x.jp2 -n 3", "x.jp2", "cp src.ppm truth.ppm", 8, 3},
+        ReadCase{"CodeStreamLossless", "opj_compress -i src.ppm -o x.j2k -n 3", "x.j2k", "cp src.ppm truth.ppm", 8, 3},
+        ReadCase{"Lossy", "opj_compress -i src.ppm -o x.jp2 -n 3 -r 8 -I", "x.jp2",
+                 "opj_decompress -i x.jp2 -o dec.ppm && ppmtoppm < dec.ppm > truth.ppm", 8, 3},
+        ReadCase{"Grey", "opj_compress -i src.pgm -o x.j2k -n 3", "x.j2k", "ppmtoppm < src.pgm > truth.ppm", 8, 1},
+        ReadCase{"Grey12Bits", "opj_compress -i deep.pgm -o x.j2k -n 3", "x.j2k", "cp deep_truth.ppm truth.ppm", 12, 1},
+        ReadCase{"SignedSamples", "opj_compress -i signed.raw -o x.j2k -n 3 -F 16,8,1,8,s", "x.j2k",
+                 "cp signed_truth.ppm truth.ppm", 8, 1},
+        // The image lies at (5, 3) on the reference grid; the raster starts at its origin.
+        ReadCase{"ImageOffset", "opj_compress -i src.ppm -o x.j2k -n 3 -d 5,3", "x.j2k", "cp src.ppm truth.ppm", 8, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct WriteCase {
+  const char* name;
+  std::int32_t format;
+  TIOJ2000ColorSpace space;
+  TIOJ2000ScalableBy scalable;
+  const char* file;
+  const char* source;
+  const char* order;  // the progression order opj_dump reports
+};
+
+class J2KToOpenJpegTools : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(J2KToOpenJpegTools, ToolsReadOurPixels) {
+  const WriteCase& c = GetParam();
+  ToolDir dir;
+  ASSERT_TRUE(dir.Run(kPicture)) << dir.Log();
+  ASSERT_TRUE(dir.Run(std::string("ppmtoppm < ") + c.source + " > in.ppm")) << dir.Log();
+  TRKBitmap raster;
+  RasterFrom(ReadNetpbm(dir / "in.ppm"), raster);
+  ReadTarget t;
+  t.params.J2000_ColorSpace = c.space;
+  t.params.J2000_ScalableBy = c.scalable;
+  TMemoryStream out;
+  J2KWriteStream(out, raster, t.params, t.progress, c.format);
+  ASSERT_FALSE(t.aborting);
+  WriteFile(dir / c.file, StreamBytes(out));
+  ASSERT_TRUE(dir.Run(std::string("opj_decompress -i ") + c.file + " -o dec.pnm && ppmtoppm < dec.pnm > truth.ppm"))
+      << dir.Log();
+  EXPECT_TRUE(SamePixels(raster, ReadNetpbm(dir / "truth.ppm")));
+  ASSERT_TRUE(dir.Run(std::string("opj_dump -i ") + c.file + " | grep -q 'prg=" + c.order + "$'")) << dir.Log();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tools, J2KToOpenJpegTools,
+    ::testing::Values(WriteCase{"Jp2ByRate", kJ2KFormatJP2, ioJ2000_RGB, ioJ2000_Rate, "x.jp2", "src.ppm", "0"},
+                      WriteCase{"CodeStreamByResolution", kJ2KFormatCodeStream, ioJ2000_RGB, ioJ2000_Resolution,
+                                "x.j2k", "src.ppm", "0x1"},
+                      WriteCase{"Grey", kJ2KFormatCodeStream, ioJ2000_GRAYLEV, ioJ2000_Rate, "x.j2k", "src.pgm", "0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
