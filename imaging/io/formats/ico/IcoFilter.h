@@ -31,8 +31,8 @@ void CURReadStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
 // Writes one icon holding the raster at each of Sizes, at the matching BitCounts (1, 4, 8,
 // 32; 0 by the parameters' BitsPerSample and SamplesPerPixel; anything else 24). A copy
 // of the raster is resized to each other size, with its alpha channel: to the nearest
-// neighbour when it is 1-bit, by the fast linear resampler otherwise. A short write sets
-// Aborting; the icon then lists only the images written whole.
+// neighbour when it is 1-bit, by the fast linear resampler otherwise. An icon that fails (a
+// short write, Aborting set on the way) writes nothing and leaves Aborting set.
 void ICOWriteStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, TProgressRec& Progress,
                     std::span<const TIOICOSize> Sizes, std::span<const std::int32_t> BitCounts);
 

@@ -31,11 +31,12 @@ std::int32_t DepthFor(std::int32_t bitCount, const TIOParamsVals& p) {
   }
 }
 
-// Writes the directory's place, then one image after another, then the directory.
+// Writes the directory's place, then one image after another, then the directory. The icon
+// is made in memory and goes to the stream whole, so an icon that fails writes nothing.
 class TIconWriter {
  public:
-  TIconWriter(TStream& s, TProgressRec& progress, std::int32_t count)
-      : s_(s), progress_(progress), aborting_(AbortFlag(progress, localAbort_)), start_(s.Position()), count_(count) {
+  TIconWriter(TStream& target, TProgressRec& progress, std::int32_t count)
+      : target_(target), progress_(progress), aborting_(AbortFlag(progress, localAbort_)), start_(0), count_(count) {
     std::vector<std::uint8_t> head(static_cast<std::size_t>(kIconHeaderSize + count * kIconEntrySize), 0);
     PutLeWord(head.data() + 2, kIconType);
     PutLeWord(head.data() + 4, static_cast<std::uint32_t>(count));
@@ -149,12 +150,14 @@ class TIconWriter {
     s_.SetPosition(start_);
     Put(head.data(), static_cast<std::int64_t>(head.size()));
     s_.SetPosition(end);
+    if (!aborting_) SafeStreamWrite(target_, aborting_, s_.Memory(), s_.Size());
   }
 
  private:
   void Put(const void* data, std::int64_t count) { SafeStreamWrite(s_, aborting_, data, static_cast<std::int32_t>(count)); }
 
-  TStream& s_;
+  TStream& target_;
+  TMemoryStream s_;
   TProgressRec& progress_;
   bool localAbort_ = false;
   bool& aborting_;

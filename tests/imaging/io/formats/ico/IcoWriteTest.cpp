@@ -96,6 +96,17 @@ TEST(IcoWrite, ReadsBackThroughTheReader) {
   EXPECT_EQ(back.GetPixels_rk24RGB(5, 9).g, 72);
 }
 
+// Stopped before its second image, the icon is not written at all.
+TEST(IcoWrite, AnIconThatFailsWritesNothing) {
+  Writer w(32);
+  w.progress.OnProgress = [&w](TObject*, std::int32_t percent) { w.aborting = percent > 0; };
+  TMemoryStream s;
+  ICOWriteStream(s, w.raster, w.params, w.progress, std::vector<TIOICOSize>{{32, 32}, {16, 16}},
+                 std::vector<std::int32_t>{24, 8});
+  EXPECT_TRUE(w.aborting);
+  EXPECT_EQ(s.Size(), 0);
+}
+
 TEST(IcoWrite, ShortWriteIsAFailure) {
   Writer w(32);
   image_tools::ShortWriteStream s(300);
