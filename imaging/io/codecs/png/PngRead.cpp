@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <vector>
@@ -126,6 +127,27 @@ std::uint8_t Compose(std::uint8_t c, std::uint8_t bg, std::uint8_t a) {
   return static_cast<std::uint8_t>((c * a + bg * (255 - a) + 127) / 255);
 }
 
+// The library sizes some buffers by what a chunk's length field claims, before its bytes
+// are read; a hostile file could ask for gigabytes. No single block may pass a bound that
+// grows with the data: a refused block is the library's out-of-memory error.
+struct TAllocationLimit {
+  png_alloc_size_t largest;
+};
+
+png_alloc_size_t LimitFor(std::int64_t dataLeft) {
+  constexpr std::int64_t kFloor = 64 << 20;
+  constexpr std::int64_t kPerByte = 64;
+  const std::int64_t left = std::max<std::int64_t>(dataLeft, 0);
+  return static_cast<png_alloc_size_t>(std::max(kFloor, left * kPerByte));
+}
+
+png_voidp LimitedMalloc(png_structp png, png_alloc_size_t size) {
+  const auto* limit = static_cast<const TAllocationLimit*>(png_get_mem_ptr(png));
+  return size <= limit->largest ? std::malloc(size) : nullptr;
+}
+
+void LimitedFree(png_structp, png_voidp block) { std::free(block); }
+
 }  // namespace
 
 void ReadPNGStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, TProgressRec& Progress,
@@ -133,8 +155,11 @@ void ReadPNGStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
   bool localAbort = false;
   bool& aborting = AbortFlag(Progress, localAbort);
   TReadContext ctx{Stream, nullptr};
+  const std::int64_t dataLeft = std::int64_t{Stream.Size()} - Stream.Position();
+  const TAllocationLimit limit{LimitFor(dataLeft)};
   TPngReadHandles handles;
-  handles.png = png_create_read_struct(InstalledPngVersion(), &aborting, OnError, OnWarning);
+  handles.png = png_create_read_struct_2(InstalledPngVersion(), &aborting, OnError, OnWarning,
+                                         const_cast<TAllocationLimit*>(&limit), LimitedMalloc, LimitedFree);
   if (handles.png) handles.info = png_create_info_struct(handles.png);
   if (!handles.png || !handles.info) {
     aborting = true;
@@ -144,7 +169,6 @@ void ReadPNGStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
   png_infop info = handles.info;
   png_set_read_fn(png, &ctx, OnRead);
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS, kBackgroundChunk, 1);
-  const std::int64_t dataLeft = std::int64_t{Stream.Size()} - Stream.Position();
 
   THeader h;
   bool ok = RunPngGuarded(png, [&] {

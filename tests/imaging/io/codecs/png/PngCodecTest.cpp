@@ -247,6 +247,22 @@ TEST(PngRead, DamagedAndTruncatedFilesFailQuietly) {
   EXPECT_EQ(params.raster.Width, 0);
 }
 
+// A text chunk whose length field claims nearly two gigabytes in a file of a few dozen bytes:
+// the library would size its buffer by the claim; the read fails without asking for it.
+TEST(PngRead, AChunkLongerThanTheFileIsRefused) {
+  Bytes png{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  Bytes ihdr;
+  Be32(ihdr, 13), Be32(ihdr, 7);
+  ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});
+  Chunk(png, "IHDR", ihdr);
+  Be32(png, 0x6560'0000u);
+  png.insert(png.end(), {'t', 'E', 'X', 't', 'd', 'a', 't', 'e', 0, '1'});
+  Reader r;
+  EXPECT_NO_THROW(r.Read(std::string(png.begin(), png.end())));
+  EXPECT_TRUE(r.aborting);
+  EXPECT_EQ(r.raster.Width, 0);
+}
+
 TEST(PngWrite, SixteenBitPaletteIsRefused) {
   Writer w(4, 4);
   w.params.SamplesPerPixel = 1;
