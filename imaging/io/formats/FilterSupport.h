@@ -2,11 +2,13 @@
 // Small rules shared by the format filters: resolution units, the failure flag, and how
 // large a raster a file's data may ask for.
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
 #include "imaging/model/support/ProgressRec.h"
+#include "platform/rtl/Streams.h"
 
 // Pixels per metre to dots per inch, rounded half to even; 0 gives the fallback.
 inline std::int32_t DpiFromPixelsPerMetre(std::int32_t PixelsPerMetre, std::int32_t Fallback) {
@@ -31,6 +33,12 @@ constexpr std::int64_t kMaxExpansion = 1100;
 inline bool RasterFitsData(std::int64_t RowBytes, std::int64_t Rows, std::int64_t DataBytes) {
   const std::int64_t limit = kRasterSlackBytes + kMaxExpansion * (DataBytes > 0 ? DataBytes : 0);
   return RowBytes >= 0 && Rows > 0 && RowBytes <= limit / Rows;
+}
+
+// Reads all of count bytes, or reports that the stream holds fewer; a count no read can
+// take is refused.
+inline bool ReadExactly(TStream& s, void* buffer, std::int64_t count) {
+  return count >= 0 && count <= INT32_MAX && s.Read(buffer, static_cast<std::int32_t>(count)) == count;
 }
 
 inline std::uint16_t LeWord(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }

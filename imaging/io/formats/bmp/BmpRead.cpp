@@ -47,10 +47,6 @@ struct TReadState {
   std::int32_t paletteEntryBytes = 4;
 };
 
-bool ReadExactly(TStream& s, void* buffer, std::int64_t count) {
-  return count >= 0 && count <= INT32_MAX && s.Read(buffer, static_cast<std::int32_t>(count)) == count;
-}
-
 void SetSampleFields(TIOParamsVals& p, std::int32_t bits) {
   switch (bits) {
     case 16: p.BitsPerSample = 5, p.SamplesPerPixel = 3; break;

@@ -3,6 +3,7 @@
 #include <span>
 #include <vector>
 
+#include "imaging/io/formats/FilterRasters.h"
 #include "imaging/io/formats/FilterSupport.h"
 #include "imaging/io/formats/bmp/BmpFilter.h"
 #include "imaging/io/formats/bmp/BmpHeader.h"
@@ -14,14 +15,6 @@
 namespace {
 
 constexpr std::uint8_t kEndOfBitmap[2] = {0, 1};
-
-// A copy of the raster in another format; the caller's raster is never changed.
-std::unique_ptr<TRKBitmap> ConvertedCopy(TRKBitmap& source, TRKPixelFormat format) {
-  auto copy = std::make_unique<TRKBitmap>();
-  copy->AssignImage(&source);
-  copy->SetPixelFormat(format);
-  return copy;
-}
 
 struct TBmpWriter {
   TStream& s;
@@ -41,13 +34,6 @@ struct TBmpWriter {
       e[0] = colours[i].b, e[1] = colours[i].g, e[2] = colours[i].r;
     }
     Put(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-  }
-
-  // Stores the palette in the record, as written.
-  void KeepPalette(std::span<const TRGB> colours) {
-    p.ColorMap = std::make_unique<TRGB[]>(colours.size());
-    std::copy(colours.begin(), colours.end(), p.ColorMap.get());
-    p.ColorMapCount = static_cast<std::int32_t>(colours.size());
   }
 
   // Calls Row(k, rasterRow) from the bottom row up, reporting progress before each.
@@ -80,7 +66,7 @@ struct TBmpWriter {
       }
       raster = owned.get();
     }
-    KeepPalette(colours);
+    KeepColorMap(p, colours);
     WritePalette(colours);
     WriteRowsAsStored(*raster);
   }
@@ -95,7 +81,7 @@ struct TBmpWriter {
     const std::int32_t n = 1 << bits;
     std::vector<TRGB> colours(static_cast<std::size_t>(n));
     TRKQuantizer quantizer(*raster, colours, n);
-    KeepPalette(colours);
+    KeepColorMap(p, colours);
     WritePalette(colours);
     const std::int32_t w = raster->Width;
     const auto rowLen = static_cast<std::size_t>(StoredRowLength(w, bits));

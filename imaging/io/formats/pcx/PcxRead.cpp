@@ -10,10 +10,6 @@
 
 namespace {
 
-bool ReadExactly(TStream& s, void* buffer, std::int64_t count) {
-  return count >= 0 && count <= INT32_MAX && s.Read(buffer, static_cast<std::int32_t>(count)) == count;
-}
-
 enum class TPcxLayout { None, Bits, Nibbles, Indexed, Rgb, BitPlanes };
 
 TPcxLayout LayoutOf(const TPcxHeader& h) {

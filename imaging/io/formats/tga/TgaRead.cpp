@@ -16,8 +16,6 @@ namespace {
 constexpr std::int32_t kPaletteSize = 256;
 using TPalette = std::array<TRGB, kPaletteSize>;
 
-bool ReadExactly(TStream& s, void* buffer, std::int32_t count) { return s.Read(buffer, count) == count; }
-
 TRGB From555(std::uint16_t w) {
   return TRGB{static_cast<std::uint8_t>((w & 0x1F) * 8), static_cast<std::uint8_t>((w >> 5 & 0x1F) * 8),
               static_cast<std::uint8_t>((w >> 10 & 0x1F) * 8)};

@@ -1,8 +1,8 @@
 #include "imaging/io/formats/tiff/TIFFParams.h"
 
 #include <algorithm>
-#include <cstring>
 
+#include "imaging/io/formats/FilterRasters.h"
 #include "imaging/model/support/ScreenValues.h"
 
 namespace {
@@ -277,11 +277,7 @@ void TIFFFillParams(const TTIFFEnv& env, const TTIFFEnv* Exif, const TTIFFVars& 
 
   p.ColorMap.reset();
   p.ColorMapCount = 0;
-  if (!v.Palette.empty()) {
-    p.ColorMapCount = static_cast<std::int32_t>(v.Palette.size());
-    p.ColorMap = std::make_unique<TRGB[]>(v.Palette.size());
-    std::memcpy(p.ColorMap.get(), v.Palette.data(), v.Palette.size() * sizeof(TRGB));
-  }
+  if (!v.Palette.empty()) KeepColorMap(p, v.Palette);
   const double factor = p.EXIF_ResolutionUnit == kResolutionUnitCentimetre ? kCentimetresPerInch : 1.0;
   p.DpiX = ToDpi(p.EXIF_XResolution, factor, gSystemDPIX);
   p.DpiY = ToDpi(p.EXIF_YResolution, factor, gSystemDPIY);
