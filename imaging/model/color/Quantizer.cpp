@@ -4,8 +4,9 @@
 #include <string>
 
 #include "imaging/model/color/ColorMeasures.h"
-#include "imaging/model/support/ParallelRows.h"
+#include "imaging/model/raster/ConcurrentRows.h"
 #include "imaging/model/raster/RKBitmap.h"
+#include "imaging/model/support/ParallelRows.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ void CheckQuantizerArguments(const TRKBitmap& Bitmap, std::size_t PaletteSize, s
 
 void QuantizeRowBands(const TRKBitmap& From, const TRKBitmap& To, std::int32_t Count,
                       const std::function<void(std::int32_t first, std::int32_t last)>& Work) {
-  if (From.Location == rkFile || To.Location == rkFile) {
+  if (!RowsReachableConcurrently(&From) || !RowsReachableConcurrently(&To)) {
     Work(0, Count);
     return;
   }

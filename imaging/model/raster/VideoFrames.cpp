@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "imaging/model/raster/ConcurrentRows.h"
 #include "imaging/model/raster/DibBitmap.h"
 #include "imaging/model/raster/RKBitmap.h"
 #include "imaging/model/support/ParallelRows.h"
@@ -219,14 +220,6 @@ void ConvertPlanarRow(const TYUVTables& t, const std::uint8_t* luma, const std::
       out[i] = TRGB{t.Channel(y + blue), t.Channel(y + green), t.Channel(y + red)};
     }
   }
-}
-
-// True when GetScanLine of one row leaves the other rows' pointers valid and touches no
-// shared state, so that threads may each reach their own rows: rasters in memory, not
-// those on file storage, whose rows come through shared mapped windows.
-bool RowsReachableConcurrently(TRKBaseBitmap* dest) {
-  if (auto* raster = dynamic_cast<TRKBitmap*>(dest)) return raster->Location != rkFile;
-  return dynamic_cast<TRKDibbitmap*>(dest) != nullptr;
 }
 
 bool CopyPlanar(const TPlanarLayout& l, const std::uint8_t* src, std::size_t size, TRKBaseBitmap* dest, bool topDown) {

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "imaging/model/raster/DibBitmap.h"
-#include "imaging/model/raster/RKBitmap.h"
 #include "imaging/model/support/ParallelRows.h"
 
 namespace {
@@ -12,11 +10,6 @@ namespace {
 constexpr std::int32_t kBandsPerPass = 16;
 
 }  // namespace
-
-bool RowsReachableConcurrently(TRKBaseBitmap* Raster) {
-  if (auto* raster = dynamic_cast<TRKBitmap*>(Raster)) return raster->Location != rkFile;
-  return dynamic_cast<TRKDibbitmap*>(Raster) != nullptr;
-}
 
 void RunRowBands(std::int32_t Count, bool Concurrent, const std::function<void(std::int32_t, std::int32_t)>& Work,
                  const std::function<void(std::int32_t)>& Done) {

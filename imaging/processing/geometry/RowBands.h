@@ -4,11 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-class TRKBaseBitmap;
-
-// True when threads may each reach their own rows of the raster at once: rasters whose
-// rows lie in memory, not those whose rows come through the shared windows of a mapped file.
-bool RowsReachableConcurrently(TRKBaseBitmap* Raster);
+#include "imaging/model/raster/ConcurrentRows.h"
 
 // Calls Work(first, last) over blocks covering rows 0 .. Count - 1, on threads when
 // Concurrent, and Done(rowsDone) on the calling thread after each band of rows, in order,
