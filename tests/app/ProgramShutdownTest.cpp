@@ -16,17 +16,14 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/FileBytes.h"
+
 extern char** environ;
 
 namespace {
 
 // Generous: only a program that never gets there fails.
 constexpr auto kPatience = std::chrono::seconds(60);
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class ProgramRun {
  public:

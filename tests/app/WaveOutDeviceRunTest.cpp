@@ -10,13 +10,9 @@
 #include "tests/app/TransmissionCheck.h"
 #include "tests/app/WaveOutFixture.h"
 #include "tests/platform/winmm/AlsaTestConfig.h"
+#include "tests/support/FileBytes.h"
 
 namespace {
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // Lets the window work until the clock has run `ms` further or `done` holds; a virtual clock
 // is advanced in steps of 10 ms.
@@ -60,7 +56,7 @@ TEST_F(DeviceRunTest, AlsaRecordsTheSameBytesAsTheVirtualWavDevice) {
     // The virtual device, on the test's virtual clock.
     UseDevices("wav:" + Wav());
     PlayQueuedTransmission(channel);
-    const std::string virtualBytes = ReadBytes(Wav());
+    const std::string virtualBytes = ReadFile(Wav());
 
     // ALSA's default device of the test configuration. Its null device takes frames as fast
     // as they come, so the transmission plays in moments; the platform clock runs in real
@@ -70,7 +66,7 @@ TEST_F(DeviceRunTest, AlsaRecordsTheSameBytesAsTheVirtualWavDevice) {
     auto virtualClock = SetCurrentClock(std::make_unique<ScaledClock>(0, 1.0));
     PlayQueuedTransmission(channel);
     SetCurrentClock(std::move(virtualClock));
-    const std::string alsaBytes = ReadBytes(alsa.Record().string());
+    const std::string alsaBytes = ReadFile(alsa.Record().string());
     EXPECT_GT(virtualBytes.size(), 44u + 40 * 8184 * 2);
     const auto differ = std::mismatch(alsaBytes.begin(), alsaBytes.end(), virtualBytes.begin(), virtualBytes.end());
     EXPECT_TRUE(alsaBytes == virtualBytes) << "channel " << channel << ": " << alsaBytes.size() << " bytes from ALSA, "

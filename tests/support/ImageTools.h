@@ -21,9 +21,11 @@
 #include "imaging/model/support/ProgressRec.h"
 #include "platform/rtl/Streams.h"
 
+#include "tests/support/FileBytes.h"
+
 namespace image_tools {
 
-inline std::string ReadFile(const std::string& path);
+using ::ReadFile;
 
 class ToolDir {
  public:
@@ -50,11 +52,6 @@ class ToolDir {
  private:
   std::filesystem::path path_;
 };
-
-inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 inline void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;

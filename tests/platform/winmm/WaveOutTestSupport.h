@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/winmm/Mmsystem.h"
+#include "tests/support/FileBytes.h"
 
 struct DoneRecord {
   WAVEHDR* header;
@@ -55,10 +56,6 @@ inline MMRESULT OpenWithLog(HWAVEOUT* device, UINT id, const WAVEFORMATEX& forma
   return waveOutOpen(device, id, &format, reinterpret_cast<DWORD_PTR>(&DoneLog::Callback), instance, CALLBACK_FUNCTION);
 }
 
-inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // Sets the variables for the test and unsets them afterwards.
 class WaveOutEnvironment {
