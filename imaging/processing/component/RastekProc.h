@@ -26,6 +26,7 @@
 #include "imaging/model/support/MsgWords.h"
 #include "imaging/model/support/ProgressRec.h"
 #include "imaging/processing/analysis/Statistics.h"
+#include "imaging/processing/color/ToneTables.h"
 #include "imaging/processing/component/WorkerRows.h"
 #include "imaging/processing/geometry/ResampleFilters.h"
 #include "platform/gfx/Font.h"
@@ -165,6 +166,56 @@ class TRastekProc : public TComponent {
   void RewrapAttachedBitmap();
   // GetReSel's rectangle and mask, for operations that need no polygon.
   TWorkerRect SelectionRect(TRKMask*& Mask);
+
+  // Colour and tone, colour depth and channels, and the selection with the clipboard. The
+  // depth operations work on the whole image; the channel pictures are new rasters for the
+  // caller.
+ public:
+  void HSLvar(std::int32_t Hue, std::int32_t Sat, std::int32_t Lum);
+  void HSVvar(std::int32_t Hue, std::int32_t Sat, std::int32_t Val);
+  // About the whole image's channel means, whatever the selection.
+  void Contrast(std::int32_t Value);
+  void IntensityRGBall(std::int32_t r, std::int32_t g, std::int32_t b);
+  void Threshold(TRGB DownLimit, TRGB UpLimit, TRGB DownVal, TRGB UpVal);
+  void CastColorRange(TRGB BeginColor, TRGB EndColor, TRGB CastColor);
+  void HistAutoEqualize();
+  void HistEqualize(TRGB LoColor, TRGB HiColor);
+  // rk24RGB only: other formats are refused without an undo entry.
+  void GammaCorrect(double Gamma, TRKChannels Channels);
+  // rk24RGB and rk1g; other formats get an undo entry and Update without change.
+  void Negative();
+  void MergeRKBitmap(TRKBitmap* Bitmap, std::int32_t Percent);
+  // Any pixel format of the framework bitmap; an empty one changes nothing.
+  void Merge(TBitmap* Bitmap, std::int32_t Percent);
+  void ConvertToGray();
+  void SetTransparentColors(TRGB MinColor, TRGB MaxColor, std::int32_t Alpha);
+
+  // NCol below 3: black and white (rk1g); 3 to 1024: at most NCol colours, still rk24RGB;
+  // above: no change.
+  void ConvertTo(std::int32_t NCol, TRKDitherMethod DitherMethod);
+  // As ConvertTo, the colours used going to Palette (2 entries below 3 colours, else NCol).
+  void ConvertToPalette(std::int32_t NCol, TRGB* Palette, TRKDitherMethod DitherMethod);
+  void ConvertToBWOrdered();
+  void ConvertToBWThreshold(std::int32_t Threshold);
+  void ConvertTo24Bit();
+  void CalcImagePalette(TRGB* Palette, std::int32_t MaxCol);
+  std::unique_ptr<TRKBitmap> GetRGBChannel(std::int32_t Channel);
+  std::unique_ptr<TRKBitmap> GetHSVChannel(std::int32_t Channel);
+  void GetRGBChannelAll(TRKBitmap* BitmapR, TRKBitmap* BitmapG, TRKBitmap* BitmapB);
+  void GetHSVChannelAll(TRKBitmap* BitmapH, TRKBitmap* BitmapS, TRKBitmap* BitmapV);
+
+  // The selection and the clipboard (CF_DIB). Cut, clear and crop fill with Background; a
+  // cut leaves the image alone when its pixels could not go onto the clipboard.
+  void CopyToClipboard();
+  void PasteFromClipboard();
+  // (x, y) in client coordinates when the view selects in its client area.
+  void PointPasteFromClip(std::int32_t x, std::int32_t y);
+  void SelPasteFromClipStretch();
+  void SelCopyToClip();
+  void SelCutToClip();
+  void Clear();
+  void ClearSel();
+  void CropSel();
 
  private:
   struct UndoEntry;
