@@ -9,38 +9,26 @@
 #include <QImage>
 #include <QMimeData>
 
-#include <cstring>
 #include <future>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "imaging/model/raster/Mask.h"
 #include "imaging/model/support/PixelFunctions.h"
 #include "imaging/processing/component/RastekProc.h"
 #include "imaging/views/single/RastekView.h"
 #include "platform/ui/Clipboard.h"
-#include "tests/imaging/views/ViewFixture.h"
+#include "tests/imaging/processing/component/ProcViewFixture.h"
 
 namespace {
 
 TRGB Grey(std::uint8_t v) { return CreateRGB(v, v, v); }
 
-class ClipboardOps : public ViewFixture {
+class ClipboardOps : public ProcViewFixture {
  protected:
   ClipboardOps() {
-    proc->SetAttachedRastek(view);
     view->SelectionBase = rksbBitmap;
     QGuiApplication::clipboard()->clear();
-  }
-  TRKBitmap& Image() { return *view->GetRKBitmap(); }
-  void Select(const std::vector<const char*>& rows) {
-    TRKMask& m = view->SelectionMask;
-    m.AllocateBits(static_cast<std::int32_t>(std::strlen(rows[0])), static_cast<std::int32_t>(rows.size()), 1);
-    for (std::size_t y = 0; y < rows.size(); ++y)
-      for (std::int32_t x = 0; rows[y][x]; ++x)
-        if (rows[y][x] == '#') m.SetPixel(x, static_cast<std::int32_t>(y), 1);
-    view->HasSelection = true;
   }
   // A second component with an image of its own, to paste into.
   TRastekProc* Other(std::int32_t width, std::int32_t height) {
@@ -48,7 +36,6 @@ class ClipboardOps : public ViewFixture {
     other->GetRKBitmap()->Allocate(width, height, rk24RGB);
     return other;
   }
-  TRastekProc* proc = new TRastekProc(form);
 };
 
 // Pixels of a 24-bit raster as red values, rows separated by '|'.

@@ -3,36 +3,20 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "imaging/model/raster/Mask.h"
 #include "imaging/model/support/PixelFunctions.h"
 #include "imaging/processing/component/RastekProc.h"
 #include "imaging/views/single/RastekView.h"
 #include "platform/gfx/Bitmap.h"
-#include "tests/imaging/views/ViewFixture.h"
+#include "tests/imaging/processing/component/ProcViewFixture.h"
 
 namespace {
 
-class ColorOps : public ViewFixture {
- protected:
-  ColorOps() { proc->SetAttachedRastek(view); }
-  TRKBitmap& Image() { return *view->GetRKBitmap(); }
-  // Mask rows as pictures: '#' selected.
-  void Select(const std::vector<const char*>& rows) {
-    TRKMask& m = view->SelectionMask;
-    m.AllocateBits(static_cast<std::int32_t>(std::strlen(rows[0])), static_cast<std::int32_t>(rows.size()), 1);
-    for (std::size_t y = 0; y < rows.size(); ++y)
-      for (std::int32_t x = 0; rows[y][x]; ++x)
-        if (rows[y][x] == '#') m.SetPixel(x, static_cast<std::int32_t>(y), 1);
-    view->HasSelection = true;
-  }
-  TRastekProc* proc = new TRastekProc(form);
-};
+using ColorOps = ProcViewFixture;
 
 TRGB Grey(std::uint8_t v) { return CreateRGB(v, v, v); }
 
