@@ -6,6 +6,7 @@
 #include "imaging/model/support/MathUtils.h"
 #include "imaging/model/support/PixelFunctions.h"
 #include "imaging/processing/color/ColorRows.h"
+#include "platform/gfx/Bitmap.h"
 
 namespace {
 
@@ -110,4 +111,11 @@ void _Negative(TRKBitmap* Bitmap, std::int32_t x1, std::int32_t y1, std::int32_t
 
 void _NegativeBuffer(std::uint8_t* Buffer, std::int32_t Length) {
   for (std::int32_t i = 0; i < Length; ++i) Buffer[i] = static_cast<std::uint8_t>(~Buffer[i]);
+}
+
+void _Negative1Bit(TBitmap* Bitmap) {
+  if (!Bitmap || Bitmap->PixelFormat() != pf1bit || Bitmap->Empty()) return;
+  // Rows are DWORD-aligned, so whole rows of bytes cover the pixels and the padding.
+  const std::int32_t rowLen = ((Bitmap->Width() + 31) / 32) * 4;
+  for (int y = 0; y < Bitmap->Height(); ++y) _NegativeBuffer(static_cast<std::uint8_t*>(Bitmap->ScanLine(y)), rowLen);
 }

@@ -12,6 +12,8 @@
 #include "imaging/processing/color/ColorRows.h"
 
 // A set of channels, one bit each.
+class TBitmap;
+
 using TRKChannels = std::uint8_t;
 constexpr TRKChannels rkcRed = 1;
 constexpr TRKChannels rkcGreen = 2;
@@ -44,3 +46,6 @@ TToneTable GammaTable(double Gamma);
 void _Negative(TRKBitmap* Bitmap, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                const TRKProgressEvent& OnProgress, TObject* Sender);
 void _NegativeBuffer(std::uint8_t* Buffer, std::int32_t Length);
+// Every bit of every row of a pf1bit framework bitmap inverted, padding included; other
+// formats are left alone.
+void _Negative1Bit(TBitmap* Bitmap);

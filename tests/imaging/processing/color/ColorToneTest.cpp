@@ -12,6 +12,7 @@
 #include "imaging/processing/color/Blend.h"
 #include "imaging/processing/color/ColorAdjust.h"
 #include "imaging/processing/color/ToneTables.h"
+#include "platform/gfx/Bitmap.h"
 
 namespace {
 
@@ -220,6 +221,23 @@ TEST(Negative, OneBitInsideTheRectangleOnly) {
     bits += '|';
   }
   EXPECT_EQ(bits, "....................|...##############...|");
+}
+
+TEST(Negative, FrameworkOneBitBitmapWholeRows) {
+  TBitmap bitmap;
+  bitmap.SetPixelFormat(pf1bit);
+  bitmap.SetSize(9, 2);
+  static_cast<std::uint8_t*>(bitmap.ScanLine(1))[1] = 0x80;
+  _Negative1Bit(&bitmap);
+  const auto* row = static_cast<const std::uint8_t*>(bitmap.ScanLine(1));
+  EXPECT_EQ(row[0], 0xFF);
+  EXPECT_EQ(row[1], 0x7F);
+  EXPECT_EQ(row[3], 0xFF);
+  TBitmap colour;
+  colour.SetPixelFormat(pf24bit);
+  colour.SetSize(1, 1);
+  _Negative1Bit(&colour);
+  EXPECT_EQ(static_cast<const std::uint8_t*>(colour.ScanLine(0))[0], 0);
 }
 
 TEST(Negative, ProgressPerRowOfTheRectangle) {
