@@ -145,16 +145,15 @@ void TRastekProc::SetTransparentColors(TRGB MinColor, TRGB MaxColor, std::int32_
   const TWorkerRect r = SelectionRect(mask);
   if (!mask || mask->IsEmpty()) {
     _SetTransparentColors(raster_, r.x1, r.y1, r.x2, r.y2, MinColor, MaxColor, Alpha, OnProgress, this);
-  } else {
+  } else if (TRKBitmap* alpha = raster_->GetAlphaChannel()) {
     // Only the alpha of the selected pixels changes: the box's alpha is worked on apart and
     // carried back pixel by pixel where the mask is set.
     TRKBitmap box;
     box.Allocate(r.x2 - r.x1, r.y2 - r.y1, raster_->PixelFormat);
     raster_->CopyRectTo(&box, r.x1, r.y1, 0, 0, box.Width, box.Height);
     TRKBitmap* boxAlpha = box.GetAlphaChannel();
-    raster_->GetAlphaChannel()->CopyRectTo(boxAlpha, r.x1, r.y1, 0, 0, box.Width, box.Height);
+    alpha->CopyRectTo(boxAlpha, r.x1, r.y1, 0, 0, box.Width, box.Height);
     _SetTransparentColors(&box, 0, 0, box.Width, box.Height, MinColor, MaxColor, Alpha, OnProgress, this);
-    TRKBitmap* alpha = raster_->GetAlphaChannel();
     for (std::int32_t y = r.y1; y < r.y2; ++y)
       for (std::int32_t x = r.x1; x < r.x2; ++x)
         if (mask->GetPixel(x, y) != 0) alpha->SetPixels_rk8(x, y, boxAlpha->GetPixels_rk8(x - r.x1, y - r.y1));
