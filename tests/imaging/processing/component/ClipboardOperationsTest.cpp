@@ -184,6 +184,20 @@ TEST_F(ClipboardOps, PointPasteIsCutAtEveryEdge) {
   EXPECT_EQ(Reds(*other->GetRKBitmap()), "0 0 0 |0 0 0 |2 0 0 |");
 }
 
+TEST_F(ClipboardOps, PointPasteInClientAreaCoordinates) {
+  Image().Allocate(1, 1, rk24RGB);
+  Image().SetPixels_rk24RGB(0, 0, Grey(9));
+  proc->CopyToClipboard();
+  SetImage(300, 300);
+  view->SetZoom(200);
+  view->SelectionBase = rksbClientArea;
+  const std::int32_t bx = view->XScr2Bmp(100), by = view->YScr2Bmp(100);
+  ASSERT_NE(bx, 100);
+  proc->PointPasteFromClip(100, 100);
+  EXPECT_EQ(proc->UndoCaptions(0), "PointPasteFromClip 100,100");
+  EXPECT_TRUE(EqualRGB(Image().GetPixels_rk24RGB(bx, by), Grey(9)));
+}
+
 TEST_F(ClipboardOps, StretchedIntoTheSelection) {
   Image().Allocate(1, 1, rk24RGB);
   Image().SetPixels_rk24RGB(0, 0, Grey(9));
