@@ -22,10 +22,12 @@ namespace {
 // Every byte read and written back, on as many threads as the workers use.
 void TouchEveryByte(TRKBitmap& photo, std::uint8_t key) {
   const std::int32_t bytes = photo.Width * 3;
-  ParallelRows(photo.Height, [&](std::int32_t first, std::int32_t last) {
+  ParallelRows(photo.Height, [&photo, bytes, key](std::int32_t first, std::int32_t last) {
+    // A copy of the key, so that the row's bytes cannot alias it and the loop vectorises.
+    const std::uint8_t k = key;
     for (std::int32_t y = first; y < last; ++y) {
       std::uint8_t* row = photo.GetScanLine(y);
-      for (std::int32_t i = 0; i < bytes; ++i) row[i] ^= key;
+      for (std::int32_t i = 0; i < bytes; ++i) row[i] ^= k;
     }
   });
 }

@@ -1,6 +1,7 @@
 #include "imaging/processing/color/ColorSpaces.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "imaging/model/support/PixelFunctions.h"
@@ -28,11 +29,24 @@ std::uint8_t ChannelFromUnit(double v) {
   return static_cast<std::uint8_t>(scaled);
 }
 
-std::int32_t ToHsvSteps(std::uint8_t c) { return static_cast<std::int32_t>(std::nearbyint(c / 255.0 * kHsvSteps)); }
+// Both roundings are table look-ups: whole images go through them pixel by pixel.
+const std::array<std::uint8_t, 256> kChannelToSteps = [] {
+  std::array<std::uint8_t, 256> t{};
+  for (std::size_t c = 0; c < t.size(); ++c)
+    t[c] = static_cast<std::uint8_t>(std::nearbyint(static_cast<double>(c) / 255.0 * kHsvSteps));
+  return t;
+}();
 
-std::uint8_t FromHsvSteps(std::int32_t v) {
-  return static_cast<std::uint8_t>(std::nearbyint(static_cast<double>(v) / kHsvSteps * 255));
-}
+const std::array<std::uint8_t, kHsvSteps + 1> kStepsToChannel = [] {
+  std::array<std::uint8_t, kHsvSteps + 1> t{};
+  for (std::size_t v = 0; v < t.size(); ++v)
+    t[v] = static_cast<std::uint8_t>(std::nearbyint(static_cast<double>(v) / kHsvSteps * 255));
+  return t;
+}();
+
+std::int32_t ToHsvSteps(std::uint8_t c) { return kChannelToSteps[c]; }
+
+std::uint8_t FromHsvSteps(std::int32_t v) { return kStepsToChannel[static_cast<std::size_t>(v)]; }
 
 }  // namespace
 
