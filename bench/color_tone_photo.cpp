@@ -3,12 +3,13 @@
 //   color_tone_photo IN.ppm [--benchmark_...]   "contrast" (_ContrastRGB, 20), "gamma"
 //                                               (_RKGammaCorrect, 2.2, all channels), "hsv"
 //                                               (_HSVvar, 10, 10, 10), "negative" (_Negative),
-//                                               and "limit", one pass reading and writing
-//                                               every pixel byte (the memory's pace)
+//                                               and "limit", every pixel byte read and
+//                                               written once by memcpy (the memory's pace)
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 #include <iostream>
 
 #include "imaging/model/color/ColorMeasures.h"
@@ -19,16 +20,12 @@
 
 namespace {
 
-// Every byte read and written back, on as many threads as the workers use.
-void TouchEveryByte(TRKBitmap& photo, std::uint8_t key) {
-  const std::int32_t bytes = photo.Width * 3;
-  ParallelRows(photo.Height, [&photo, bytes, key](std::int32_t first, std::int32_t last) {
-    // A copy of the key, so that the row's bytes cannot alias it and the loop vectorises.
-    const std::uint8_t k = key;
-    for (std::int32_t y = first; y < last; ++y) {
-      std::uint8_t* row = photo.GetScanLine(y);
-      for (std::int32_t i = 0; i < bytes; ++i) row[i] ^= k;
-    }
+// Every row copied into a second raster with memcpy, on as many threads as the workers
+// use: every byte read once and written once, as fast as the machine does it.
+void CopyEveryRow(TRKBitmap& photo, TRKBitmap& copy) {
+  const auto bytes = static_cast<std::size_t>(photo.Width) * 3;
+  ParallelRows(photo.Height, [&](std::int32_t first, std::int32_t last) {
+    for (std::int32_t y = first; y < last; ++y) std::memcpy(copy.GetScanLine(y), photo.GetScanLine(y), bytes);
   });
 }
 
@@ -56,10 +53,11 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("negative", [&](benchmark::State& state) {
     for (auto _ : state) _Negative(&photo, 0, 0, w, h, nullptr, nullptr);
   })->UseRealTime();
+  TRKBitmap copy;
+  PlaceInMemory(copy);
+  copy.Allocate(w, h, rk24RGB);
   benchmark::RegisterBenchmark("limit", [&](benchmark::State& state) {
-    std::uint8_t key = 0;
-    benchmark::DoNotOptimize(key);
-    for (auto _ : state) TouchEveryByte(photo, key);
+    for (auto _ : state) CopyEveryRow(photo, copy);
   })->UseRealTime();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -4,7 +4,7 @@
 # _HSVvar 10,10,10, and _Negative) against ImageMagick (-level 10%,90%, -gamma 2.2,
 # -modulate 110,110,110, -negate) and PIL (ImageEnhance.Contrast 1.5, Image.point with a
 # gamma table, HSV conversion with a point per band and back, ImageOps.invert), beside the
-# memory's limit (one pass reading and writing every pixel byte). The lookup-table
+# memory's limit (every pixel byte read and written once by memcpy into a second raster). The lookup-table
 # operations (contrast, gamma, negative) should run near that limit.
 #
 # Like for like, all in memory: ours works on the photograph already in memory, PIL is timed
