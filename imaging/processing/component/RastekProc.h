@@ -186,6 +186,10 @@ class TRastekProc : public TComponent {
   void Wave(std::int32_t Amplitude, std::int32_t WaveLength, std::int32_t Phase, bool Reflective);
 
  private:
+  // Maximum, Minimum, Opening and Closing: their caption's name and the worker's code.
+  void Morphology(const char* Name, std::int32_t MorphOp, std::int32_t WindowSize);
+
+ private:
   struct UndoEntry;
   struct UndoStack;
 

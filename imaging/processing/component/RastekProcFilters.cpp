@@ -34,33 +34,22 @@ void TRastekProc::AddSoftShadow(double Radius, std::int32_t OffsetX, std::int32_
   Update();
 }
 
-void TRastekProc::Maximum(std::int32_t WindowSize) {
-  RunOperation(OperationCaption("Maximum", {WindowSize}), {},
+void TRastekProc::Morphology(const char* Name, std::int32_t MorphOp, std::int32_t WindowSize) {
+  // No format check of its own: on other formats the undo entry is saved and the worker
+  // leaves the pixels alone.
+  RunOperation(OperationCaption(Name, {WindowSize}), {},
                [&](TRKBitmap* Bitmap, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
-                 _MorphFilter(Bitmap, WindowSize, rkmoMaximum, x1, y1, x2, y2, OnProgress, this);
+                 _MorphFilter(Bitmap, WindowSize, MorphOp, x1, y1, x2, y2, OnProgress, this);
                });
 }
 
-void TRastekProc::Minimum(std::int32_t WindowSize) {
-  RunOperation(OperationCaption("Minimum", {WindowSize}), {},
-               [&](TRKBitmap* Bitmap, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
-                 _MorphFilter(Bitmap, WindowSize, rkmoMinimum, x1, y1, x2, y2, OnProgress, this);
-               });
-}
+void TRastekProc::Maximum(std::int32_t WindowSize) { Morphology("Maximum", rkmoMaximum, WindowSize); }
 
-void TRastekProc::Opening(std::int32_t WindowSize) {
-  RunOperation(OperationCaption("Opening", {WindowSize}), {},
-               [&](TRKBitmap* Bitmap, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
-                 _MorphFilter(Bitmap, WindowSize, rkmoOpening, x1, y1, x2, y2, OnProgress, this);
-               });
-}
+void TRastekProc::Minimum(std::int32_t WindowSize) { Morphology("Minimum", rkmoMinimum, WindowSize); }
 
-void TRastekProc::Closing(std::int32_t WindowSize) {
-  RunOperation(OperationCaption("Closing", {WindowSize}), {},
-               [&](TRKBitmap* Bitmap, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
-                 _MorphFilter(Bitmap, WindowSize, rkmoClosing, x1, y1, x2, y2, OnProgress, this);
-               });
-}
+void TRastekProc::Opening(std::int32_t WindowSize) { Morphology("Opening", rkmoOpening, WindowSize); }
+
+void TRastekProc::Closing(std::int32_t WindowSize) { Morphology("Closing", rkmoClosing, WindowSize); }
 
 void TRastekProc::BumpMapping(std::int32_t LightX, std::int32_t LightY, std::int32_t LightWidth,
                               std::int32_t LightHeight, std::int32_t Percent, TRGB LightColor) {

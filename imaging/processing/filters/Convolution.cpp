@@ -8,7 +8,7 @@
 #include "imaging/model/raster/ConcurrentRows.h"
 #include "imaging/model/support/PixelFunctions.h"
 #include "imaging/processing/component/WorkerRows.h"
-#include "imaging/processing/geometry/RowBands.h"
+#include "imaging/processing/filters/RowUnits.h"
 
 const TGraphFilter RKFiltPres[9] = {
     {{{0, 0, 0}, {0, 1, 0}, {0, 0, 0}}, 0},          // fpNone
@@ -82,9 +82,9 @@ bool FitsInt32(const TGraphFilter& Filter) {
   return total * 255 <= std::numeric_limits<std::int32_t>::max();
 }
 
+// Progress, when given, takes the factor per row and reports after each.
 void ApplyFilterRows(TRKBitmap* Bitmap, const TGraphFilter& Filter, std::int32_t x1, std::int32_t y1,
-                     std::int32_t x2, std::int32_t y2, std::int32_t Channels, const TRKProgressEvent& OnProgress,
-                     TObject* Sender) {
+                     std::int32_t x2, std::int32_t y2, std::int32_t Channels, TProgressRec* Progress) {
   const TWorkerRect r = ClampWorkerRect(*Bitmap, x1, y1, x2, y2);
   if (r.Empty()) return;
   const std::int32_t divisor = Filter.Divisor == 0 ? 1 : Filter.Divisor;
@@ -111,12 +111,12 @@ void ApplyFilterRows(TRKBitmap* Bitmap, const TGraphFilter& Filter, std::int32_t
       Bitmap->FreeRow(ya);
     }
   };
-  std::function<void(std::int32_t)> done;
-  if (OnProgress) {
-    const double factor = 100.0 / (rows - 0.5);
-    done = [&](std::int32_t rowsDone) { OnProgress(Sender, static_cast<std::int32_t>(rowsDone * factor)); };
+  std::function<void(std::int32_t)> rowDone;
+  if (Progress) {
+    Progress->Per1 = 100.0 / (rows - 0.5);
+    if (Progress->OnProgress) rowDone = [Progress](std::int32_t row) { ProgressRowDone(*Progress, row); };
   }
-  RunRowBands(rows, concurrent, work, done);
+  RunRowUnits(rows, concurrent, work, rowDone);
   results.CopyRectTo(Bitmap, 0, 0, r.x1, r.y1, results.Width, results.Height);
 }
 
@@ -125,11 +125,11 @@ void ApplyFilterRows(TRKBitmap* Bitmap, const TGraphFilter& Filter, std::int32_t
 void _ApplyFilter(TRKBitmap* Bitmap, const TGraphFilter& Filter, std::int32_t x1, std::int32_t y1, std::int32_t x2,
                   std::int32_t y2, TProgressRec& Progress) {
   if (!Bitmap || Bitmap->PixelFormat != rk24RGB) return;
-  ApplyFilterRows(Bitmap, Filter, x1, y1, x2, y2, 3, Progress.OnProgress, Progress.Sender);
+  ApplyFilterRows(Bitmap, Filter, x1, y1, x2, y2, 3, &Progress);
 }
 
 void _ApplyFilter8(TRKBitmap* Bitmap, const TGraphFilter& Filter, std::int32_t x1, std::int32_t y1, std::int32_t x2,
                    std::int32_t y2) {
   if (!Bitmap || Bitmap->PixelFormat != rk8g) return;
-  ApplyFilterRows(Bitmap, Filter, x1, y1, x2, y2, 1, {}, nullptr);
+  ApplyFilterRows(Bitmap, Filter, x1, y1, x2, y2, 1, nullptr);
 }

@@ -33,8 +33,8 @@ enum TRKFilterPresets : std::uint8_t {
 
 extern const TGraphFilter RKFiltPres[9];
 
-// rk24RGB only; x2 and y2 exclusive and cut to the raster. Progress after each row:
-// Trunc((y - y1 + 1) x 100 / (rows - 0.5)), when the rows run on one thread.
+// rk24RGB only; x2 and y2 exclusive and cut to the raster. Progress.Per1 becomes the
+// factor 100 / (rows - 0.5), reported after each row as Trunc((y - y1 + 1) x factor).
 void _ApplyFilter(TRKBitmap* Bitmap, const TGraphFilter& Filter, std::int32_t x1, std::int32_t y1, std::int32_t x2,
                   std::int32_t y2, TProgressRec& Progress);
 // The same on rk8g, without progress.

@@ -1,7 +1,6 @@
 #include "imaging/processing/morphology/MorphFilter.h"
 
 #include <algorithm>
-#include <deque>
 #include <vector>
 
 #include "imaging/model/raster/ConcurrentRows.h"
@@ -11,8 +10,8 @@
 
 namespace {
 
-// Rows of output are worked on in bands of this many, each with its window's rows around.
-constexpr std::int32_t kBandRows = 32;
+// Columns whose windows slide down the rows side by side, for rows read in order.
+constexpr std::int32_t kColumnGroup = 16;
 
 // Ranks greys for one pass: Better(a, b) when a beats b; Start is the value nothing ties.
 struct TRanking {
@@ -21,81 +20,100 @@ struct TRanking {
   bool Better(std::uint8_t a, std::uint8_t b) const { return Maximum ? a > b : a < b; }
 };
 
-// The best grey of each row's horizontal window and the first column holding it.
-struct TRowBest {
-  std::vector<std::uint8_t> Grey;
-  std::vector<std::int32_t> Column;
+struct TRanked {
+  std::int32_t Index;
+  std::uint8_t Grey;
 };
 
-// Sliding window along one row: a deque of columns whose greys run from best to worst,
-// equal greys kept in column order, so its front is the first best column of the window.
-void BestAlongRow(const std::uint8_t* Grey, std::int32_t Columns, std::int32_t Window, const TRanking& Rank,
-                  std::uint8_t* BestGrey, std::int32_t* BestColumn) {
-  std::deque<std::int32_t> order;
-  std::int32_t pushed = 0;
-  for (std::int32_t c = 0; c < Columns; ++c) {
-    const std::int32_t last = std::min(c + Window, Columns - 1);
-    for (; pushed <= last; ++pushed) {
-      while (!order.empty() && Rank.Better(Grey[pushed], Grey[order.back()])) order.pop_back();
-      order.push_back(pushed);
-    }
-    while (order.front() < c - Window) order.pop_front();
-    BestGrey[c] = Grey[order.front()];
-    BestColumn[c] = order.front();
+// The best of a sliding window: indexes whose greys run from best to worst, equal greys
+// kept in index order, so the front is the first best index of the window. Indexes arrive
+// in increasing order, so the store needs a place per index pushed and never wraps.
+class TBestQueue {
+ public:
+  explicit TBestQueue(TRanked* Store) : items_(Store) {}
+  void Push(TRanked Item, const TRanking& Rank) {
+    while (tail_ > head_ && Rank.Better(Item.Grey, items_[tail_ - 1].Grey)) --tail_;
+    items_[tail_++] = Item;
   }
+  void DropBefore(std::int64_t Index) {
+    while (items_[head_].Index < Index) ++head_;
+  }
+  const TRanked& Best() const { return items_[head_]; }
+
+ private:
+  TRanked* items_;
+  std::int32_t head_ = 0, tail_ = 0;
+};
+
+// Per pixel of the rectangle: the best grey of its row's window and the first column
+// holding it, row by row.
+struct TRowBest {
+  std::int32_t Columns;
+  std::vector<std::uint8_t> Grey;
+  std::vector<std::int32_t> Column;
+  std::size_t At(std::int32_t Row, std::int32_t Col) const {
+    return static_cast<std::size_t>(Row) * static_cast<std::size_t>(Columns) + static_cast<std::size_t>(Col);
+  }
+};
+
+std::int32_t LastInWindow(std::int32_t Index, std::int32_t Window, std::int32_t Count) {
+  return static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{Index} + Window, Count - 1));
 }
 
-// One pass over the rectangle of the raster, reading the snapshot of it taken before.
+void BestAlongRows(TRKBitmap& Snapshot, std::int32_t Window, const TRanking& Rank, bool Concurrent, TRowBest& Best) {
+  const std::int32_t columns = Snapshot.Width;
+  RunRowUnits(Snapshot.Height, Concurrent, [&](std::int32_t first, std::int32_t last) {
+    std::vector<TRanked> store(static_cast<std::size_t>(columns));
+    for (std::int32_t r = first; r < last; ++r) {
+      const auto* colours = reinterpret_cast<const TRGB*>(Snapshot.GetScanLine(r));
+      TBestQueue queue(store.data());
+      std::int32_t pushed = 0;
+      for (std::int32_t c = 0; c < columns; ++c) {
+        for (const std::int32_t end = LastInWindow(c, Window, columns); pushed <= end; ++pushed)
+          queue.Push({pushed, static_cast<std::uint8_t>(_RGBToGray(colours[pushed]))}, Rank);
+        queue.DropBefore(std::int64_t{c} - Window);
+        Best.Grey[Best.At(r, c)] = queue.Best().Grey;
+        Best.Column[Best.At(r, c)] = queue.Best().Index;
+      }
+    }
+  }, {});
+}
+
+// One pass over the rectangle of the raster, reading the snapshot of it taken before: the
+// rows' bests, then down each column the first row holding the best of them.
 void MorphPass(TRKBitmap& Bitmap, TRKBitmap& Snapshot, const TWorkerRect& Rect, std::int32_t Window,
                const TRanking& Rank, const std::function<void(std::int32_t)>& RowDone) {
   const std::int32_t columns = Snapshot.Width, rows = Snapshot.Height;
-  auto work = [&](std::int32_t first, std::int32_t last) {
-    std::vector<std::uint8_t> grey(static_cast<std::size_t>(columns));
-    std::vector<std::uint8_t> bestGrey(static_cast<std::size_t>(columns));
-    std::vector<std::int32_t> bestRow(static_cast<std::size_t>(columns));
-    TRowBest across;
-    for (std::int32_t bandStart = first; bandStart < last; bandStart += kBandRows) {
-      const std::int32_t bandEnd = std::min(bandStart + kBandRows, last);
-      const std::int32_t top = std::max(bandStart - Window, 0), bottom = std::min(bandEnd - 1 + Window, rows - 1);
-      const auto span = static_cast<std::size_t>(bottom - top + 1) * static_cast<std::size_t>(columns);
-      across.Grey.resize(span);
-      across.Column.resize(span);
-      for (std::int32_t r = top; r <= bottom; ++r) {
-        const auto* colours = reinterpret_cast<const TRGB*>(Snapshot.GetScanLine(r));
-        for (std::int32_t c = 0; c < columns; ++c) grey[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(_RGBToGray(colours[c]));
-        const std::size_t at = static_cast<std::size_t>(r - top) * static_cast<std::size_t>(columns);
-        BestAlongRow(grey.data(), columns, Window, Rank, &across.Grey[at], &across.Column[at]);
-      }
-      for (std::int32_t r = bandStart; r < bandEnd; ++r) {
-        // Down the window's rows, the first row to reach the best grey keeps it.
-        const std::int32_t from = std::max(r - Window, 0), to = std::min(r + Window, rows - 1);
-        std::fill(bestGrey.begin(), bestGrey.end(), Rank.Start());
-        std::fill(bestRow.begin(), bestRow.end(), -1);
-        for (std::int32_t wr = from; wr <= to; ++wr) {
-          const std::uint8_t* g = &across.Grey[static_cast<std::size_t>(wr - top) * static_cast<std::size_t>(columns)];
-          for (std::int32_t c = 0; c < columns; ++c) {
-            if (Rank.Better(g[c], bestGrey[static_cast<std::size_t>(c)])) {
-              bestGrey[static_cast<std::size_t>(c)] = g[c];
-              bestRow[static_cast<std::size_t>(c)] = wr;
-            }
-          }
-        }
-        auto* out = reinterpret_cast<TRGB*>(Bitmap.GetScanLine(Rect.y1 + r)) + Rect.x1;
-        for (std::int32_t c = 0; c < columns; ++c) {
-          const std::int32_t wr = bestRow[static_cast<std::size_t>(c)];
-          if (wr < 0) {
-            out[c] = reinterpret_cast<const TRGB*>(Snapshot.GetScanLine(r))[c];
-          } else {
-            const std::int32_t wc =
-                across.Column[static_cast<std::size_t>(wr - top) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(c)];
-            out[c] = reinterpret_cast<const TRGB*>(Snapshot.GetScanLine(wr))[wc];
-          }
+  const bool concurrent = RowsReachableConcurrently(&Bitmap) && RowsReachableConcurrently(&Snapshot);
+  TRowBest best{columns, std::vector<std::uint8_t>(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows)),
+                std::vector<std::int32_t>(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows))};
+  BestAlongRows(Snapshot, Window, Rank, concurrent, best);
+  RunRowUnits(rows, concurrent, [&](std::int32_t first, std::int32_t last) {
+    const auto top = static_cast<std::int32_t>(std::max<std::int64_t>(std::int64_t{first} - Window, 0));
+    const std::int32_t capacity = LastInWindow(last - 1, Window, rows) - top + 1;
+    std::vector<TRanked> store(static_cast<std::size_t>(kColumnGroup) * static_cast<std::size_t>(capacity));
+    for (std::int32_t c0 = 0; c0 < columns; c0 += kColumnGroup) {
+      const std::int32_t group = std::min(kColumnGroup, columns - c0);
+      std::vector<TBestQueue> queues;
+      for (std::int32_t k = 0; k < group; ++k) queues.emplace_back(&store[static_cast<std::size_t>(k) * static_cast<std::size_t>(capacity)]);
+      std::int32_t pushed = top;
+      for (std::int32_t r = first; r < last; ++r) {
+        for (const std::int32_t end = LastInWindow(r, Window, rows); pushed <= end; ++pushed)
+          for (std::int32_t k = 0; k < group; ++k) queues[static_cast<std::size_t>(k)].Push({pushed, best.Grey[best.At(pushed, c0 + k)]}, Rank);
+        auto* out = reinterpret_cast<TRGB*>(Bitmap.GetScanLine(Rect.y1 + r)) + Rect.x1 + c0;
+        for (std::int32_t k = 0; k < group; ++k) {
+          TBestQueue& queue = queues[static_cast<std::size_t>(k)];
+          queue.DropBefore(std::int64_t{r} - Window);
+          const TRanked& winner = queue.Best();
+          // Nothing beat the start value: the pixel keeps its own colour.
+          const bool won = Rank.Better(winner.Grey, Rank.Start());
+          const std::int32_t wr = won ? winner.Index : r;
+          const std::int32_t wc = won ? best.Column[best.At(winner.Index, c0 + k)] : c0 + k;
+          out[k] = reinterpret_cast<const TRGB*>(Snapshot.GetScanLine(wr))[wc];
         }
       }
     }
-  };
-  const bool concurrent = RowsReachableConcurrently(&Bitmap) && RowsReachableConcurrently(&Snapshot);
-  RunRowUnits(rows, concurrent, work, RowDone);
+  }, RowDone);
 }
 
 }  // namespace
