@@ -4,8 +4,9 @@
 # kernel, _MorphFilter's 5 x 5 maximum) against `vips gaussblur`, `vips conv`, `vips rank`
 # and PIL's ImageFilter (GaussianBlur, Kernel, MaxFilter).
 #
-# Like for like: vips blurs with the same sigma and with --min-ampl 0.0002, so that its
-# kernel reaches as far as ours (about 4.1 sigma, where our 16.16 weights round to 0); the
+# Like for like: vips blurs with the same sigma and with --min-ampl 0.001, so that its
+# takes), so that its kernel reaches 3.7 sigma, near ours (4.1 sigma, where our 16.16
+# weights round to 0); the
 # convolution is the same integer kernel with the scale 16 on both peers; the maximum is
 # per band on both peers and grey-ranked on ours (it copies the winner's colour), the same
 # window and the same amount of work per pixel. PIL's GaussianBlur is its own box-blur
@@ -36,8 +37,8 @@ printf '3 3 16 0\n1 2 1\n2 4 2\n1 2 1\n' >"$out/lowpass.mat"
 
 ops=(blur/r2 blur/r10 conv/3x3 max/5x5)
 declare -A vips_args=(
-  [blur/r2]="gaussblur $out/photo.v $out/result.v 2 --min-ampl 0.0002"
-  [blur/r10]="gaussblur $out/photo.v $out/result.v 10 --min-ampl 0.0002"
+  [blur/r2]="gaussblur $out/photo.v $out/result.v 2 --min-ampl 0.001"
+  [blur/r10]="gaussblur $out/photo.v $out/result.v 10 --min-ampl 0.001"
   [conv/3x3]="conv $out/photo.v $out/result.v $out/lowpass.mat --precision integer"
   [max/5x5]="rank $out/photo.v $out/result.v 5 5 24")
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <cstdlib>
 #include <limits>
+#include <type_traits>
 
 #include "imaging/model/raster/ConcurrentRows.h"
 #include "imaging/model/support/PixelFunctions.h"
@@ -37,6 +39,47 @@ struct TRowTriple {
   const std::uint8_t* Row[3];
 };
 
+// Samples First .. End - 1 of a row whose neighbours lie Stride bytes to each side.
+void InnerSamples64(const TRowTriple& Rows, std::uint8_t* Out, std::int32_t First, std::int32_t End,
+                    std::int32_t Stride, const std::int64_t (&v)[9], std::int32_t Divisor) {
+  const std::uint8_t *a = Rows.Row[0], *b = Rows.Row[1], *c = Rows.Row[2];
+  for (std::int32_t i = First; i < End; ++i) {
+    const std::int64_t sum = v[0] * a[i - Stride] + v[1] * a[i] + v[2] * a[i + Stride] + v[3] * b[i - Stride] +
+                             v[4] * b[i] + v[5] * b[i + Stride] + v[6] * c[i - Stride] + v[7] * c[i] +
+                             v[8] * c[i + Stride];
+    Out[i] = Quotient(sum, Divisor);
+  }
+}
+
+// The common kernels fit 32 bits. Their sums are turned toward a positive divisor and held
+// to 0 .. 256 |Divisor| - 1, where the quotient is the byte, so that one loop without
+// branches serves every divisor and gets the wider vector units where there are.
+[[gnu::target_clones("avx2", "default")]] void InnerSamples32(const TRowTriple& Rows, std::uint8_t* Out,
+                                                               std::int32_t First, std::int32_t End, std::int32_t Stride,
+                                                               const std::int32_t (&v)[9], std::int32_t Divisor) {
+  const std::uint8_t *a = Rows.Row[0], *b = Rows.Row[1], *c = Rows.Row[2];
+  const std::int32_t sign = Divisor < 0 ? -1 : 1;
+  const std::int64_t magnitude = std::llabs(std::int64_t{Divisor});
+  const auto top = static_cast<std::int32_t>(std::min<std::int64_t>(256 * magnitude - 1, INT32_MAX));
+  const auto divisor = static_cast<double>(magnitude);
+  for (std::int32_t i = First; i < End; ++i) {
+    const std::int32_t sum = v[0] * a[i - Stride] + v[1] * a[i] + v[2] * a[i + Stride] + v[3] * b[i - Stride] +
+                             v[4] * b[i] + v[5] * b[i + Stride] + v[6] * c[i - Stride] + v[7] * c[i] +
+                             v[8] * c[i + Stride];
+    const std::int32_t held = std::clamp(sign * sum, 0, top);
+    Out[i] = static_cast<std::uint8_t>(static_cast<std::int32_t>(held / divisor));
+  }
+}
+
+template <typename Acc>
+void InnerSamples(const TRowTriple& Rows, std::uint8_t* Out, std::int32_t First, std::int32_t End, std::int32_t Stride,
+                  const Acc (&v)[9], std::int32_t Divisor) {
+  if constexpr (std::is_same_v<Acc, std::int32_t>)
+    InnerSamples32(Rows, Out, First, End, Stride, v, Divisor);
+  else
+    InnerSamples64(Rows, Out, First, End, Stride, v, Divisor);
+}
+
 // One output row of samples; Channels bytes per pixel, columns x1 .. xe. Acc holds any sum
 // of the kernel: int32 when the kernel's absolute weights times 255 fit, else int64.
 template <typename Acc>
@@ -59,18 +102,8 @@ void ConvolveRow(const TRowTriple& Rows, std::uint8_t* Out, std::int32_t x1, std
   if (inner1 <= innerE) {
     // Away from the left and right edges every sample's neighbours lie Channels bytes to
     // each side, so the row is one flat loop over its bytes.
-    const std::uint8_t *a = Rows.Row[0], *b = Rows.Row[1], *c = Rows.Row[2];
-    const std::int32_t first = inner1 * Channels, end = (innerE + 1) * Channels, ch = Channels;
-    std::uint8_t* out = Out - x1 * Channels;
-    const auto sum = [&](std::int32_t i) {
-      return v[0] * a[i - ch] + v[1] * a[i] + v[2] * a[i + ch] + v[3] * b[i - ch] + v[4] * b[i] +
-             v[5] * b[i + ch] + v[6] * c[i - ch] + v[7] * c[i] + v[8] * c[i + ch];
-    };
-    if (Divisor == 1) {
-      for (std::int32_t i = first; i < end; ++i) out[i] = static_cast<std::uint8_t>(std::clamp<Acc>(sum(i), 0, 255));
-    } else {
-      for (std::int32_t i = first; i < end; ++i) out[i] = Quotient<Acc>(sum(i), Divisor);
-    }
+    const std::int32_t first = inner1 * Channels, end = (innerE + 1) * Channels;
+    InnerSamples<Acc>(Rows, Out - x1 * Channels, first, end, Channels, v, Divisor);
   }
   for (std::int32_t x = std::max(inner1, innerE + 1); x <= xe; ++x) edgePixel(x);
 }

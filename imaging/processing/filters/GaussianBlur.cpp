@@ -20,7 +20,8 @@ constexpr std::int32_t kColumnBand = 64;
 
 // Out[j] = (32768 + sum over k = -n .. n of w[k] x Centre[j + k x Stride]) >> 16 for
 // j < Length. The kernel is symmetric, so each weight multiplies a pair of samples.
-void ConvolveLine(const std::uint8_t* Centre, std::ptrdiff_t Stride, std::int32_t Length, const TGaussKernel& Kernel,
+// Wider vector units take eight accumulators at a time where the processor has them.
+[[gnu::target_clones("avx2", "default")]] void ConvolveLine(const std::uint8_t* Centre, std::ptrdiff_t Stride, std::int32_t Length, const TGaussKernel& Kernel,
                   std::uint8_t* Out) {
   std::uint32_t acc[kLineChunk];
   const auto w0 = static_cast<std::uint32_t>(Kernel.At(0));
