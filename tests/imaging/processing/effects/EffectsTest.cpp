@@ -16,15 +16,6 @@ constexpr TRGB kOrange = {40, 160, 240};
 
 }  // namespace
 
-TEST(BumpMapping, HundredPercentKeepsThePicture) {
-  TRKBitmap b;
-  filter_test::MakeNoise(b, 30, 20, 3);
-  const auto before = PixelBytes(b);
-  TProgressRec progress;
-  _BumpMapping(&b, 10, 10, 20, 20, 100, kOrange, 0, 0, 30, 20, progress);
-  EXPECT_EQ(PixelBytes(b), before);
-}
-
 TEST(BumpMapping, ALightOnAFlatWhitePicture) {
   TRKBitmap b;
   filter_test::MakeGrey(b, filter_test::GreyRows(9, std::vector<int>(21, 255)));
@@ -39,18 +30,19 @@ TEST(BumpMapping, ALightOnAFlatWhitePicture) {
   EXPECT_EQ(b.GetPixels_rk24RGB(14, 4).r, static_cast<int>(std::nearbyint(128 * 240 / 255.0)));
 }
 
-TEST(BumpMapping, NothingWithoutALightOrPicture) {
+TEST(BumpMapping, HundredPercentOrNoLightOrNoRectangleKeepsThePicture) {
   TRKBitmap b;
-  filter_test::MakeNoise(b, 6, 6, 8);
+  filter_test::MakeNoise(b, 30, 20, 8);
   const auto before = PixelBytes(b);
   TProgressRec progress;
-  _BumpMapping(&b, 3, 3, 0, 5, 0, kOrange, 0, 0, 6, 6, progress);
-  _BumpMapping(&b, 3, 3, 5, 0, 0, kOrange, 0, 0, 6, 6, progress);
+  _BumpMapping(&b, 10, 10, 20, 20, 100, kOrange, 0, 0, 30, 20, progress);
+  _BumpMapping(&b, 3, 3, 0, 5, 0, kOrange, 0, 0, 30, 20, progress);
+  _BumpMapping(&b, 3, 3, 5, 0, 0, kOrange, 0, 0, 30, 20, progress);
   _BumpMapping(&b, 3, 3, 5, 5, 0, kOrange, 4, 4, 2, 2, progress);
   EXPECT_EQ(PixelBytes(b), before);
   // Extreme positions and shares are held, not overflowed.
-  _BumpMapping(&b, INT_MIN, INT_MAX, 1, -1, INT_MAX, kOrange, 0, 0, 6, 6, progress);
-  _BumpMapping(&b, INT_MAX, INT_MIN, -1, 1, INT_MIN, kOrange, 0, 0, 6, 6, progress);
+  _BumpMapping(&b, INT_MIN, INT_MAX, 1, -1, INT_MAX, kOrange, 0, 0, 30, 20, progress);
+  _BumpMapping(&b, INT_MAX, INT_MIN, -1, 1, INT_MIN, kOrange, 0, 0, 30, 20, progress);
 }
 
 TEST(Lens, RefractionOneOrBelowKeepsThePicture) {
