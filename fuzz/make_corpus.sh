@@ -232,3 +232,13 @@ for f in t.ppm t.pgm t.pbm; do
   pnmtopnm -plain "$tmp/$f" > "$out/pnm_read/plain_$f"
 done
 pamdepth 65535 "$tmp/t.ppm" > "$out/pnm_read/deep.ppm"
+
+# Filter files: the low-pass kernel as saved, one with weights of 2^30, and a wrong mark.
+python3 - "$out/filter_file" <<'PY'
+import struct, sys
+folder = sys.argv[1]
+kernel = lambda values, divisor: bytes([1, 3, 3]) + struct.pack("<10i", *values, divisor)
+open(folder + "/lowpass.flt", "wb").write(kernel([1, 2, 1, 2, 4, 2, 1, 2, 1], 16))
+open(folder + "/huge.flt", "wb").write(kernel([1 << 30] * 4 + [-(1 << 30)] + [1 << 30] * 4, -7))
+open(folder + "/wrongmark.flt", "wb").write(bytes([1, 3, 4]) + kernel([0] * 9, 0)[3:])
+PY

@@ -28,6 +28,7 @@
 #include "imaging/processing/analysis/Statistics.h"
 #include "imaging/processing/color/ToneTables.h"
 #include "imaging/processing/component/WorkerRows.h"
+#include "imaging/processing/filters/Convolution.h"
 #include "imaging/processing/geometry/ResampleFilters.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/Point.h"
@@ -216,6 +217,28 @@ class TRastekProc : public TComponent {
   void Clear();
   void ClearSel();
   void CropSel();
+
+ public:
+  // Filters and effects: 3 x 3 convolution, Gaussian blur, soft shadow, grey-ranked
+  // morphology, bump mapping, lens and wave. Each runs in the operation frame on the
+  // selection (the blur, lens and wave on the whole image or the copy of the mask's box);
+  // the soft shadow works on the whole raster, of any format, without the selection.
+  void ApplyFilter(const TGraphFilter& Filter);
+  void ApplyFilterPreset(TRKFilterPresets Preset);
+  void Blur(double Radius);
+  void AddSoftShadow(double Radius, std::int32_t OffsetX, std::int32_t OffsetY, bool AdaptSize, TColor ShadowColor);
+  void Maximum(std::int32_t WindowSize);
+  void Minimum(std::int32_t WindowSize);
+  void Opening(std::int32_t WindowSize);
+  void Closing(std::int32_t WindowSize);
+  void BumpMapping(std::int32_t LightX, std::int32_t LightY, std::int32_t LightWidth, std::int32_t LightHeight,
+                   std::int32_t Percent, TRGB LightColor);
+  void Lens(std::int32_t X, std::int32_t Y, std::int32_t Width, std::int32_t Height, double Refraction);
+  void Wave(std::int32_t Amplitude, std::int32_t WaveLength, std::int32_t Phase, bool Reflective);
+
+ private:
+  // Maximum, Minimum, Opening and Closing: their caption's name and the worker's code.
+  void Morphology(const char* Name, std::int32_t MorphOp, std::int32_t WindowSize);
 
  private:
   struct UndoEntry;

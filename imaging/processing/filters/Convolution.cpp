@@ -1,0 +1,168 @@
+#include "imaging/processing/filters/Convolution.h"
+
+#include <algorithm>
+#include <cmath>
+#include <climits>
+#include <cstdlib>
+#include <limits>
+#include <type_traits>
+
+#include "imaging/model/raster/ConcurrentRows.h"
+#include "imaging/model/support/PixelFunctions.h"
+#include "imaging/processing/component/WorkerRows.h"
+#include "imaging/processing/filters/RowUnits.h"
+
+const TGraphFilter RKFiltPres[9] = {
+    {{{0, 0, 0}, {0, 1, 0}, {0, 0, 0}}, 0},          // fpNone
+    {{{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, 9},          // fpBlur
+    {{{1, 1, 1}, {1, -8, 1}, {1, 1, 1}}, 1},         // fpEdge
+    {{{-1, 0, 1}, {-1, 1, 1}, {-1, 0, 1}}, 1},       // fpEmboss
+    {{{0, -1, 0}, {-1, 5, -1}, {0, -1, 0}}, 1},      // fpHighPass1
+    {{{-1, -1, -1}, {-1, 9, -1}, {-1, -1, -1}}, 1},  // fpHighPass2
+    {{{1, -2, 1}, {-2, 5, -2}, {1, -2, 1}}, 1},      // fpHighPass3
+    {{{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, 10},         // LowPass1
+    {{{1, 2, 1}, {2, 4, 2}, {1, 2, 1}}, 16},         // LowPass2
+};
+
+namespace {
+
+// The quotient is exact in double: a quotient that matters lies in 0 .. 256, where doubles
+// resolve far finer than 1 / |Divisor|, and any other one clamps to 0 or 255 either way.
+template <typename Acc>
+std::uint8_t Quotient(Acc Sum, std::int32_t Divisor) {
+  if (Divisor == 1) return static_cast<std::uint8_t>(std::clamp<Acc>(Sum, 0, 255));
+  const double q = std::trunc(static_cast<double>(Sum) / Divisor);
+  return static_cast<std::uint8_t>(std::clamp(q, 0.0, 255.0));
+}
+
+struct TRowTriple {
+  const std::uint8_t* Row[3];
+};
+
+// Samples First .. End - 1 of a row whose neighbours lie Stride bytes to each side.
+void InnerSamples64(const TRowTriple& Rows, std::uint8_t* Out, std::int32_t First, std::int32_t End,
+                    std::int32_t Stride, const std::int64_t (&v)[9], std::int32_t Divisor) {
+  const std::uint8_t *a = Rows.Row[0], *b = Rows.Row[1], *c = Rows.Row[2];
+  for (std::int32_t i = First; i < End; ++i) {
+    const std::int64_t sum = v[0] * a[i - Stride] + v[1] * a[i] + v[2] * a[i + Stride] + v[3] * b[i - Stride] +
+                             v[4] * b[i] + v[5] * b[i + Stride] + v[6] * c[i - Stride] + v[7] * c[i] +
+                             v[8] * c[i + Stride];
+    Out[i] = Quotient(sum, Divisor);
+  }
+}
+
+// The common kernels fit 32 bits. Their sums are turned toward a positive divisor and held
+// to 0 .. 256 |Divisor| - 1, where the quotient is the byte, so that one loop without
+// branches serves every divisor and gets the wider vector units where there are.
+[[gnu::target_clones("avx2", "default")]] void InnerSamples32(const TRowTriple& Rows, std::uint8_t* Out,
+                                                               std::int32_t First, std::int32_t End, std::int32_t Stride,
+                                                               const std::int32_t (&v)[9], std::int32_t Divisor) {
+  const std::uint8_t *a = Rows.Row[0], *b = Rows.Row[1], *c = Rows.Row[2];
+  const std::int32_t sign = Divisor < 0 ? -1 : 1;
+  const std::int64_t magnitude = std::llabs(std::int64_t{Divisor});
+  const auto top = static_cast<std::int32_t>(std::min<std::int64_t>(256 * magnitude - 1, INT32_MAX));
+  const auto divisor = static_cast<double>(magnitude);
+  for (std::int32_t i = First; i < End; ++i) {
+    const std::int32_t sum = v[0] * a[i - Stride] + v[1] * a[i] + v[2] * a[i + Stride] + v[3] * b[i - Stride] +
+                             v[4] * b[i] + v[5] * b[i + Stride] + v[6] * c[i - Stride] + v[7] * c[i] +
+                             v[8] * c[i + Stride];
+    const std::int32_t held = std::clamp(sign * sum, 0, top);
+    Out[i] = static_cast<std::uint8_t>(static_cast<std::int32_t>(held / divisor));
+  }
+}
+
+template <typename Acc>
+void InnerSamples(const TRowTriple& Rows, std::uint8_t* Out, std::int32_t First, std::int32_t End, std::int32_t Stride,
+                  const Acc (&v)[9], std::int32_t Divisor) {
+  if constexpr (std::is_same_v<Acc, std::int32_t>)
+    InnerSamples32(Rows, Out, First, End, Stride, v, Divisor);
+  else
+    InnerSamples64(Rows, Out, First, End, Stride, v, Divisor);
+}
+
+// One output row of samples; Channels bytes per pixel, columns x1 .. xe. Acc holds any sum
+// of the kernel: int32 when the kernel's absolute weights times 255 fit, else int64.
+template <typename Acc>
+void ConvolveRow(const TRowTriple& Rows, std::uint8_t* Out, std::int32_t x1, std::int32_t xe, std::int32_t Width,
+                 std::int32_t Channels, const TGraphFilter& Filter, std::int32_t Divisor) {
+  Acc v[9];
+  for (int k = 0; k < 9; ++k) v[k] = Filter.Values[k / 3][k % 3];
+  auto edgePixel = [&](std::int32_t x) {
+    const std::int32_t xl = std::max(x - 1, 0) * Channels, xm = x * Channels,
+                       xr = std::min(x + 1, Width - 1) * Channels;
+    for (std::int32_t c = 0; c < Channels; ++c) {
+      Acc s = 0;
+      for (int r = 0; r < 3; ++r)
+        s += v[r * 3] * Rows.Row[r][xl + c] + v[r * 3 + 1] * Rows.Row[r][xm + c] + v[r * 3 + 2] * Rows.Row[r][xr + c];
+      Out[(x - x1) * Channels + c] = Quotient(s, Divisor);
+    }
+  };
+  const std::int32_t inner1 = std::max(x1, 1), innerE = std::min(xe, Width - 2);
+  for (std::int32_t x = x1; x <= xe && x < inner1; ++x) edgePixel(x);
+  if (inner1 <= innerE) {
+    // Away from the left and right edges every sample's neighbours lie Channels bytes to
+    // each side, so the row is one flat loop over its bytes.
+    const std::int32_t first = inner1 * Channels, end = (innerE + 1) * Channels;
+    InnerSamples<Acc>(Rows, Out - x1 * Channels, first, end, Channels, v, Divisor);
+  }
+  for (std::int32_t x = std::max(inner1, innerE + 1); x <= xe; ++x) edgePixel(x);
+}
+
+bool FitsInt32(const TGraphFilter& Filter) {
+  std::int64_t total = 0;
+  for (const auto& row : Filter.Values)
+    for (std::int32_t w : row) total += std::llabs(w);
+  return total * 255 <= std::numeric_limits<std::int32_t>::max();
+}
+
+// Progress, when given, takes the factor per row and reports after each.
+void ApplyFilterRows(TRKBitmap* Bitmap, const TGraphFilter& Filter, std::int32_t x1, std::int32_t y1,
+                     std::int32_t x2, std::int32_t y2, std::int32_t Channels, TProgressRec* Progress) {
+  const TWorkerRect r = ClampWorkerRect(*Bitmap, x1, y1, x2, y2);
+  if (r.Empty()) return;
+  const std::int32_t divisor = Filter.Divisor == 0 ? 1 : Filter.Divisor;
+  const std::int32_t xe = r.x2 - 1, rows = r.y2 - r.y1, width = Bitmap->Width, height = Bitmap->Height;
+  // The results wait in a raster of the rectangle's size, so that no sum reads a result.
+  TRKBitmap results;
+  results.Allocate(r.x2 - r.x1, rows, Bitmap->PixelFormat);
+  const bool concurrent = RowsReachableConcurrently(Bitmap) && RowsReachableConcurrently(&results);
+  const bool narrow = FitsInt32(Filter);
+  auto work = [&](std::int32_t first, std::int32_t last) {
+    for (std::int32_t i = first; i < last; ++i) {
+      const std::int32_t y = r.y1 + i;
+      const std::int32_t ya = ilimit(y - 1, 0, height - 1), yb = ilimit(y + 1, 0, height - 1);
+      // On file storage rows come through views of their own, so the three stay valid
+      // together; in memory GetRow is the row's address.
+      const TRowTriple triple{{Bitmap->GetRow(ya), Bitmap->GetRow(y), Bitmap->GetRow(yb)}};
+      std::uint8_t* out = results.GetScanLine(i);
+      if (narrow)
+        ConvolveRow<std::int32_t>(triple, out, r.x1, xe, width, Channels, Filter, divisor);
+      else
+        ConvolveRow<std::int64_t>(triple, out, r.x1, xe, width, Channels, Filter, divisor);
+      Bitmap->FreeRow(yb);
+      Bitmap->FreeRow(y);
+      Bitmap->FreeRow(ya);
+    }
+  };
+  std::function<void(std::int32_t)> rowDone;
+  if (Progress) {
+    Progress->Per1 = 100.0 / (rows - 0.5);
+    if (Progress->OnProgress) rowDone = [Progress](std::int32_t row) { ProgressRowDone(*Progress, row); };
+  }
+  RunRowUnits(rows, concurrent, work, rowDone);
+  results.CopyRectTo(Bitmap, 0, 0, r.x1, r.y1, results.Width, results.Height);
+}
+
+}  // namespace
+
+void _ApplyFilter(TRKBitmap* Bitmap, const TGraphFilter& Filter, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                  std::int32_t y2, TProgressRec& Progress) {
+  if (!Bitmap || Bitmap->PixelFormat != rk24RGB) return;
+  ApplyFilterRows(Bitmap, Filter, x1, y1, x2, y2, 3, &Progress);
+}
+
+void _ApplyFilter8(TRKBitmap* Bitmap, const TGraphFilter& Filter, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                   std::int32_t y2) {
+  if (!Bitmap || Bitmap->PixelFormat != rk8g) return;
+  ApplyFilterRows(Bitmap, Filter, x1, y1, x2, y2, 1, nullptr);
+}

@@ -1,0 +1,149 @@
+#include "imaging/processing/morphology/MorphFilter.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "imaging/model/support/PixelFunctions.h"
+#include "tests/imaging/processing/filters/FilterTestRasters.h"
+#include "tests/support/RasterStorage.h"
+
+using filter_test::GreyRows;
+using filter_test::MakeGrey;
+using filter_test::ReadGrey;
+
+namespace {
+
+GreyRows Morphed(const GreyRows& in, std::int32_t window, std::int32_t op) {
+  TRKBitmap b;
+  MakeGrey(b, in);
+  _MorphFilter(&b, window, op, 0, 0, b.Width, b.Height, nullptr, nullptr);
+  return ReadGrey(b);
+}
+
+// One pass as plainly as it can be put: the whole window scanned for every pixel.
+void PlainPass(TRKBitmap& b, std::int32_t w, bool maximum) {
+  TRKBitmap before;
+  before.Assign(&b);
+  for (std::int32_t r = 0; r < b.Height; ++r)
+    for (std::int32_t c = 0; c < b.Width; ++c) {
+      std::int32_t best = maximum ? 0 : 255, br = r, bc = c;
+      for (std::int32_t dr = -w; dr <= w; ++dr)
+        for (std::int32_t dc = -w; dc <= w; ++dc) {
+          const std::int32_t nr = std::clamp(r + dr, 0, b.Height - 1), nc = std::clamp(c + dc, 0, b.Width - 1);
+          const std::int32_t g = _RGBToGray(before.GetPixels_rk24RGB(nc, nr));
+          if (maximum ? g > best : g < best) {
+            best = g;
+            br = nr;
+            bc = nc;
+          }
+        }
+      b.SetPixels_rk24RGB(c, r, before.GetPixels_rk24RGB(bc, br));
+    }
+}
+
+// Colours of few grey levels, so that windows hold many ties between different colours.
+void MakeTiedNoise(TRKBitmap& b, std::int32_t width, std::int32_t height, std::uint32_t seed) {
+  filter_test::MakeNoise(b, width, height, seed);
+  for (std::int32_t y = 0; y < height; ++y)
+    for (std::int32_t x = 0; x < width; ++x) {
+      const TRGB p = b.GetPixels_rk24RGB(x, y);
+      // Greys 0 and 1 from many colours, and four levels of green.
+      if (p.r & 1)
+        b.SetPixels_rk24RGB(x, y, CreateRGB(p.r & 3, 0, p.b % 13));
+      else
+        b.SetPixels_rk24RGB(x, y, CreateRGB(0, static_cast<std::uint8_t>((p.g & 3) * 60), p.b & 1));
+    }
+}
+
+}  // namespace
+
+TEST(MorphFilter, MaximumAndMinimumOnGreyPictures) {
+  const GreyRows dot = {{0, 0, 0, 0}, {0, 200, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 90}};
+  EXPECT_EQ(Morphed(dot, 1, rkmoMaximum), (GreyRows{{200, 200, 200, 0}, {200, 200, 200, 0}, {200, 200, 200, 90}, {0, 0, 90, 90}}));
+  EXPECT_EQ(Morphed(dot, 1, rkmoMinimum), GreyRows(4, std::vector<int>(4, 0)));
+  EXPECT_EQ(Morphed(dot, 1, rkmoOpening), GreyRows(4, std::vector<int>(4, 0)));
+  // The grown dot touches the border, where the edge repeats, so closing keeps that part.
+  EXPECT_EQ(Morphed(dot, 1, rkmoClosing), (GreyRows{{200, 200, 0, 0}, {200, 200, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 90}}));
+  for (std::int32_t w : {0, -1}) EXPECT_EQ(Morphed(dot, w, rkmoMaximum), dot) << w;
+  EXPECT_EQ(Morphed(dot, 1, 4), dot);
+  const GreyRows white(3, std::vector<int>(3, 255));
+  EXPECT_EQ(Morphed(white, 2, rkmoMinimum), white);
+}
+
+TEST(MorphFilter, TheFirstPixelInWindowOrderWins) {
+  // Same grey, different colours: upper rows first, then left columns.
+  TRKBitmap b;
+  b.Allocate(3, 3, rk24RGB);
+  const TRGB green = CreateRGB(0, 100, 0), bluish = CreateRGB(0, 99, 12);
+  ASSERT_EQ(_RGBToGray(green), _RGBToGray(bluish));
+  b.SetPixels_rk24RGB(2, 0, bluish);
+  b.SetPixels_rk24RGB(0, 1, green);
+  _MorphFilter(&b, 1, rkmoMaximum, 0, 0, 3, 3, nullptr, nullptr);
+  EXPECT_TRUE(EqualRGB(b.GetPixels_rk24RGB(1, 1), bluish));
+  EXPECT_TRUE(EqualRGB(b.GetPixels_rk24RGB(0, 0), green));
+  EXPECT_TRUE(EqualRGB(b.GetPixels_rk24RGB(1, 2), green));
+  // Grey 0 everywhere: nothing beats the start, every pixel keeps its colour.
+  b.SetPixels_rk24RGB(0, 0, CreateRGB(0, 0, 7));
+  b.SetPixels_rk24RGB(1, 0, CreateRGB(2, 0, 0));
+  b.FillRect(2, 0, 2, 2, 0);
+  b.FillRect(0, 1, 1, 2, 0);
+  _MorphFilter(&b, 1, rkmoMaximum, 0, 0, 3, 3, nullptr, nullptr);
+  EXPECT_TRUE(EqualRGB(b.GetPixels_rk24RGB(0, 0), CreateRGB(0, 0, 7)));
+  EXPECT_TRUE(EqualRGB(b.GetPixels_rk24RGB(1, 0), CreateRGB(2, 0, 0)));
+  EXPECT_TRUE(EqualRGB(b.GetPixels_rk24RGB(2, 0), CreateRGB(0, 0, 0)));
+}
+
+TEST(MorphFilter, TheRectangleIsItsOwnWorld) {
+  TRKBitmap b;
+  MakeGrey(b, {{255, 255, 255, 255}, {255, 10, 20, 255}, {255, 30, 40, 255}, {255, 255, 255, 255}});
+  _MorphFilter(&b, 1, rkmoMaximum, 1, 1, 3, 3, nullptr, nullptr);
+  EXPECT_EQ(ReadGrey(b), (GreyRows{{255, 255, 255, 255}, {255, 40, 40, 255}, {255, 40, 40, 255}, {255, 255, 255, 255}}));
+  // A window of any size beyond the rectangle is the rectangle.
+  MakeGrey(b, {{1, 2, 3}, {4, 5, 6}});
+  _MorphFilter(&b, INT_MAX, rkmoMinimum, 0, 0, 3, 2, nullptr, nullptr);
+  EXPECT_EQ(ReadGrey(b), (GreyRows{{1, 1, 1}, {1, 1, 1}}));
+}
+
+TEST(MorphFilter, AgreesWithAPlainWindowScan) {
+  struct Case {
+    std::int32_t window, op;
+  } cases[] = {{1, rkmoMaximum}, {2, rkmoMinimum}, {3, rkmoOpening}, {1, rkmoClosing}, {7, rkmoMaximum}};
+  for (const Case& c : cases) {
+    TRKBitmap ours, plain;
+    MakeTiedNoise(ours, 97, 61, static_cast<std::uint32_t>(c.window * 10 + c.op));
+    plain.Assign(&ours);
+    _MorphFilter(&ours, c.window, c.op, 0, 0, ours.Width, ours.Height, nullptr, nullptr);
+    const bool firstMaximum = c.op == rkmoMaximum || c.op == rkmoClosing;
+    PlainPass(plain, c.window, firstMaximum);
+    if (c.op >= rkmoOpening) PlainPass(plain, c.window, !firstMaximum);
+    EXPECT_EQ(filter_test::PixelBytes(ours), filter_test::PixelBytes(plain)) << c.window << " " << c.op;
+  }
+}
+
+TEST(MorphFilter, OpeningReportsBothPasses) {
+  TRKBitmap b;
+  b.Allocate(3, 10, rk24RGB);
+  std::vector<std::int32_t> seen;
+  _MorphFilter(&b, 1, rkmoOpening, 0, 0, 3, 10, [&](TObject*, std::int32_t p) { seen.push_back(p); }, nullptr);
+  EXPECT_EQ(seen, (std::vector<std::int32_t>{5, 10, 15, 21, 26, 31, 36, 42, 47, 52,
+                                             57, 63, 68, 73, 78, 84, 89, 94, 100, 105}));
+}
+
+TEST(MorphFilter, SameBytesInEveryStorageAndOnThreads) {
+  TRKBitmap memory, file;
+  model_test::Place(memory, model_test::Storage::Memory);
+  model_test::Place(file, model_test::Storage::File);
+  MakeTiedNoise(memory, 211, 307, 4);
+  MakeTiedNoise(file, 211, 307, 4);
+  _MorphFilter(&memory, 2, rkmoClosing, 5, 9, 200, 300, nullptr, nullptr);
+  _MorphFilter(&file, 2, rkmoClosing, 5, 9, 200, 300, nullptr, nullptr);
+  EXPECT_EQ(filter_test::PixelBytes(memory), filter_test::PixelBytes(file));
+}
+
+TEST(MorphFilter, OtherFormatsAreLeftAlone) {
+  TRKBitmap b;
+  MakeGrey(b, {{0, 200, 0}}, rk8g);
+  _MorphFilter(&b, 1, rkmoMaximum, 0, 0, 3, 1, nullptr, nullptr);
+  EXPECT_EQ(ReadGrey(b), (GreyRows{{0, 200, 0}}));
+}
