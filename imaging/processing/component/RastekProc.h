@@ -27,6 +27,8 @@
 #include "imaging/model/support/ProgressRec.h"
 #include "imaging/processing/analysis/Statistics.h"
 #include "imaging/processing/component/WorkerRows.h"
+#include "imaging/processing/geometry/Flip.h"
+#include "imaging/processing/geometry/QualityRotate.h"
 #include "imaging/processing/geometry/ResampleFilters.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/Point.h"
@@ -165,6 +167,15 @@ class TRastekProc : public TComponent {
   void RewrapAttachedBitmap();
   // GetReSel's rectangle and mask, for operations that need no polygon.
   TWorkerRect SelectionRect(TRKMask*& Mask);
+
+ public:
+  // Rotation, mirroring and canvas size. Rotate and Flip take the whole image whatever the
+  // selection, with its alpha channel. Rotate refuses rk16g images; BackgroundColor -1 means
+  // the component's background.
+  void Rotate(double Angle, bool AntiAlias, TRKAntialiasMode AntialiasMode, TColor BackgroundColor);
+  void Flip(TFlipDir Dir);
+  // Sides of 0 or less change nothing; new area takes the background, new alpha 255.
+  void ImageResize(std::int32_t NewWidth, std::int32_t NewHeight, TRKHAlign HAlign, TRKVAlign VAlign);
 
  private:
   struct UndoEntry;
