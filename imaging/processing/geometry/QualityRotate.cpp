@@ -8,7 +8,6 @@
 
 #include "imaging/model/raster/ConcurrentRows.h"
 #include "imaging/model/raster/RKBitmap.h"
-#include "imaging/model/support/MathUtils.h"
 #include "imaging/model/support/PixelFunctions.h"
 #include "imaging/processing/geometry/RowBands.h"
 
@@ -18,7 +17,13 @@ namespace {
 constexpr std::int32_t kPad = 3;
 
 std::int32_t Round(double x) { return static_cast<std::int32_t>(std::nearbyint(x)); }
-std::int32_t Trunc(double x) { return static_cast<std::int32_t>(std::trunc(x)); }
+// Converting to an integer cuts towards zero; every value here lies well inside the int32
+// range (positions on the canvas, sums of a few weighted bytes).
+std::int32_t Trunc(double x) { return static_cast<std::int32_t>(x); }
+std::int32_t Floor(double x) {
+  const std::int32_t t = Trunc(x);
+  return t - (x < t ? 1 : 0);
+}
 
 // The source's pixels, the background outside it.
 template <std::int32_t C>
@@ -36,6 +41,16 @@ class PaddedSource {
     if (x < 0 || y < 0 || x >= bitmap_->Width || y >= bitmap_->Height) return background_.data();
     return (concurrent_ ? rows_[y] : bitmap_->GetScanLine(y)) + x * C;
   }
+  // The pixels (x, y), (x + 1, y), (x, y + 1) and (x + 1, y + 1), in padded coordinates.
+  void Square(std::int32_t x, std::int32_t y, const std::uint8_t* (&p)[4]) const {
+    const std::int32_t ix = x - kPad, iy = y - kPad;
+    if (concurrent_ && ix >= 0 && iy >= 0 && ix + 1 < bitmap_->Width && iy + 1 < bitmap_->Height) {
+      p[0] = rows_[iy] + ix * C, p[1] = p[0] + C;
+      p[2] = rows_[iy + 1] + ix * C, p[3] = p[2] + C;
+      return;
+    }
+    p[0] = At(x, y), p[1] = At(x + 1, y), p[2] = At(x, y + 1), p[3] = At(x + 1, y + 1);
+  }
 
  private:
   TRKBitmap* bitmap_;
@@ -46,13 +61,13 @@ class PaddedSource {
 
 template <std::int32_t C>
 void SampleBilinear(const PaddedSource<C>& Source, double sx, double sy, std::uint8_t* Out) {
-  const std::int32_t x0 = RKFloor(sx), y0 = RKFloor(sy);
+  const std::int32_t x0 = Floor(sx), y0 = Floor(sy);
   const double fx = sx - x0, fy = sy - y0;
-  const std::uint8_t *p00 = Source.At(x0, y0), *p10 = Source.At(x0 + 1, y0);
-  const std::uint8_t *p01 = Source.At(x0, y0 + 1), *p11 = Source.At(x0 + 1, y0 + 1);
+  const std::uint8_t* p[4];
+  Source.Square(x0, y0, p);
   for (std::int32_t k = 0; k < C; ++k) {
-    const double top = p00[k] + (p10[k] - p00[k]) * fx;
-    const double bottom = p01[k] + (p11[k] - p01[k]) * fx;
+    const double top = p[0][k] + (p[1][k] - p[0][k]) * fx;
+    const double bottom = p[2][k] + (p[3][k] - p[2][k]) * fx;
     Out[k] = static_cast<std::uint8_t>(Trunc(top + (bottom - top) * fy));
   }
 }

@@ -90,6 +90,31 @@ class ProgressSteps {
   std::int32_t next_ = 0;
 };
 
+// A horizontal shear: row y of Rows moves right by y t (or (Rows - y) t for negative
+// angles) less Less, from In(y), Count pixels, into Out(y), Width pixels.
+template <std::int32_t C>
+void ShearRows(const ShearPlan& Plan, LineSampler<C> Sampler, std::int32_t Count, std::int32_t Rows,
+               std::int32_t Width, std::int32_t Less, bool TruncateFraction, bool Concurrent,
+               const std::function<const std::uint8_t*(std::int32_t)>& In,
+               const std::function<std::uint8_t*(std::int32_t)>& Out, const std::function<void(std::int32_t)>& Done) {
+  Sampler.Count = Count;
+  RunRowBands(
+      Rows, Concurrent,
+      [&](std::int32_t y0, std::int32_t y1) {
+        for (std::int32_t y = y0; y < y1; ++y) {
+          const double offset = Plan.Positive ? y * Plan.t : (Rows - y) * Plan.t;
+          const std::int32_t n = Round(offset);
+          const double fraction = (offset - n) * 4096;
+          const std::int32_t f = TruncateFraction ? static_cast<std::int32_t>(std::trunc(fraction)) : Round(fraction);
+          const std::int32_t shift = n - Less;
+          const std::uint8_t* in = In(y);
+          std::uint8_t* out = Out(y);
+          for (std::int32_t c = 0; c < Width; ++c) Sampler.Sample(out + c * C, in, c - shift, c >= 1, f);
+        }
+      },
+      Done);
+}
+
 template <std::int32_t C>
 void ShearRotate(TRKBitmap* Bitmap, double Angle, bool AntiAlias, const std::array<std::uint8_t, C>& Background,
                  const TRKProgressEvent& OnProgress, TObject* Sender) {
@@ -119,27 +144,12 @@ void ShearRotate(TRKBitmap* Bitmap, double Angle, bool AntiAlias, const std::arr
   std::vector<std::uint8_t> first(rowBytes1 * static_cast<std::size_t>(plan.H0));
   std::vector<std::uint8_t> second(rowBytes1 * static_cast<std::size_t>(plan.H2));
 
-  // First shear: row y moves right by y t (or (H0 - y) t for negative angles).
-  {
-    LineSampler<C> rows = sampler;
-    rows.Count = plan.W0;
-    RunRowBands(
-        plan.H0, RowsReachableConcurrently(source),
-        [&](std::int32_t y0, std::int32_t y1) {
-          for (std::int32_t y = y0; y < y1; ++y) {
-            const double offset = plan.Positive ? y * plan.t : (plan.H0 - y) * plan.t;
-            const std::int32_t n = Round(offset);
-            const auto f = static_cast<std::int32_t>(std::trunc((offset - n) * 4096));
-            const std::uint8_t* in = source->GetScanLine(y);
-            std::uint8_t* out = first.data() + rowBytes1 * static_cast<std::size_t>(y);
-            for (std::int32_t c = 0; c < plan.W1; ++c) {
-              const std::int32_t i = c - n;
-              rows.Sample(out + c * C, in, i, c >= 1, f);
-            }
-          }
-        },
-        progress.Pass(0));
-  }
+  // First shear: row y moves right by y t (or (H0 - y) t for negative angles); its fraction
+  // is truncated, those of the other shears rounded.
+  ShearRows<C>(
+      plan, sampler, plan.W0, plan.H0, plan.W1, 0, true, RowsReachableConcurrently(source),
+      [&](std::int32_t y) { return source->GetScanLine(y); },
+      [&](std::int32_t y) { return first.data() + rowBytes1 * static_cast<std::size_t>(y); }, progress.Pass(0));
 
   // Second shear: column x moves down by (W1 - x) s (or x s), less dy.
   std::vector<std::int32_t> shift(plan.W1), frac(plan.W1);
@@ -173,27 +183,10 @@ void ShearRotate(TRKBitmap* Bitmap, double Angle, bool AntiAlias, const std::arr
   Bitmap->RemoveAlphaChannel();
   Bitmap->Allocate(plan.W2, plan.H2, format);
   for (std::size_t i = 0; i < palette.size(); ++i) Bitmap->SetPalette(static_cast<std::int32_t>(i), palette[i]);
-  {
-    LineSampler<C> rows = sampler;
-    rows.Count = plan.W1;
-    RunRowBands(
-        plan.H2, RowsReachableConcurrently(Bitmap),
-        [&](std::int32_t y0, std::int32_t y1) {
-          for (std::int32_t y = y0; y < y1; ++y) {
-            const double offset = plan.Positive ? y * plan.t : (plan.H2 - y) * plan.t;
-            const std::int32_t n = Round(offset);
-            const std::int32_t f = Round((offset - n) * 4096);
-            const std::int32_t sh = n - plan.dx;
-            const std::uint8_t* in = second.data() + rowBytes1 * static_cast<std::size_t>(y);
-            std::uint8_t* out = Bitmap->GetScanLine(y);
-            for (std::int32_t c = 0; c < plan.W2; ++c) {
-              const std::int32_t i = c - sh;
-              rows.Sample(out + c * C, in, i, c >= 1, f);
-            }
-          }
-        },
-        progress.Pass(plan.H0 + plan.W1));
-  }
+  ShearRows<C>(
+      plan, sampler, plan.W1, plan.H2, plan.W2, plan.dx, false, RowsReachableConcurrently(Bitmap),
+      [&](std::int32_t y) { return second.data() + rowBytes1 * static_cast<std::size_t>(y); },
+      [&](std::int32_t y) { return Bitmap->GetScanLine(y); }, progress.Pass(plan.H0 + plan.W1));
   Bitmap->Full = false;
 }
 

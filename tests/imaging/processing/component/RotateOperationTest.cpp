@@ -5,6 +5,7 @@
 
 #include "imaging/processing/component/RastekProc.h"
 #include "imaging/processing/geometry/QualityRotate.h"
+#include "platform/gfx/Bitmap.h"
 
 namespace {
 
@@ -104,6 +105,21 @@ TEST(ImageResizeOperation, SidesOfZeroOrLessChangeNothing) {
     f.proc.ImageResize(w, h, rkhLeft, rkvTop);
     EXPECT_EQ(f.raster.Width, 9);
     EXPECT_EQ(f.proc.UndoCount(), 0);
+  }
+}
+
+// The rotated image goes back into the framework bitmap the component works on.
+TEST(RotateOperation, TurnsAnAttachedFrameworkBitmap) {
+  for (bool quality : {false, true}) {
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(pf24bit);
+    bitmap.SetSize(20, 10);
+    TRastekProc proc(nullptr);
+    proc.SetAttachedBitmap(&bitmap);
+    proc.Rotate(30, quality, rkrBilinear, 0);
+    EXPECT_EQ(bitmap.Width(), proc.GetRKBitmap()->Width) << quality;
+    EXPECT_GT(bitmap.Width(), 20) << quality;
+    EXPECT_TRUE(bitmap.Modified());
   }
 }
 

@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "imaging/model/raster/RKBitmap.h"
+#include "imaging/processing/geometry/Flip.h"
 #include "imaging/processing/geometry/NearestRotate.h"
 #include "imaging/processing/geometry/QualityRotate.h"
 #include "imaging/processing/geometry/QuarterTurn.h"
 #include "imaging/processing/geometry/ShearRotate.h"
 #include "ResampleTestRasters.h"
+#include "tests/support/RasterStorage.h"
 
 using namespace resample_test;
 
@@ -297,6 +299,32 @@ TEST(QualityRotate, FastModeAndOtherFormatsChangeNothing) {
   EXPECT_EQ(grey.Width, 9);
   _RKQRotate8(&grey, 12.5, 0, rkrBilinear);
   EXPECT_GT(grey.Width, 9);
+}
+
+// Rasters on file storage hand out one row at a time; every rotation reaches them so.
+class RotateOnFileTest : public model_test::TempFolderTest {};
+
+TEST_F(RotateOnFileTest, GivesWhatMemoryRastersGive) {
+  using Turn = void (*)(TRKBitmap*);
+  const std::pair<TRKPixelFormat, Turn> turns[] = {
+      {rk24RGB, [](TRKBitmap* b) { _RotateEx(b, 30, true, TRGB{1, 2, 3}, {}, nullptr); }},
+      {rk24RGB, [](TRKBitmap* b) { _RotateEx(b, -100, false, TRGB{}, {}, nullptr); }},
+      {rk24RGB, [](TRKBitmap* b) { _RKQRotate(b, 12.5, 0, rkrBicubic, {}, nullptr); }},
+      {rk8g, [](TRKBitmap* b) { _rotate8bit(b, 20, 9); }},
+      {rk1g, [](TRKBitmap* b) { _RotateEx(b, 33, false, TRGB{255, 255, 255}, {}, nullptr); }},
+      {rk8p, [](TRKBitmap* b) { _FlipEx(b, fdHorizontal); }},
+  };
+  for (const auto& [format, turn] : turns) {
+    TRKBitmap inMemory, onFile, pattern;
+    Tagged(pattern, 19, 11, format);
+    inMemory.Assign(&pattern);
+    model_test::Place(onFile, model_test::Storage::File);
+    onFile.Allocate(19, 11, format);
+    pattern.CopyRectTo(&onFile, 0, 0, 0, 0, 19, 11);
+    turn(&inMemory);
+    turn(&onFile);
+    EXPECT_TRUE(SameImage(inMemory, onFile)) << format;
+  }
 }
 
 }  // namespace
