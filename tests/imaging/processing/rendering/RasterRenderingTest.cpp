@@ -184,6 +184,24 @@ TEST(RenderToTBitmap, WritesNothingOutsideTheUpdateRectangle) {
     for (int x = 0; x < 8; ++x) EXPECT_EQ(to.At(x, y)[0], x >= 2 && x <= 4 && y >= 3 && y <= 5 ? 255 : 9) << x << "," << y;
 }
 
+// Rows that repeat the source row above them are copied from the row drawn before, and
+// only the part of it inside the update rectangle.
+TEST(RenderToTBitmap, CopiesRepeatedRowsOnASolidBackgroundInsideTheUpdateRectangle) {
+  TRKBitmap image;
+  ColumnRamp(image, 2, 2);
+  Target to(8, 8, 9);
+  const TRect upd{1, 0, 5, 7};
+  Tables t;
+  RenderToTBitmap(&image, &to.bitmap, t.pointers, t.columns, t.rows, &upd, 0, 0, 8, 8, 0, 0, 2, 2, false, true, 255,
+                  rfNone, true);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const bool inside = x >= 1 && x <= 5;
+      EXPECT_EQ(to.At(x, y)[2], inside ? x / 4 : 9) << x << "," << y;
+      EXPECT_EQ(to.At(x, y)[0], inside ? y / 4 : 9) << x << "," << y;
+    }
+}
+
 TEST(RenderToTBitmap, BlendsByTransparency) {
   TRKBitmap image;
   Make(image, 2, 2, rk24RGB);
