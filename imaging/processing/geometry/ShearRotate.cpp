@@ -118,8 +118,10 @@ void ShearRows(const ShearPlan& Plan, LineSampler<C> Sampler, std::int32_t Count
 template <std::int32_t C>
 void ShearRotate(TRKBitmap* Bitmap, double Angle, bool AntiAlias, const std::array<std::uint8_t, C>& Background,
                  const TRKProgressEvent& OnProgress, TObject* Sender) {
-  if (Angle == 0 || !std::isfinite(Angle) || Bitmap->Width <= 0 || Bitmap->Height <= 0) return;
+  if (Angle == 0 || Bitmap->Width <= 0 || Bitmap->Height <= 0) return;
   double a = std::fmod(std::trunc(Angle * 1000), 360000.0) / 1000;
+  // Infinite angles, and those whose thousandths are, have no direction.
+  if (!std::isfinite(a)) return;
   std::int32_t turns = 0;
   while (a > 45) a -= 90, ++turns;
   while (a < -45) a += 90, --turns;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "imaging/model/raster/RKBitmap.h"
@@ -164,6 +165,15 @@ TEST(ShearRotate, CutsTheAngleToThousandths) {
 }
 
 // Blending a colour with itself gives it back exactly, odd values too.
+TEST(ShearRotate, LeavesAnglesWithoutDirectionAlone) {
+  for (double angle : {1e306, -1e306, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
+    TRKBitmap image;
+    Tagged(image, 9, 5, rk24RGB);
+    _RotateEx(&image, angle, true, TRGB{}, {}, nullptr);
+    EXPECT_EQ(image.Width, 9) << angle;
+  }
+}
+
 TEST(ShearRotate, FillsTheCornersWithTheBackgroundAndKeepsTheMiddle) {
   for (bool antiAlias : {false, true}) {
     TRKBitmap image;

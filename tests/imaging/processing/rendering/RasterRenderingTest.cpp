@@ -87,6 +87,14 @@ TEST(RenderToCanvas, DrawsEveryBandAtItsOffset) {
   EXPECT_EQ(to.bitmap.Canvas()->LockCount(), 0);
 }
 
+TEST(RenderToCanvas, FitsAPanoramaWithoutOverflow) {
+  TRKBitmap image;
+  ColumnRamp(image, 140000, 1);
+  Target to(100, 1);
+  RenderToCanvas(&image, to.bitmap.Canvas(), 0, 0, 100, 1, rfNone, 1);
+  for (int x = 0; x < 100; ++x) EXPECT_EQ(to.At(x, 0)[2] | to.At(x, 0)[1] << 8, (x * 1400) & 0xFFFF) << x;
+}
+
 TEST(RenderToCanvas, MapsBytesThroughTheGamma) {
   struct Case {
     double gamma;
