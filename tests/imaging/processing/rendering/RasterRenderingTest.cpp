@@ -26,6 +26,8 @@ struct Target {
   std::uint8_t* Row(int y) { return static_cast<std::uint8_t*>(bitmap.ScanLine(y)); }
   // Blue, green, red of (x, y).
   const std::uint8_t* At(int x, int y) { return Row(y) + 3 * x; }
+  // The source column a ColumnRamp pixel shows, modulo 65536.
+  int Column(int x, int y) { return At(x, y)[2] | At(x, y)[1] << 8; }
   TBitmap bitmap;
 };
 
@@ -92,7 +94,7 @@ TEST(RenderToCanvas, FitsAPanoramaWithoutOverflow) {
   ColumnRamp(image, 140000, 1);
   Target to(100, 1);
   RenderToCanvas(&image, to.bitmap.Canvas(), 0, 0, 100, 1, rfNone, 1);
-  for (int x = 0; x < 100; ++x) EXPECT_EQ(to.At(x, 0)[2] | to.At(x, 0)[1] << 8, (x * 1400) & 0xFFFF) << x;
+  for (int x = 0; x < 100; ++x) EXPECT_EQ(to.Column(x, 0), (x * 1400) & 0xFFFF) << x;
 }
 
 TEST(RenderToCanvas, MapsBytesThroughTheGamma) {
@@ -273,11 +275,8 @@ TEST(RenderToTBitmap, FitsAPanoramaWithoutOverflow) {
   ColumnRamp(image, 140000, 1);
   Target to(100, 1);
   Render(image, to, nullptr, 0, 0, 100, 1, 0, 0, 140000, 1);
-  const std::int64_t step = 140000 / 100 * 16384;
-  for (int x = 0; x < 100; ++x) {
-    const std::int64_t column = x * step / 16384;
-    EXPECT_EQ(to.At(x, 0)[2] | to.At(x, 0)[1] << 8, column & 0xFFFF) << x;
-  }
+  // The step is 1400 x 16384 exactly.
+  for (int x = 0; x < 100; ++x) EXPECT_EQ(to.Column(x, 0), (x * 1400) & 0xFFFF) << x;
 }
 
 TEST(RenderToTBitmap, CutsASourceRectangleThatReachesOutsideTheImage) {
