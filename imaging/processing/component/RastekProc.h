@@ -29,6 +29,8 @@
 #include "imaging/processing/color/ToneTables.h"
 #include "imaging/processing/component/WorkerRows.h"
 #include "imaging/processing/filters/Convolution.h"
+#include "imaging/processing/geometry/Flip.h"
+#include "imaging/processing/geometry/QualityRotate.h"
 #include "imaging/processing/geometry/ResampleFilters.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/Point.h"
@@ -236,13 +238,21 @@ class TRastekProc : public TComponent {
   void Lens(std::int32_t X, std::int32_t Y, std::int32_t Width, std::int32_t Height, double Refraction);
   void Wave(std::int32_t Amplitude, std::int32_t WaveLength, std::int32_t Phase, bool Reflective);
 
- private:
-  // Maximum, Minimum, Opening and Closing: their caption's name and the worker's code.
-  void Morphology(const char* Name, std::int32_t MorphOp, std::int32_t WindowSize);
+ public:
+  // Rotation, mirroring and canvas size. Rotate and Flip take the whole image whatever the
+  // selection, with its alpha channel. Rotate refuses rk16g images; BackgroundColor -1 means
+  // the component's background.
+  void Rotate(double Angle, bool AntiAlias, TRKAntialiasMode AntialiasMode, TColor BackgroundColor);
+  void Flip(TFlipDir Dir);
+  // Sides of 0 or less change nothing; new area takes the background, new alpha 255.
+  void ImageResize(std::int32_t NewWidth, std::int32_t NewHeight, TRKHAlign HAlign, TRKVAlign VAlign);
 
  private:
   struct UndoEntry;
   struct UndoStack;
+
+  // Maximum, Minimum, Opening and Closing: their caption's name and the worker's code.
+  void Morphology(const char* Name, std::int32_t MorphOp, std::int32_t WindowSize);
 
   void DetachViewObserver();
   void WrapFrameworkBitmap(TBitmap* Bitmap);
