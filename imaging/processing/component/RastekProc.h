@@ -27,6 +27,7 @@
 #include "imaging/model/support/ProgressRec.h"
 #include "imaging/processing/analysis/Statistics.h"
 #include "imaging/processing/component/WorkerRows.h"
+#include "imaging/processing/fft/FtImage.h"
 #include "imaging/processing/geometry/ResampleFilters.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/Point.h"
@@ -165,6 +166,24 @@ class TRastekProc : public TComponent {
   void RewrapAttachedBitmap();
   // GetReSel's rectangle and mask, for operations that need no polygon.
   TWorkerRect SelectionRect(TRKMask*& Mask);
+
+ public:
+  // Edges, skew, 1-bit cleanup and the frequency domain.
+  // The whole image becomes its 1-bit edge map, whatever the selection.
+  void EdgeDetect_ShenCastan(double Ratio, double Smoothing, std::int32_t WindowSize, std::int32_t ThinFactor,
+                             bool DoHysteresis);
+  // Degrees; the image is not changed. See SkewDetect.
+  double SkewDetection(std::int32_t ResampleWidth, std::int32_t AngleRange, double Precision, bool EdgeDetect);
+  void RemoveIsolatedPixels(std::int32_t Colour, std::int32_t Size);
+  // kFill with window size 3 on the whole image (or a masked selection's box).
+  void RemoveNoise(std::int32_t MaxPasses, bool Invert);
+  // The transform of the rk24RGB image, or of a copy stretched to NewWidth x NewHeight (a
+  // negative side follows the other; both negative: the image itself). Null without an
+  // rk24RGB image or for a size beyond kMaxFtImageSize.
+  std::unique_ptr<TRKFtImage> FTCreateImage(TRKFtImageType ImageType, std::int32_t NewWidth, std::int32_t NewHeight);
+  // The working raster becomes the inverse transform, or the spectrum picture.
+  void FTConvertFrom(const TRKFtImage* FTImage);
+  void FTDisplayFrom(const TRKFtImage* FTImage);
 
  private:
   struct UndoEntry;
