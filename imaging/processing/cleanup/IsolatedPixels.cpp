@@ -3,18 +3,8 @@
 #include <vector>
 
 #include "imaging/model/raster/RKBitmap.h"
+#include "imaging/model/support/PixelFunctions.h"
 #include "imaging/processing/component/WorkerRows.h"
-
-namespace {
-
-bool BitAt(const std::uint8_t* row, std::int32_t x) { return (row[x / 8] & (0x80 >> (x % 8))) != 0; }
-
-void SetBitAt(std::uint8_t* row, std::int32_t x, bool value) {
-  const auto bit = static_cast<std::uint8_t>(0x80 >> (x % 8));
-  row[x / 8] = static_cast<std::uint8_t>(value ? row[x / 8] | bit : row[x / 8] & ~bit);
-}
-
-}  // namespace
 
 void _RKRemoveIsolatedPixels1Bit(TRKBitmap* Bitmap, std::int32_t x1, std::int32_t y1, std::int32_t x2,
                                  std::int32_t y2, std::int32_t Colour, std::int32_t Size) {
@@ -32,7 +22,7 @@ void _RKRemoveIsolatedPixels1Bit(TRKBitmap* Bitmap, std::int32_t x1, std::int32_
   for (std::int32_t y = r.y1; y < r.y2; ++y) {
     const std::uint8_t* row = Bitmap->GetScanLine(y);
     for (std::int32_t x = r.x1; x < r.x2; ++x)
-      if (BitAt(row, x) == chosen)
+      if ((_GetPixelbw(row, static_cast<std::uint32_t>(x)) != 0) == chosen)
         for (std::int32_t dy = -1; dy <= 1; ++dy)
           for (std::int32_t dx = -1; dx <= 1; ++dx) ++cell(x + dx, y + dy);
   }
@@ -40,7 +30,7 @@ void _RKRemoveIsolatedPixels1Bit(TRKBitmap* Bitmap, std::int32_t x1, std::int32_
     std::uint8_t* row = Bitmap->GetScanLine(y);
     for (std::int32_t x = r.x1; x < r.x2; ++x) {
       const std::int32_t n = cell(x, y);
-      if (n >= 1 && n <= Size) SetBitAt(row, x, !chosen);
+      if (n >= 1 && n <= Size) _SetPixelbw(row, static_cast<std::uint32_t>(x), chosen ? 0 : 1);
     }
   }
 }

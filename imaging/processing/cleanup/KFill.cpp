@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "imaging/model/raster/RKBitmap.h"
+#include "imaging/model/support/PixelFunctions.h"
 #include "imaging/processing/cleanup/KFillTables.h"
 
 namespace {
@@ -58,7 +59,7 @@ class KFill {
     for (std::int32_t r = 0; r < h_; ++r) {
       const std::uint8_t* row = bitmap_.GetScanLine(r);
       for (std::int32_t c = 0; c < w_; ++c)
-        At(r, c) = (((row[c / 8] >> (7 - c % 8)) & 1) != 0) != invert_ ? kWhite : kBlack;
+        At(r, c) = (_GetPixelbw(row, static_cast<std::uint32_t>(c)) != 0) != invert_ ? kWhite : kBlack;
     }
     // The frame counts as black and is never filled.
     for (std::int32_t c = 0; c < w_; ++c) At(0, c) = At(h_ - 1, c) = kBlack;
@@ -70,8 +71,7 @@ class KFill {
       std::uint8_t* row = bitmap_.GetScanLine(r);
       for (std::int32_t c = 1; c < w_ - 1; ++c) {
         const bool white = (At(r, c) >= whiteMarker_) != invert_;
-        const auto bit = static_cast<std::uint8_t>(0x80 >> (c % 8));
-        row[c / 8] = static_cast<std::uint8_t>(white ? row[c / 8] | bit : row[c / 8] & ~bit);
+        _SetPixelbw(row, static_cast<std::uint32_t>(c), white ? 1 : 0);
       }
     }
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "imaging/model/raster/RKBitmap.h"
+#include "imaging/model/support/PixelFunctions.h"
 
 namespace {
 
@@ -280,6 +281,6 @@ void _RKEdgeDetect_ShenCastan(TRKBitmap* Source, TRKBitmap* Dest, double Ratio, 
     std::fill(row, row + (w + 7) / 8, std::uint8_t{0xFF});
     if (y == h - 1) continue;
     for (std::int32_t x = 1; x < w; ++x)
-      if (edge.at(y + kBorder, x + kBorder) == kEdge) row[x / 8] = static_cast<std::uint8_t>(row[x / 8] & ~(0x80 >> (x % 8)));
+      if (edge.at(y + kBorder, x + kBorder) == kEdge) _SetPixelbw(row, static_cast<std::uint32_t>(x), 0);
   }
 }

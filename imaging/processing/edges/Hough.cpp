@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "imaging/model/raster/RKBitmap.h"
+#include "imaging/model/support/PixelFunctions.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ double _rkhough(TRKBitmap* Bitmap, TProgressRec& Progress, std::int32_t AngleRan
     for (std::int64_t byte = 0; byte * 8 < w; ++byte) {
       if (row[byte] == 0xFF) continue;
       for (std::int64_t x = byte * 8; x < std::min(w, byte * 8 + 8); ++x) {
-        if (row[byte] & (0x80 >> (x % 8))) continue;
+        if (_GetPixelbw(row, static_cast<std::uint32_t>(x)) != 0) continue;
         // The last searched row takes no votes.
         for (std::int32_t l = firstRow; l < firstRow + rows - 1; ++l) {
           const std::int64_t rho = FixedToInt((y - cy) * tables.sine[static_cast<std::size_t>(l)]) + d +
