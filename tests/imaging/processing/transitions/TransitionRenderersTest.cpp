@@ -47,7 +47,7 @@ struct Pictures {
     std::string s;
     for (std::int32_t x = 0; x < p.Width; ++x) {
       const TRGB c = At(x, y);
-      s += c.g == kStart.g && c.r == kStart.r ? 'S' : c.g == kEnd.g && c.r == kEnd.r ? 'E' : c.b == 0 && c.g == 0 && c.r == 255 ? 'r' : '?';
+      s += c.g == kStart.g && c.r == kStart.r ? 'S' : c.g == kEnd.g && c.r == kEnd.r ? 'E' : c.b == kRed.b && c.g == kRed.g && c.r == kRed.r ? 'r' : '?';
     }
     return s;
   }
