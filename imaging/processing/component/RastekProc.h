@@ -31,6 +31,7 @@
 #include "imaging/processing/filters/Convolution.h"
 #include "imaging/processing/geometry/Flip.h"
 #include "imaging/processing/geometry/QualityRotate.h"
+#include "imaging/processing/fft/FtImage.h"
 #include "imaging/processing/geometry/ResampleFilters.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/Point.h"
@@ -246,6 +247,24 @@ class TRastekProc : public TComponent {
   void Flip(TFlipDir Dir);
   // Sides of 0 or less change nothing; new area takes the background, new alpha 255.
   void ImageResize(std::int32_t NewWidth, std::int32_t NewHeight, TRKHAlign HAlign, TRKVAlign VAlign);
+
+ public:
+  // Edges, skew, 1-bit cleanup and the frequency domain.
+  // The whole image becomes its 1-bit edge map, whatever the selection.
+  void EdgeDetect_ShenCastan(double Ratio, double Smoothing, std::int32_t WindowSize, std::int32_t ThinFactor,
+                             bool DoHysteresis);
+  // Degrees; the image is not changed. See SkewDetect.
+  double SkewDetection(std::int32_t ResampleWidth, std::int32_t AngleRange, double Precision, bool EdgeDetect);
+  void RemoveIsolatedPixels(std::int32_t Colour, std::int32_t Size);
+  // kFill with window size 3 on the whole image (or a masked selection's box).
+  void RemoveNoise(std::int32_t MaxPasses, bool Invert);
+  // The transform of the rk24RGB image, or of a copy stretched to NewWidth x NewHeight (a
+  // negative side follows the other; both negative: the image itself). Null without an
+  // rk24RGB image or for a size beyond kMaxFtImageSize.
+  std::unique_ptr<TRKFtImage> FTCreateImage(TRKFtImageType ImageType, std::int32_t NewWidth, std::int32_t NewHeight);
+  // The working raster becomes the inverse transform, or the spectrum picture.
+  void FTConvertFrom(const TRKFtImage* FTImage);
+  void FTDisplayFrom(const TRKFtImage* FTImage);
 
  private:
   struct UndoEntry;
