@@ -70,10 +70,10 @@ inline void PutBytes(TMemoryStream& Stream, const std::string& Bytes) {
   Stream.SetPosition(0);
 }
 
-// Registers the host format for the test's lifetime.
-class HostFormatTest : public ::testing::Test {
- protected:
-  HostFormatTest() {
+// The host format, registered while this lives.
+class HostFormat {
+ public:
+  HostFormat() {
     HostHooks() = HostFormatHooks{};
     TRKFileFormatInfo info;
     info.FileType = kHostFileType;
@@ -83,10 +83,17 @@ class HostFormatTest : public ::testing::Test {
     info.WriteFunction = &HostWrite;
     RKFileFormatAdd(info);
   }
-  ~HostFormatTest() override {
+  ~HostFormat() {
     RKFileFormatRemove(kHostFileType);
     HostHooks() = HostFormatHooks{};
   }
+  HostFormat(const HostFormat&) = delete;
+  HostFormat& operator=(const HostFormat&) = delete;
+};
+
+class HostFormatTest : public ::testing::Test {
+ protected:
+  HostFormat host;
 };
 
 // Loads and saves with the registry's functions of a type, through the component's frame.
