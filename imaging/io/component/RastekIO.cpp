@@ -68,8 +68,8 @@ std::int32_t TRastekIO::GetThreadsCount() const { return workers_.Count(); }
 
 void TRastekIO::WaitThreads(bool Abort) {
   if (Abort) {
-    Aborting = true;
     workers_.AbortQueued();
+    Aborting = true;
   }
   workers_.Wait();
 }
