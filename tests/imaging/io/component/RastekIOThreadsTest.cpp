@@ -6,34 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include "tests/imaging/io/component/HostFormat.h"
+#include "tests/support/Gate.h"
 
 namespace {
-
-class Gate {
- public:
-  void Open() {
-    std::lock_guard<std::mutex> g(m_);
-    open_ = true;
-    cv_.notify_all();
-  }
-  void Pass() {
-    std::unique_lock<std::mutex> g(m_);
-    cv_.wait(g, [this] { return open_; });
-  }
-
- private:
-  std::mutex m_;
-  std::condition_variable cv_;
-  bool open_ = false;
-};
 
 class IOThreads : public HostFormatTest {
  protected:
@@ -162,6 +143,21 @@ TEST_F(IOThreads, DestructionWaitsForTheRunningWorkers) {
   destroyer.join();
   EXPECT_EQ(finishes, 3);
   EXPECT_EQ(target.Width, 3);
+}
+
+// Attaching something else waits until the workers are done with the raster they were
+// given.
+TEST_F(IOThreads, AttachingAnotherRasterWaitsForTheWorkers) {
+  Gate gate;
+  HostHooks().DuringRead = [&](TRKBitmap&, TProgressRec&) { gate.Pass(); };
+  io->LoadFromStreamType(*NewStream(HostFile(11, 1, rk8g, 1)), kHostFileType);
+  TRKBitmap other;
+  std::thread opener([&] { gate.Open(); });
+  io->SetAttachedRKBitmap(&other);
+  opener.join();
+  EXPECT_EQ(io->GetAsyncRunning(), 0);
+  EXPECT_EQ(target.Width, 11);
+  EXPECT_EQ(other.Width, 0);
 }
 
 TEST_F(IOThreads, WithARasterOfItsOwnTheComponentWorksOnTheCallersThread) {

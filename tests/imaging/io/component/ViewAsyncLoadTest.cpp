@@ -5,31 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <mutex>
-
 #include "tests/imaging/io/component/HostFormat.h"
 #include "tests/imaging/views/ViewFixture.h"
+#include "tests/support/Gate.h"
 
 namespace {
-
-class Gate {
- public:
-  void Open() {
-    std::lock_guard<std::mutex> g(m_);
-    open_ = true;
-    cv_.notify_all();
-  }
-  void Pass() {
-    std::unique_lock<std::mutex> g(m_);
-    cv_.wait(g, [this] { return open_; });
-  }
-
- private:
-  std::mutex m_;
-  std::condition_variable cv_;
-  bool open_ = false;
-};
 
 class ViewAsyncLoad : public ViewFixture {
  protected:
