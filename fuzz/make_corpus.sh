@@ -242,47 +242,4 @@ convert -delay 10 "$tmp/g0.ppm" -delay 25 -page +2+1 "$tmp/g1.ppm" -loop 0 "$out
 convert "$tmp/g0.ppm" -interlace GIF "$out/gif_read/interlaced.gif"
 convert "$tmp/g0.ppm" -alpha set -channel A -fx 'i<4&&j<3?0:1' +channel "$out/gif_read/transparent.gif"
 convert -size 10x3 pattern:gray50 -type bilevel "$out/gif_read/bilevel.gif"
-gifbuild > "$out/gif_read/gifbuild.gif" <<'GIF'
-screen width 6
-screen height 4
-screen colors 4
-screen background 1
-pixel aspect byte 0
-screen map
-	rgb 010 020 030 is 0
-	rgb 250 000 000 is 1
-	rgb 000 250 000 is 2
-	rgb 000 000 250 is 3
-end
-netscape loop 3
-comment
-first comment
-end
-graphics control
-	disposal mode 2
-	user input flag off
-	delay 33
-	transparent index 2
-end
-image # 1
-image left 1
-image top 2
-image interlaced
-image bits 4 by 3
-0123
-3210
-2222
-comment
-after
-end
-image # 2
-image left 0
-image top 0
-image map
-	rgb 001 002 003 is 0
-	rgb 100 110 120 is 1
-end
-image bits 3 by 2
-010
-101
-GIF
+gifbuild "$(dirname "$0")/../tests/imaging/io/formats/gif/frames.gifbuild" > "$out/gif_read/gifbuild.gif"

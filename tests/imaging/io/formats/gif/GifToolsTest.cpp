@@ -10,6 +10,7 @@
 #include "imaging/io/codecs/lzw/GIFLZW.h"
 #include "imaging/io/formats/gif/GifEdit.h"
 #include "imaging/io/formats/gif/GifFilter.h"
+#include "imaging/io/formats/gif/GifPages.h"
 #include "tests/support/ImageTools.h"
 
 namespace {
@@ -107,55 +108,13 @@ TEST(GifFromImageMagick, ABilevelFileReadsAsBits) {
   EXPECT_EQ(ours.raster.PixelFormat, rk1g);
 }
 
-// gifbuild's own text: comments around the frame, a transparent index, interlacing, a
-// second frame with a local table.
-const char* kGifbuildText = R"(screen width 6
-screen height 4
-screen colors 4
-screen background 1
-pixel aspect byte 0
-screen map
-	rgb 010 020 030 is 0
-	rgb 250 000 000 is 1
-	rgb 000 250 000 is 2
-	rgb 000 000 250 is 3
-end
-comment
-first comment
-end
-graphics control
-	disposal mode 2
-	user input flag off
-	delay 33
-	transparent index 2
-end
-image # 1
-image left 1
-image top 2
-image interlaced
-image bits 4 by 3
-0123
-3210
-2222
-comment
-after
-end
-image # 2
-image left 0
-image top 0
-image map
-	rgb 001 002 003 is 0
-	rgb 100 110 120 is 1
-end
-image bits 3 by 2
-010
-101
-)";
 
+// frames.gifbuild: a looping block, comments around the first frame, a transparent index,
+// interlacing, and a second frame with a local table.
 TEST(GifFromGifbuild, FramesCommentsAndTransparencyAsWritten) {
   ToolDir dir;
-  WriteFile(dir / "g.txt", kGifbuildText);
-  ASSERT_TRUE(dir.Run("gifbuild g.txt > x.gif")) << dir.Log();
+  ASSERT_TRUE(dir.Run(std::string("gifbuild '") + GIFBUILD_TEXT + "' > x.gif")) << dir.Log();
+  EXPECT_TRUE(CheckAniGif(dir / "x.gif"));
   OurFrame first(dir / "x.gif", 0);
   ASSERT_FALSE(first.aborting);
   EXPECT_EQ(first.count, 2);
