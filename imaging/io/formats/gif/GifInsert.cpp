@@ -5,13 +5,10 @@
 #include "imaging/io/formats/gif/GifEdit.h"
 #include "imaging/io/formats/gif/GifEditCopy.h"
 #include "imaging/io/formats/gif/GifFrameBlocks.h"
+#include "imaging/io/formats/gif/GifProgress.h"
 #include "imaging/model/containers/SafeStreamWrite.h"
 
 namespace {
-
-void Report(TProgressRec& Progress, std::int32_t percent) {
-  if (Progress.OnProgress) Progress.OnProgress(Progress.Sender, percent);
-}
 
 // The new frame: graphic control, descriptor with its local table, image data. False when
 // no encoder is installed.
@@ -57,7 +54,7 @@ std::optional<std::vector<std::uint8_t>> InsertedCopy(std::span<const std::uint8
         AppendGifBytes(copy, data, block.Start, block.End);
         ++i;
         if (i == wanted) {
-          Report(Progress, 70);
+          ReportGifProgress(Progress, 70);
           if (aborting || !insertHere()) return std::nullopt;
         }
         break;
@@ -76,7 +73,7 @@ std::optional<std::vector<std::uint8_t>> InsertedCopy(std::span<const std::uint8
 std::int32_t _InsertGifImStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, TProgressRec& Progress) {
   bool localAbort = false;
   bool& aborting = AbortFlag(Progress, localAbort);
-  Report(Progress, 0);
+  ReportGifProgress(Progress, 0);
   if (aborting) return 0;
   const std::int32_t start = Stream.Position();
   const std::vector<std::uint8_t> bytes = RestOfStream(Stream);
@@ -87,7 +84,7 @@ std::int32_t _InsertGifImStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVal
     return 0;
   }
   const TGifFrameSource frame(Bitmap, IOParams.BitsPerSample, TGifOneBitFallback::EightBits);
-  Report(Progress, 30);
+  ReportGifProgress(Progress, 30);
   if (aborting) return 0;
   std::int32_t frames = 0;
   const auto copy = InsertedCopy(bytes, frame, IOParams, Progress, aborting, frames);
@@ -98,7 +95,7 @@ std::int32_t _InsertGifImStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVal
   SafeStreamWrite(Stream, aborting, copy->data(), static_cast<std::int32_t>(copy->size()));
   Stream.SetSize(start + static_cast<std::int32_t>(copy->size()));
   if (aborting) return 0;
-  Report(Progress, 100);
+  ReportGifProgress(Progress, 100);
   return frames;
 }
 

@@ -8,6 +8,7 @@
 #include "imaging/io/formats/gif/GifBlocks.h"
 #include "imaging/io/formats/gif/GifEditCopy.h"
 #include "imaging/io/formats/gif/GifFilter.h"
+#include "imaging/io/formats/gif/GifProgress.h"
 #include "imaging/model/support/ScreenValues.h"
 #include "platform/rtl/FileStream.h"
 
@@ -71,7 +72,7 @@ class FrameReader {
 
   // Fills the parameters of the image block and, unless ParamsOnly, the raster and mask.
   void Read(const TGifBlock& block, TRKBitmap& bitmap, bool paramsOnly, TRKMask*& mask, bool noAlpha) {
-    Report(30);
+    ReportGifProgress(progress_, 30);
     if (aborting_) return;
     if (block.Body + kGifDescriptorBytes > data_.size()) {
       aborting_ = true;
@@ -97,7 +98,7 @@ class FrameReader {
 
     std::vector<std::uint8_t> indexes;
     if (!paramsOnly && !Decode(block, width, height, params_.GIF_Interlaced, indexes)) return;
-    Report(70);
+    ReportGifProgress(progress_, 70);
     if (aborting_) return;
     params_.BitsPerSample = std::countr_zero(entries);
     KeepColorMap(params_, std::span<const TRGB>(palette.data(), entries));
@@ -109,10 +110,6 @@ class FrameReader {
   }
 
  private:
-  void Report(std::int32_t percent) {
-    if (progress_.OnProgress) progress_.OnProgress(progress_.Sender, percent);
-  }
-
   bool Decode(const TGifBlock& block, std::int32_t width, std::int32_t height, bool interlaced,
               std::vector<std::uint8_t>& indexes) {
     const std::int64_t pixels = std::int64_t{width} * height;
@@ -186,7 +183,7 @@ void ReadGifStream(TStream& Stream, TRKBitmap& Bitmap, std::int32_t& Count, TIOP
                    TProgressRec& Progress, bool ParamsOnly, TRKMask*& AlphaMask, bool NoAlpha) {
   bool localAbort = false;
   bool& aborting = AbortFlag(Progress, localAbort);
-  if (Progress.OnProgress) Progress.OnProgress(Progress.Sender, 0);
+  ReportGifProgress(Progress, 0);
   if (aborting) return;
   const std::int32_t start = Stream.Position();
   const std::vector<std::uint8_t> bytes = RestOfStream(Stream);
@@ -228,7 +225,7 @@ void ReadGifStream(TStream& Stream, TRKBitmap& Bitmap, std::int32_t& Count, TIOP
   }
   Stream.SetPosition(start + static_cast<std::int32_t>(at));
   IOParams.GIF_ImageCount = Count;
-  if (!aborting && Progress.OnProgress) Progress.OnProgress(Progress.Sender, 100);
+  if (!aborting) ReportGifProgress(Progress, 100);
 }
 
 void ReadGif(const std::string& FileName, TRKBitmap& Bitmap, std::int32_t& Count, TIOParamsVals& IOParams,

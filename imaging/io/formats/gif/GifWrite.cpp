@@ -4,6 +4,7 @@
 #include "imaging/io/formats/gif/GifBlocks.h"
 #include "imaging/io/formats/gif/GifFilter.h"
 #include "imaging/io/formats/gif/GifFrameBlocks.h"
+#include "imaging/io/formats/gif/GifProgress.h"
 #include "imaging/model/containers/SafeStreamWrite.h"
 #include "platform/rtl/FileStream.h"
 
@@ -12,10 +13,6 @@ namespace {
 constexpr std::size_t kSignatureBytes = 6;
 constexpr const char* kDefaultVersion = "GIF89a";
 constexpr std::size_t kLongestSubBlock = 255;
-
-void Report(TProgressRec& Progress, std::int32_t percent) {
-  if (Progress.OnProgress) Progress.OnProgress(Progress.Sender, percent);
-}
 
 // One sub-block per line; a line longer than a sub-block goes on in the next ones, and an
 // empty line, which would end the extension, is left out.
@@ -39,14 +36,14 @@ std::vector<std::uint8_t> CommentExtension(const TStringList& comments) {
 void WriteGifStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, TProgressRec& Progress) {
   bool localAbort = false;
   bool& aborting = AbortFlag(Progress, localAbort);
-  Report(Progress, 0);
+  ReportGifProgress(Progress, 0);
   if (aborting) return;
   if (!GifFrameDescribable(Bitmap, IOParams)) {
     aborting = true;
     return;
   }
   const TGifFrameSource frame(Bitmap, IOParams.BitsPerSample, TGifOneBitFallback::Threshold);
-  Report(Progress, 30);
+  ReportGifProgress(Progress, 30);
   if (aborting) return;
   const std::int32_t depth = frame.Depth();
   const AnsiString& version = IOParams.GIF_Version;
@@ -65,7 +62,7 @@ void WriteGifStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams,
   AppendGifGraphicControl(head, IOParams, frame);
   AppendGifImageDescriptor(head, IOParams, frame, 0);
   SafeStreamWrite(Stream, aborting, head.data(), static_cast<std::int32_t>(head.size()));
-  Report(Progress, 70);
+  ReportGifProgress(Progress, 70);
   if (aborting) return;
   if (!WriteGifImageData(Stream, IOParams, frame)) {
     aborting = true;
@@ -74,7 +71,7 @@ void WriteGifStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams,
   std::vector<std::uint8_t> tail = CommentExtension(IOParams.GIF_Comments);
   tail.push_back(kGifTrailer);
   SafeStreamWrite(Stream, aborting, tail.data(), static_cast<std::int32_t>(tail.size()));
-  if (!aborting) Report(Progress, 100);
+  if (!aborting) ReportGifProgress(Progress, 100);
 }
 
 void WriteGif(const std::string& FileName, TRKBitmap& Bitmap, TIOParamsVals& IOParams, TProgressRec& Progress) {
