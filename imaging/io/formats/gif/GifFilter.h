@@ -36,5 +36,6 @@ void WriteGifStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams,
 // Creates the file (EFCreateError when it cannot) and writes it.
 void WriteGif(const std::string& FileName, TRKBitmap& Bitmap, TIOParamsVals& IOParams, TProgressRec& Progress);
 
-// The content test: 13 bytes or more that begin with "GIF"; the position is kept.
+// The content test: a stream longer than 13 bytes whose 13 bytes from the position begin
+// with "GIF"; the position is kept.
 bool IsGifStream(TStream& Stream);

@@ -237,7 +237,9 @@ void ReadGif(const std::string& FileName, TRKBitmap& Bitmap, std::int32_t& Count
 bool IsGifStream(TStream& Stream) {
   const std::int32_t start = Stream.Position();
   std::uint8_t header[kGifHeaderBytes];
-  const bool gif = ReadExactly(Stream, header, kGifHeaderBytes) && IsGifSignature(header);
+  // The stream as a whole must be longer than a header, as format detection asks.
+  const bool gif = Stream.Size() > static_cast<std::int32_t>(kGifHeaderBytes) &&
+                   ReadExactly(Stream, header, kGifHeaderBytes) && IsGifSignature(header);
   Stream.SetPosition(start);
   return gif;
 }

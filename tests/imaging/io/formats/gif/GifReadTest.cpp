@@ -281,7 +281,7 @@ TEST(GifRead, TheContentTestKeepsThePosition) {
   EXPECT_EQ(s.Position(), 1);
   s.SetPosition(0);
   EXPECT_FALSE(IsGifStream(s));
-  LoadStream(s, "GIF89a");
+  LoadStream(s, "GIF89a" + std::string(7, '\0'));
   EXPECT_FALSE(IsGifStream(s));
 }
 
