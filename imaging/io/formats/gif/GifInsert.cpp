@@ -31,11 +31,10 @@ std::optional<std::vector<std::uint8_t>> InsertedCopy(std::span<const std::uint8
   const TGifScreen screen = GifScreenOf(data);
   std::vector<std::uint8_t> copy = EditedGifStart(data, screen);
   const std::int32_t wanted = IOParams.GIF_ImageIndex;
-  bool inserted = false;
+  // Counting the new frame moves i past the wanted position, so it is written once.
   std::int32_t i = 0;
   const auto insertHere = [&] {
-    if (inserted || !AppendFrame(copy, IOParams, frame)) return false;
-    inserted = true;
+    if (!AppendFrame(copy, IOParams, frame)) return false;
     ++i;
     return true;
   };
