@@ -242,3 +242,13 @@ open(folder + "/lowpass.flt", "wb").write(kernel([1, 2, 1, 2, 4, 2, 1, 2, 1], 16
 open(folder + "/huge.flt", "wb").write(kernel([1 << 30] * 4 + [-(1 << 30)] + [1 << 30] * 4, -7))
 open(folder + "/wrongmark.flt", "wb").write(bytes([1, 3, 4]) + kernel([0] * 9, 0)[3:])
 PY
+# GIF files: ImageMagick (an animation with offsets, local tables and delays; an interlaced
+# frame; a transparent one; a bilevel one) and giflib's gifbuild (comments around a frame,
+# a transparent index, interlacing, a local table, a looping block).
+convert -seed 9 -size 12x7 plasma:fractal -depth 8 -colors 20 "$tmp/g0.ppm"
+convert -seed 10 -size 9x5 plasma:fractal -depth 8 -colors 7 "$tmp/g1.ppm"
+convert -delay 10 "$tmp/g0.ppm" -delay 25 -page +2+1 "$tmp/g1.ppm" -loop 0 "$out/gif_read/anim.gif"
+convert "$tmp/g0.ppm" -interlace GIF "$out/gif_read/interlaced.gif"
+convert "$tmp/g0.ppm" -alpha set -channel A -fx 'i<4&&j<3?0:1' +channel "$out/gif_read/transparent.gif"
+convert -size 10x3 pattern:gray50 -type bilevel "$out/gif_read/bilevel.gif"
+gifbuild "$(dirname "$0")/../tests/imaging/io/formats/gif/frames.gifbuild" > "$out/gif_read/gifbuild.gif"

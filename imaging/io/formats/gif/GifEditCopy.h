@@ -1,0 +1,26 @@
+#pragma once
+// What the GIF edits share: whole files in memory, and the start of every edited copy.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "imaging/io/formats/gif/GifBlocks.h"
+#include "platform/rtl/Streams.h"
+
+// The stream from its position to its end.
+std::vector<std::uint8_t> RestOfStream(TStream& Stream);
+// Opens the file (read, deny write; EFOpenError when it cannot) and reads it whole.
+std::vector<std::uint8_t> ReadWholeFile(const std::string& FileName);
+// Creates the file (EFCreateError when it cannot) with these bytes; EWriteError when it
+// takes fewer.
+void SaveWholeFile(const std::string& FileName, std::span<const std::uint8_t> Bytes);
+
+// The header with the version "89a", then the global table as far as the data hold it.
+std::vector<std::uint8_t> EditedGifStart(std::span<const std::uint8_t> Data, const TGifScreen& Screen);
+
+inline void AppendGifBytes(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> data, std::size_t from,
+                           std::size_t to) {
+  out.insert(out.end(), data.begin() + static_cast<std::ptrdiff_t>(from), data.begin() + static_cast<std::ptrdiff_t>(to));
+}

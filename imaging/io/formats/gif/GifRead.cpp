@@ -1,0 +1,245 @@
+#include <algorithm>
+#include <bit>
+#include <vector>
+
+#include "imaging/io/formats/FilterSupport.h"
+#include "imaging/io/formats/LZWHooks.h"
+#include "imaging/io/formats/FilterRasters.h"
+#include "imaging/io/formats/gif/GifBlocks.h"
+#include "imaging/io/formats/gif/GifEditCopy.h"
+#include "imaging/io/formats/gif/GifFilter.h"
+#include "imaging/io/formats/gif/GifProgress.h"
+#include "imaging/model/support/ScreenValues.h"
+#include "platform/rtl/FileStream.h"
+
+namespace {
+
+// LZW data expand at most about 2600 times (12-bit codes of strings up to 4096 bytes); an
+// index buffer larger than that of the data left, beyond the usual slack, is refused.
+constexpr std::int64_t kLZWMaxExpansion = 2600;
+
+bool IndexesFitData(std::int64_t pixels, std::int64_t dataBytes) {
+  return pixels <= kRasterSlackBytes + kLZWMaxExpansion * dataBytes;
+}
+
+// The graphic control of the wanted frame.
+struct GraphicControl {
+  std::uint8_t flags = 0;
+  std::int32_t delay = 0;
+  std::uint8_t transparent = 0;
+};
+
+GraphicControl GraphicControlOf(std::span<const std::uint8_t> values) {
+  GraphicControl control;
+  if (values.size() < kGifGraphicControlBytes) return control;
+  control.flags = values[0];
+  control.delay = LeWord(&values[1]);
+  control.transparent = values[3];
+  return control;
+}
+
+// Each sub-block's text up to its first NUL is one line; empty ones add none.
+void AddComments(std::span<const std::uint8_t> data, const TGifBlock& block, TStringList& comments) {
+  for (std::size_t at = block.Body; at < block.End && at < data.size() && data[at] != 0; at += 1 + data[at]) {
+    const std::size_t length = std::min<std::size_t>(data[at], data.size() - at - 1);
+    const auto* text = reinterpret_cast<const char*>(&data[at + 1]);
+    const std::size_t chars = std::find(text, text + length, '\0') - text;
+    if (chars > 0) comments.Add(AnsiString(text, chars));
+  }
+}
+
+// A frame without any table shows its indexes as grey levels.
+TGifPalette GreyPalette() {
+  TGifPalette palette;
+  for (std::size_t i = 0; i < palette.size(); ++i) {
+    const auto v = static_cast<std::uint8_t>(i);
+    palette[i] = TRGB{v, v, v};
+  }
+  return palette;
+}
+
+class FrameReader {
+ public:
+  FrameReader(TStream& stream, std::int32_t start, std::span<const std::uint8_t> data, TIOParamsVals& params,
+              TProgressRec& progress, bool& aborting)
+      : stream_(stream), start_(start), data_(data), params_(params), progress_(progress), aborting_(aborting) {}
+
+  void GlobalTable(const TGifScreen& screen) {
+    globalEntries_ = screen.TableEntries;
+    global_ = GifPaletteOf(data_, screen.TableAt, screen.TableEntries);
+  }
+  void Control(GraphicControl control) { control_ = control; }
+
+  // Fills the parameters of the image block and, unless ParamsOnly, the raster and mask.
+  void Read(const TGifBlock& block, TRKBitmap& bitmap, bool paramsOnly, TRKMask*& mask, bool noAlpha) {
+    ReportGifProgress(progress_, 30);
+    if (aborting_) return;
+    if (block.Body + kGifDescriptorBytes > data_.size()) {
+      aborting_ = true;
+      return;
+    }
+    const std::uint8_t* d = &data_[block.Body];
+    const std::int32_t width = LeWord(d + 4), height = LeWord(d + 6);
+    const std::uint8_t packed = d[8];
+    const std::size_t localEntries = GifTableEntries(packed);
+    std::size_t entries = localEntries ? localEntries : globalEntries_;
+    const TGifPalette palette = localEntries ? GifPaletteOf(data_, block.Body + kGifDescriptorBytes, localEntries)
+                                : entries  ? global_
+                                           : GreyPalette();
+    if (entries == 0) entries = palette.size();
+    params_.GIF_TransparentColor = palette[control_.transparent];
+    params_.GIF_XPos = LeWord(d);
+    params_.GIF_YPos = LeWord(d + 2);
+    params_.Width = width;
+    params_.Height = height;
+    params_.GIF_DelayTime = control_.delay;
+    params_.GIF_HasTransparentColor = (control_.flags & kGifTransparencyFlag) != 0;
+    params_.GIF_Interlaced = (packed & kGifInterlacedFlag) != 0;
+
+    std::vector<std::uint8_t> indexes;
+    if (!paramsOnly && !Decode(block, width, height, params_.GIF_Interlaced, indexes)) return;
+    ReportGifProgress(progress_, 70);
+    if (aborting_) return;
+    params_.BitsPerSample = std::countr_zero(entries);
+    KeepColorMap(params_, std::span<const TRGB>(palette.data(), entries));
+    if (paramsOnly) return;
+    Store(indexes, width, height, palette, bitmap);
+    if (!noAlpha) StoreMask(indexes, width, height, mask);
+    // Data cut short keep the pixels decoded, but the read has failed.
+    if (!block.Complete) aborting_ = true;
+  }
+
+ private:
+  bool Decode(const TGifBlock& block, std::int32_t width, std::int32_t height, bool interlaced,
+              std::vector<std::uint8_t>& indexes) {
+    const std::int64_t pixels = std::int64_t{width} * height;
+    const std::int64_t dataBytes = static_cast<std::int64_t>(data_.size()) - static_cast<std::int64_t>(block.Data);
+    const TGIFLZWDecompFunc decode = params_.GIF_LZWDecompress ? params_.GIF_LZWDecompress : DefGIF_LZWDECOMPFUNC;
+    if (pixels == 0 || dataBytes <= 0 || !IndexesFitData(pixels, dataBytes) || !decode) {
+      aborting_ = true;
+      return false;
+    }
+    indexes.assign(static_cast<std::size_t>(pixels), 0);
+    const std::int32_t at = start_ + static_cast<std::int32_t>(block.Data);
+    stream_.SetPosition(at);
+    decode(stream_, height, width, interlaced, indexes.data());
+    if (stream_.Position() == at) {
+      aborting_ = true;
+      return false;
+    }
+    return true;
+  }
+
+  // A table of exactly black then white gives a raster of bits; indexes beyond a two-entry
+  // table read black as they do in colour.
+  void Store(const std::vector<std::uint8_t>& indexes, std::int32_t width, std::int32_t height,
+             const TGifPalette& palette, TRKBitmap& bitmap) {
+    const TRGB black{0, 0, 0}, white{255, 255, 255};
+    const auto same = [](TRGB a, TRGB b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
+    const bool bits = params_.BitsPerSample == 1 && same(palette[0], black) && same(palette[1], white);
+    bitmap.Allocate(width, height, bits ? rk1g : rk24RGB);
+    for (std::int32_t y = 0; y < height; ++y) {
+      const std::uint8_t* in = indexes.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+      std::uint8_t* row = bitmap.GetScanLine(y);
+      if (bits) {
+        std::fill_n(row, (width + 7) / 8, 0);
+        for (std::int32_t x = 0; x < width; ++x)
+          if (in[x] == 1) row[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+      } else {
+        auto* out = reinterpret_cast<TRGB*>(row);
+        for (std::int32_t x = 0; x < width; ++x) out[x] = palette[in[x]];
+      }
+    }
+  }
+
+  void StoreMask(const std::vector<std::uint8_t>& indexes, std::int32_t width, std::int32_t height, TRKMask*& mask) {
+    if (!mask) mask = new TRKMask();
+    mask->AllocateBits(width, height, 8);
+    mask->Fill(255);
+    mask->Full = false;
+    if (!params_.GIF_HasTransparentColor) return;
+    for (std::int32_t y = 0; y < height; ++y) {
+      const std::uint8_t* in = indexes.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+      std::uint8_t* row = mask->GetScanLine(y);
+      for (std::int32_t x = 0; x < width; ++x)
+        if (in[x] == control_.transparent) row[x] = 0;
+    }
+  }
+
+  TStream& stream_;
+  std::int32_t start_;
+  std::span<const std::uint8_t> data_;
+  TIOParamsVals& params_;
+  TProgressRec& progress_;
+  bool& aborting_;
+  TGifPalette global_{};
+  std::size_t globalEntries_ = 0;
+  GraphicControl control_;
+};
+
+}  // namespace
+
+void ReadGifStream(TStream& Stream, TRKBitmap& Bitmap, std::int32_t& Count, TIOParamsVals& IOParams,
+                   TProgressRec& Progress, bool ParamsOnly, TRKMask*& AlphaMask, bool NoAlpha) {
+  bool localAbort = false;
+  bool& aborting = AbortFlag(Progress, localAbort);
+  ReportGifProgress(Progress, 0);
+  if (aborting) return;
+  const std::int32_t start = Stream.Position();
+  const std::vector<std::uint8_t> bytes = RestOfStream(Stream);
+  const std::span<const std::uint8_t> data(bytes);
+  if (!IsGifSignature(data)) {
+    aborting = true;
+    return;
+  }
+  IOParams.GIF_Version = AnsiString(reinterpret_cast<const char*>(data.data()), 6) + '\0';
+  IOParams.GIF_ScreenWidth = LeWord(&data[6]);
+  IOParams.GIF_ScreenHeight = LeWord(&data[8]);
+  IOParams.GIF_AspectRatio = data[12];
+  IOParams.DpiX = gSystemDPIX;
+  IOParams.DpiY = gSystemDPIY;
+  IOParams.SamplesPerPixel = 1;
+  const TGifScreen screen = GifScreenOf(data);
+  FrameReader frame(Stream, start, data, IOParams, Progress, aborting);
+  frame.GlobalTable(screen);
+  // A background index beyond the table reads black.
+  if (screen.TableEntries) IOParams.GIF_Background = GifPaletteOf(data, screen.TableAt, screen.TableEntries)[data[11]];
+  if (!screen.Complete || screen.End == data.size()) aborting = true;
+  Count = 0;
+  const std::int32_t wanted = IOParams.GIF_ImageIndex;
+  std::size_t at = screen.End;
+  while (!aborting) {
+    const TGifBlock block = GifBlockAt(data, at);
+    if (block.Kind == TGifBlock::TKind::Trailer) {
+      at = block.End;
+      break;
+    }
+    if (block.Kind == TGifBlock::TKind::Extension) {
+      if (block.Label == kGifGraphicControlLabel && Count == wanted) frame.Control(GraphicControlOf(GifFirstSubBlock(data, block)));
+      if (block.Label == kGifCommentLabel) AddComments(data, block, IOParams.GIF_Comments);
+    } else if (block.Kind == TGifBlock::TKind::Image) {
+      if (Count == wanted) frame.Read(block, Bitmap, ParamsOnly, AlphaMask, NoAlpha);
+      ++Count;
+    }
+    at = block.End;
+  }
+  Stream.SetPosition(start + static_cast<std::int32_t>(at));
+  IOParams.GIF_ImageCount = Count;
+  if (!aborting) ReportGifProgress(Progress, 100);
+}
+
+void ReadGif(const std::string& FileName, TRKBitmap& Bitmap, std::int32_t& Count, TIOParamsVals& IOParams,
+             TProgressRec& Progress, TRKMask*& AlphaMask, bool NoAlpha) {
+  TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
+  ReadGifStream(file, Bitmap, Count, IOParams, Progress, false, AlphaMask, NoAlpha);
+}
+
+bool IsGifStream(TStream& Stream) {
+  const std::int32_t start = Stream.Position();
+  std::uint8_t header[kGifHeaderBytes];
+  // The stream as a whole must be longer than a header, as format detection asks.
+  const bool gif = Stream.Size() > static_cast<std::int32_t>(kGifHeaderBytes) &&
+                   ReadExactly(Stream, header, kGifHeaderBytes) && IsGifSignature(header);
+  Stream.SetPosition(start);
+  return gif;
+}
