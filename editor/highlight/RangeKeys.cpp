@@ -63,7 +63,7 @@ bool RangeKeys::MayStartWithin(const DynInfoRec& rec) const {
 bool RangeKeys::FindStart(std::int32_t at, std::int32_t& scanEnd) {
   if (DynToLevel(AttributeAfter(par_, RecordsThrough(par_, at))) >= kMaxLevel) return false;
   const std::int32_t pairCount = ctx_.pairs.Count();
-  if (!ctx_.applyStartStopKeys || pairCount == 0) return AskHighlighterForStart(at, scanEnd);
+  if (!ctx_.applyStartStopKeys || pairCount == 0) return AskHighlighter(&TLexmHighlighter::FindStart, at, scanEnd);
 
   const std::int32_t longest = ctx_.pairs.LongestStart();
   const std::int32_t back = std::min(at, longest + 1);
@@ -115,27 +115,16 @@ bool RangeKeys::FindStart(std::int32_t at, std::int32_t& scanEnd) {
       return true;
     }
   }
-  return AskHighlighterForStart(at, scanEnd);
+  return AskHighlighter(&TLexmHighlighter::FindStart, at, scanEnd);
 }
 
-bool RangeKeys::AskHighlighterForStart(std::int32_t at, std::int32_t& scanEnd) {
+bool RangeKeys::AskHighlighter(Hook hook, std::int32_t at, std::int32_t& scanEnd) {
   if (!ctx_.highlighter) return false;
   TLexmNavigator nav(ctx_.store);
   TLexmNavigator stop(ctx_.store);
   nav.SetPos(par_->absOffset + at);
   stop.SetPos(par_->absOffset + scanEnd);
-  const bool found = ctx_.highlighter->FindStart(nav, stop, ctx_.pairs.Count());
-  if (found) scanEnd = stop.GetPos() - par_->absOffset;
-  return found;
-}
-
-bool RangeKeys::AskHighlighterForStop(std::int32_t at, std::int32_t& scanEnd) {
-  if (!ctx_.highlighter) return false;
-  TLexmNavigator nav(ctx_.store);
-  TLexmNavigator stop(ctx_.store);
-  nav.SetPos(par_->absOffset + at);
-  stop.SetPos(par_->absOffset + scanEnd);
-  const bool found = ctx_.highlighter->FindStop(nav, stop, ctx_.pairs.Count());
+  const bool found = (ctx_.highlighter->*hook)(nav, stop, ctx_.pairs.Count());
   if (found) scanEnd = stop.GetPos() - par_->absOffset;
   return found;
 }
@@ -174,7 +163,7 @@ bool RangeKeys::FindStop(std::int32_t at, std::int32_t& scanEnd) {
   if (!IsNestingRecord(range)) return false;
   const std::int32_t entry = range.keys[range.level];
   const std::int32_t k = entry - kPairEntryBase;
-  if (entry > 0 || k >= ctx_.pairs.Count()) return AskHighlighterForStop(at, scanEnd);
+  if (entry > 0 || k >= ctx_.pairs.Count()) return AskHighlighter(&TLexmHighlighter::FindStop, at, scanEnd);
   const StartStopInfo& pair = ctx_.pairs.Item(k);
   const std::int32_t stopLength = pair.stopLength;
   const std::int32_t opening = OpeningRecord(passed, range);

@@ -26,8 +26,9 @@ class RangeKeys {
   bool IsSeparatorAt(std::int32_t pos) const;
   bool MayStartWithin(const DynInfoRec& rec) const;
   void FoldWindow(std::int32_t from, std::int32_t to);
-  bool AskHighlighterForStart(std::int32_t at, std::int32_t& scanEnd);
-  bool AskHighlighterForStop(std::int32_t at, std::int32_t& scanEnd);
+  using Hook = bool (TLexmHighlighter::*)(TLexmNavigator&, TLexmNavigator&, std::int32_t);
+  // What the application's highlighter finds where the lists found nothing.
+  bool AskHighlighter(Hook hook, std::int32_t at, std::int32_t& scanEnd);
   DynInfoRec AttributeAroundRange(std::int32_t passed, std::int32_t level);
   std::int32_t OpeningRecord(std::int32_t passed, const DynInfoRec& range) const;
 

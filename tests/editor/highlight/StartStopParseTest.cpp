@@ -136,3 +136,52 @@ TEST(StartStopParse, NoRangeOpensAtTheDeepestLevel) {
 }
 
 }  // namespace
+
+namespace {
+
+// An application's highlighter that makes parentheses a range of its own (entry 1).
+class ParenHighlighter : public TLexmHighlighter {
+ public:
+  bool FindStart(TLexmNavigator& nav, TLexmNavigator& stopNav, std::int32_t) override {
+    for (std::int32_t pos = nav.GetPos(); pos < stopNav.GetPos(); ++pos) {
+      nav.SetPos(pos);
+      if (nav.GetText() != '(') continue;
+      DynInfoRec rec = nav.GetDynInfo();
+      rec.level = static_cast<std::int8_t>(DynToLevel(rec) + 1);
+      rec.style = kDynOwnsAttributes | kDynNesting;
+      rec.keys[rec.level] = 1;
+      rec.context = 8;
+      nav.AddDyn(rec);
+      stopNav.SetPos(pos + 1);
+      return true;
+    }
+    return false;
+  }
+  bool FindStop(TLexmNavigator& nav, TLexmNavigator& stopNav, std::int32_t) override {
+    for (std::int32_t pos = nav.GetPos(); pos < stopNav.GetPos(); ++pos) {
+      nav.SetPos(pos);
+      if (nav.GetText() != ')') continue;
+      nav.SetPos(pos + 1);
+      nav.AddDyn(DynInfoRec{});
+      stopNav.SetPos(pos + 1);
+      return true;
+    }
+    return false;
+  }
+};
+
+TEST(StartStopParse, TheHighlighterIsAskedWhereThePairsFindNothing) {
+  HighlightDoc doc("a (b) c\r\n(\r\n/* d */)");
+  AddComment(doc);
+  ParenHighlighter parens;
+  doc.ctx.highlighter = &parens;
+  doc.ParseAll();
+  // Its own range closes through it; a pair may open inside it and nests one level deeper.
+  EXPECT_EQ(doc.AllContexts(), (Pictures{"0088800", "8", "11111118"}));
+  const DynInfoRec comment = (*GetDynArray(doc.store.getParPointers(2)))[0];
+  EXPECT_EQ(comment.level, 1);
+  EXPECT_EQ(comment.keys[0], 1);
+  EXPECT_EQ(comment.keys[1], -32768);
+}
+
+}  // namespace
