@@ -306,8 +306,8 @@ void ApplyKeywordsIfDue(TLexmFormatSetup& setup, TParagraphsList& store, std::in
   if ((par->state & lxpKeywDone) || !ctx || !(ctx->applyKeyWords || ctx->highlighter)) return;
   TLexmNavigator start(store);
   TLexmNavigator stop(store);
-  start.SetPos(par->absOffset);
-  stop.SetPos(par->absOffset + GetParLength(par));
+  PlaceAt(start, parNb, 0);
+  PlaceAt(stop, parNb, GetParLength(par));
   ApplyKeywordsListP(*ctx, start, stop);
 }
 

@@ -126,8 +126,8 @@ class KeywordPass {
     rec.stopLength = static_cast<std::int16_t>(o.length);
     TLexmNavigator from(ctx_.store);
     TLexmNavigator to(ctx_.store);
-    from.SetPos(par->absOffset + o.offset);
-    to.SetPos(par->absOffset + o.offset + o.length);
+    PlaceAt(from, p, o.offset);
+    PlaceAt(to, p, o.offset + o.length);
     SetDynStyleP(ctx_.store, from, to, rec, true, false);
     for (TLexmNavigator* nav : {&startNav_, &stopNav_}) {
       if (nav->GetPos() > from.GetPos() && nav->GetPos() < to.GetPos()) nav->SetPos(to.GetPos());

@@ -65,3 +65,8 @@ void CarryAttributeTo(ParInfo* par, ParInfo* next) {
   // Re-storing the record next already holds would release its last reference first.
   if (start != GetStartDynAttrib(next)) SetStartDynAttrib(next, start, false);
 }
+
+void PlaceAt(TLexmNavigator& nav, std::int32_t parNb, std::int32_t offset) {
+  nav.setParNb(parNb);
+  nav.setParOffset(offset);
+}

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "editor/document/DynInfo.h"
+#include "editor/document/Navigator.h"
 #include "editor/document/ParInfo.h"
 
 // Records that stand at or before offset (inclusive: a record at offset is passed).
@@ -24,6 +25,9 @@ bool IsNestingRecord(const DynInfoRec& rec);
 bool IsUserAttribute(const DynInfoRec& rec);
 // Whether an end state reached by parsing is the one that stood there before.
 bool SameParseState(const DynInfoRec& a, const DynInfoRec& b);
+
+// Puts a navigator at an offset of a known paragraph without searching the store for it.
+void PlaceAt(TLexmNavigator& nav, std::int32_t parNb, std::int32_t offset);
 
 // Gives next, as its start attribute, the attribute in force at the end of par.
 void CarryAttributeTo(ParInfo* par, ParInfo* next);

@@ -122,8 +122,8 @@ bool RangeKeys::AskHighlighter(Hook hook, std::int32_t at, std::int32_t& scanEnd
   if (!ctx_.highlighter) return false;
   TLexmNavigator nav(ctx_.store);
   TLexmNavigator stop(ctx_.store);
-  nav.SetPos(par_->absOffset + at);
-  stop.SetPos(par_->absOffset + scanEnd);
+  PlaceAt(nav, parNb_, at);
+  PlaceAt(stop, parNb_, scanEnd);
   const bool found = (ctx_.highlighter->*hook)(nav, stop, ctx_.pairs.Count());
   if (found) scanEnd = stop.GetPos() - par_->absOffset;
   return found;

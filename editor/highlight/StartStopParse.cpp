@@ -114,7 +114,7 @@ void ApplyStartStopKeyListP(TLexmHighlightContext& ctx, TLexmNavigator& startNav
     if (last + 1 < store.Count()) MarkForLaterParse(store, last + 1);
     break;
   }
-  stopNav.SetPos(store.getParPointers(last)->absOffset + limit);
+  PlaceAt(stopNav, last, limit);
   if (pass.Changed()) {
     store.LinesPatched = false;
     if (ctx.navigators) ctx.navigators->InvalidateNavs(startPos, last);
@@ -129,8 +129,8 @@ void ParseStartStopNow(TLexmHighlightContext& ctx, std::int32_t last, DynInfoRec
     if (par->state & lxpSSDone) continue;
     TLexmNavigator start(ctx.store);
     TLexmNavigator stop(ctx.store);
-    start.SetPos(par->absOffset);
-    stop.SetPos(par->absOffset + GetParLength(par));
+    PlaceAt(start, p, 0);
+    PlaceAt(stop, p, GetParLength(par));
     ApplyStartStopKeyListP(ctx, start, stop, endAttr);
   }
   ctx.store.ParsedUpTo = std::max(ctx.store.ParsedUpTo, last);
