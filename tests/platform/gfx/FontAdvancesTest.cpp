@@ -6,7 +6,6 @@
 #include <QFontMetrics>
 #include <string>
 
-#include "platform/rtl/CodePage.h"
 
 namespace {
 
@@ -31,7 +30,7 @@ TEST(FontAdvances, ARunIsAsWideAsTheSumOfItsAdvances) {
   TFont font = Mono();
   font.Name = "DejaVu Sans";
   const TFontAdvances table(font);
-  const std::string text = "Wiggly " + std::string("текст"_ansi);
+  const std::string text = "Wiggly \xF2\xE5\xEA\xF1\xF2";  // "текст" in the code page
   std::int32_t sum = 0;
   for (const char c : text) sum += table.Advance(static_cast<unsigned char>(c));
   EXPECT_EQ(table.Width(text.data(), static_cast<std::int32_t>(text.size())), sum);
