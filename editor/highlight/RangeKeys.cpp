@@ -55,9 +55,10 @@ bool RangeKeys::MatchesAt(const std::string& key, bool matchCase, std::int32_t p
 }
 
 // Inside a range of a pair only its stop key counts; keywords and the highlighter's own
-// ranges may hold starts.
+// ranges may hold starts, unless they are already at the deepest level.
 bool RangeKeys::MayStartWithin(const DynInfoRec& rec) const {
-  return !IsNestingRecord(rec) || rec.keys[rec.level] >= -1;
+  const std::int32_t level = DynToLevel(rec);
+  return level < 0 || (level < kMaxLevel && rec.keys[level] >= -1);
 }
 
 bool RangeKeys::FindStart(std::int32_t at, std::int32_t& scanEnd) {
@@ -160,7 +161,7 @@ DynInfoRec RangeKeys::AttributeAroundRange(std::int32_t passed, std::int32_t lev
 bool RangeKeys::FindStop(std::int32_t at, std::int32_t& scanEnd) {
   const std::int32_t passed = RecordsThrough(par_, at);
   const DynInfoRec range = AttributeAfter(par_, passed);
-  if (!IsNestingRecord(range)) return false;
+  if (!IsNestingRecord(range) || range.level >= kDynKeyDepth) return false;
   const std::int32_t entry = range.keys[range.level];
   const std::int32_t k = entry - kPairEntryBase;
   if (entry > 0 || k >= ctx_.pairs.Count()) return AskHighlighter(&TLexmHighlighter::FindStop, at, scanEnd);
