@@ -43,6 +43,24 @@ struct HighlightDoc {
     ParseStartStopNow(ctx, store.Count() - 1, saved);
   }
 
+  // The same edit, re-parsed from the start of its first paragraph to the end of its last,
+  // which is always wide enough to cover every key the edit touched.
+  void EditWholeParagraphs(std::int32_t from, std::int32_t to, const std::string& text) {
+    TLexmNavigator start(store);
+    TLexmNavigator stop(store);
+    start.SetPos(from);
+    stop.SetPos(to);
+    std::int32_t charDelta = 0;
+    std::int32_t lineDelta = 0;
+    bool hit = false;
+    store.InsertBuf(text.c_str(), start, stop, false, false, charDelta, lineDelta, hit);
+    start.setParNb(start.GetParNb());
+    stop.setParOffset(GetParLength(stop.GetPar()));
+    DynInfoRec saved;
+    ApplyStartStopKeyListP(ctx, start, stop, saved);
+    ParseStartStopNow(ctx, store.Count() - 1, saved);
+  }
+
   void MarkAllFormatted() {
     for (std::int32_t p = 0; p < store.Count(); ++p) store.getParPointers(p)->state |= lxpFormatted;
   }
