@@ -36,8 +36,10 @@ class LineWalk {
     const auto c = static_cast<unsigned char>(par_->text[offset_]);
     if (codesOff_ && IsStyleCode(c)) return 0;
     if (c == '\t') {
-      const std::int32_t stop = layout_.tabStops > 0 ? layout_.tabStops * std::max(layout_.avgCharWidth, 1)
-                                                     : std::max(-layout_.tabStops, 1);
+      // A tab width of 0 counts as one column.
+      const std::int32_t stop = layout_.tabStops >= 0
+                                    ? std::max(layout_.tabStops, 1) * std::max(layout_.avgCharWidth, 1)
+                                    : -layout_.tabStops;
       return (width_ / stop + 1) * stop - width_;
     }
     const TLexmFontStyles style = EffectiveStyle();

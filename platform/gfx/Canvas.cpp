@@ -10,6 +10,7 @@
 #include "platform/gfx/BitmapImage.h"
 #include "platform/gfx/PenStroke.h"
 #include "platform/gfx/QtColor.h"
+#include "platform/gfx/QtFont.h"
 #include "platform/gfx/QtText.h"
 
 namespace {
@@ -112,14 +113,6 @@ bool CutSpans(Span& cut, Span& other, double limit) {
   other.length = (end - start) * scale;
   cut = Span{start, end - start};
   return true;
-}
-
-QFont QtFont(const TFont& font) {
-  QFont qfont(QString::fromStdString(font.Name), font.Size);
-  qfont.setBold(font.Style & fsBold);
-  qfont.setItalic(font.Style & fsItalic);
-  qfont.setUnderline(font.Style & fsUnderline);
-  return qfont;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <charconv>
+#include <climits>
 #include <cmath>
 
 std::string FloatToStr(double value) {
@@ -20,4 +21,26 @@ std::string FloatToStr(double value) {
   while (i + 1 < text.size() && text[i] == '0') ++i;
   out.append(text, i, std::string::npos);
   return out;
+}
+
+std::int32_t StrToInt(const std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  const bool negative = i < text.size() && text[i] == '-';
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+  int base = 10;
+  if (i < text.size() && text[i] == '$') {
+    base = 16;
+    ++i;
+  }
+  std::int64_t value = 0;
+  const char* first = text.data() + i;
+  const char* last = text.data() + text.size();
+  const auto result = std::from_chars(first, last, value, base);
+  if (first == last || *first == '-' || result.ec != std::errc() || result.ptr != last) {
+    throw EConvertError("'" + text + "' is not a valid integer value");
+  }
+  if (negative) value = -value;
+  if (value < INT32_MIN || value > INT32_MAX) throw EConvertError("'" + text + "' is not a valid integer value");
+  return static_cast<std::int32_t>(value);
 }

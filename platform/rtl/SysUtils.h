@@ -1,6 +1,7 @@
 #pragma once
 // The framework's exception class and the number-to-text conversions the settings use.
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -16,6 +17,16 @@ class ERangeError : public Exception {
  public:
   using Exception::Exception;
 };
+
+// A text that is not the number it should be.
+class EConvertError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// Decimal (or $-prefixed hexadecimal) signed 32-bit integer, leading blanks allowed;
+// anything else raises EConvertError "'<text>' is not a valid integer value".
+std::int32_t StrToInt(const std::string& text);
 
 // Shortest decimal form with at most 15 significant digits, '.' as separator
 // (the decimal separator of the C locale, which is the system's on this platform).

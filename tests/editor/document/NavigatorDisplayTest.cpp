@@ -47,6 +47,18 @@ TEST(NavigatorDisplay, XOfEachOffsetWithTabsAndCodes) {
   EXPECT_EQ(nav.GetDisplayX(), 25);
 }
 
+TEST(NavigatorDisplay, ATabWidthOfZeroCountsAsOneColumn) {
+  TParagraphsList store;
+  LoadText(store, "a\tb");
+  TLexmNavLayout layout = Layout();
+  layout.tabStops = 0;
+  TLexmNavigator nav(store, nullptr, &layout);
+  nav.SetPos(2);
+  EXPECT_EQ(nav.GetDisplayX(), 5 + 20);  // a to 10, the tab to the next 10-pixel stop
+  layout.tabStops = -25;
+  EXPECT_EQ(nav.GetDisplayX(), 5 + 25);
+}
+
 TEST(NavigatorDisplay, XToTheNearestCharacterBoundary) {
   TParagraphsList store;
   LoadText(store, "abc\tz");

@@ -44,3 +44,19 @@ TEST(SysUtilsFloatToStr, IgnoresTheProcessLocale) {
 }
 
 }  // namespace
+
+TEST(SysUtilsStrToInt, ReadsSignedDecimalAndDollarHexWithinThirtyTwoBits) {
+  EXPECT_EQ(StrToInt("0"), 0);
+  EXPECT_EQ(StrToInt("  -17"), -17);
+  EXPECT_EQ(StrToInt("+2147483647"), 2147483647);
+  EXPECT_EQ(StrToInt("-2147483648"), INT32_MIN);
+  EXPECT_EQ(StrToInt("$1FFFFFFF"), 0x1FFFFFFF);
+  for (const char* bad : {"", " ", "12 ", "1a", "--5", "2147483648", "$", "0x10", "-"}) {
+    EXPECT_THROW(StrToInt(bad), EConvertError) << '"' << bad << '"';
+  }
+  try {
+    StrToInt("x1");
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.Message(), "'x1' is not a valid integer value");
+  }
+}

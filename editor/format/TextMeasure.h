@@ -1,0 +1,21 @@
+#pragma once
+// What the paragraph formatter measures text through: a canvas with the font of an
+// effective style selected.
+
+#include <cstdint>
+
+#include "editor/document/StyleCodes.h"
+
+class TLexmTextMeasure {
+ public:
+  virtual ~TLexmTextMeasure() = default;
+  // Selects the font of an effective style: bits 0..3 the font styles, bit 5 the alternate font.
+  virtual void SelectStyle(TLexmFontStyles style) = 0;
+  // The extent of a run in the selected font.
+  virtual std::int32_t TextExtent(const char* text, std::int32_t count) = 0;
+  virtual std::int32_t AverageCharWidth() = 0;
+};
+
+// The width of a run measured in pieces of at most maxRun characters (the most one
+// measuring call of the platform takes).
+std::int32_t GetTextWidth(TLexmTextMeasure& measure, const char* text, std::int32_t count, std::int32_t maxRun);

@@ -1,0 +1,9 @@
+#include "platform/gfx/QtFont.h"
+
+QFont QtFont(const TFont& font) {
+  QFont qfont(QString::fromStdString(font.Name), font.Size);
+  qfont.setBold(font.Style & fsBold);
+  qfont.setItalic(font.Style & fsItalic);
+  qfont.setUnderline(font.Style & fsUnderline);
+  return qfont;
+}
