@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 #include "imaging/model/support/ScreenValues.h"
@@ -72,6 +73,10 @@ class TRKView : public TCustomControl {
   TColor Background = clBtnFace;
   std::int32_t DPIX = 0;
   std::int32_t DPIY = 0;
+  // Held by an I/O worker thread while it writes the view's image; the view neither lays
+  // itself out nor paints its image while it cannot take it (the worker posts RKM_UPDATE
+  // when it is done).
+  std::recursive_mutex ImageWriteLock;
   TNotifyEvent OnMouseEnter;
   TNotifyEvent OnMouseLeave;
 

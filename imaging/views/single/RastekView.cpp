@@ -108,6 +108,8 @@ void TRastekView::UpdateRect(const TRect& Rect) {
 }
 
 void TRastekView::Update() {
+  std::unique_lock<std::recursive_mutex> writing(ImageWriteLock, std::try_to_lock);
+  if (!writing.owns_lock()) return;
   ++layoutDepth_;
   try {
     Layout();
