@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "imaging/io/detection/StreamHeader.h"
+#include "imaging/io/formats/BuiltInFileTypes.h"
 
 namespace {
 
@@ -48,4 +49,30 @@ TStreamPayload LocateTiffPayload(TStream& Stream, bool StreamHeaders) {
   if (!StreamHeaders) return ToStreamEnd(Stream, start);
   const TStreamHeader header = PeekHeader(Stream, start);
   return header.TagIs(kTiffStreamTag) ? AfterHeader(Stream, start, header) : TStreamPayload{};
+}
+
+TStreamPayload LocateStreamPayload(std::int32_t FileType, TStream& Stream, bool StreamHeaders) {
+  switch (FileType) {
+    case rkftJPEG:
+      return LocateJpegPayload(Stream);
+    case rkftPCX:
+      return LocatePcxPayload(Stream, StreamHeaders);
+    case rkftTIFF:
+      return LocateTiffPayload(Stream, StreamHeaders);
+    default:
+      return ToStreamEnd(Stream, Stream.Position());
+  }
+}
+
+const char* StreamHeaderTag(std::int32_t FileType) {
+  switch (FileType) {
+    case rkftJPEG:
+      return kJpegStreamTag;
+    case rkftPCX:
+      return kPcxStreamTag;
+    case rkftTIFF:
+      return kTiffStreamTag;
+    default:
+      return nullptr;
+  }
 }

@@ -26,3 +26,10 @@ TStreamPayload LocateJpegPayload(TStream& Stream);
 // whose data run to the stream's end.
 TStreamPayload LocatePcxPayload(TStream& Stream, bool StreamHeaders);
 TStreamPayload LocateTiffPayload(TStream& Stream, bool StreamHeaders);
+
+// The payload of a stream load of a built-in type: JPEG, PCX and TIFF as above, the others
+// from the position to the stream's end.
+TStreamPayload LocateStreamPayload(std::int32_t FileType, TStream& Stream, bool StreamHeaders);
+// The tag of the header a stream save of the type writes with stream headers on; null for
+// types that have none.
+const char* StreamHeaderTag(std::int32_t FileType);
