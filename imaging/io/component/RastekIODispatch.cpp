@@ -1,6 +1,8 @@
 // Loading and saving by file name, type number and content: the built-in formats go to their
 // per-format methods, everything else to the functions a host registered.
 
+#include <functional>
+
 #include "imaging/io/component/RastekIO.h"
 #include "imaging/io/detection/FormatDetection.h"
 #include "imaging/io/dispatch/ExtensionChains.h"
@@ -19,6 +21,25 @@ PRKFileFormatInfo HostRecord(PRKFileFormatInfo Info) {
 PRKFileFormatInfo HostRecordOfName(const AnsiString& FileName) {
   const AnsiString extension = LowerFileExtension(FileName);
   return HostRecord(extension.empty() ? nullptr : RKFileFormatGetInfo2(extension.substr(1)));
+}
+
+// The reader a host registered for the type, after the record's per-file information is
+// cleared as a load by type does first; null when there is none.
+TRKReadImageStream HostReaderOfType(TIOParamsVals& IOParams, std::int32_t FileType) {
+  IOParams.ResetInfo();
+  IOParams.FileName.clear();
+  IOParams.FileType = rkftNone;
+  const PRKFileFormatInfo record = HostRecord(RKFileFormatGetInfo(FileType));
+  return record ? record->ReadFunction : nullptr;
+}
+
+// A host's reader inside the load frame; host formats carry no transparency.
+std::function<std::unique_ptr<TRKMask>(TStream&, TRKBitmap&, TProgressRec&)> RegistryLoadFilter(
+    TRKReadImageStream Read, TIOParamsVals& IOParams) {
+  return [Read, &IOParams](TStream& Stream, TRKBitmap& Raster, TProgressRec& Progress) {
+    Read(Stream, Raster, IOParams, Progress, false);
+    return std::unique_ptr<TRKMask>();
+  };
 }
 
 // The built-in types a stream can be loaded as.
@@ -129,19 +150,12 @@ void TRastekIO::LoadFileFromRegistry(const AnsiString& FileName) {
 
 void TRastekIO::LoadFileFormatFromRegistry(const AnsiString& FileName, std::int32_t FileType) {
   if (StartedAsync([this, FileName, FileType] { LoadFromFileFormat(FileName, FileType); })) return;
-  IOParams->ResetInfo();
-  IOParams->FileName.clear();
-  IOParams->FileType = rkftNone;
-  const PRKFileFormatInfo record = HostRecord(RKFileFormatGetInfo(FileType));
-  if (!record || !record->ReadFunction) {
+  const TRKReadImageStream read = HostReaderOfType(*IOParams, FileType);
+  if (!read) {
     EndFailed();
     return;
   }
-  const TRKReadImageStream read = record->ReadFunction;
-  LoadFileFrame(FileName, {record->FileType, true}, [this, read](TStream& Stream, TRKBitmap& Raster, TProgressRec& Progress) {
-    read(Stream, Raster, *IOParams, Progress, false);
-    return std::unique_ptr<TRKMask>();
-  });
+  LoadFileFrame(FileName, {FileType, true}, RegistryLoadFilter(read, *IOParams));
 }
 
 void TRastekIO::LoadStreamFromRegistry(TStream& Stream, std::int32_t FileType, bool Detected) {
@@ -152,19 +166,12 @@ void TRastekIO::LoadStreamFromRegistry(TStream& Stream, std::int32_t FileType, b
           LoadFromStreamFormat(Stream, FileType);
       }))
     return;
-  IOParams->ResetInfo();
-  IOParams->FileName.clear();
-  IOParams->FileType = rkftNone;
-  const PRKFileFormatInfo record = HostRecord(RKFileFormatGetInfo(FileType));
-  if (!record || !record->ReadFunction) {
+  const TRKReadImageStream read = HostReaderOfType(*IOParams, FileType);
+  if (!read) {
     EndFailed();
     return;
   }
-  const TRKReadImageStream read = record->ReadFunction;
-  LoadStreamFrame(Stream, {record->FileType, true}, [this, read](TStream& s, TRKBitmap& Raster, TProgressRec& Progress) {
-    read(s, Raster, *IOParams, Progress, false);
-    return std::unique_ptr<TRKMask>();
-  });
+  LoadStreamFrame(Stream, {FileType, true}, RegistryLoadFilter(read, *IOParams));
 }
 
 void TRastekIO::SaveFileToRegistry(const AnsiString& FileName) {

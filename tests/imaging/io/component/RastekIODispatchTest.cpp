@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -16,6 +15,7 @@
 namespace {
 
 using image_tools::ReadFile;
+using image_tools::SamePixels;
 using image_tools::ToolDir;
 using image_tools::WriteFile;
 
@@ -26,14 +26,6 @@ void Paint(TRKBitmap& raster) {
     for (std::int32_t x = 0; x < 6; ++x)
       raster.SetPixels_rk24RGB(x, y, TRGB{static_cast<std::uint8_t>(x * 40), static_cast<std::uint8_t>(y * 60),
                                           static_cast<std::uint8_t>(200 - x * 10)});
-}
-
-bool SamePixels(TRKBitmap& a, TRKBitmap& b) {
-  if (a.Width != b.Width || a.Height != b.Height) return false;
-  for (std::int32_t y = 0; y < a.Height; ++y)
-    for (std::int32_t x = 0; x < a.Width; ++x)
-      if (std::memcmp(a.GetPPixels_rk24RGB(x, y), b.GetPPixels_rk24RGB(x, y), sizeof(TRGB)) != 0) return false;
-  return true;
 }
 
 class Dispatch : public HostFormatTest {

@@ -2,7 +2,6 @@
 // and types without a filter.
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 #include "imaging/io/dispatch/BuiltInFilters.h"
 #include "imaging/io/formats/BuiltInFileTypes.h"
@@ -19,14 +18,6 @@ void Paint(TRKBitmap& raster) {
     for (std::int32_t x = 0; x < 5; ++x)
       raster.SetPixels_rk24RGB(x, y, TRGB{static_cast<std::uint8_t>(x * 40), static_cast<std::uint8_t>(y * 60),
                                           static_cast<std::uint8_t>((x + y) * 20)});
-}
-
-bool SamePixels(TRKBitmap& a, TRKBitmap& b) {
-  if (a.Width != b.Width || a.Height != b.Height) return false;
-  for (std::int32_t y = 0; y < a.Height; ++y)
-    for (std::int32_t x = 0; x < a.Width; ++x)
-      if (std::memcmp(a.GetPPixels_rk24RGB(x, y), b.GetPPixels_rk24RGB(x, y), sizeof(TRGB)) != 0) return false;
-  return true;
 }
 
 TEST(BuiltInFilters, EachFormatReadsBackWhatItWrote) {
