@@ -71,7 +71,8 @@ void TRastekIO::WaitThreads(bool Abort) {
     workers_.AbortQueued();
     Aborting = true;
   }
-  workers_.Wait();
+  // A worker cannot wait for itself.
+  if (!IsInsideAsyncThreads()) workers_.Wait();
 }
 
 bool TRastekIO::StartedAsync(std::function<void()> Call) {

@@ -70,7 +70,7 @@ class TRastekIO : public TRKAttachingComponent, public TIOParamsOwner {
   bool IsInsideAsyncThreads() const;
   std::int32_t GetAsyncRunning() const;
   std::int32_t GetThreadsCount() const;
-  // Returns when no worker is left. Abort sets Aborting, which the running call's filter
+  // Returns when no worker is left (on a worker: at once). Abort sets Aborting, which the running call's filter
   // sees at its next progress report, and drops the calls still waiting for their turn
   // (each ends failed, with its finish-work step).
   void WaitThreads(bool Abort);

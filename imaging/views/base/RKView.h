@@ -81,6 +81,10 @@ class TRKView : public TCustomControl {
   TNotifyEvent OnMouseLeave;
 
  protected:
+  // Tells the observers that the view goes away (Destroying true), once. A view whose
+  // destructor frees its image calls it first, so that components writing the image on
+  // worker threads are done before it goes.
+  void CallDestroyingEvents();
   void MouseEnter() override;
   void MouseLeave() override;
 

@@ -36,6 +36,7 @@ TRastekView::TRastekView(TComponent* Owner) : TRKView(Owner) {
 }
 
 TRastekView::~TRastekView() {
+  CallDestroyingEvents();
   // The raster wraps the framework bitmap and must go first.
   raster_.reset();
 }

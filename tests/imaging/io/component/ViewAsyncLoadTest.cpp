@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "tests/imaging/io/component/HostFormat.h"
 #include "tests/imaging/views/ViewFixture.h"
 #include "tests/support/Gate.h"
@@ -53,6 +55,33 @@ TEST_F(ViewAsyncLoad, ThePaintingViewWaitsForTheWorkersImage) {
   EXPECT_EQ(view->ImageWidth, 60);
   EXPECT_EQ(view->ImageHeight, 50);
   EXPECT_EQ(BlueAtImageOrigin(), 0xC0);
+}
+
+// Closing a view while its image loads: the view waits for the worker before it frees
+// the image, and the component forgets it.
+TEST_F(ViewAsyncLoad, AViewFreedDuringALoadWaitsForTheWorker) {
+  io->SetAttachedRastek(view);
+  io->RunAsync = true;
+  int finishes = 0;
+  io->OnFinishWork = [&](TObject*) { ++finishes; };
+  Gate writing;
+  Gate goOn;
+  HostHooks().DuringRead = [&](TRKBitmap& Raster, TProgressRec&) {
+    writing.Open();
+    goOn.Pass();
+    Raster.Fill(0x808080);
+  };
+  PutBytes(file, HostFile(60, 50, rk24RGB, 0x20));
+  io->LoadFromStreamType(file, kHostFileType);
+  writing.Pass();
+  std::thread opener([&] { goOn.Open(); });
+  delete view;
+  view = nullptr;
+  opener.join();
+  EXPECT_EQ(finishes, 1);
+  EXPECT_EQ(io->AttachedRastek(), nullptr);
+  EXPECT_EQ(io->GetAsyncRunning(), 0);
+  app.ProcessMessages();
 }
 
 }  // namespace
