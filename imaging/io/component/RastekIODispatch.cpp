@@ -61,7 +61,7 @@ void TRastekIO::LoadFromFile(const AnsiString& FileName) {
   }
   const std::int32_t type = LoadChainFileType(LowerFileExtension(FileName));
   if (type != rkftNone)
-    LoadFromFileFormat(FileName, type);
+    LoadBuiltInFile(FileName, type);
   else
     LoadFileFromRegistry(FileName);
 }
