@@ -252,3 +252,16 @@ convert "$tmp/g0.ppm" -interlace GIF "$out/gif_read/interlaced.gif"
 convert "$tmp/g0.ppm" -alpha set -channel A -fx 'i<4&&j<3?0:1' +channel "$out/gif_read/transparent.gif"
 convert -size 10x3 pattern:gray50 -type bilevel "$out/gif_read/bilevel.gif"
 gifbuild "$(dirname "$0")/../tests/imaging/io/formats/gif/frames.gifbuild" > "$out/gif_read/gifbuild.gif"
+# Detection and the dispatch's readers: the other readers' seeds, and a TIFF and a PCX behind
+# the 12-byte stream headers.
+for d in bmp_read png_read ico_read tiff_read tga_read pcx_read pnm_read jpeg_reader; do
+  for f in "$out/$d"/*; do cp "$f" "$out/detect_read/${d}_$(basename "$f")"; done
+done
+for pair in "TIFF tiff_read/$(ls "$out/tiff_read" | head -1)" "PCX2 pcx_read/rgb.pcx"; do
+  set -- $pair
+  /usr/bin/python3 -c "
+import struct, sys
+body = open(sys.argv[2], 'rb').read()
+sys.stdout.buffer.write(sys.argv[1].encode() + struct.pack('<ii', 0, len(body)) + body)" "$1" "$out/$2" \
+    > "$out/detect_read/header_$1"
+done

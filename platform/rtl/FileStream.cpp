@@ -16,7 +16,9 @@ TFileStream::TFileStream(const std::string& FileName, WORD Mode) {
     if (fd_ < 0) throw EFCreateError("Cannot create file \"" + FileName + "\". " + Reason());
     return;
   }
-  fd_ = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+  constexpr WORD kAccessBits = 0x0003;
+  const int access = (Mode & kAccessBits) == fmOpenReadWrite ? O_RDWR : O_RDONLY;
+  fd_ = ::open(FileName.c_str(), access | O_CLOEXEC);
   if (fd_ < 0) throw EFOpenError("Cannot open file \"" + FileName + "\". " + Reason());
 }
 
@@ -37,4 +39,9 @@ std::int32_t TFileStream::Write(const void* Buffer, std::int32_t Count) {
 std::int32_t TFileStream::Seek(std::int32_t Offset, WORD Origin) {
   const int whence = Origin == soFromCurrent ? SEEK_CUR : Origin == soFromEnd ? SEEK_END : SEEK_SET;
   return static_cast<std::int32_t>(::lseek(fd_, Offset, whence));
+}
+
+void TFileStream::SetSize(std::int32_t NewSize) {
+  if (NewSize < 0 || ::ftruncate(fd_, NewSize) != 0)
+    throw EWriteError("Cannot set the file's size. " + Reason());
 }

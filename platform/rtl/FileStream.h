@@ -9,6 +9,7 @@
 #include "platform/rtl/Streams.h"
 
 constexpr WORD fmOpenRead = 0x0000;
+constexpr WORD fmOpenReadWrite = 0x0002;
 constexpr WORD fmShareDenyWrite = 0x0020;
 // Creates the file, or truncates it when it exists, and opens it for reading and writing.
 constexpr WORD fmCreate = 0xFF00;
@@ -24,7 +25,8 @@ class EFOpenError : public EStreamError {
 
 class TFileStream : public TStream {
  public:
-  // fmCreate, or fmOpenRead with any share flags (read only). Raises EFCreateError (fmCreate) or EFOpenError when the file cannot be had.
+  // fmCreate, or fmOpenRead or fmOpenReadWrite with any share flags. Raises EFCreateError
+  // (fmCreate) or EFOpenError when the file cannot be had.
   TFileStream(const std::string& FileName, WORD Mode);
   ~TFileStream() override;
   TFileStream(const TFileStream&) = delete;
@@ -33,6 +35,8 @@ class TFileStream : public TStream {
   std::int32_t Read(void* Buffer, std::int32_t Count) override;
   std::int32_t Write(const void* Buffer, std::int32_t Count) override;
   std::int32_t Seek(std::int32_t Offset, WORD Origin) override;
+  // Cuts or extends (with zeros) a file opened for writing; the position stays.
+  void SetSize(std::int32_t NewSize) override;
 
  private:
   int fd_ = -1;

@@ -170,6 +170,18 @@ inline ::testing::AssertionResult SamePixels(TRKBitmap& raster, const RgbaImage&
   return ::testing::AssertionSuccess();
 }
 
+// Every pixel of one raster equals the other's.
+inline ::testing::AssertionResult SamePixels(TRKBitmap& raster, TRKBitmap& expected) {
+  RgbaImage img{expected.Width, expected.Height, {}};
+  for (std::int32_t y = 0; y < expected.Height; ++y)
+    for (std::int32_t x = 0; x < expected.Width; ++x) {
+      std::uint8_t c[3];
+      RasterRgb(expected, x, y, c);
+      img.rgba.insert(img.rgba.end(), {c[0], c[1], c[2], 255});
+    }
+  return SamePixels(raster, img);
+}
+
 // Writes the raster (rk1g or rk24RGB) as a binary PPM for the tools to read.
 inline void WritePpm(TRKBitmap& raster, const std::string& path) {
   std::string out = "P6\n" + std::to_string(raster.Width) + " " + std::to_string(raster.Height) + "\n255\n";

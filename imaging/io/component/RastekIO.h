@@ -91,6 +91,99 @@ class TRastekIO : public TRKAttachingComponent, public TIOParamsOwner {
   TNotifyEvent OnFinishWork;
   TRKDoPreviewsEvent OnDoPreviews;
 
+  // ---- Dispatch: loading and saving by file name, type number and content; the
+  // per-format loads and saves; parameter reads; pages added to multi-image files. ----
+  // Outcomes are reported through Aborting. File names beginning with "http://" go to
+  // LoadFromURL. Formats a host registers are reached through the registry when a name's
+  // extension or a type number is not one of the built-in formats'.
+  virtual void LoadFromFile(const AnsiString& FileName);
+  virtual void SaveToFile(const AnsiString& FileName);
+  virtual void LoadFromFileFormat(const AnsiString& FileName, std::int32_t FileType);
+  // Detects the format from the stream's position and loads from there.
+  virtual void LoadFromStream(TStream& Stream);
+  virtual void LoadFromStreamFormat(TStream& Stream, std::int32_t FileType);
+  virtual void SaveToStream(TStream& Stream, std::int32_t FileType);
+  // Fill IOParams only; the image is left alone. A failure leaves FileType 0; nothing raises.
+  virtual void ParamsFromFile(const AnsiString& FileName);
+  virtual void ParamsFromFileFormat(const AnsiString& FileName, std::int32_t FileType);
+  virtual void ParamsFromStream(TStream& Stream);
+  virtual void ParamsFromStreamFormat(TStream& Stream, std::int32_t FileType);
+  // Loading from HTTP addresses is not part of the library yet: it fails.
+  void LoadFromURL(const AnsiString& URL);
+
+  // The TIFF and GIF loads return the pages or frames of the file (-1 when handed to a
+  // worker). With StreamHeaders the stream forms of TIFF, JPEG and PCX expect and write the
+  // 12-byte stream header; a JPEG stream's header is looked for always.
+  std::int32_t LoadFromFileTIFF(const AnsiString& FileName);
+  std::int32_t LoadFromStreamTIFF(TStream& Stream);
+  std::int32_t LoadFromFileGif(const AnsiString& FileName);
+  std::int32_t LoadFromStreamGif(TStream& Stream);
+  void LoadFromFileJpeg(const AnsiString& FileName);
+  void LoadFromStreamJpeg(TStream& Stream);
+  void LoadFromFilePCX(const AnsiString& FileName);
+  void LoadFromStreamPCX(TStream& Stream);
+  void LoadFromFileBMP(const AnsiString& FileName);
+  void LoadFromStreamBMP(TStream& Stream);
+  void LoadFromFileICO(const AnsiString& FileName);
+  void LoadFromStreamICO(TStream& Stream);
+  void LoadFromFileCUR(const AnsiString& FileName);
+  void LoadFromStreamCUR(TStream& Stream);
+  void LoadFromFilePNG(const AnsiString& FileName);
+  void LoadFromStreamPNG(TStream& Stream);
+  void LoadFromFileTGA(const AnsiString& FileName);
+  void LoadFromStreamTGA(TStream& Stream);
+  void LoadFromFilePXM(const AnsiString& FileName);
+  void LoadFromStreamPXM(TStream& Stream);
+  void LoadFromFileJP2(const AnsiString& FileName);
+  void LoadFromStreamJP2(TStream& Stream);
+  void LoadFromFileJ2K(const AnsiString& FileName);
+  void LoadFromStreamJ2K(TStream& Stream);
+  void SaveToFileTIFF(const AnsiString& FileName);
+  void SaveToStreamTIFF(TStream& Stream);
+  void SaveToFileGif(const AnsiString& FileName);
+  void SaveToStreamGif(TStream& Stream);
+  void SaveToFileJpeg(const AnsiString& FileName);
+  void SaveToStreamJpeg(TStream& Stream);
+  void SaveToFilePCX(const AnsiString& FileName);
+  void SaveToStreamPCX(TStream& Stream);
+  void SaveToFileBMP(const AnsiString& FileName);
+  void SaveToStreamBMP(TStream& Stream);
+  void SaveToFileICO(const AnsiString& FileName);
+  void SaveToStreamICO(TStream& Stream);
+  void SaveToFilePNG(const AnsiString& FileName);
+  void SaveToStreamPNG(TStream& Stream);
+  void SaveToFileTGA(const AnsiString& FileName);
+  void SaveToStreamTGA(TStream& Stream);
+  void SaveToFilePXM(const AnsiString& FileName);
+  void SaveToStreamPXM(TStream& Stream);
+  void SaveToFileJP2(const AnsiString& FileName);
+  void SaveToStreamJP2(TStream& Stream);
+  void SaveToFileJ2K(const AnsiString& FileName);
+  void SaveToStreamJ2K(TStream& Stream);
+
+  // Add the image as a page of an existing file at TIFF_ImageIndex (GIF_ImageIndex) and
+  // return the pages the file then has (-1 when handed to a worker, 0 on failure).
+  std::int32_t InsertToFileTIFF(const AnsiString& FileName);
+  std::int32_t InsertToFileGif(const AnsiString& FileName);
+
+ private:
+  // The built-in formats' loads and saves behind the per-format methods.
+  std::int32_t LoadBuiltInFile(const AnsiString& FileName, std::int32_t FileType);
+  std::int32_t LoadBuiltInStream(TStream& Stream, std::int32_t FileType);
+  void SaveBuiltInFile(const AnsiString& FileName, std::int32_t FileType);
+  void SaveBuiltInStream(TStream& Stream, std::int32_t FileType);
+  // Formats reached through the registry.
+  void LoadFileFromRegistry(const AnsiString& FileName);
+  void LoadFileFormatFromRegistry(const AnsiString& FileName, std::int32_t FileType);
+  void LoadStreamFromRegistry(TStream& Stream, std::int32_t FileType, bool Detected);
+  void SaveFileToRegistry(const AnsiString& FileName);
+  void SaveStreamToRegistry(TStream& Stream, std::int32_t FileType);
+  // The parameter read of either form once the stream is open.
+  void ReadParams(TStream& Stream, std::int32_t FileType);
+  // A load or save that ends before it starts (a format the library cannot read or write,
+  // a stream header missing): Aborting with the finish-work step.
+  void EndFailed();
+
  protected:
   // ---- The load and save frame, for the load and save methods. ----
 

@@ -128,3 +128,8 @@ void RKUpdateGIFStatus() {
   gif->ReadFunction = DefGIF_LZWDECOMPFUNC ? ReadPlaceholder : nullptr;
   gif->WriteFunction = DefGIF_LZWCOMPFUNC ? WritePlaceholder : nullptr;
 }
+
+bool RKFileFormatIsPlaceholder(const TRKFileFormatInfo& Info) {
+  return Info.ReadFunction == ReadPlaceholder || Info.WriteFunction == WritePlaceholder ||
+         Info.TryFunction == TryPlaceholder;
+}

@@ -62,3 +62,5 @@ void RKFileFormatRemove(std::int32_t FileType);
 // Makes the GIF record readable exactly when a GIF decoder hook is installed and writable
 // exactly when an encoder is. Until the first call it offers both whatever the hooks are.
 void RKUpdateGIFStatus();
+// The record is one of the built-in descriptions, whose functions read and write nothing.
+bool RKFileFormatIsPlaceholder(const TRKFileFormatInfo& Info);

@@ -48,6 +48,24 @@ TEST_F(FileStreamTest, CreateTruncatesAndReadOpensWhatWasWritten) {
   EXPECT_THROW(in.ReadBuffer(buffer, 1), EReadError);
 }
 
+TEST_F(FileStreamTest, ReadWriteOpensTheFileAsItIsAndSetSizeCutsIt) {
+  const std::string path = Path("rw.bin");
+  std::ofstream(path) << "0123456789";
+  {
+    TFileStream file(path, fmOpenReadWrite);
+    char buffer[3] = {};
+    file.ReadBuffer(buffer, 2);
+    EXPECT_STREQ(buffer, "01");
+    file.WriteBuffer("ab", 2);
+    file.SetSize(6);
+    EXPECT_EQ(file.Size(), 6);
+  }
+  EXPECT_EQ(Contents(path), "01ab45");
+  TFileStream readOnly(path, fmOpenRead);
+  EXPECT_THROW(readOnly.SetSize(1), EWriteError);
+  EXPECT_THROW(TFileStream(Path("missing.bin"), fmOpenReadWrite), EFOpenError);
+}
+
 TEST_F(FileStreamTest, FilesThatCannotBeHadRaiseTheirErrors) {
   EXPECT_THROW(TFileStream(Path("missing.bin"), fmOpenRead), EFOpenError);
   EXPECT_THROW(TFileStream(Path("no/such/folder.bin"), fmCreate), EFCreateError);

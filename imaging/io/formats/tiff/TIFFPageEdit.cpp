@@ -1,5 +1,6 @@
 #include "imaging/io/formats/tiff/TIFFPageEdit.h"
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <vector>
@@ -231,6 +232,12 @@ struct Rebuilt {
 }  // namespace
 
 std::int32_t _DeleteTIFFImStreamGroup(TStream& Stream, const std::int32_t* Pages, std::int32_t Count) {
+  // The pages are matched in ascending order while the file is walked once, so a list in
+  // any order, or naming a page twice, deletes exactly the pages it names.
+  std::vector<std::int32_t> listedPages(Pages, Pages + std::max(Count, 0));
+  std::sort(listedPages.begin(), listedPages.end());
+  listedPages.erase(std::unique(listedPages.begin(), listedPages.end()), listedPages.end());
+  const auto listedCount = static_cast<std::int32_t>(listedPages.size());
   const std::int32_t start = Stream.Position();
   std::uint8_t header[4];
   PageCopier source(Stream, start);
@@ -240,7 +247,8 @@ std::int32_t _DeleteTIFFImStreamGroup(TStream& Stream, const std::int32_t* Pages
   std::int32_t listed = 0;
   std::int32_t kept = 0;
   const bool complete = source.Walk([&](std::int32_t index) {
-    if (listed < Count && Pages[listed] == index) {
+    while (listed < listedCount && listedPages[listed] < index) ++listed;
+    if (listed < listedCount && listedPages[listed] == index) {
       ++listed;
       return true;
     }

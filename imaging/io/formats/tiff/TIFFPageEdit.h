@@ -14,8 +14,8 @@
 // Deletes page Index of the TIFF that the stream holds from its position to its end;
 // returns the number of pages left (0 when refused, the stream unchanged).
 std::int32_t _DeleteTIFFImStream(TStream& Stream, std::int32_t Index);
-// Deletes the pages whose indexes stand in Pages (ascending; indexes out of order or beyond
-// the last page delete nothing more); returns the number of pages kept. The rebuilt file
+// Deletes the pages whose indexes stand in Pages, in any order (indexes beyond the last page
+// delete nothing); returns the number of pages kept. The rebuilt file
 // replaces the old one only when it is complete.
 std::int32_t _DeleteTIFFImStreamGroup(TStream& Stream, const std::int32_t* Pages, std::int32_t Count);
 // Writes page Index of the TIFF in Stream (from position 0) as a one-page TIFF into Dest at

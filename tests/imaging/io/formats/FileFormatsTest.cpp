@@ -151,4 +151,13 @@ TEST(FileFormatsTest, GifIsOfferedAsTheHostsHooksAllow) {
   DefGIF_LZWCOMPFUNC = nullptr;
 }
 
+TEST(FileFormatsTest, OnlyTheBuiltInRecordsArePlaceholders) {
+  for (std::int32_t type = 1; type <= 14; ++type) EXPECT_TRUE(RKFileFormatIsPlaceholder(*RKFileFormatGetInfo(type)));
+  TRKFileFormatInfo host;
+  host.FileType = 3;
+  host.ReadFunction = [](TStream&, TRKBitmap&, TIOParamsVals&, TProgressRec&, bool) {};
+  EXPECT_FALSE(RKFileFormatIsPlaceholder(host));
+  EXPECT_FALSE(RKFileFormatIsPlaceholder(TRKFileFormatInfo{}));
+}
+
 }  // namespace

@@ -49,7 +49,8 @@ TEST_F(TIFFPageEditOutsideTruth, DeletingKeepsTheOtherPages) {
     std::int32_t kept;
     std::vector<std::string> left;
   };
-  const Case cases[] = {{{1}, 2, {"aaa", "aac"}}, {{0, 2}, 1, {"aab"}}, {{2, 0}, 2, {"aaa", "aab"}}, {{5}, 3, {"aaa", "aab", "aac"}}};
+  const Case cases[] = {{{1}, 2, {"aaa", "aac"}}, {{0, 2}, 1, {"aab"}}, {{2, 0}, 1, {"aab"}},
+                        {{2, 2, -1}, 2, {"aaa", "aab"}}, {{5}, 3, {"aaa", "aab", "aac"}}};
   for (const char* order : {"L", "B"}) {
     for (const Case& c : cases) {
       TMemoryStream stream;

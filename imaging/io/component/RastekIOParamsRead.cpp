@@ -1,0 +1,72 @@
+// Reading only the parameters of an image file or stream, by content or by type.
+
+#include "imaging/io/component/RastekIO.h"
+#include "imaging/io/detection/FormatDetection.h"
+#include "imaging/io/dispatch/BuiltInFilters.h"
+#include "imaging/io/formats/BuiltInFileTypes.h"
+#include "imaging/io/formats/FileFormats.h"
+#include "platform/rtl/FileStream.h"
+
+void TRastekIO::ParamsFromFile(const AnsiString& FileName) {
+  try {
+    ParamsFromFileFormat(FileName, FindFileFormat(FileName, true));
+  } catch (...) {
+    IOParams->FileType = rkftNone;
+  }
+}
+
+void TRastekIO::ParamsFromStream(TStream& Stream) {
+  try {
+    ParamsFromStreamFormat(Stream, FindStreamFormat(Stream));
+  } catch (...) {
+    IOParams->FileType = rkftNone;
+  }
+}
+
+void TRastekIO::ParamsFromFileFormat(const AnsiString& FileName, std::int32_t FileType) {
+  IOParams->FileType = FileType;
+  TFinishWorkScope finish(*this);
+  try {
+    IOParams->ResetInfo();
+    Aborting = true;
+    TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
+    Aborting = false;
+    ReadParams(file, FileType);
+  } catch (...) {
+    // Parameter reads answer with FileType 0, never with an exception.
+    IOParams->FileType = rkftNone;
+  }
+  if (Aborting) IOParams->FileType = rkftNone;
+  IOParams->FileName = FileName;
+}
+
+void TRastekIO::ParamsFromStreamFormat(TStream& Stream, std::int32_t FileType) {
+  IOParams->FileType = FileType;
+  TFinishWorkScope finish(*this);
+  try {
+    IOParams->ResetInfo();
+    Aborting = false;
+    ReadParams(Stream, FileType);
+  } catch (...) {
+    IOParams->FileType = rkftNone;
+  }
+  if (Aborting) IOParams->FileType = rkftNone;
+}
+
+void TRastekIO::ReadParams(TStream& Stream, std::int32_t FileType) {
+  // Readers in preview fill only the parameters; the scratch raster makes sure that the
+  // image stays as it is whatever a host's reader does.
+  TRKBitmap scratch;
+  bool aborting = false;
+  TProgressRec progress;
+  progress.Aborting = &aborting;
+  if (FileType >= rkftTIFF && FileType <= rkftJ2K) {
+    TBuiltInRead options;
+    options.Preview = true;
+    options.Length = Stream.Size() - Stream.Position();
+    ReadBuiltInFormat(FileType, Stream, scratch, *IOParams, progress, options);
+  } else if (const PRKFileFormatInfo record = RKFileFormatGetInfo(FileType); record && record->ReadFunction) {
+    record->ReadFunction(Stream, scratch, *IOParams, progress, true);
+  }
+  if (aborting) Aborting = true;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Operations on multi-image files as a whole: counting the pages of TIFF and icon files,
+// deleting TIFF pages, and copying single TIFF pages between files or streams. They open
+// the files and leave the work to the format filters' page services. Every file opened is
+// closed again; a file that cannot be opened or created raises the file stream's error.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/rtl/CodePage.h"
+#include "platform/rtl/Streams.h"
+
+std::int32_t EnumTIFFStream(TStream& Stream);
+std::int32_t EnumICOIm(const AnsiString& FileName);
+
+// Both rewrite the file in place and return the pages left (0 when the file was refused and
+// left as it was). The group form deletes exactly the pages listed, in any order.
+std::int32_t DeleteTIFFIm(const AnsiString& FileName, std::int32_t Index);
+std::int32_t DeleteTIFFImGroup(const AnsiString& FileName, const std::vector<std::int32_t>& Indexes);
+
+// Writes page Index of the source TIFF as a one-page TIFF to the output; the output file is
+// replaced.
+void ExtractTIFFImageStream(TStream& Source, TStream& Output, std::int32_t Index);
+void ExtractTIFFImageFile(const AnsiString& SourceFile, const AnsiString& OutputFile, std::int32_t Index);
+
+// Writes to the output the TIFF of the first source with the pages of the second inserted
+// before page Index.
+void InsertTIFFImageStream(TStream& Source, TStream& Inserted, TStream& Output, std::int32_t Index);
+void InsertTIFFImageFile(const AnsiString& SourceFile, const AnsiString& InsertedFile, const AnsiString& OutputFile,
+                         std::int32_t Index);
