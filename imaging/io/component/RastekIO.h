@@ -162,7 +162,9 @@ class TRastekIO : public TRKAttachingComponent, public TIOParamsOwner {
   void SaveToStreamJ2K(TStream& Stream);
 
   // Add the image as a page of an existing file at TIFF_ImageIndex (GIF_ImageIndex) and
-  // return the pages the file then has (-1 when handed to a worker, 0 on failure).
+  // return the pages the file then has (-1 when handed to a worker, 0 on failure). A GIF's
+  // logical screen (GIF_ScreenWidth x GIF_ScreenHeight, grown to hold the new frame at
+  // GIF_XPos, GIF_YPos) is written to the file, which then loops for ever.
   std::int32_t InsertToFileTIFF(const AnsiString& FileName);
   std::int32_t InsertToFileGif(const AnsiString& FileName);
 

@@ -46,8 +46,11 @@ std::unique_ptr<TRKMask> ReadInto(TRastekIO& IO, const BuiltInLoad& Load, TStrea
   options.Length = Load.Length;
   TBuiltInReadResult result = ReadBuiltInFormat(Load.FileType, Stream, Raster, params, Progress, options);
   if (Load.Payload.End >= 0) Stream.SetPosition(Load.Payload.End);
-  // The file's background colour; GIF's is handed over here too once GIF is read.
+  // The file's background colour; a GIF with a transparent colour shows that one instead.
   if (Load.FileType == rkftPNG) IO.SetReBackground(TRGB2TColor(params.PNG_Background));
+  if (Load.FileType == rkftGIF)
+    IO.SetReBackground(TRGB2TColor(params.GIF_HasTransparentColor ? params.GIF_TransparentColor
+                                                                   : params.GIF_Background));
   PageCount = result.PageCount;
   return std::move(result.Mask);
 }
@@ -124,7 +127,6 @@ void TRastekIO::EndFailed() {
   TFinishWorkScope finish(*this);
 }
 
-// GIF is read and written through the same calls once its filter is in BuiltInFilters.
 std::int32_t TRastekIO::LoadFromFileTIFF(const AnsiString& FileName) { return LoadBuiltInFile(FileName, rkftTIFF); }
 std::int32_t TRastekIO::LoadFromStreamTIFF(TStream& Stream) { return LoadBuiltInStream(Stream, rkftTIFF); }
 std::int32_t TRastekIO::LoadFromFileGif(const AnsiString& FileName) { return LoadBuiltInFile(FileName, rkftGIF); }

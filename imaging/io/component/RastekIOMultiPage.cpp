@@ -1,6 +1,9 @@
 // Adding the image as a page of an existing multi-image file.
 
+#include <algorithm>
+
 #include "imaging/io/component/RastekIO.h"
+#include "imaging/io/formats/gif/GifEdit.h"
 #include "imaging/io/formats/tiff/TIFFWrite.h"
 #include "platform/rtl/FileStream.h"
 
@@ -18,9 +21,29 @@ std::int32_t TRastekIO::InsertToFileTIFF(const AnsiString& FileName) {
   return TIFFWriteStream(file, true, page, *IOParams, progress.Rec);
 }
 
-// GIF frames are added here once the GIF file editing is part of the library.
 std::int32_t TRastekIO::InsertToFileGif(const AnsiString& FileName) {
   if (StartedAsync([this, FileName] { InsertToFileGif(FileName); })) return -1;
-  EndFailed();
-  return 0;
+  Aborting = false;
+  TFinishWorkScope finish(*this);
+  TRKBitmap* raster = PreparedRaster();
+  if (!raster) return 0;
+  std::unique_ptr<TRKBitmap> copy;
+  TRKBitmap& frame = WritableRaster(*raster, copy);
+  // The logical screen grows to hold the new frame where it is placed.
+  IOParams->GIF_ScreenWidth = std::max(IOParams->GIF_ScreenWidth, frame.Width + IOParams->GIF_XPos);
+  IOParams->GIF_ScreenHeight = std::max(IOParams->GIF_ScreenHeight, frame.Height + IOParams->GIF_YPos);
+  std::int32_t frames = 0;
+  try {
+    TFilterProgress progress(*this);
+    frames = _InsertGifIm(FileName, frame, *IOParams, progress.Rec);
+  } catch (...) {
+    // A file that could not be read or rewritten is a failed insertion for callers that
+    // look at Aborting after catching.
+    Aborting = true;
+    throw;
+  }
+  // No frames afterwards means nothing was inserted: the file is no GIF.
+  if (frames == 0) Aborting = true;
+  if (!Aborting) _GifMakeAnimate(FileName, 0, IOParams->GIF_ScreenWidth, IOParams->GIF_ScreenHeight);
+  return frames;
 }

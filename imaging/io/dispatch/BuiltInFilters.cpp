@@ -8,6 +8,7 @@
 #include "imaging/io/dispatch/JpegMetadata.h"
 #include "imaging/io/formats/BuiltInFileTypes.h"
 #include "imaging/io/formats/bmp/BmpFilter.h"
+#include "imaging/io/formats/gif/GifFilter.h"
 #include "imaging/io/formats/ico/IcoFilter.h"
 #include "imaging/io/formats/pcx/PcxFilter.h"
 #include "imaging/io/formats/pnm/PnmFilter.h"
@@ -45,8 +46,8 @@ void WriteIcon(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, TPro
 
 bool HasBuiltInReader(std::int32_t FileType) {
   switch (FileType) {
-    case rkftTIFF: case rkftJPEG: case rkftPCX: case rkftBMP: case rkftICO: case rkftCUR: case rkftPNG:
-    case rkftTGA: case rkftPXM: case rkftJP2: case rkftJ2K:
+    case rkftTIFF: case rkftGIF: case rkftJPEG: case rkftPCX: case rkftBMP: case rkftICO: case rkftCUR:
+    case rkftPNG: case rkftTGA: case rkftPXM: case rkftJP2: case rkftJ2K:
       return true;
     default:
       return false;
@@ -65,6 +66,9 @@ TBuiltInReadResult ReadBuiltInFormat(std::int32_t FileType, TStream& Stream, TRK
   switch (FileType) {
     case rkftTIFF:
       TIFFReadStream(&Bitmap, Stream, result.PageCount, &IOParams, Progress, preview, mask, true, preview);
+      break;
+    case rkftGIF:
+      ReadGifStream(Stream, Bitmap, result.PageCount, IOParams, Progress, preview, mask, preview);
       break;
     case rkftJPEG:
       ReadJPegStream(Stream, nullptr, Bitmap, IOParams, Progress, preview, false);
@@ -96,7 +100,6 @@ TBuiltInReadResult ReadBuiltInFormat(std::int32_t FileType, TStream& Stream, TRK
       J2KReadStream(Stream, Bitmap, IOParams, Progress, preview);
       break;
     default:
-      // GIF is wired in here once its filter exists.
       Fail(Progress);
       break;
   }
@@ -109,6 +112,9 @@ void WriteBuiltInFormat(std::int32_t FileType, TStream& Stream, TRKBitmap& Bitma
   switch (FileType) {
     case rkftTIFF:
       TIFFWriteStream(Stream, false, Bitmap, IOParams, Progress);
+      break;
+    case rkftGIF:
+      WriteGifStream(Stream, Bitmap, IOParams, Progress);
       break;
     case rkftJPEG:
       WriteIPTCIntoMarkers(IOParams);
@@ -139,7 +145,6 @@ void WriteBuiltInFormat(std::int32_t FileType, TStream& Stream, TRKBitmap& Bitma
       J2KWriteStream(Stream, Bitmap, IOParams, Progress, kJ2KFormatCodeStream);
       break;
     default:
-      // GIF is wired in here once its filter exists.
       Fail(Progress);
       break;
   }

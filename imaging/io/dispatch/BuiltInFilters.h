@@ -1,8 +1,9 @@
 #pragma once
 // The readers and writers of the built-in formats behind one call each, as the I/O
-// component's loads, saves and parameter reads use them. Types without a filter here (GIF
-// until its filter is wired in, the metafiles, the formats a host registers) fail: the
-// reader and writer set Aborting.
+// component's loads, saves and parameter reads use them. Types without a filter here (the
+// metafiles, the formats a host registers) fail: the reader and writer set Aborting. GIF
+// image data is coded by the LZW hooks the host installs; without them GIF reads and
+// writes fail the same way.
 
 #include <cstdint>
 #include <memory>
@@ -23,7 +24,7 @@ struct TBuiltInRead {
 struct TBuiltInReadResult {
   // Transparency, when the format has it and the file uses it.
   std::unique_ptr<TRKMask> Mask;
-  // TIFF: the file's pages.
+  // TIFF: the file's pages; GIF: its frames.
   std::int32_t PageCount = 0;
 };
 

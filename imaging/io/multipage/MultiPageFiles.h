@@ -3,10 +3,13 @@
 // deleting TIFF pages, and copying single TIFF pages between files or streams. They open
 // the files and leave the work to the format filters' page services. Every file opened is
 // closed again; a file that cannot be opened or created raises the file stream's error.
+// The GIF frames are counted, deleted and tested for looping by the GIF filter's own file
+// operations, offered here with the others (they answer 0 or false for unreadable files).
 
 #include <cstdint>
 #include <vector>
 
+#include "imaging/io/formats/gif/GifPages.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Streams.h"
 

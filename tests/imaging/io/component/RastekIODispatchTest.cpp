@@ -7,8 +7,11 @@
 #include <filesystem>
 #include <string>
 
+#include "imaging/io/codecs/lzw/GIFLZW.h"
 #include "imaging/io/detection/FormatDetection.h"
 #include "imaging/io/formats/BuiltInFileTypes.h"
+#include "imaging/io/formats/FileFormats.h"
+#include "imaging/io/formats/LZWHooks.h"
 #include "tests/imaging/io/component/HostFormat.h"
 #include "tests/support/ImageTools.h"
 
@@ -30,7 +33,11 @@ void Paint(TRKBitmap& raster) {
 
 class Dispatch : public HostFormatTest {
  protected:
-  Dispatch() { io.OnFinishWork = [this](TObject*) { ++finishes; }; }
+  Dispatch() {
+    RKInstallGIFLZW();
+    RKUpdateGIFStatus();
+    io.OnFinishWork = [this](TObject*) { ++finishes; };
+  }
   std::string Path(const std::string& name) { return dir / name; }
 
   TRastekIO io{nullptr};
@@ -48,7 +55,7 @@ TEST_F(Dispatch, EveryBuiltInFormatRoundTripsByName) {
                         {"a.jpe", rkftJPEG, false}, {"a.pcx", rkftPCX, true}, {"a.bmp", rkftBMP, true},
                         {"a.rle", rkftBMP, true},  {"a.png", rkftPNG, true},  {"a.tga", rkftTGA, true},
                         {"a.win", rkftTGA, true},  {"a.ppm", rkftPXM, true},  {"a.jp2", rkftJP2, false},
-                        {"a.j2c", rkftJ2K, false}, {"a.ico", rkftICO, true}};
+                        {"a.j2c", rkftJ2K, false}, {"a.ico", rkftICO, true},  {"a.GIF", rkftGIF, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Paint(*io.GetRKBitmap());
@@ -73,7 +80,8 @@ TEST_F(Dispatch, EveryBuiltInFormatRoundTripsByName) {
 }
 
 TEST_F(Dispatch, StreamsAreLoadedAsTheirContentSaysFromTheirPosition) {
-  for (std::int32_t type : std::initializer_list<std::int32_t>{rkftTIFF, rkftPCX, rkftBMP, rkftPNG, rkftTGA, rkftPXM, rkftJ2K}) {
+  for (std::int32_t type :
+       std::initializer_list<std::int32_t>{rkftTIFF, rkftGIF, rkftPCX, rkftBMP, rkftPNG, rkftTGA, rkftPXM, rkftJ2K}) {
     SCOPED_TRACE(type);
     Paint(*io.GetRKBitmap());
     TMemoryStream s;
@@ -87,6 +95,35 @@ TEST_F(Dispatch, StreamsAreLoadedAsTheirContentSaysFromTheirPosition) {
     EXPECT_EQ(reader.IOParams->FileType, type);
     EXPECT_EQ(reader.IOParams->FileName, "");
     EXPECT_TRUE(SamePixels(*reader.GetRKBitmap(), *io.GetRKBitmap()));
+  }
+}
+
+// After a GIF load the component's background is the colour a viewer shows behind the
+// image: the transparent one when the frame has it, else the screen's background.
+TEST_F(Dispatch, AGifHandsOverItsBackground) {
+  struct Case {
+    const char* name;
+    bool transparent;
+    TColor expected;
+  };
+  // Paint's pixels (1, 2) and (3, 0) as colours (0xBBGGRR): blue x * 40, green y * 60,
+  // red 200 - x * 10.
+  const TColor atOneTwo = 0x2878BE;
+  const TColor atThreeZero = 0x7800AA;
+  for (const Case& c : {Case{"screen background", false, atThreeZero}, Case{"transparent", true, atOneTwo}}) {
+    SCOPED_TRACE(c.name);
+    Paint(*io.GetRKBitmap());
+    io.IOParams->GIF_Background = io.GetRKBitmap()->GetPixels(3, 0);
+    io.IOParams->GIF_HasTransparentColor = c.transparent;
+    io.IOParams->GIF_TransparentColor = io.GetRKBitmap()->GetPixels(1, 2);
+    TMemoryStream s;
+    io.SaveToStreamGif(s);
+    ASSERT_FALSE(io.Aborting);
+    s.SetPosition(0);
+    TRastekIO reader(nullptr);
+    reader.Background = 0x123456;
+    EXPECT_EQ(reader.LoadFromStreamGif(s), 1);
+    EXPECT_EQ(reader.GetReBackground(), c.expected);
   }
 }
 
@@ -143,7 +180,7 @@ TEST_F(Dispatch, NamesThatReachNoFormatFail) {
 // format the library does not read or write yet, is a failure, not an empty success.
 TEST_F(Dispatch, PlaceholderAndMissingFormatsFailAndCreateNoFiles) {
   Paint(*io.GetRKBitmap());
-  for (const char* name : {"a.pix", "a.gif", "a.cur"}) {
+  for (const char* name : {"a.pix", "a.cur"}) {
     io.Aborting = false;
     io.SaveToFile(Path(name));
     EXPECT_TRUE(io.Aborting) << name;
@@ -177,11 +214,35 @@ TEST_F(Dispatch, PlaceholderAndMissingFormatsFailAndCreateNoFiles) {
     EXPECT_TRUE(io.Aborting) << type;
     EXPECT_EQ(finishes, 0) << type;
   }
+  // A frame cannot go into a file that is no GIF, and the file stays as it was.
   io.Aborting = false;
-  io.SaveToStream(s, rkftGIF);
-  EXPECT_TRUE(io.Aborting);
   EXPECT_EQ(io.InsertToFileGif(Path("real.tga")), 0);
   EXPECT_TRUE(io.Aborting);
+  EXPECT_EQ(ReadFile(Path("real.tga")), ReadFile(Path("a.pix")));
+}
+
+TEST_F(Dispatch, GifNeedsTheHostsLZWCoder) {
+  Paint(*io.GetRKBitmap());
+  io.SaveToFile(Path("coded.gif"));
+  ASSERT_FALSE(io.Aborting);
+  DefGIF_LZWDECOMPFUNC = nullptr;
+  DefGIF_LZWCOMPFUNC = nullptr;
+  TRastekIO bare(nullptr);
+  Paint(*bare.GetRKBitmap());
+  bare.OnFinishWork = [this](TObject*) { ++finishes; };
+  finishes = 0;
+  bare.SaveToFile(Path("a.gif"));
+  EXPECT_TRUE(bare.Aborting);
+  TMemoryStream s;
+  bare.Aborting = false;
+  bare.SaveToStream(s, rkftGIF);
+  EXPECT_TRUE(bare.Aborting);
+  bare.LoadFromFile(Path("coded.gif"));
+  EXPECT_TRUE(bare.Aborting);
+  EXPECT_EQ(bare.InsertToFileGif(Path("coded.gif")), 0);
+  EXPECT_TRUE(bare.Aborting);
+  EXPECT_EQ(finishes, 4);
+  RKInstallGIFLZW();
 }
 
 TEST_F(Dispatch, AComponentWithoutARasterLoadsNothing) {

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 
+#include "imaging/io/codecs/lzw/GIFLZW.h"
 #include "imaging/io/dispatch/BuiltInFilters.h"
 #include "imaging/io/formats/BuiltInFileTypes.h"
+#include "imaging/io/formats/LZWHooks.h"
+#include "imaging/io/formats/gif/GifEdit.h"
 #include "tests/support/ImageTools.h"
 
 namespace {
@@ -25,8 +28,10 @@ TEST(BuiltInFilters, EachFormatReadsBackWhatItWrote) {
     std::int32_t type;
     bool lossless;
   };
-  const Case cases[] = {{rkftTIFF, true}, {rkftJPEG, false}, {rkftPCX, true}, {rkftBMP, true}, {rkftICO, true},
-                        {rkftPNG, true},  {rkftTGA, true},   {rkftPXM, true}, {rkftJP2, false}, {rkftJ2K, false}};
+  const Case cases[] = {{rkftTIFF, true}, {rkftGIF, true}, {rkftJPEG, false}, {rkftPCX, true},
+                        {rkftBMP, true},  {rkftICO, true}, {rkftPNG, true},   {rkftTGA, true},
+                        {rkftPXM, true},  {rkftJP2, false}, {rkftJ2K, false}};
+  RKInstallGIFLZW();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     ReadTarget written;
@@ -84,8 +89,58 @@ TEST(BuiltInFilters, TransparencyTravelsAsAMask) {
   }
 }
 
+TEST(BuiltInFilters, AGifTellsItsFramesAndReadsTheOneAsked) {
+  RKInstallGIFLZW();
+  ReadTarget written;
+  Paint(written.raster);
+  TMemoryStream s;
+  WriteBuiltInFormat(rkftGIF, s, written.raster, written.params, written.progress);
+  written.raster.Allocate(2, 4, rk24RGB);
+  written.params.GIF_ImageIndex = 1;
+  s.SetPosition(0);
+  ASSERT_EQ(_InsertGifImStream(s, written.raster, written.params, written.progress), 2);
+
+  for (bool preview : {false, true}) {
+    SCOPED_TRACE(preview);
+    ReadTarget read;
+    read.params.GIF_ImageIndex = 1;
+    s.SetPosition(0);
+    const TBuiltInReadResult result = ReadBuiltInFormat(rkftGIF, s, read.raster, read.params, read.progress, {preview, 0});
+    EXPECT_FALSE(read.aborting);
+    EXPECT_EQ(result.PageCount, 2);
+    EXPECT_EQ(read.params.Width, 2);
+    EXPECT_EQ(read.raster.Width, preview ? 0 : 2);
+    // The frame's transparency comes as a mask, except in a preview.
+    EXPECT_EQ(result.Mask != nullptr, !preview);
+  }
+}
+
+// The library has no LZW coder of its own: without the host's, GIF is neither read nor written.
+TEST(BuiltInFilters, GifWithoutTheLZWHooksFails) {
+  RKInstallGIFLZW();
+  ReadTarget written;
+  Paint(written.raster);
+  TMemoryStream s;
+  WriteBuiltInFormat(rkftGIF, s, written.raster, written.params, written.progress);
+  ASSERT_FALSE(written.aborting);
+  DefGIF_LZWDECOMPFUNC = nullptr;
+  DefGIF_LZWCOMPFUNC = nullptr;
+
+  ReadTarget t;
+  s.SetPosition(0);
+  ReadBuiltInFormat(rkftGIF, s, t.raster, t.params, t.progress, {});
+  EXPECT_TRUE(t.aborting);
+  EXPECT_EQ(t.raster.Width, 0);
+  t.aborting = false;
+  Paint(t.raster);
+  TMemoryStream out;
+  WriteBuiltInFormat(rkftGIF, out, t.raster, t.params, t.progress);
+  EXPECT_TRUE(t.aborting);
+  RKInstallGIFLZW();
+}
+
 TEST(BuiltInFilters, TypesWithoutAFilterFail) {
-  for (std::int32_t type : std::initializer_list<std::int32_t>{rkftNone, rkftGIF, rkftWMF, rkftEMF, 250}) {
+  for (std::int32_t type : std::initializer_list<std::int32_t>{rkftNone, rkftWMF, rkftEMF, 250}) {
     ReadTarget t;
     Paint(t.raster);
     TMemoryStream s;
