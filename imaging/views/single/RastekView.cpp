@@ -6,6 +6,7 @@
 #include "imaging/model/raster/RKBitmap.h"
 #include "imaging/views/single/ViewMath.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/ui/ExtCtrls.h"
 
 namespace {
 
@@ -14,6 +15,8 @@ constexpr std::int32_t kWindowlessClientSize = 50;
 // Bars that show or hide resize the client area, which runs the layout again from inside
 // itself; deeper than this the bars are left as they are.
 constexpr int kMaxLayoutDepth = 6;
+// Milliseconds between two steps of the marching outline.
+constexpr unsigned kAnimationInterval = 210;
 
 }  // namespace
 
@@ -32,6 +35,12 @@ TRastekView::TRastekView(TComponent* Owner) : TRKView(Owner) {
   SetMessageHandler(WM_SIZE, [this](TMessage&) { Update(); });
   SetMessageHandler(WM_HSCROLL, [this](TMessage& m) { ScrollMessage(SB_HORZ, m); });
   SetMessageHandler(WM_VSCROLL, [this](TMessage& m) { ScrollMessage(SB_VERT, m); });
+  backBuffer_.SetPixelFormat(pf24bit);
+  selPoly_.Animated = true;
+  selPoly_.Sizeable = true;
+  animationTimer_ = new TTimer(this);
+  animationTimer_->SetInterval(kAnimationInterval);
+  animationTimer_->OnTimer = [this](TObject* Sender) { AniPolyFunc(Sender, true); };
   SetBounds(Left(), Top(), 105, 105);
 }
 
@@ -103,10 +112,6 @@ void TRastekView::UpdateNoPaint() {
   updateNoPaint_ = false;
 }
 
-void TRastekView::UpdateRect(const TRect& Rect) {
-  if (HasParentWindow()) InvalidateRect(Rect);
-}
-
 void TRastekView::Update() {
   ++layoutDepth_;
   try {
@@ -158,6 +163,7 @@ void TRastekView::Layout() {
     if (GetClientWidth() != clientWidth || GetClientHeight() != clientHeight) Update();
   }
   UpdateLimits();
+  MarkForRepaint();
   if (HasParentWindow() && !updateNoPaint_ && UpdateRepaints) Invalidate();
 }
 
