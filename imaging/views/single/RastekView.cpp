@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "imaging/model/raster/RKBitmap.h"
+#include "imaging/processing/transitions/TransitionEffects.h"
 #include "imaging/views/single/ViewMath.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/ui/ExtCtrls.h"
@@ -41,10 +42,12 @@ TRastekView::TRastekView(TComponent* Owner) : TRKView(Owner) {
   animationTimer_ = new TTimer(this);
   animationTimer_->SetInterval(kAnimationInterval);
   animationTimer_->OnTimer = [this](TObject* Sender) { AniPolyFunc(Sender, true); };
+  transition_ = std::make_unique<TRKTransitionEffects>(this);
   SetBounds(Left(), Top(), 105, 105);
 }
 
 TRastekView::~TRastekView() {
+  transition_.reset();
   // The raster wraps the framework bitmap and must go first.
   raster_.reset();
 }

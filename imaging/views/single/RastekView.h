@@ -12,15 +12,18 @@
 #include <vector>
 
 #include "imaging/model/raster/Mask.h"
+#include "imaging/model/support/RGB.h"
 #include "imaging/model/support/ViewParams.h"
 #include "imaging/views/base/RKView.h"
 #include "imaging/processing/rendering/RasterRendering.h"
+#include "imaging/processing/transitions/TransitionRenderers.h"
 #include "imaging/views/single/AnimPoly.h"
 #include "imaging/views/single/CoordTables.h"
 #include "imaging/views/single/ViewBackground.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/Streams.h"
 
+class TRKTransitionEffects;
 class TTimer;
 
 // Change: 0 after a scroll, 1 after a zoom.
@@ -154,6 +157,17 @@ class TRastekView : public TRKView {
   bool EnableAlphaChannel() const { return enableAlphaChannel_; }
   void SetEnableAlphaChannel(bool Value);
   TNotifyEvent OnPaint;
+  // Draws the visible part of the image onto the canvas at (0, 0), ExtentX x ExtentY.
+  void DrawTo(TCanvas* Canvas);
+  // Makes Dest 24-bit; an image with an alpha channel is blended through it onto Dest's
+  // pixels at (XDst, YDst).
+  void CopyToBitmapWithAlpha(TBitmap* Dest, std::int32_t XDst, std::int32_t YDst);
+
+  // Transitions from the picture shown at PrepareTransition to the one shown at
+  // RunTransition; the view's painting is locked while one runs.
+  bool GetTransitionRunning() const;
+  void PrepareTransition();
+  void RunTransition(TRKTransitionType Effect, std::int32_t Duration);
 
   // The selection as the processing component reads and stores it.
   TPoint* GetPolySelArray() { return selPoly_.Points.data(); }
@@ -207,6 +221,18 @@ class TRastekView : public TRKView {
   // the move made.
   std::int32_t SelectMoveEx(std::int32_t Grip, std::int32_t& DX, std::int32_t& DY);
   void MoveSelection(std::int32_t DX, std::int32_t DY);
+  // The selected pixels: copied into a bitmap of the mask's box, given an alpha value (all
+  // pixels without a selection) or a colour; polygon areas copied in and out.
+  void CopySelectionToBitmap(TBitmap* Dest);
+  void CopySelectionToRKBitmap(TRKBitmap* Dest);
+  // Dest a single-image view, a framework bitmap or an image control: it receives the
+  // selected pixels, or the whole image without a selection.
+  void AssignSelTo(TObject* Dest);
+  void SetSelectedAreaAlpha(std::int32_t Alpha);
+  void SetSelectedPixelsColor(TRGB Color);
+  void SetAlphaRangePixelsColor(std::int32_t Min, std::int32_t Max, TRGB Color);
+  void CopyFromPolygon(TBitmap* Source, const TPoint* Polygon, std::int32_t Count, const TPoint& Position);
+  void CopyToPolygon(TBitmap* Dest, const TPoint* Polygon, std::int32_t Count, const TPoint& Position);
   // Draws every visible outline (and the grips) on the control; from the timer the
   // animated ones march a step first.
   void AniPolyFunc(TObject* Sender, bool Forced);
@@ -306,6 +332,8 @@ class TRastekView : public TRKView {
   void ToBitmap(std::int32_t& X, std::int32_t& Y);
   void StartSelection(TRKSelOp Op);
   void RepaintNow();
+  // A gesture that edits the outline leaves the mask behind until it ends.
+  void RebuildMaskAfterGesture();
   void RedrawAfterSelection();
   bool GestureEditsOutline() const;
   void DrawGrips(TCanvas& Canvas, const TRKAnimPoly& Poly);
@@ -336,6 +364,7 @@ class TRastekView : public TRKView {
   std::unique_ptr<TRKBitmap> raster_;
   TRKAnimPoly selPoly_;
   TTimer* animationTimer_ = nullptr;
+  std::unique_ptr<TRKTransitionEffects> transition_;
   TRKSelectionOptions selectionOptions_ = rksoAnimated | rksoSizeable | rksoMoveable | rksoCanScroll;
   // The rectangle selection is being moved; its mask is rebuilt when the move ends.
   bool movingRectangle_ = false;

@@ -90,8 +90,9 @@ void TRastekView::DrawGrips(TCanvas& Canvas, const TRKAnimPoly& Poly) {
 }
 
 void TRastekView::DrawDashed(TCanvas& Canvas, const TRKAnimPoly& Poly) {
+  if (Poly.Points.empty()) return;
   const TDibSurface surface = Canvas.Surface();
-  if (!surface.Valid() || surface.BitCount != 32 || Poly.Points.empty()) return;
+  if (!surface.Valid() || surface.BitCount != 32) return;
   DashPen pen(surface, Poly.Color1, Poly.Color2, Poly.Phase);
   const auto client = [this](const TPoint& p) { return TPoint{XBmp2Scr(p.x), YBmp2Scr(p.y)}; };
   if (_IsRectangle(Poly.Points.data(), GetPolySelCount())) {

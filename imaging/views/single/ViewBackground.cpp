@@ -1,6 +1,8 @@
 #include "imaging/views/single/ViewBackground.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "imaging/model/support/ScreenValues.h"
 #include "imaging/model/support/Shadows.h"
@@ -59,9 +61,16 @@ class Painter {
     if (r.Left >= r.Right) return;
     const Bgr line = ToBgr(color);
     const Bgr gap = ToBgr(Complement(color));
+    // One span is laid out and copied down the rows that share it: all of them when solid.
+    std::vector<std::uint8_t> span(static_cast<std::size_t>(r.Right - r.Left) * 3);
+    std::int32_t laidFor = -1;
     for (std::int32_t y = r.Top; y < r.Bottom; ++y) {
-      std::uint8_t* row = Row(y);
-      for (std::int32_t x = r.Left; x < r.Right; ++x) Put(row, x, OnHatch(pattern, x, y) ? line : gap);
+      const std::int32_t key = pattern == fpSolid ? 0 : y % kHatchPeriod;
+      if (key != laidFor) {
+        for (std::int32_t x = r.Left; x < r.Right; ++x) Put(span.data(), x - r.Left, OnHatch(pattern, x, y) ? line : gap);
+        laidFor = key;
+      }
+      std::memcpy(Row(y) + 3 * std::ptrdiff_t{r.Left}, span.data(), span.size());
     }
   }
 

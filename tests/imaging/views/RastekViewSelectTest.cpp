@@ -3,7 +3,6 @@
 
 #include "platform/ui/ExtCtrls.h"
 #include "tests/imaging/views/ViewFixture.h"
-#include "tests/support/VirtualClockScope.h"
 
 namespace {
 
@@ -229,18 +228,10 @@ TEST_F(RastekViewSelect, AGripIsDrawnAtEachCornerAndSideOfARectangle) {
   }
 }
 
-TEST(RastekViewOutlineTimer, TheOutlineMarchesOnTheTimerWhileThereIsOne) {
-  VirtualClockScope clock;
-  int argc = 1;
-  char arg0[] = "views_tests";
-  char* argv[] = {arg0, nullptr};
-  TApplication app(argc, argv);
-  TForm* form = new TForm(&app);
-  TRastekView* view = new TRastekView(form);
-  view->SetParent(form);
-  form->Show();
-  view->GetRKBitmap()->Allocate(50, 50, rk24RGB);
-  view->Update();
+using RastekViewOutlineTimer = ClockedViewFixture;
+
+TEST_F(RastekViewOutlineTimer, TheOutlineMarchesOnTheTimerWhileThereIsOne) {
+  window.SetImage(50, 50);
   view->SelectionBase = rksbBitmap;
   clock->Advance(1000);
   EXPECT_FALSE(view->AnimationTimer()->Enabled());  // nothing to march
