@@ -324,7 +324,7 @@ class TRastekView : public TRKView {
   void MarkForRepaint();
   void RenderBackground(TBitmap& Bitmap, const TRect* UpdRect);
   void PaintSelection(TBitmap& Bitmap);
-  void PaintGrid(TBitmap& Bitmap);
+  void PaintGrid(TBitmap& Bitmap, const TRect& Area);
   void CopyToControl(const TRect& Rect);
   // The client-to-bitmap columns and rows of the painted area, as the renderer takes them.
   void VisibleLookups(TRenderLookup& Columns, TRenderLookup& Rows) const;

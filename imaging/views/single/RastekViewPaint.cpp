@@ -30,6 +30,21 @@ void InvertColumn(TBitmap& bitmap, std::int32_t x, std::int32_t y1, std::int32_t
   }
 }
 
+// 24-bit pixels to the surface's 32-bit ones, four at a time from three little-endian
+// words: b g r b | g r b g | r b g r.
+void WidenRow(const std::uint8_t* in, std::uint32_t* out, std::int32_t count) {
+  std::int32_t i = 0;
+  for (; i + 4 <= count; i += 4, in += 12) {
+    std::uint32_t w[3];
+    std::memcpy(w, in, sizeof w);
+    out[i] = w[0] | 0xFF000000u;
+    out[i + 1] = (w[0] >> 24) | (w[1] << 8) | 0xFF000000u;
+    out[i + 2] = (w[1] >> 16) | (w[2] << 16) | 0xFF000000u;
+    out[i + 3] = (w[2] >> 8) | 0xFF000000u;
+  }
+  for (; i < count; ++i, in += 3) out[i] = in[0] | (in[1] << 8) | (in[2] << 16) | 0xFF000000u;
+}
+
 }  // namespace
 
 void TRastekView::MarkForRepaint() {
@@ -82,10 +97,10 @@ void TRastekView::CopyToControl(const TRect& Rect) {
   const std::int32_t top = std::max(Rect.Top, 0);
   const std::int32_t right = std::min({Rect.Right, surface.Width, backBuffer_.Width()});
   const std::int32_t bottom = std::min({Rect.Bottom, surface.Height, backBuffer_.Height()});
+  if (left >= right || top >= bottom) return;
   for (std::int32_t y = top; y < bottom; ++y) {
-    const std::uint8_t* in = backRows_[static_cast<std::size_t>(y)] + static_cast<std::ptrdiff_t>(left) * 3;
-    auto* out = reinterpret_cast<std::uint32_t*>(surface.Row(y)) + left;
-    for (std::int32_t x = left; x < right; ++x, in += 3) *out++ = in[0] | (in[1] << 8) | (in[2] << 16) | 0xFF000000u;
+    WidenRow(backRows_[static_cast<std::size_t>(y)] + static_cast<std::ptrdiff_t>(left) * 3,
+             reinterpret_cast<std::uint32_t*>(surface.Row(y)) + left, right - left);
   }
 }
 
@@ -104,26 +119,30 @@ void TRastekView::VisibleLookups(TRenderLookup& Columns, TRenderLookup& Rows) co
 }
 
 void TRastekView::PaintToEx(TBitmap* Bitmap, TRenderRowPointers* RowTable, const TRect* UpdRect) {
-  if (Bitmap == nullptr) return;
+  if (Bitmap == nullptr || Bitmap->PixelFormat() != pf24bit || Bitmap->Empty()) return;
   CalcPaintCoef();
   if (raster_->Width == 0 || raster_->Height == 0) return;
   TRKBitmap* alpha = raster_->GetHasAlphaChannel() ? raster_->GetAlphaChannel() : nullptr;
   if (alpha && (alpha->Width != raster_->Width || alpha->Height != raster_->Height)) return;
-  if (PaintWidth != 0 && PaintHeight != 0) {
-    const bool coversBitmap = OffsetX <= 0 && OffsetY <= 0 && Bitmap->Width() <= PaintWidth && Bitmap->Height() <= PaintHeight;
-    const bool opaque = !enableAlphaChannel_ || !alpha || alpha->Full;
-    if (!(coversBitmap && opaque)) RenderBackground(*Bitmap, UpdRect);
-    TRenderLookup columns, rows;
-    VisibleLookups(columns, rows);
+  const bool image = PaintWidth != 0 && PaintHeight != 0;
+  const bool coversBitmap = OffsetX <= 0 && OffsetY <= 0 && Bitmap->Width() <= PaintWidth && Bitmap->Height() <= PaintHeight;
+  const bool opaque = !enableAlphaChannel_ || !alpha || alpha->Full;
+  const bool background = !(image && coversBitmap && opaque);
+  TRenderLookup columns, rows;
+  if (image) VisibleLookups(columns, rows);
+  const TRect area{std::max(UpdRect ? UpdRect->Left : 0, 0), std::max(UpdRect ? UpdRect->Top : 0, 0),
+                   std::min(UpdRect ? UpdRect->Right : Bitmap->Width() - 1, Bitmap->Width() - 1),
+                   std::min(UpdRect ? UpdRect->Bottom : Bitmap->Height() - 1, Bitmap->Height() - 1)};
+  if (area.Left > area.Right || area.Top > area.Bottom) return;
+  if (background) RenderBackground(*Bitmap, &area);
+  if (image) {
     TRenderRowPointers ownRows;
-    RenderToTBitmap(raster_.get(), Bitmap, RowTable ? *RowTable : ownRows, columns, rows, UpdRect, OffsetX, OffsetY,
+    RenderToTBitmap(raster_.get(), Bitmap, RowTable ? *RowTable : ownRows, columns, rows, &area, OffsetX, OffsetY,
                     PaintWidth, PaintHeight, FirstCol, FirstRow, VisibleCols, VisibleRows, enableAlphaChannel_,
                     background_.Style == rkbsSolid, 255, rfNone, true);
-  } else {
-    RenderBackground(*Bitmap, UpdRect);
   }
   PaintSelection(*Bitmap);
-  PaintGrid(*Bitmap);
+  PaintGrid(*Bitmap, area);
 }
 
 void TRastekView::RenderBackground(TBitmap& Bitmap, const TRect* UpdRect) {
@@ -150,12 +169,19 @@ void TRastekView::PaintSelection(TBitmap& Bitmap) {
   }
 }
 
-void TRastekView::PaintGrid(TBitmap& Bitmap) {
-  if (!displayGrid_ || Zoom < kGridZoom || Bitmap.PixelFormat() != pf24bit) return;
-  const std::int32_t x1 = XBmp2Scr(FirstCol), x2 = XBmp2Scr(FirstCol + VisibleCols);
-  const std::int32_t y1 = YBmp2Scr(FirstRow), y2 = YBmp2Scr(FirstRow + VisibleRows);
-  for (std::int32_t r = FirstRow; r <= FirstRow + VisibleRows; ++r) InvertSpan(Bitmap, YBmp2Scr(r), x1, x2);
-  for (std::int32_t c = FirstCol; c <= FirstCol + VisibleCols; ++c) InvertColumn(Bitmap, XBmp2Scr(c), y1, y2);
+void TRastekView::PaintGrid(TBitmap& Bitmap, const TRect& Area) {
+  if (!displayGrid_ || Zoom < kGridZoom) return;
+  // Cut to the area rendered anew: outside it the lines are already there.
+  const std::int32_t x1 = std::max(XBmp2Scr(FirstCol), Area.Left), x2 = std::min(XBmp2Scr(FirstCol + VisibleCols), Area.Right + 1);
+  const std::int32_t y1 = std::max(YBmp2Scr(FirstRow), Area.Top), y2 = std::min(YBmp2Scr(FirstRow + VisibleRows), Area.Bottom + 1);
+  for (std::int32_t r = FirstRow; r <= FirstRow + VisibleRows; ++r) {
+    const std::int32_t y = YBmp2Scr(r);
+    if (y >= Area.Top && y <= Area.Bottom) InvertSpan(Bitmap, y, x1, x2);
+  }
+  for (std::int32_t c = FirstCol; c <= FirstCol + VisibleCols; ++c) {
+    const std::int32_t x = XBmp2Scr(c);
+    if (x >= Area.Left && x <= Area.Right) InvertColumn(Bitmap, x, y1, y2);
+  }
 }
 
 void TRastekView::UpdateRect(const TRect& Rect) {
