@@ -1,15 +1,20 @@
 // Laying out and repainting a single-image view beside a minimal Qt widget that draws the
 // same part of the same image. A Google Benchmark program.
 //
-// An 8000 x 6000 24-bit image in a view whose client area is 1920 x 1080, scrolled to the
-// middle, at 12.5, 33, 100 and 800 %. One iteration of ours is the view's Update (layout,
-// bars, lookup tables, invalidation) and the repaint it asks for (the view draws the image
-// into its back surface through the lookup tables and the window shows the surface). One
-// iteration of the peer is a repaint of a widget whose paint event draws the same source
+// An 8000 x 6000 24-bit image in a view whose client area is 1920 x 1080, at 12.5, 33, 100
+// and 800 %. Two cases per zoom:
+// - repaint: scrolled to the middle, one iteration of ours is the view's Update (layout,
+//   bars, lookup tables) and the repaint it asks for: the view renders background and image
+//   into its 24-bit back buffer, copies that onto the control's surface and the window shows
+//   it;
+// - pan: one iteration scrolls the view by 48 x 32 client pixels (back and forth across
+//   the middle of the image), which renders and shows the new part at once.
+// One iteration of the peer is a repaint of a widget whose paint event draws the same source
 // rectangle of a QImage into the same target rectangle with QPainter::drawImage (nearest
-// neighbour, as the view draws until filtered drawing exists). Both run offscreen.
+// neighbour, as the view draws without a zoom filter); for panning it steps through the
+// rectangles the view showed. Both run offscreen.
 //
-// Prints, after Google Benchmark's table, one line per zoom: the two times per repaint and
+// Prints, after Google Benchmark's table, one line per case: the two times per frame and
 // their ratio (ours / Qt).
 //
 // Usage: views_repaint [--benchmark_... flags]
@@ -35,6 +40,15 @@ constexpr std::int32_t kImageHeight = 6000;
 constexpr std::int32_t kClientWidth = 1920;
 constexpr std::int32_t kClientHeight = 1080;
 constexpr double kZooms[] = {12.5, 33, 100, 800};
+// A pan step in client pixels, and the number of steps before the way turns back.
+constexpr std::int32_t kPanStepX = 48;
+constexpr std::int32_t kPanStepY = 32;
+constexpr int kPanSteps = 16;
+
+struct Frame {
+  std::int32_t viewX, viewY;
+  TRect source, target;
+};
 
 struct Scene {
   Scene() {
@@ -77,8 +91,28 @@ struct Scene {
     view->GetMaxViewXY(maxX, maxY);
     view->SetViewXY(maxX / 2, maxY / 2);
     view->Update();
-    peer->Show(Rect(view->FirstCol, view->FirstRow, view->FirstCol + view->VisibleCols, view->FirstRow + view->VisibleRows),
-               Rect(view->OffsetX, view->OffsetY, view->OffsetX + view->PaintWidth, view->OffsetY + view->PaintHeight));
+    const Frame frame = Current();
+    peer->Show(frame.source, frame.target);
+  }
+
+  Frame Current() const {
+    return {view->ViewX, view->ViewY,
+            Rect(view->FirstCol, view->FirstRow, view->FirstCol + view->VisibleCols, view->FirstRow + view->VisibleRows),
+            Rect(view->OffsetX, view->OffsetY, view->OffsetX + view->PaintWidth, view->OffsetY + view->PaintHeight)};
+  }
+
+  // The frames of one round of panning from the middle, out and back; the view ends where
+  // it began.
+  std::vector<Frame> PanRound(double zoom) {
+    Prepare(zoom);
+    std::vector<Frame> frames;
+    for (int direction : {1, -1}) {
+      for (int i = 0; i < kPanSteps; ++i) {
+        view->SetViewXY(view->ViewX + direction * kPanStepX, view->ViewY + direction * kPanStepY);
+        frames.push_back(Current());
+      }
+    }
+    return frames;
   }
 
   TForm* form = nullptr;
@@ -102,6 +136,29 @@ void Peer(benchmark::State& state, double zoom) {
   gScene->Prepare(zoom);
   const int before = gScene->peer->Paints();
   for (auto _ : state) gScene->peer->Repaint();
+  state.counters["shown"] = static_cast<double>(gScene->peer->Paints() - before) / static_cast<double>(state.iterations());
+}
+
+void OursPanning(benchmark::State& state, double zoom) {
+  const std::vector<Frame> frames = gScene->PanRound(zoom);
+  PaintEventCounter counter(*gScene->view);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const Frame& f = frames[i++ % frames.size()];
+    gScene->view->SetViewXY(f.viewX, f.viewY);
+  }
+  state.counters["shown"] = static_cast<double>(counter.Paints()) / static_cast<double>(state.iterations());
+}
+
+void PeerPanning(benchmark::State& state, double zoom) {
+  const std::vector<Frame> frames = gScene->PanRound(zoom);
+  const int before = gScene->peer->Paints();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const Frame& f = frames[i++ % frames.size()];
+    gScene->peer->Show(f.source, f.target);
+    gScene->peer->Repaint();
+  }
   state.counters["shown"] = static_cast<double>(gScene->peer->Paints() - before) / static_cast<double>(state.iterations());
 }
 
@@ -132,18 +189,26 @@ int main(int argc, char** argv) {
   Scene scene;
   gScene = &scene;
   for (double zoom : kZooms) {
-    benchmark::RegisterBenchmark(("view_update_repaint/zoom:" + ZoomName(zoom)).c_str(), Ours, zoom)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("qt_drawimage/zoom:" + ZoomName(zoom)).c_str(), Peer, zoom)->Unit(benchmark::kMillisecond);
+    const std::string z = ZoomName(zoom);
+    benchmark::RegisterBenchmark(("view_update_repaint/zoom:" + z).c_str(), Ours, zoom)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("qt_drawimage/zoom:" + z).c_str(), Peer, zoom)->Unit(benchmark::kMillisecond);
+    // At 12.5 % the whole image fits the client area and there is nothing to pan.
+    if (zoom * kImageWidth / 100 <= kClientWidth) continue;
+    benchmark::RegisterBenchmark(("view_pan/zoom:" + z).c_str(), OursPanning, zoom)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("qt_drawimage_pan/zoom:" + z).c_str(), PeerPanning, zoom)->Unit(benchmark::kMillisecond);
   }
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (double zoom : kZooms) {
-    const std::string name = ZoomName(zoom);
-    const auto ours = reporter.seconds.find("view_update_repaint/zoom:" + name);
-    const auto peer = reporter.seconds.find("qt_drawimage/zoom:" + name);
-    if (ours == reporter.seconds.end() || peer == reporter.seconds.end()) continue;
-    std::printf("zoom %6s %%: view %8.3f ms, Qt drawImage %8.3f ms, ratio %.2f\n", name.c_str(), ours->second * 1e3,
-                peer->second * 1e3, ours->second / peer->second);
+  for (const char* kind : {"repaint", "pan"}) {
+    const bool pan = std::string(kind) == "pan";
+    for (double zoom : kZooms) {
+      const std::string name = ZoomName(zoom);
+      const auto ours = reporter.seconds.find((pan ? "view_pan/zoom:" : "view_update_repaint/zoom:") + name);
+      const auto peer = reporter.seconds.find((pan ? "qt_drawimage_pan/zoom:" : "qt_drawimage/zoom:") + name);
+      if (ours == reporter.seconds.end() || peer == reporter.seconds.end()) continue;
+      std::printf("%-7s zoom %6s %%: view %8.3f ms, Qt drawImage %8.3f ms, ratio %.2f\n", kind, name.c_str(),
+                  ours->second * 1e3, peer->second * 1e3, ours->second / peer->second);
+    }
   }
   return 0;
 }

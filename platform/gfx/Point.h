@@ -7,5 +7,6 @@
 struct TPoint {
   std::int32_t x = 0;
   std::int32_t y = 0;
+  bool operator==(const TPoint&) const = default;
 };
 

@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "imaging/model/raster/RKBitmap.h"
+#include "imaging/processing/transitions/TransitionEffects.h"
 #include "imaging/views/single/ViewMath.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/ui/ExtCtrls.h"
 
 namespace {
 
@@ -14,6 +16,8 @@ constexpr std::int32_t kWindowlessClientSize = 50;
 // Bars that show or hide resize the client area, which runs the layout again from inside
 // itself; deeper than this the bars are left as they are.
 constexpr int kMaxLayoutDepth = 6;
+// Milliseconds between two steps of the marching outline.
+constexpr unsigned kAnimationInterval = 210;
 
 }  // namespace
 
@@ -32,10 +36,18 @@ TRastekView::TRastekView(TComponent* Owner) : TRKView(Owner) {
   SetMessageHandler(WM_SIZE, [this](TMessage&) { Update(); });
   SetMessageHandler(WM_HSCROLL, [this](TMessage& m) { ScrollMessage(SB_HORZ, m); });
   SetMessageHandler(WM_VSCROLL, [this](TMessage& m) { ScrollMessage(SB_VERT, m); });
+  backBuffer_.SetPixelFormat(pf24bit);
+  selPoly_.Animated = true;
+  selPoly_.Sizeable = true;
+  animationTimer_ = new TTimer(this);
+  animationTimer_->SetInterval(kAnimationInterval);
+  animationTimer_->OnTimer = [this](TObject* Sender) { AniPolyFunc(Sender, true); };
+  transition_ = std::make_unique<TRKTransitionEffects>(this);
   SetBounds(Left(), Top(), 105, 105);
 }
 
 TRastekView::~TRastekView() {
+  transition_.reset();
   CallDestroyingEvents();
   // The raster wraps the framework bitmap and must go first.
   raster_.reset();
@@ -104,10 +116,6 @@ void TRastekView::UpdateNoPaint() {
   updateNoPaint_ = false;
 }
 
-void TRastekView::UpdateRect(const TRect& Rect) {
-  if (HasParentWindow()) InvalidateRect(Rect);
-}
-
 void TRastekView::Update() {
   std::unique_lock<std::recursive_mutex> writing(ImageWriteLock, std::try_to_lock);
   if (!writing.owns_lock()) return;
@@ -161,6 +169,7 @@ void TRastekView::Layout() {
     if (GetClientWidth() != clientWidth || GetClientHeight() != clientHeight) Update();
   }
   UpdateLimits();
+  MarkForRepaint();
   if (HasParentWindow() && !updateNoPaint_ && UpdateRepaints) Invalidate();
 }
 

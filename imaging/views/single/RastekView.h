@@ -9,14 +9,22 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "imaging/model/raster/Mask.h"
+#include "imaging/model/support/RGB.h"
 #include "imaging/model/support/ViewParams.h"
 #include "imaging/views/base/RKView.h"
+#include "imaging/processing/rendering/RasterRendering.h"
+#include "imaging/processing/transitions/TransitionRenderers.h"
 #include "imaging/views/single/AnimPoly.h"
 #include "imaging/views/single/CoordTables.h"
+#include "imaging/views/single/ViewBackground.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/rtl/Streams.h"
 
-class TStream;
+class TRKTransitionEffects;
+class TTimer;
 
 // Change: 0 after a scroll, 1 after a zoom.
 using TViewChangeEvent = std::function<void(TObject* Sender, std::int32_t Change)>;
@@ -25,6 +33,24 @@ using TRKZoomEvent = std::function<void(TObject* Sender, double& NewZoom)>;
 
 // Whether the coordinates handed to the selection operations are client or bitmap pixels.
 enum TRKSelectionBase : std::uint8_t { rksbClientArea, rksbBitmap };
+// A new selection replaces the old one or is added to it.
+enum TRKSelOp : std::uint8_t { rkspReplace, rkspAdd };
+enum TRKMagicWandMode : std::uint8_t { rkwInclusive, rkwExclusive, rkwGlobal };
+// The selection's options, combined as bits.
+enum TRKSelectionOption : std::uint8_t {
+  rksoAnimated = 1,     // the outline marches
+  rksoSizeable = 2,     // rectangles show grips and can be resized
+  rksoMoveable = 4,     // the selection can be dragged
+  rksoFilled = 8,       // the selected area is drawn inverted
+  rksoCutBorders = 16,  // a moved selection is cut at the image edges instead of stopped
+  rksoMarkOuter = 32,   // the area outside is lightened
+  rksoCanScroll = 64    // the view scrolls while a selection is dragged
+};
+using TRKSelectionOptions = std::uint8_t;
+// The box of a rectangle selection when a drag began, inclusive corners.
+struct TRKSelectionDragStart {
+  std::int32_t X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+};
 
 class TRastekView : public TRKView {
  public:
@@ -110,13 +136,116 @@ class TRastekView : public TRKView {
 
   virtual void ViewChange(std::int32_t Change);
 
+  // Painting: the image and its background are rendered into a back buffer of the client
+  // size, which is copied to the control; the selection outline is drawn over the control.
+  void PaintRect(const TRect& Rect);
+  // Renders the background, the image, the selection fill and the grid into a pf24bit
+  // bitmap of the client size; only inside UpdRect (Right and Bottom included) when given.
+  // RowTable, when given, holds the bitmap's row starts (rebuilt when it does not match).
+  virtual void PaintToEx(TBitmap* Bitmap, TRenderRowPointers* RowTable, const TRect* UpdRect);
+  TRKBackgroundStyle BackgroundStyle() const { return background_.Style; }
+  void SetBackgroundStyle(TRKBackgroundStyle Value);
+  std::int32_t ChessboardSize() const { return background_.ChessboardSize; }
+  TRKFillPattern ChessboardPattern() const { return background_.ChessboardPattern; }
+  // Stores both as given; a size of 0 or below paints squares of 1. No repaint.
+  void SetChessboardStyle(std::int32_t Size, TRKFillPattern Pattern);
+  TColor GradientEndColor() const { return background_.GradientEndColor; }
+  void SetGradientEndColor(TColor Value);
+  // A grid on the pixel edges at zooms of 400 % and above.
+  bool DisplayGrid() const { return displayGrid_; }
+  void SetDisplayGrid(bool Value);
+  bool EnableAlphaChannel() const { return enableAlphaChannel_; }
+  void SetEnableAlphaChannel(bool Value);
+  TNotifyEvent OnPaint;
+  // Draws the visible part of the image onto the canvas at (0, 0), ExtentX x ExtentY.
+  void DrawTo(TCanvas* Canvas);
+  // Makes Dest 24-bit; an image with an alpha channel is blended through it onto Dest's
+  // pixels at (XDst, YDst).
+  void CopyToBitmapWithAlpha(TBitmap* Dest, std::int32_t XDst, std::int32_t YDst);
+
+  // Transitions from the picture shown at PrepareTransition to the one shown at
+  // RunTransition; the view's painting is locked while one runs.
+  bool GetTransitionRunning() const;
+  void PrepareTransition();
+  void RunTransition(TRKTransitionType Effect, std::int32_t Duration);
+
   // The selection as the processing component reads and stores it.
   TPoint* GetPolySelArray() { return selPoly_.Points.data(); }
   std::int32_t GetPolySelCount() const { return static_cast<std::int32_t>(selPoly_.Points.size()); }
+  // (0, 0) outside the points.
+  TPoint GetPolySel(std::int32_t Index) const;
   void SaveSelectionToStream(TStream& Stream);
   // False, with the view unchanged, for a stream of another image size or one that is
   // short or names impossible sizes or counts.
   bool LoadSelectionFromStream(TStream& Stream);
+  void SaveSelection();
+  bool RestoreSelection();
+
+  // Selecting. Coordinates are client pixels or, with SelectionBase rksbBitmap, bitmap
+  // pixels.
+  virtual void Select(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2, TRKSelOp Op);
+  // The rectangle outline alone, the mask untouched; Square makes it as tall as wide.
+  void SelectEx(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2, TRKSelOp Op, bool Square);
+  void SelectEllipse(std::int32_t CX, std::int32_t CY, std::int32_t Width, std::int32_t Height, TRKSelOp Op);
+  void SelectMagicWand(std::int32_t X, std::int32_t Y, TRKSelOp Op);
+  // A point of a free polygon or lasso; from the third point on the mask follows it.
+  virtual void AddSelPoint(std::int32_t X, std::int32_t Y);
+  void AddSelPointEx(std::int32_t X, std::int32_t Y);
+  void AddSelBreak();
+  // Fills the outline's polygons into the mask; an empty result ends the selection.
+  virtual void EndSelect();
+  void DeSelect();
+  void InvertSelection();
+  bool IsPointInsideSelection(std::int32_t X, std::int32_t Y);
+  // The selection's box, corners included: the outline's while a gesture edits it, the
+  // mask's otherwise (X1 the largest int32 when the mask is empty).
+  std::int32_t GetSelX1();
+  std::int32_t GetSelY1();
+  std::int32_t GetSelX2();
+  std::int32_t GetSelY2();
+  void ShowSelectionEx(bool Redraw);
+  void HideSelectionEx(bool Repaint);
+  bool GetVisibleSelection() const { return selPoly_.Visible; }
+  void SetVisibleSelection(bool Value);
+  TRKSelectionOptions SelectionOptions() const { return selectionOptions_; }
+  void SetSelectionOptions(TRKSelectionOptions Value);
+  void SetSelColor1(TColor Value);
+  void SetSelColor2(TColor Value);
+  void SetSelectionGripStyle(TColor PenColor, TColor BrushColor, TBrushStyle BrushStyle, std::int32_t Size,
+                             bool Extended);
+  // Grips of a rectangle selection: 0 top-left, 1 top-right, 2 bottom-right, 3 bottom-left
+  // corner; 4 left, 5 right, 6 top, 7 bottom side. X and Y are client pixels. Returns the
+  // grip that follows the pointer next (it flips when dragged across the opposite side).
+  std::int32_t SelectResizeEx(std::int32_t Grip, std::int32_t X, std::int32_t Y, bool Constrain);
+  // Moves the selection by DX, DY bitmap pixels, cut by the image edges; DX and DY return
+  // the move made.
+  std::int32_t SelectMoveEx(std::int32_t Grip, std::int32_t& DX, std::int32_t& DY);
+  void MoveSelection(std::int32_t DX, std::int32_t DY);
+  // The selected pixels: copied into a bitmap of the mask's box, given an alpha value (all
+  // pixels without a selection) or a colour; polygon areas copied in and out.
+  void CopySelectionToBitmap(TBitmap* Dest);
+  void CopySelectionToRKBitmap(TRKBitmap* Dest);
+  // Dest a single-image view, a framework bitmap or an image control: it receives the
+  // selected pixels, or the whole image without a selection.
+  void AssignSelTo(TObject* Dest);
+  void SetSelectedAreaAlpha(std::int32_t Alpha);
+  void SetSelectedPixelsColor(TRGB Color);
+  void SetAlphaRangePixelsColor(std::int32_t Min, std::int32_t Max, TRGB Color);
+  void CopyFromPolygon(TBitmap* Source, const TPoint* Polygon, std::int32_t Count, const TPoint& Position);
+  void CopyToPolygon(TBitmap* Dest, const TPoint* Polygon, std::int32_t Count, const TPoint& Position);
+  // Draws every visible outline (and the grips) on the control; from the timer the
+  // animated ones march a step first.
+  void AniPolyFunc(TObject* Sender, bool Forced);
+  TTimer* AnimationTimer() const { return animationTimer_; }
+
+  // Gesture state, kept by the mouse handling.
+  bool PolygonInProgress = false;
+  bool LassoInProgress = false;
+  bool RectangleDrag = false;
+  bool CircleDrag = false;
+  std::int32_t ResizeGrip = -1;
+  std::int32_t MoveGrip = -1;
+  TRKSelectionDragStart SelectionDragStart;
 
   // Layout state, read by painting, the selection and the components.
   double Zoom = 100;
@@ -153,6 +282,17 @@ class TRastekView : public TRKView {
   TRKMask SelectionMask;
   bool HasSelection = false;
   TRKSelectionBase SelectionBase = rksbClientArea;
+  TColor SelColor1 = clBlack;
+  TColor SelColor2 = clWhite;
+  TColor GripPenColor = clBlack;
+  TColor GripBrushColor = clWhite;
+  TBrushStyle GripBrushStyle = bsSolid;
+  std::int32_t GripSize = 5;
+  bool ExtendedGrips = true;
+  std::int32_t AnimationPhase = 0;
+  std::int32_t MagicWandTolerance = 15;
+  bool MagicWandMaxFilter = false;
+  TRKMagicWandMode MagicWandMode = rkwInclusive;
 
   TViewChangeEvent OnViewChange;
   TNotifyEvent OnImageChange;
@@ -180,6 +320,26 @@ class TRastekView : public TRKView {
   };
 
   void Layout();
+  // The back buffer must be rendered again, all of it.
+  void MarkForRepaint();
+  void RenderBackground(TBitmap& Bitmap, const TRect* UpdRect);
+  void PaintSelection(TBitmap& Bitmap);
+  void PaintGrid(TBitmap& Bitmap, const TRect& Area);
+  void CopyToControl(const TRect& Rect);
+  // The client-to-bitmap columns and rows of the painted area, as the renderer takes them.
+  void VisibleLookups(TRenderLookup& Columns, TRenderLookup& Rows) const;
+  // Converts a point given to a selection operation to bitmap pixels.
+  void ToBitmap(std::int32_t& X, std::int32_t& Y);
+  void StartSelection(TRKSelOp Op);
+  void RepaintNow();
+  // A gesture that edits the outline leaves the mask behind until it ends.
+  void RebuildMaskAfterGesture();
+  void RedrawAfterSelection();
+  bool GestureEditsOutline() const;
+  void DrawGrips(TCanvas& Canvas, const TRKAnimPoly& Poly);
+  void DrawDashed(TCanvas& Canvas, const TRKAnimPoly& Poly);
+  void UpdateAnimationTimer();
+  void ApplyResizeConstraint(std::int32_t& Grip, std::int32_t& X, std::int32_t& Y);
   void ApplyAutoZoom();
   void SetBars();
   void SetBar(int Bar, std::int32_t ClientSize, std::int32_t MaxView, std::int32_t View, double& Unit);
@@ -203,6 +363,19 @@ class TRastekView : public TRKView {
   std::unique_ptr<TBitmap> frameworkBitmap_;
   std::unique_ptr<TRKBitmap> raster_;
   TRKAnimPoly selPoly_;
+  TTimer* animationTimer_ = nullptr;
+  std::unique_ptr<TRKTransitionEffects> transition_;
+  TRKSelectionOptions selectionOptions_ = rksoAnimated | rksoSizeable | rksoMoveable | rksoCanScroll;
+  // The rectangle selection is being moved; its mask is rebuilt when the move ends.
+  bool movingRectangle_ = false;
+  std::vector<std::unique_ptr<TMemoryStream>> savedSelections_;
+  TBitmap backBuffer_;
+  TRenderRowPointers backRows_;
+  bool backDirty_ = true;
+  bool fullRepaint_ = true;
+  TRKBackgroundParams background_;
+  bool displayGrid_ = false;
+  bool enableAlphaChannel_ = false;
   TRKAxisTables tablesX_;
   TRKAxisTables tablesY_;
   Windows windowX_;

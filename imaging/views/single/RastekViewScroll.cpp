@@ -20,6 +20,7 @@ bool TRastekView::ZoomTooLarge(double Value) const {
 
 void TRastekView::RepaintAfterScroll() {
   CalcPaintCoef();
+  MarkForRepaint();
   if (!HasParentWindow()) return;
   Invalidate();
   if (PaintLock == 0) TCustomControl::Update();

@@ -1,15 +1,17 @@
 #pragma once
-// A shown form holding a single-image view, and a way to give the view an image of a size.
+// A shown form holding a single-image view, and a way to give the view an image of a size;
+// the clocked fixture runs the view's timers on a virtual clock that the test steps.
 
 #include <gtest/gtest.h>
 
 #include "imaging/model/raster/RKBitmap.h"
 #include "imaging/views/single/RastekView.h"
 #include "platform/ui/Forms.h"
+#include "tests/support/VirtualClockScope.h"
 
-class ViewFixture : public ::testing::Test {
- protected:
-  ViewFixture() {
+class ViewWindow {
+ public:
+  ViewWindow() {
     form->SetBounds(0, 0, 900, 700);
     view->SetParent(form);
     form->Show();
@@ -33,4 +35,14 @@ class ViewFixture : public ::testing::Test {
   TApplication app{argc, argv};
   TForm* form = new TForm(&app);
   TRastekView* view = new TRastekView(form);
+};
+
+class ViewFixture : public ::testing::Test, public ViewWindow {};
+
+// The clock comes first, so that the view's timers run on it.
+class ClockedViewFixture : public ::testing::Test {
+ protected:
+  VirtualClockScope clock;
+  ViewWindow window;
+  TRastekView* view = window.view;
 };

@@ -1,0 +1,220 @@
+// The single-image view's painting: the back buffer rendered from the background, the
+// image, the selection fill and the grid, and copied to the control.
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+#include "imaging/model/raster/RKBitmap.h"
+#include "imaging/views/single/RastekView.h"
+
+namespace {
+
+// The grid shows from this zoom on, where a pixel is wide enough to leave room for it.
+constexpr double kGridZoom = 400;
+
+// Every byte of the 24-bit pixels from x1 to x2 - 1 of a row, inverted as a NOT pen does.
+void InvertSpan(TBitmap& bitmap, std::int32_t y, std::int32_t x1, std::int32_t x2) {
+  if (y < 0 || y >= bitmap.Height()) return;
+  x1 = std::max(x1, 0);
+  x2 = std::min(x2, bitmap.Width());
+  auto* row = static_cast<std::uint8_t*>(bitmap.ScanLine(y));
+  for (std::int32_t i = x1 * 3; i < x2 * 3; ++i) row[i] = static_cast<std::uint8_t>(~row[i]);
+}
+
+void InvertColumn(TBitmap& bitmap, std::int32_t x, std::int32_t y1, std::int32_t y2) {
+  if (x < 0 || x >= bitmap.Width()) return;
+  y1 = std::max(y1, 0);
+  y2 = std::min(y2, bitmap.Height());
+  for (std::int32_t y = y1; y < y2; ++y) {
+    std::uint8_t* p = static_cast<std::uint8_t*>(bitmap.ScanLine(y)) + static_cast<std::ptrdiff_t>(x) * 3;
+    for (int k = 0; k < 3; ++k) p[k] = static_cast<std::uint8_t>(~p[k]);
+  }
+}
+
+// 24-bit pixels to the surface's 32-bit ones, four at a time from three little-endian
+// words: b g r b | g r b g | r b g r.
+void WidenRow(const std::uint8_t* in, std::uint32_t* out, std::int32_t count) {
+  std::int32_t i = 0;
+  for (; i + 4 <= count; i += 4, in += 12) {
+    std::uint32_t w[3];
+    std::memcpy(w, in, sizeof w);
+    out[i] = w[0] | 0xFF000000u;
+    out[i + 1] = (w[0] >> 24) | (w[1] << 8) | 0xFF000000u;
+    out[i + 2] = (w[1] >> 16) | (w[2] << 16) | 0xFF000000u;
+    out[i + 3] = (w[2] >> 8) | 0xFF000000u;
+  }
+  for (; i < count; ++i, in += 3) out[i] = in[0] | (in[1] << 8) | (in[2] << 16) | 0xFF000000u;
+}
+
+}  // namespace
+
+void TRastekView::MarkForRepaint() {
+  backDirty_ = true;
+  fullRepaint_ = true;
+}
+
+void TRastekView::Paint() {
+  const std::int32_t clientWidth = GetClientWidth();
+  const std::int32_t clientHeight = GetClientHeight();
+  if (!HasParentWindow() || clientWidth == 0 || clientHeight == 0) return;
+  // A worker loading into the raster holds this lock; the update it posts paints the result.
+  std::unique_lock<std::recursive_mutex> writing(ImageWriteLock, std::try_to_lock);
+  if (!writing.owns_lock()) return;
+  if (PaintLock == 0) {
+    TRect rect = fullRepaint_ ? Rect(0, 0, clientWidth, clientHeight) : TCustomControl::UpdateRect();
+    if (rect.Right == 0 || rect.Bottom == 0) {
+      rect.Right = clientWidth;
+      rect.Bottom = clientHeight;
+    }
+    PaintRect(rect);
+  }
+  fullRepaint_ = false;
+  if (!movingRectangle_) AniPolyFunc(this, false);
+  if (OnPaint) OnPaint(this);
+}
+
+void TRastekView::PaintRect(const TRect& Rect) {
+  if (!HasParentWindow()) return;
+  const std::int32_t clientWidth = GetClientWidth();
+  const std::int32_t clientHeight = GetClientHeight();
+  if (backBuffer_.Width() != clientWidth || backBuffer_.Height() != clientHeight) {
+    backBuffer_.SetSize(clientWidth, clientHeight);
+    backRows_.clear();
+    for (std::int32_t r = 0; r < clientHeight; ++r) backRows_.push_back(static_cast<std::uint8_t*>(backBuffer_.ScanLine(r)));
+    backDirty_ = true;
+  }
+  if (backDirty_) {
+    // The selection fill inverts what lies under it: rendered over a part only, it would
+    // invert the rest of the buffer a second time.
+    const bool wholeOnly = HasSelection && (selectionOptions_ & (rksoFilled | rksoMarkOuter)) != 0;
+    const TRect inclusive{Rect.Left, Rect.Top, Rect.Right - 1, Rect.Bottom - 1};
+    PaintToEx(&backBuffer_, &backRows_, wholeOnly ? nullptr : &inclusive);
+    backDirty_ = false;
+  }
+  CopyToControl(Rect);
+}
+
+void TRastekView::CopyToControl(const TRect& Rect) {
+  const TDibSurface surface = Canvas()->Surface();
+  if (!surface.Valid() || surface.BitCount != 32) return;
+  const std::int32_t left = std::max(Rect.Left, 0);
+  const std::int32_t top = std::max(Rect.Top, 0);
+  const std::int32_t right = std::min({Rect.Right, surface.Width, backBuffer_.Width()});
+  const std::int32_t bottom = std::min({Rect.Bottom, surface.Height, backBuffer_.Height()});
+  if (left >= right || top >= bottom) return;
+  for (std::int32_t y = top; y < bottom; ++y) {
+    WidenRow(backRows_[static_cast<std::size_t>(y)] + static_cast<std::ptrdiff_t>(left) * 3,
+             reinterpret_cast<std::uint32_t*>(surface.Row(y)) + left, right - left);
+  }
+}
+
+void TRastekView::VisibleLookups(TRenderLookup& Columns, TRenderLookup& Rows) const {
+  const auto fill = [](TRenderLookup& lookup, const TRKAxisTables& tables, const Windows& window, std::int32_t offset,
+                       std::int32_t length) {
+    lookup.First = offset;
+    lookup.Entries.resize(static_cast<std::size_t>(std::max(length, 0)));
+    const std::size_t last = tables.ScrToBmp.size() - 1;
+    for (std::int32_t i = 0; i < length; ++i)
+      lookup.Entries[static_cast<std::size_t>(i)] = tables.ScrToBmp[std::min(static_cast<std::size_t>(window.scrToBmp + i), last)];
+  };
+  if (tablesX_.Empty() || tablesY_.Empty()) return;
+  fill(Columns, tablesX_, windowX_, OffsetX, PaintWidth);
+  fill(Rows, tablesY_, windowY_, OffsetY, PaintHeight);
+}
+
+void TRastekView::PaintToEx(TBitmap* Bitmap, TRenderRowPointers* RowTable, const TRect* UpdRect) {
+  if (Bitmap == nullptr || Bitmap->PixelFormat() != pf24bit || Bitmap->Empty()) return;
+  CalcPaintCoef();
+  if (raster_->Width == 0 || raster_->Height == 0) return;
+  TRKBitmap* alpha = raster_->GetHasAlphaChannel() ? raster_->GetAlphaChannel() : nullptr;
+  if (alpha && (alpha->Width != raster_->Width || alpha->Height != raster_->Height)) return;
+  const bool image = PaintWidth != 0 && PaintHeight != 0;
+  const bool coversBitmap = OffsetX <= 0 && OffsetY <= 0 && Bitmap->Width() <= PaintWidth && Bitmap->Height() <= PaintHeight;
+  const bool opaque = !enableAlphaChannel_ || !alpha || alpha->Full;
+  const bool background = !(image && coversBitmap && opaque);
+  TRenderLookup columns, rows;
+  if (image) VisibleLookups(columns, rows);
+  const TRect area{std::max(UpdRect ? UpdRect->Left : 0, 0), std::max(UpdRect ? UpdRect->Top : 0, 0),
+                   std::min(UpdRect ? UpdRect->Right : Bitmap->Width() - 1, Bitmap->Width() - 1),
+                   std::min(UpdRect ? UpdRect->Bottom : Bitmap->Height() - 1, Bitmap->Height() - 1)};
+  if (area.Left > area.Right || area.Top > area.Bottom) return;
+  if (background) RenderBackground(*Bitmap, &area);
+  if (image) {
+    TRenderRowPointers ownRows;
+    RenderToTBitmap(raster_.get(), Bitmap, RowTable ? *RowTable : ownRows, columns, rows, &area, OffsetX, OffsetY,
+                    PaintWidth, PaintHeight, FirstCol, FirstRow, VisibleCols, VisibleRows, enableAlphaChannel_,
+                    background_.Style == rkbsSolid, 255, rfNone, true);
+  }
+  PaintSelection(*Bitmap);
+  PaintGrid(*Bitmap, area);
+}
+
+void TRastekView::RenderBackground(TBitmap& Bitmap, const TRect* UpdRect) {
+  TRKBackgroundParams params = background_;
+  params.Background = Background;
+  const TRect imageArea = Rect(OffsetX, OffsetY, OffsetX + PaintWidth, OffsetY + PaintHeight);
+  if (UpdRect) {
+    const TRect clip{UpdRect->Left, UpdRect->Top, UpdRect->Right + 1, UpdRect->Bottom + 1};
+    DrawViewBackground(Bitmap, params, imageArea, &clip);
+  } else {
+    DrawViewBackground(Bitmap, params, imageArea, nullptr);
+  }
+}
+
+void TRastekView::PaintSelection(TBitmap& Bitmap) {
+  if (!selPoly_.Visible) return;
+  if (selectionOptions_ & rksoFilled) {
+    SelectionMask.InvertCanvas(Bitmap.Canvas(), OffsetX, OffsetY, PaintWidth, PaintHeight, FirstCol, FirstRow,
+                               VisibleCols, VisibleRows);
+  }
+  if (selectionOptions_ & rksoMarkOuter) {
+    SelectionMask.DrawOuter(&Bitmap, OffsetX, OffsetY, PaintWidth, PaintHeight, FirstCol, FirstRow, VisibleCols,
+                            VisibleRows);
+  }
+}
+
+void TRastekView::PaintGrid(TBitmap& Bitmap, const TRect& Area) {
+  if (!displayGrid_ || Zoom < kGridZoom) return;
+  // Cut to the area rendered anew: outside it the lines are already there.
+  const std::int32_t x1 = std::max(XBmp2Scr(FirstCol), Area.Left), x2 = std::min(XBmp2Scr(FirstCol + VisibleCols), Area.Right + 1);
+  const std::int32_t y1 = std::max(YBmp2Scr(FirstRow), Area.Top), y2 = std::min(YBmp2Scr(FirstRow + VisibleRows), Area.Bottom + 1);
+  for (std::int32_t r = FirstRow; r <= FirstRow + VisibleRows; ++r) {
+    const std::int32_t y = YBmp2Scr(r);
+    if (y >= Area.Top && y <= Area.Bottom) InvertSpan(Bitmap, y, x1, x2);
+  }
+  for (std::int32_t c = FirstCol; c <= FirstCol + VisibleCols; ++c) {
+    const std::int32_t x = XBmp2Scr(c);
+    if (x >= Area.Left && x <= Area.Right) InvertColumn(Bitmap, x, y1, y2);
+  }
+}
+
+void TRastekView::UpdateRect(const TRect& Rect) {
+  backDirty_ = true;
+  if (HasParentWindow()) InvalidateRect(Rect);
+}
+
+void TRastekView::SetBackgroundStyle(TRKBackgroundStyle Value) {
+  background_.Style = Value;
+  Invalidate();
+  Update();
+}
+
+void TRastekView::SetChessboardStyle(std::int32_t Size, TRKFillPattern Pattern) {
+  background_.ChessboardSize = Size;
+  background_.ChessboardPattern = Pattern;
+}
+
+void TRastekView::SetGradientEndColor(TColor Value) {
+  background_.GradientEndColor = Value;
+  Update();
+}
+
+void TRastekView::SetDisplayGrid(bool Value) {
+  displayGrid_ = Value;
+  Update();
+}
+
+void TRastekView::SetEnableAlphaChannel(bool Value) {
+  enableAlphaChannel_ = Value;
+  Update();
+}

@@ -1,0 +1,176 @@
+// Painting the single-image view: the picture rendered into a bitmap (background, image,
+// selection fill, grid), the copy onto the control, and the paint lock.
+
+#include <cstring>
+
+#include "tests/imaging/views/ViewFixture.h"
+
+namespace {
+
+constexpr TColor kBackground = 0x302010;
+constexpr TColor kComplement = 0xCFDFEF;
+
+class RastekViewPaint : public ViewFixture {
+ protected:
+  // A view without a frame or bars whose client area is exactly width x height.
+  void SetClient(int width, int height) {
+    view->SetBorderStyle(bsNone);
+    view->SetScrollBars(ssNone);
+    view->SetBounds(0, 0, width, height);
+    ASSERT_EQ(view->ClientWidth(), width);
+    ASSERT_EQ(view->ClientHeight(), height);
+  }
+  // The picture PaintToEx renders at the client size, over a marker.
+  void Render(TBitmap& bitmap, const TRect* update = nullptr) {
+    bitmap.SetPixelFormat(pf24bit);
+    bitmap.SetSize(view->ClientWidth(), view->ClientHeight());
+    for (int y = 0; y < bitmap.Height(); ++y) std::memset(bitmap.ScanLine(y), 0x55, static_cast<std::size_t>(bitmap.Width()) * 3);
+    view->PaintToEx(&bitmap, nullptr, update);
+  }
+  static TColor At(TBitmap& bitmap, int x, int y) {
+    const auto* p = static_cast<std::uint8_t*>(bitmap.ScanLine(y)) + 3 * x;
+    return p[2] | (p[1] << 8) | (p[0] << 16);
+  }
+  // The image pixel as a colour (the fixture's pattern: blue x, green y, red x + y).
+  static TColor ImageAt(int x, int y) { return ((x + y) & 0xFF) | ((y & 0xFF) << 8) | ((x & 0xFF) << 16); }
+};
+
+TEST_F(RastekViewPaint, AnImageSmallerThanTheClientShowsTheChessboardAroundIt) {
+  SetClient(40, 20);
+  SetImage(10, 6);
+  view->SetBackGround(kBackground);
+  view->SetBackgroundStyle(rkbsChessboard);
+  TBitmap bitmap;
+  Render(bitmap);
+  ASSERT_EQ(view->OffsetX, 15);
+  ASSERT_EQ(view->OffsetY, 7);
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < 40; ++x) {
+      const bool image = x >= 15 && x < 25 && y >= 7 && y < 13;
+      const TColor expected = image ? ImageAt(x - 15, y - 7) : (x / 16 + y / 16) % 2 == 0 ? kComplement : kBackground;
+      ASSERT_EQ(At(bitmap, x, y), expected) << x << ", " << y;
+    }
+  }
+}
+
+TEST_F(RastekViewPaint, AnOpaqueImageFillingTheClientDrawsNoBackground) {
+  SetClient(30, 20);
+  SetImage(64, 64);
+  view->SetBackgroundStyle(rkbsDiagonals);
+  TBitmap bitmap;
+  Render(bitmap);
+  ASSERT_EQ(view->OffsetX, 0);
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < 30; ++x) ASSERT_EQ(At(bitmap, x, y), ImageAt(x + view->FirstCol, y + view->FirstRow)) << x << ", " << y;
+  }
+}
+
+TEST_F(RastekViewPaint, AnUpdateRectangleLimitsWhatIsRendered) {
+  SetClient(40, 20);
+  SetImage(10, 6);
+  view->SetBackGround(kBackground);
+  TBitmap bitmap;
+  const TRect update{0, 0, 17, 9};  // Right and Bottom included; the image starts at 15, 7
+  Render(bitmap, &update);
+  EXPECT_EQ(At(bitmap, 14, 9), kBackground);
+  EXPECT_EQ(At(bitmap, 17, 9), ImageAt(2, 2));
+  EXPECT_EQ(At(bitmap, 18, 9), 0x555555);
+  EXPECT_EQ(At(bitmap, 17, 10), 0x555555);
+  EXPECT_EQ(At(bitmap, 14, 10), 0x555555);
+}
+
+// The grid inverts one line of pixels at every bitmap row and column edge from 400 % on.
+TEST_F(RastekViewPaint, TheGridShowsAt400PercentAndNotAt399) {
+  SetClient(100, 100);
+  SetImage(20, 20);
+  view->SetDisplayGrid(true);
+  for (const double zoom : {399.0, 400.0}) {
+    SCOPED_TRACE(zoom);
+    view->SetZoom(zoom);
+    view->SetViewXY(0, 0);
+    TBitmap withGrid;
+    Render(withGrid);
+    view->SetDisplayGrid(false);
+    TBitmap plain;
+    Render(plain);
+    view->SetDisplayGrid(true);
+    int differing = 0;
+    for (int y = 0; y < 100; ++y) {
+      for (int x = 0; x < 100; ++x) {
+        if (At(withGrid, x, y) == At(plain, x, y)) continue;
+        ++differing;
+        ASSERT_EQ(At(withGrid, x, y), ~At(plain, x, y) & 0xFFFFFF);
+      }
+    }
+    if (zoom < 400) {
+      EXPECT_EQ(differing, 0);
+      continue;
+    }
+    // Lines on every column and row edge of the visible part; where two cross, the pixel is
+    // inverted twice.
+    for (int c = view->FirstCol; c < view->FirstCol + view->VisibleCols; ++c) {
+      const int x = view->XBmp2Scr(c);
+      const int y = view->YBmp2Scr(view->FirstRow) + 1;
+      EXPECT_NE(At(withGrid, x, y), At(plain, x, y)) << "column " << c;
+      EXPECT_EQ(At(withGrid, x + 1, y), At(plain, x + 1, y)) << "column " << c;
+    }
+    for (int r = view->FirstRow; r < view->FirstRow + view->VisibleRows; ++r) {
+      const int y = view->YBmp2Scr(r);
+      const int x = view->XBmp2Scr(view->FirstCol) + 1;
+      EXPECT_NE(At(withGrid, x, y), At(plain, x, y)) << "row " << r;
+    }
+    const int x0 = view->XBmp2Scr(view->FirstCol), y0 = view->YBmp2Scr(view->FirstRow);
+    EXPECT_EQ(At(withGrid, x0, y0), At(plain, x0, y0));
+  }
+}
+
+TEST_F(RastekViewPaint, TheFilledSelectionShowsInverted) {
+  SetClient(40, 20);
+  SetImage(10, 6);
+  view->SelectionBase = rksbBitmap;
+  view->Select(2, 1, 4, 3, rkspReplace);  // pixels 2..4 x 1..3
+  view->SetSelectionOptions(view->SelectionOptions() | rksoFilled);
+  TBitmap bitmap;
+  Render(bitmap);
+  EXPECT_EQ(At(bitmap, 15 + 3, 7 + 2), ~ImageAt(3, 2) & 0xFFFFFF);
+  EXPECT_EQ(At(bitmap, 15 + 5, 7 + 2), ImageAt(5, 2));
+}
+
+TEST_F(RastekViewPaint, TheControlShowsTheRenderedPicture) {
+  SetClient(40, 20);
+  SetImage(10, 6);
+  view->SetBackGround(kBackground);
+  view->SetBackgroundStyle(rkbsVertical);
+  view->TCustomControl::Update();
+  TBitmap expected;
+  Render(expected);
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{8, 19}, std::pair{16, 8}, std::pair{39, 19}}) {
+    EXPECT_EQ(view->Canvas()->Pixels(x, y), At(expected, x, y)) << x << ", " << y;
+  }
+}
+
+TEST_F(RastekViewPaint, WhileLockedPaintFiresOnPaintButCopiesNothing) {
+  SetClient(40, 20);
+  SetImage(10, 6);
+  view->SetBackGround(kBackground);
+  view->TCustomControl::Update();
+  ASSERT_EQ(view->Canvas()->Pixels(0, 0), kBackground);
+  int paints = 0;
+  view->OnPaint = [&](TObject*) { ++paints; };
+  view->LockPaint();
+  view->SetBackGround(clWhite);
+  view->TCustomControl::Update();
+  EXPECT_EQ(paints, 1);
+  EXPECT_EQ(view->Canvas()->Pixels(0, 0), kBackground);
+  view->UnLockPaint();
+  view->TCustomControl::Update();
+  EXPECT_EQ(view->Canvas()->Pixels(0, 0), clWhite);
+}
+
+TEST_F(RastekViewPaint, TheChessboardSizeIsStoredAsGiven) {
+  view->SetChessboardStyle(0, fpCross);
+  EXPECT_EQ(view->ChessboardSize(), 0);
+  EXPECT_EQ(view->ChessboardPattern(), fpCross);
+}
+
+}  // namespace
