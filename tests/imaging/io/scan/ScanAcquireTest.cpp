@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "imaging/io/scan/ScanSession.h"
+#include "tests/imaging/io/scan/SaneTestDevice.h"
+
+namespace {
+
+struct ScanCase {
+  const char* name;
+  std::int32_t pixelType;
+  // The same settings for scanimage.
+  const char* options;
+  bool file;
+};
+
+// 20 x 30 mm at 50 dpi from the top left, the device's colour pattern.
+void Negotiate(TRKTWainParams& params, std::int32_t pixelType, bool file) {
+  params.GetXResolution().SetCurrentValue(50);
+  params.GetPixelType().SetCurrentValue(pixelType);
+  params.SetAcquireFrameEnabled(true);
+  params.SetAcquireFrame(0, 0);
+  params.SetAcquireFrame(1, 0);
+  params.SetAcquireFrame(2, 20 / 25.4);
+  params.SetAcquireFrame(3, 30 / 25.4);
+  params.SetFileTransfer(file);
+}
+
+class ScanAcquire : public ::testing::TestWithParam<ScanCase> {};
+
+TEST_P(ScanAcquire, GivesThePixelsScanimageGivesForTheSameSettings) {
+  SaneTestDevice device;
+  const ScanCase& c = GetParam();
+  const image_tools::RgbaImage truth = device.ScanImage("test:0", std::string(c.options) + " --resolution 50 -l 0 -t 0 -x 20 -y 30");
+  ASSERT_GT(truth.width, 0) << device.Log();
+  TRKTWainParams params(nullptr);
+  Negotiate(params, c.pixelType, c.file);
+  TRKBitmap raster;
+  TIOParamsVals record(nullptr);
+  ASSERT_TRUE(RKTW_Acquire(raster, false, nullptr, params, record, nullptr, params.SharedState));
+  EXPECT_TRUE(image_tools::SamePixels(raster, truth));
+  EXPECT_EQ(record.Width, truth.width);
+  EXPECT_EQ(record.Height, truth.height);
+  EXPECT_EQ(record.DpiX, 50);
+  EXPECT_EQ(params.LastError, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScanAcquire,
+    ::testing::Values(ScanCase{"ColourInMemory", TWPT_RGB, "--mode Color --depth 8", false},
+                      ScanCase{"GreyInMemory", TWPT_GRAY, "--mode Gray --depth 8", false},
+                      ScanCase{"BlackAndWhiteInMemory", TWPT_BW, "--mode Gray --depth 1", false},
+                      ScanCase{"ColourThroughAFile", TWPT_RGB, "--mode Color --depth 8", true},
+                      ScanCase{"BlackAndWhiteThroughAFile", TWPT_BW, "--mode Gray --depth 1", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ScanAcquireSizes, AHandScannersOpenHeightIsLaidOutAtTheEnd) {
+  SaneTestDevice device("hand-scanner true");
+  const image_tools::RgbaImage truth = device.ScanImage("test:0", "--mode Color --resolution 50");
+  ASSERT_GT(truth.width, 0) << device.Log();
+  TRKTWainParams params(nullptr);
+  params.GetXResolution().SetCurrentValue(50);
+  params.GetPixelType().SetCurrentValue(TWPT_RGB);
+  TRKBitmap raster;
+  TIOParamsVals record(nullptr);
+  ASSERT_TRUE(RKTW_Acquire(raster, false, nullptr, params, record, nullptr, params.SharedState));
+  EXPECT_TRUE(image_tools::SamePixels(raster, truth));
+  EXPECT_EQ(record.Height, truth.height);
+}
+
+TEST(ScanAcquireFeeder, SingleAcquisitionTakesTheFirstPageMultiPageEveryPage) {
+  SaneTestDevice device;
+  TRKTWainParams params(nullptr);
+  Negotiate(params, TWPT_GRAY, false);
+  params.SetFeederEnabled(true);
+  TRKBitmap raster;
+  TIOParamsVals record(nullptr);
+  EXPECT_TRUE(RKTW_Acquire(raster, false, nullptr, params, record, nullptr, params.SharedState));
+  // The record still holds other values; each page's callback must see its own.
+  record.DpiX = record.DpiY = 300;
+  record.Height = 1;
+  std::vector<std::int32_t> heights;
+  TRKTWMultiCallBack page = [&](TRKBitmap& Page, TIOParamsVals*& Params) {
+    heights.push_back(Page.Height);
+    EXPECT_EQ(Params->Height, Page.Height);
+    EXPECT_EQ(Params->DpiX, 50);
+  };
+  EXPECT_TRUE(RKTW_Acquire(raster, true, page, params, record, nullptr, params.SharedState));
+  // The test device's feeder holds ten sheets.
+  EXPECT_EQ(heights, std::vector<std::int32_t>(10, 59));
+}
+
+TEST(ScanAcquireCancel, AnAbortDuringTheTransferAcquiresNothing) {
+  SaneTestDevice device;
+  TRKTWainParams params(nullptr);
+  Negotiate(params, TWPT_RGB, false);
+  bool aborting = false;
+  TProgressRec progress;
+  progress.Aborting = &aborting;
+  std::vector<std::int32_t> percents;
+  progress.OnProgress = [&](TObject*, std::int32_t percent) {
+    percents.push_back(percent);
+    aborting = true;
+  };
+  TRKBitmap raster;
+  TIOParamsVals record(nullptr);
+  EXPECT_FALSE(RKTW_Acquire(raster, false, nullptr, params, record, &progress, params.SharedState));
+  EXPECT_EQ(percents.size(), 1u);
+}
+
+TEST(ScanAcquireCancel, ADeviceThatCancelsAcquiresNothing) {
+  SaneTestDevice device("read-status-code \"SANE_STATUS_CANCELLED\"");
+  TRKTWainParams params(nullptr);
+  Negotiate(params, TWPT_RGB, false);
+  TRKBitmap raster;
+  TIOParamsVals record(nullptr);
+  EXPECT_FALSE(RKTW_Acquire(raster, false, nullptr, params, record, nullptr, params.SharedState));
+}
+
+}  // namespace
