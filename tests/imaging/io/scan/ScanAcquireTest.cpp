@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "imaging/io/scan/ScanLog.h"
 #include "imaging/io/scan/ScanSession.h"
 #include "tests/imaging/io/scan/SaneTestDevice.h"
 
@@ -56,6 +58,21 @@ INSTANTIATE_TEST_SUITE_P(
                       ScanCase{"BlackAndWhiteThroughAFile", TWPT_BW, "--mode Gray --depth 1", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(ScanAcquireFile, TheTransferFileLivesInAPrivateFolderThatIsDeletedAfterReading) {
+  SaneTestDevice device;
+  const std::string temp = device.Path("tmp");
+  std::filesystem::create_directory(temp);
+  ::setenv("TMPDIR", temp.c_str(), 1);
+  TRKTWainParams params(nullptr);
+  Negotiate(params, TWPT_RGB, true);
+  TRKBitmap raster;
+  TIOParamsVals record(nullptr);
+  const bool acquired = RKTW_Acquire(raster, false, nullptr, params, record, nullptr, params.SharedState);
+  ::unsetenv("TMPDIR");
+  EXPECT_TRUE(acquired);
+  EXPECT_TRUE(std::filesystem::is_empty(temp));
+}
+
 TEST(ScanAcquireSizes, AHandScannersOpenHeightIsLaidOutAtTheEnd) {
   SaneTestDevice device("hand-scanner true");
   const image_tools::RgbaImage truth = device.ScanImage("test:0", "--mode Color --resolution 50");
@@ -77,7 +94,14 @@ TEST(ScanAcquireFeeder, SingleAcquisitionTakesTheFirstPageMultiPageEveryPage) {
   params.SetFeederEnabled(true);
   TRKBitmap raster;
   TIOParamsVals record(nullptr);
+  RKTW_SetLogFile(device.Path("scan.log"));
   EXPECT_TRUE(RKTW_Acquire(raster, false, nullptr, params, record, nullptr, params.SharedState));
+  RKTW_SetLogFile("");
+  const std::string log = image_tools::ReadFile(device.Path("scan.log"));
+  std::size_t pagesRead = 0;
+  for (std::size_t at = 0; (at = log.find("RKTW_XferReady.ImageInfo\n", at)) != std::string::npos; ++at) ++pagesRead;
+  EXPECT_EQ(pagesRead, 1u) << log;
+  EXPECT_NE(log.find("RKTW_AbortAllPendingXfers"), std::string::npos);
   // The record still holds other values; each page's callback must see its own.
   record.DpiX = record.DpiY = 300;
   record.Height = 1;
