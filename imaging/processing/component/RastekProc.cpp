@@ -6,146 +6,13 @@
 #include "imaging/processing/component/RastekProcUndoStack.h"
 #include "imaging/views/base/RKView.h"
 #include "imaging/views/single/RastekView.h"
-#include "platform/ui/ExtCtrls.h"
 
 TRastekProc::TRastekProc(TComponent* Owner)
-    : TComponent(Owner),
-      ownedRaster_(std::make_unique<TRKBitmap>()),
-      undo_(std::make_unique<UndoStack>()),
-      redo_(std::make_unique<UndoStack>()) {
-  raster_ = ownedRaster_.get();
-}
+    : TRKAttachingComponent(Owner), undo_(std::make_unique<UndoStack>()), redo_(std::make_unique<UndoStack>()) {}
 
 TRastekProc::~TRastekProc() {
-  DetachViewObserver();
   ClearAllUndo();
   ClearAllRedo();
-}
-
-void TRastekProc::DetachViewObserver() {
-  if (view_ && bitmapChangeHandle_ != kNoObserver) view_->RemoveBitmapChangeEvent(bitmapChangeHandle_);
-  bitmapChangeHandle_ = kNoObserver;
-}
-
-void TRastekProc::UseOwnEmptyRaster() {
-  if (!ownedRaster_) ownedRaster_ = std::make_unique<TRKBitmap>();
-  ownedRaster_->FreeImage();
-  raster_ = ownedRaster_.get();
-}
-
-void TRastekProc::ReleaseWorkingImage() {
-  // A borrowed raster still shows its owner's picture; only the reference goes.
-  if (OwnsBitmap()) {
-    raster_->FreeImage();
-  } else {
-    UseOwnEmptyRaster();
-  }
-}
-
-void TRastekProc::SetRKBitmap(TRKBitmap* Bitmap) {
-  if (Bitmap == raster_) return;
-  attachedBitmap_ = nullptr;
-  ownedRaster_.reset();
-  raster_ = Bitmap;
-}
-
-void TRastekProc::SetAttachedRKBitmap(TRKBitmap* Bitmap) {
-  if (!Bitmap && (view_ || image_)) return;
-  DetachViewObserver();
-  SetRKBitmap(Bitmap);
-  if (!Bitmap) return;
-  view_ = nullptr;
-  image_ = nullptr;
-}
-
-void TRastekProc::SetAttachedBitmap(TBitmap* Bitmap) {
-  if (!Bitmap && (view_ || image_)) return;
-  DetachViewObserver();
-  view_ = nullptr;
-  image_ = nullptr;
-  WrapFrameworkBitmap(Bitmap);
-}
-
-void TRastekProc::SetTImage(TImage* Image) {
-  if (!Image && view_) return;
-  DetachViewObserver();
-  view_ = nullptr;
-  image_ = Image;
-  if (!Image) {
-    WrapFrameworkBitmap(nullptr);
-    return;
-  }
-  Image->FreeNotification(this);
-  WrapFrameworkBitmap(Image->Picture()->Bitmap());
-}
-
-void TRastekProc::WrapFrameworkBitmap(TBitmap* Bitmap) {
-  attachedBitmap_ = Bitmap;
-  if (!Bitmap) {
-    ReleaseWorkingImage();
-    return;
-  }
-  // The wrapper must be our own: a caller's raster is never made to wrap something else.
-  if (!OwnsBitmap()) UseOwnEmptyRaster();
-  raster_->EncapsulateTBitmap(Bitmap, true);
-}
-
-void TRastekProc::SetAttachedRastek(TRKView* View) {
-  DetachViewObserver();
-  image_ = nullptr;
-  if (!View) {
-    view_ = nullptr;
-    attachedBitmap_ = nullptr;
-    ReleaseWorkingImage();
-    return;
-  }
-  view_ = View;
-  attachedBitmap_ = View->GetFBitmap();
-  if (TRKBitmap* own = View->GetRKBitmap()) {
-    attachedBitmap_ = nullptr;
-    ownedRaster_.reset();
-    raster_ = own;
-  } else {
-    UseOwnEmptyRaster();
-    if (attachedBitmap_) raster_->EncapsulateTBitmap(attachedBitmap_, true);
-  }
-  View->FreeNotification(this);
-  bitmapChangeHandle_ = View->RegisterBitmapChangeEvent(
-      [this](TObject* Sender, bool Destroying) { OnBitmapChange(Sender, Destroying); });
-}
-
-void TRastekProc::ForgetDyingAttachment() {
-  // The view removes its observers itself, and its rasters and bitmaps go with it, as the
-  // picture goes with an image control.
-  bitmapChangeHandle_ = kNoObserver;
-  view_ = nullptr;
-  image_ = nullptr;
-  attachedBitmap_ = nullptr;
-  UseOwnEmptyRaster();
-}
-
-void TRastekProc::Notification(TComponent* AComponent, TOperation Operation) {
-  TComponent::Notification(AComponent, Operation);
-  if (Operation == opRemove && (AComponent == view_ || AComponent == image_)) ForgetDyingAttachment();
-}
-
-void TRastekProc::OnBitmapChange(TObject* /*Sender*/, bool Destroying) {
-  if (!view_) return;
-  if (Destroying) {
-    ForgetDyingAttachment();
-    return;
-  }
-  attachedBitmap_ = view_->GetFBitmap();
-  if (OwnsBitmap()) {
-    if (attachedBitmap_) {
-      raster_->EncapsulateTBitmap(attachedBitmap_, true);
-    } else {
-      raster_->FreeImage();
-    }
-    return;
-  }
-  raster_ = view_->GetRKBitmap();
-  if (raster_) attachedBitmap_ = nullptr;
 }
 
 TColor TRastekProc::GetBackground() const { return view_ ? view_->Background : background_; }
@@ -158,18 +25,7 @@ void TRastekProc::SetBackground(TColor Color) {
   }
 }
 
-void TRastekProc::Update() {
-  if (view_) {
-    view_->Update();
-    view_->ImageChange();
-  } else if (attachedBitmap_) {
-    attachedBitmap_->SetModified(true);
-  }
-}
-
-void TRastekProc::RewrapAttachedBitmap() {
-  if (attachedBitmap_ && raster_) raster_->EncapsulateTBitmap(attachedBitmap_, false);
-}
+void TRastekProc::Update() { RefreshAttachment(false); }
 
 bool TRastekProc::GetReSel(std::int32_t& x1, std::int32_t& y1, std::int32_t& x2, std::int32_t& y2, TPoint*& PolySel,
                            std::int32_t& PolySelCount, TRKMask*& Mask) {

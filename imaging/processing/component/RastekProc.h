@@ -3,12 +3,8 @@
 // geometry, filter, analysis and editing operations run, restricted to the selection of an
 // attached single-image view, with bounded undo and redo stacks.
 //
-// The working raster is an empty raster of the component's own after construction, a
-// framework bitmap or an image control's picture bitmap wrapped in a raster of its own, a
-// caller's raster, or an attached view's raster (or the view's framework bitmap wrapped in
-// a raster of its own). A borrowed raster is never emptied or freed by the component:
-// detaching only drops the reference and leaves the component with an empty raster of its
-// own again. An attached view or image control that is freed is forgotten the same way.
+// The working raster and its attachment to views, image controls and framework bitmaps
+// are those of every attaching component (TRKAttachingComponent).
 //
 // Every image-changing operation runs in RunOperation: wrap an attached framework bitmap
 // again, check the pixel format, save an undo entry with the operation's caption, take the
@@ -29,6 +25,7 @@
 #include "imaging/processing/color/ToneTables.h"
 #include "imaging/processing/component/WorkerRows.h"
 #include "imaging/processing/geometry/ResampleFilters.h"
+#include "imaging/views/base/AttachingComponent.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/Point.h"
 #include "platform/rtl/Classes.h"
@@ -49,29 +46,10 @@ using TPreviewEffects = std::uint16_t;
 // Sender, then the preview dialog about to be shown.
 using TRKPreviewEvent = std::function<void(TObject* Sender, TObject* PreviewForm)>;
 
-class TRastekProc : public TComponent {
+class TRastekProc : public TRKAttachingComponent {
  public:
   explicit TRastekProc(TComponent* Owner);
   ~TRastekProc() override;
-
-  // Attachment. At most one of a view, an image control, a framework bitmap and a caller's
-  // raster is in force.
-  TRKView* AttachedRastek() const { return view_; }
-  void SetAttachedRastek(TRKView* View);
-  TBitmap* AttachedBitmap() const { return attachedBitmap_; }
-  // Null while a view or an image control is attached leaves it attached.
-  void SetAttachedBitmap(TBitmap* Bitmap);
-  // Null while a view or an image control is attached leaves it attached.
-  void SetAttachedRKBitmap(TRKBitmap* Bitmap);
-  TImage* AttachedTImage() const { return image_; }
-  // The working raster wraps the control's picture bitmap. Null while a view is attached
-  // leaves the view attached.
-  void SetTImage(TImage* Image);
-  void SetRKBitmap(TRKBitmap* Bitmap);
-  TRKBitmap* GetRKBitmap() const { return raster_; }
-  bool OwnsBitmap() const { return ownedRaster_ != nullptr && raster_ == ownedRaster_.get(); }
-  // The view's observer: a new current image, or (Destroying) the view going away.
-  void OnBitmapChange(TObject* Sender, bool Destroying);
 
   // The attached view's background, else the component's own (black at the start).
   TColor GetBackground() const;
@@ -153,8 +131,6 @@ class TRastekProc : public TComponent {
   TRKProgressEvent OnProgress;
 
  protected:
-  void Notification(TComponent* AComponent, TOperation Operation) override;
-
   // A worker on a raster and a rectangle, x2 and y2 exclusive.
   using TRectWorker = std::function<void(TRKBitmap* Bitmap, std::int32_t x1, std::int32_t y1, std::int32_t x2,
                                          std::int32_t y2)>;
@@ -163,7 +139,6 @@ class TRastekProc : public TComponent {
   bool PrepareOperation(std::initializer_list<TRKPixelFormat> Accepted);
   void RunOperation(const std::string& Caption, std::initializer_list<TRKPixelFormat> Accepted,
                     const TRectWorker& Worker);
-  void RewrapAttachedBitmap();
   // GetReSel's rectangle and mask, for operations that need no polygon.
   TWorkerRect SelectionRect(TRKMask*& Mask);
 
@@ -221,24 +196,11 @@ class TRastekProc : public TComponent {
   struct UndoEntry;
   struct UndoStack;
 
-  void DetachViewObserver();
-  void WrapFrameworkBitmap(TBitmap* Bitmap);
-  // For a view or image control that is going away.
-  void ForgetDyingAttachment();
-  // Drops a borrowed raster (never emptying it) and makes an empty own one current.
-  void UseOwnEmptyRaster();
-  void ReleaseWorkingImage();
   void SaveEntry(UndoStack& Stack, TRKUndoSource Source);
   void SaveEntryCaptioned(UndoStack& Stack, const std::string& Caption, TRKUndoSource Source);
   void RestoreEntry(UndoStack& Stack, std::int32_t Position);
 
-  TRKView* view_ = nullptr;
-  std::int32_t bitmapChangeHandle_ = -1;
   TColor background_ = 0;
-  TBitmap* attachedBitmap_ = nullptr;
-  TImage* image_ = nullptr;
-  TRKBitmap* raster_ = nullptr;
-  std::unique_ptr<TRKBitmap> ownedRaster_;
   std::unique_ptr<UndoStack> undo_;
   std::unique_ptr<UndoStack> redo_;
   std::int32_t undoLimit_ = 1;

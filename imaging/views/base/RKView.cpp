@@ -25,7 +25,9 @@ TRKView::TRKView(TComponent* Owner) : TCustomControl(Owner) {
   SetColor(Background);
 }
 
-TRKView::~TRKView() {
+TRKView::~TRKView() { CallDestroyingEvents(); }
+
+void TRKView::CallDestroyingEvents() {
   // Entry 0 first, each told once; an observer may not remove itself in answer.
   while (!observers_.empty()) {
     const TRKBitmapChangeEvent callback = std::move(observers_.front().callback);

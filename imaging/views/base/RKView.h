@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 #include "imaging/model/support/ScreenValues.h"
@@ -72,10 +73,18 @@ class TRKView : public TCustomControl {
   TColor Background = clBtnFace;
   std::int32_t DPIX = 0;
   std::int32_t DPIY = 0;
+  // Held by an I/O worker thread while it writes the view's image; the view neither lays
+  // itself out nor paints its image while it cannot take it (the worker posts RKM_UPDATE
+  // when it is done).
+  std::recursive_mutex ImageWriteLock;
   TNotifyEvent OnMouseEnter;
   TNotifyEvent OnMouseLeave;
 
  protected:
+  // Tells the observers that the view goes away (Destroying true), once. A view whose
+  // destructor frees its image calls it first, so that components writing the image on
+  // worker threads are done before it goes.
+  void CallDestroyingEvents();
   void MouseEnter() override;
   void MouseLeave() override;
 

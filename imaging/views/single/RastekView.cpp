@@ -36,6 +36,7 @@ TRastekView::TRastekView(TComponent* Owner) : TRKView(Owner) {
 }
 
 TRastekView::~TRastekView() {
+  CallDestroyingEvents();
   // The raster wraps the framework bitmap and must go first.
   raster_.reset();
 }
@@ -108,6 +109,8 @@ void TRastekView::UpdateRect(const TRect& Rect) {
 }
 
 void TRastekView::Update() {
+  std::unique_lock<std::recursive_mutex> writing(ImageWriteLock, std::try_to_lock);
+  if (!writing.owns_lock()) return;
   ++layoutDepth_;
   try {
     Layout();

@@ -123,6 +123,8 @@ void TRastekView::Assign(TObject* Source) {
 // the surface keeps what it shows.
 void TRastekView::Paint() {
   if (PaintLock > 0) return;
+  std::unique_lock<std::recursive_mutex> writing(ImageWriteLock, std::try_to_lock);
+  if (!writing.owns_lock()) return;
   const TRect& marked = TCustomControl::UpdateRect();
   const bool image = !tablesX_.Empty() && !tablesY_.Empty();
   const TRect picture = image ? Rect(OffsetX, OffsetY, OffsetX + PaintWidth, OffsetY + PaintHeight) : Rect(0, 0, 0, 0);

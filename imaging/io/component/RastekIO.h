@@ -1,0 +1,179 @@
+#pragma once
+// The I/O component: loads one image into a raster and saves it again, with the image's
+// parameter record (IOParams). Its raster is its own or borrowed from what it is attached
+// to (see TRKAttachingComponent).
+//
+// Every load and save runs in the frame below: Aborting is cleared at the start (a file
+// operation keeps it set until its file is open), a failure only sets it, and every exit,
+// also by an exception, ends with the finish-work step (OnProgress with 100, then
+// OnFinishWork), exactly once per call.
+//
+// With RunAsync on and a borrowed raster, a call is handed to a worker thread of the
+// component and the caller goes on at once; the worker calls the same method again, which
+// then runs synchronously there, events included. The workers take their turns in the
+// order of the calls. The component's destructor waits for them; a class derived from
+// this one that overrides the load and save methods waits in its own destructor
+// (WaitThreads), since its overrides run on the workers.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "imaging/io/component/IOWorkerThreads.h"
+#include "imaging/io/metadata/IOParamsOwner.h"
+#include "imaging/io/metadata/IOParamsVals.h"
+#include "imaging/model/raster/Mask.h"
+#include "imaging/model/support/ProgressRec.h"
+#include "imaging/views/base/AttachingComponent.h"
+#include "platform/gfx/Color.h"
+#include "platform/rtl/Streams.h"
+
+// Handled true: the handler took over the parameters preview.
+using TRKDoPreviewsEvent = std::function<void(TObject* Sender, bool& Handled)>;
+// The pages of the parameters preview, one bit each.
+using TPreviewParams = std::uint32_t;
+
+class TRastekIO : public TRKAttachingComponent, public TIOParamsOwner {
+ public:
+  explicit TRastekIO(TComponent* Owner);
+  ~TRastekIO() override;
+
+  // The parameter record's defaults read these.
+  TBitmap* GetBitmap() override;
+  bool GetAttachedViewDpi(std::int32_t& DpiX, std::int32_t& DpiY) override;
+
+  // The attached view's background, else Background. Setting it with a view attached
+  // changes nothing: the view keeps its own.
+  TColor GetReBackground() const;
+  void SetReBackground(TColor Color);
+  TRKDitherMethod DefaultDitherMethod() const { return defaultDitherMethod_; }
+  // Also the raster's, when there is one.
+  void SetDefaultDitherMethod(TRKDitherMethod Method);
+  // From another I/O component's or a parameter record; other objects are ignored.
+  void AssignParams(TObject* Source);
+
+  // What shows the image learns that it changed; from a worker the view is posted
+  // RKM_UPDATE instead of being repainted.
+  void Update();
+  // OnProgress with 100, then OnFinishWork.
+  virtual void DoFinishWork();
+  // Makes the resolution square by resizing the image along its shorter side. Nothing
+  // happens for equal resolutions, for one that is not a number in 1 .. 2^31 - 1, and when
+  // a new side would fall below 1 pixel or the image would outgrow 2 GiB.
+  void AdjustDPI();
+  // OnDoPreviews may take it over (true). The parameters preview dialog is not part of the
+  // library yet: otherwise this answers as a cancelled dialog does, false.
+  virtual bool DoPreviews(TPreviewParams Pages);
+
+  // Worker threads.
+  bool IsInsideAsyncThreads() const;
+  std::int32_t GetAsyncRunning() const;
+  std::int32_t GetThreadsCount() const;
+  // Returns when no worker is left (on a worker: at once). Abort sets Aborting, which the running call's filter
+  // sees at its next progress report, and drops the calls still waiting for their turn
+  // (each ends failed, with its finish-work step).
+  void WaitThreads(bool Abort);
+
+  TColor Background = 0;
+  // Write and expect the 12-byte stream header.
+  bool StreamHeaders = false;
+  // After every load, make the resolution square (AdjustDPI).
+  bool AutoAdjustDPI = false;
+  // AdjustDPI resamples with a filter instead of stretching.
+  bool FilteredAdjustDPI = false;
+  bool RunAsync = false;
+  std::unique_ptr<TIOParamsVals> IOParams;
+  // Failure and abort flag of the current or last operation; read it after the call, or
+  // for an asynchronous one after OnFinishWork.
+  std::atomic<bool> Aborting{false};
+  TRKProgressEvent OnProgress;
+  TNotifyEvent OnFinishWork;
+  TRKDoPreviewsEvent OnDoPreviews;
+
+ protected:
+  // ---- The load and save frame, for the load and save methods. ----
+
+  // Asynchronous re-entry, first thing in every method that may run on a worker: true when
+  // Call (the same method with the same arguments) was handed to a new worker, and the
+  // method returns at once, touching nothing (int methods return -1).
+  bool StartedAsync(std::function<void()> Call);
+
+  // A format's reader inside the load frame: reads Stream into Raster, filling *IOParams
+  // and reporting through Progress (whose Aborting flag it sets on failure); may hand back
+  // a mask that becomes the raster's alpha channel.
+  using TLoadFilter =
+      std::function<std::unique_ptr<TRKMask>(TStream& Stream, TRKBitmap& Raster, TProgressRec& Progress)>;
+  // A format's writer inside the save frame.
+  using TSaveFilter = std::function<void(TStream& Stream, TRKBitmap& Raster, TProgressRec& Progress)>;
+  struct TLoadSteps {
+    // Becomes IOParams->FileType after the read.
+    std::int32_t FileType = 0;
+    // The attached view takes the image's resolution.
+    bool SetViewDpi = true;
+  };
+
+  // Whole frames: Aborting, finish-work step, the raster re-read from an attached
+  // framework bitmap, IOParams->ResetInfo, the alpha channel removed before the read and
+  // taken from the filter's mask, AutoAdjustDPI, FileName (empty for streams) and
+  // FileType, the view's resolution, Update. A file that cannot be opened raises EFOpenError
+  // after the finish-work step, with Aborting set.
+  void LoadFileFrame(const AnsiString& FileName, const TLoadSteps& Steps, const TLoadFilter& Filter);
+  void LoadStreamFrame(TStream& Stream, const TLoadSteps& Steps, const TLoadFilter& Filter);
+  // The writer gets the raster, or a copy converted to 24 bits unless it is 24- or 1-bit:
+  // saving never changes the caller's image. A file that cannot be created raises
+  // EFCreateError after the finish-work step, with Aborting set.
+  void SaveFileFrame(const AnsiString& FileName, const TSaveFilter& Filter);
+  void SaveStreamFrame(TStream& Stream, const TSaveFilter& Filter);
+
+  // The frame's parts, for methods whose steps differ from the whole frames.
+  //
+  // The finish-work step on every exit of a scope. An exception from an event handler
+  // during unwinding is dropped, the first one reaches the caller.
+  class TFinishWorkScope {
+   public:
+    explicit TFinishWorkScope(TRastekIO& IO);
+    ~TFinishWorkScope() noexcept(false);
+    TFinishWorkScope(const TFinishWorkScope&) = delete;
+    TFinishWorkScope& operator=(const TFinishWorkScope&) = delete;
+
+   private:
+    TRastekIO& io_;
+    int unwindingAtStart_;
+  };
+  // The progress record of one filter call: OnProgress, the component as sender, and an
+  // Aborting flag of the call's own. Filters write that flag plainly on the thread that
+  // runs them while other threads may read or set the component's: an abort request
+  // reaches the filter at its next progress report, and a failure the filter reports
+  // reaches Aborting when the scope ends.
+  class TFilterProgress {
+   public:
+    explicit TFilterProgress(TRastekIO& IO);
+    ~TFilterProgress();
+    TFilterProgress(const TFilterProgress&) = delete;
+    TFilterProgress& operator=(const TFilterProgress&) = delete;
+    TProgressRec Rec;
+
+   private:
+    TRastekIO& io_;
+    bool filterAborting_ = false;
+  };
+  // The raster to work on, re-read from an attached framework bitmap; null without one.
+  TRKBitmap* PreparedRaster();
+  // The raster's alpha channel becomes a copy of the mask (nothing without one).
+  void TakeAlphaFromMask(std::unique_ptr<TRKMask> Mask);
+  // AutoAdjustDPI, then FileName and FileType.
+  void AfterRead(const AnsiString& FileName, std::int32_t FileType);
+  // The attached view takes IOParams' resolution.
+  void SetViewDpi();
+  // Raster itself when a writer takes it as it is, else a 24-bit copy kept in Copy.
+  static TRKBitmap& WritableRaster(TRKBitmap& Raster, std::unique_ptr<TRKBitmap>& Copy);
+
+  void BeforeAttachmentChange() override;
+
+ private:
+  void RunLoadFrame(TStream& Stream, const AnsiString& FileName, const TLoadSteps& Steps, const TLoadFilter& Filter);
+
+  TRKDitherMethod defaultDitherMethod_ = rkThreshold;
+  TRKIOWorkerThreads workers_;
+};

@@ -1,0 +1,115 @@
+// The frame that every load and save of the I/O component runs in.
+
+#include <exception>
+
+#include "imaging/io/component/RastekIO.h"
+#include "imaging/views/base/RKView.h"
+#include "platform/rtl/FileStream.h"
+
+TRastekIO::TFinishWorkScope::TFinishWorkScope(TRastekIO& IO)
+    : io_(IO), unwindingAtStart_(std::uncaught_exceptions()) {}
+
+TRastekIO::TFinishWorkScope::~TFinishWorkScope() noexcept(false) {
+  if (std::uncaught_exceptions() == unwindingAtStart_) {
+    io_.DoFinishWork();
+    return;
+  }
+  try {
+    io_.DoFinishWork();
+  } catch (...) {
+  }
+}
+
+TRastekIO::TFilterProgress::TFilterProgress(TRastekIO& IO) : io_(IO) {
+  Rec.Sender = &IO;
+  Rec.Aborting = &filterAborting_;
+  Rec.OnProgress = [this](TObject* Sender, std::int32_t Percent) {
+    if (io_.Aborting) filterAborting_ = true;
+    if (io_.OnProgress) io_.OnProgress(Sender, Percent);
+  };
+}
+
+TRastekIO::TFilterProgress::~TFilterProgress() {
+  if (filterAborting_) io_.Aborting = true;
+}
+
+TRKBitmap* TRastekIO::PreparedRaster() {
+  RewrapAttachedBitmap();
+  return raster_;
+}
+
+void TRastekIO::TakeAlphaFromMask(std::unique_ptr<TRKMask> Mask) {
+  if (Mask) raster_->GetAlphaChannel()->CopyFromTRKMask(Mask.get());
+}
+
+void TRastekIO::AfterRead(const AnsiString& FileName, std::int32_t FileType) {
+  if (AutoAdjustDPI) AdjustDPI();
+  IOParams->FileName = FileName;
+  IOParams->FileType = FileType;
+}
+
+void TRastekIO::SetViewDpi() {
+  if (view_) view_->SetDPI(IOParams->DpiX, IOParams->DpiY);
+}
+
+TRKBitmap& TRastekIO::WritableRaster(TRKBitmap& Raster, std::unique_ptr<TRKBitmap>& Copy) {
+  if (Raster.PixelFormat == rk24RGB || Raster.PixelFormat == rk1g || Raster.PixelFormat == rknull) return Raster;
+  // Converting the caller's own raster would drop what 24 bits cannot hold (the low byte
+  // of 16-bit grey, the palette).
+  Copy = std::make_unique<TRKBitmap>();
+  Copy->Assign(&Raster);
+  Copy->SetPixelFormat(rk24RGB);
+  return *Copy;
+}
+
+void TRastekIO::RunLoadFrame(TStream& Stream, const AnsiString& FileName, const TLoadSteps& Steps,
+                             const TLoadFilter& Filter) {
+  {
+    TFilterProgress progress(*this);
+    raster_->RemoveAlphaChannel();
+    TakeAlphaFromMask(Filter(Stream, *raster_, progress.Rec));
+  }
+  AfterRead(FileName, Steps.FileType);
+  if (Steps.SetViewDpi) SetViewDpi();
+  Update();
+}
+
+void TRastekIO::LoadFileFrame(const AnsiString& FileName, const TLoadSteps& Steps, const TLoadFilter& Filter) {
+  Aborting = true;
+  TFinishWorkScope finish(*this);
+  if (!PreparedRaster()) return;
+  IOParams->ResetInfo();
+  TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
+  Aborting = false;
+  RunLoadFrame(file, FileName, Steps, Filter);
+}
+
+void TRastekIO::LoadStreamFrame(TStream& Stream, const TLoadSteps& Steps, const TLoadFilter& Filter) {
+  Aborting = false;
+  TFinishWorkScope finish(*this);
+  if (!PreparedRaster()) return;
+  IOParams->ResetInfo();
+  RunLoadFrame(Stream, AnsiString(), Steps, Filter);
+}
+
+void TRastekIO::SaveFileFrame(const AnsiString& FileName, const TSaveFilter& Filter) {
+  Aborting = true;
+  TFinishWorkScope finish(*this);
+  TRKBitmap* raster = PreparedRaster();
+  if (!raster) return;
+  TFileStream file(FileName, fmCreate);
+  Aborting = false;
+  std::unique_ptr<TRKBitmap> copy;
+  TFilterProgress progress(*this);
+  Filter(file, WritableRaster(*raster, copy), progress.Rec);
+}
+
+void TRastekIO::SaveStreamFrame(TStream& Stream, const TSaveFilter& Filter) {
+  Aborting = false;
+  TFinishWorkScope finish(*this);
+  TRKBitmap* raster = PreparedRaster();
+  if (!raster) return;
+  std::unique_ptr<TRKBitmap> copy;
+  TFilterProgress progress(*this);
+  Filter(Stream, WritableRaster(*raster, copy), progress.Rec);
+}
