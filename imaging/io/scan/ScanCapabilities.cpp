@@ -38,10 +38,16 @@ std::int32_t PixelTypeOfMode(const std::string& Mode) {
   return -1;
 }
 
-void SendResolution(const TScanOptions& o, const TRKDoubleList& List, const char* Own) {
-  if (!List.Changed) return;
-  if (!o.SetNumber(Own, List.CurrentValue())) o.SetNumber(SANE_NAME_SCAN_RESOLUTION, List.CurrentValue());
-  RKTW_Log("  RKTW_SetCapabilities : " + std::string(Own));
+// Devices with one resolution take the horizontal one, or the vertical one when only that
+// changed.
+void SendResolutions(const TScanOptions& o, const TRKDoubleList& X, const TRKDoubleList& Y) {
+  if (o.Has(SANE_NAME_SCAN_X_RESOLUTION)) {
+    if (X.Changed) o.SetNumber(SANE_NAME_SCAN_X_RESOLUTION, X.CurrentValue());
+    if (Y.Changed) o.SetNumber(SANE_NAME_SCAN_Y_RESOLUTION, Y.CurrentValue());
+  } else if (X.Changed || Y.Changed) {
+    o.SetNumber(SANE_NAME_SCAN_RESOLUTION, (X.Changed ? X : Y).CurrentValue());
+  }
+  RKTW_Log("  RKTW_SetCapabilities : resolution");
 }
 
 void SendPixelType(const TScanOptions& o, std::int32_t Type) {
@@ -102,8 +108,7 @@ void RKTW_SetCapabilities(TRKTWainParams& Params, SANE_Handle Device) {
   if (c.Brightness.Changed) o.SetNumber(SANE_NAME_BRIGHTNESS, c.Brightness.CurrentValue());
   if (c.Threshold != 128) o.SetNumber(SANE_NAME_THRESHOLD, c.Threshold);
   if (c.PixelType.Changed) SendPixelType(o, c.PixelType.CurrentValue());
-  SendResolution(o, c.XResolution, SANE_NAME_SCAN_X_RESOLUTION);
-  SendResolution(o, c.YResolution, SANE_NAME_SCAN_Y_RESOLUTION);
+  SendResolutions(o, c.XResolution, c.YResolution);
   SendSource(o, c.FeederEnabled, c.DuplexEnabled);
   if (c.AcquireFrameEnabled) {
     RKTW_Log("SetAcquireFrame");

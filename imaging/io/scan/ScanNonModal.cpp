@@ -9,8 +9,7 @@ TRKTWainNonModal::TRKTWainNonModal(const TRKTWCloseCallBack& CloseCallBack, cons
   session_.MultiPage = true;
   session_.PageCallBack = PageCallBack;
   session_.IOParams = &IOParams;
-  session_.Mode = Params.Capabilities.FileTransfer || Params.MinimalNegotiation ? TRKTWXferMode::File
-                                                                                : TRKTWXferMode::Memory;
+  session_.FileMode = Params.Capabilities.FileTransfer || Params.MinimalNegotiation;
 }
 
 bool TRKTWainNonModal::Start() {

@@ -56,7 +56,7 @@ void TScanPage::Take(const std::uint8_t* Bytes, std::int32_t Count, TScanStrip& 
 }
 
 TScanPageStatus TScanPage::Read(SANE_Handle Device, bool NonBlocking,
-                                const std::function<void(TScanStrip&&)>& Strip) {
+                                const std::function<bool(TScanStrip&&)>& Strip) {
   if (!usable_) return TScanPageStatus::Failed;
   std::vector<std::uint8_t> buffer(kReadSize);
   for (;;) {
@@ -77,6 +77,6 @@ TScanPageStatus TScanPage::Read(SANE_Handle Device, bool NonBlocking,
     strip.BytesPerRow = rowBytes_;
     Take(buffer.data(), got, strip);
     Rows += strip.Rows;
-    if (strip.Rows > 0) Strip(std::move(strip));
+    if (strip.Rows > 0 && !Strip(std::move(strip))) return TScanPageStatus::Cancelled;
   }
 }

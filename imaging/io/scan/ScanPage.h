@@ -26,8 +26,9 @@ class TScanPage {
 
   // Reads until the page ends; with NonBlocking also returns Pending when the device has
   // nothing yet. Each read's complete rows go to Strip as one strip (YOffset counted from
-  // the page's first row). Bytes beyond kMaxPageBytes fail the page.
-  TScanPageStatus Read(SANE_Handle Device, bool NonBlocking, const std::function<void(TScanStrip&&)>& Strip);
+  // the page's first row); Strip answers false to stop, which reads as Cancelled. Bytes
+  // beyond kMaxPageBytes fail the page.
+  TScanPageStatus Read(SANE_Handle Device, bool NonBlocking, const std::function<bool(TScanStrip&&)>& Strip);
 
   TScanSampleLayout Layout = TScanSampleLayout::Grey8;
   std::int32_t Width = 0;

@@ -34,8 +34,6 @@ void TRKTWainSession::Fail(const std::string& Step, SANE_Status Status) {
   params_.LastErrorText = RKTW_ConditionText(condition);
   RKTW_Log("  " + Step + " : FAILED!");
   RKTW_Log((State >= 4 ? "RKTW_DS : " : "RKTW_Mgr : ") + params_.LastErrorText);
-  if (FirstFailure.Step.empty() && (Step == "RKTW_OpenSource" || Step == "RKTW_EnableSource"))
-    FirstFailure = {Step, Status, condition};
 }
 
 bool TRKTWainSession::Open() {
@@ -99,7 +97,7 @@ bool TRKTWainSession::Enable() {
   if (!options.GetNumber(SANE_NAME_SCAN_Y_RESOLUTION, pageDpiY_)) pageDpiY_ = pageDpiX_;
   State = 5;
   const bool ready = StartPage();
-  if (FirstFailure.Step.empty()) RKTW_Log("  RKTW_EnableSource : Ok");
+  if (ready) RKTW_Log("  RKTW_EnableSource : Ok");
   return ready;
 }
 
@@ -181,9 +179,9 @@ bool TRKTWainSession::BeginPage() {
   RKTW_Log("  RKTW_XferReady.ImageInfo : end");
   if (MultiPage) multiRaster_ = std::make_unique<TRKBitmap>();
   else FillPageParams(*IOParams);
-  RKTW_Log(Mode == TRKTWXferMode::File ? "  RKTW_XferReady : File transfer mode"
+  RKTW_Log(FileMode ? "  RKTW_XferReady : File transfer mode"
                                        : "  RKTW_XferReady : buffered transfer mode");
-  if (!page_->OpenSize() && Mode != TRKTWXferMode::File && !PageRasterReady()) {
+  if (!page_->OpenSize() && !FileMode && !PageRasterReady()) {
     Stopped = true;
     AbortAllPendingXfers();
     return false;
@@ -194,27 +192,24 @@ bool TRKTWainSession::BeginPage() {
 
 TScanPageStatus TRKTWainSession::ReadPage(bool NonBlocking) {
   TProgressRec& progress = Progress ? *Progress : QuietProgress();
-  const bool keep = page_->OpenSize() || Mode == TRKTWXferMode::File;
+  const bool keep = page_->OpenSize() || FileMode;
   TRKBitmap& raster = MultiPage ? *multiRaster_ : *Target;
+  bool aborted = false;
   const TScanPageStatus status = page_->Read(device_, NonBlocking, [&](TScanStrip&& strip) {
     if (keep) {
       kept_.push_back(std::move(strip));
-      return;
+      return true;
     }
     CopyScanStrip(raster, strip, page_->Layout);
     if (progress.OnProgress && page_->Height > 0)
       progress.OnProgress(progress.Sender,
                           static_cast<std::int32_t>(std::int64_t{strip.YOffset + strip.Rows} * 100 / page_->Height));
+    // An abort ends a single transfer; a batch stops between pages.
+    aborted = !MultiPage && progress.Aborting && *progress.Aborting;
+    return !aborted;
   });
-  if (status == TScanPageStatus::Pending || status == TScanPageStatus::Done) {
-    if (!MultiPage && progress.Aborting && *progress.Aborting) {
-      Stopped = true;
-      AbortAllPendingXfers();
-      return TScanPageStatus::Cancelled;
-    }
-    return status;
-  }
-  RKTW_Log(status == TScanPageStatus::Cancelled ? "  RKTW_XferReady : TWRC_CANCEL" : "  RKTW_XferReady : TWRC_FAILURE");
+  if (status == TScanPageStatus::Pending || status == TScanPageStatus::Done) return status;
+  RKTW_Log(status == TScanPageStatus::Failed ? "  RKTW_XferReady : TWRC_FAILURE" : "  RKTW_XferReady : TWRC_CANCEL");
   if (status == TScanPageStatus::Failed) Fail("RKTW_XferReady", SANE_STATUS_IO_ERROR);
   Stopped = true;
   AbortAllPendingXfers();
@@ -226,7 +221,7 @@ void TRKTWainSession::EndPage() {
   TRKBitmap& raster = MultiPage ? *multiRaster_ : *Target;
   TIOParamsVals& record = *IOParams;
   bool complete = true;
-  if (Mode == TRKTWXferMode::File) {
+  if (FileMode) {
     TProgressRec& progress = Progress ? *Progress : QuietProgress();
     TIOParamsVals fileParams(nullptr);
     complete = RKTW_TransferThroughFile(*page_, kept_, raster, fileParams, progress);
@@ -286,7 +281,7 @@ bool RKTW_Acquire(TRKBitmap& Target, bool MultiPage, const TRKTWMultiCallBack& P
   TRKTWainSession session(Params, Shared);
   session.MultiPage = MultiPage;
   session.PageCallBack = PageCallBack;
-  session.Mode = Params.Capabilities.FileTransfer ? TRKTWXferMode::File : TRKTWXferMode::Memory;
+  session.FileMode = Params.Capabilities.FileTransfer;
   session.Target = &Target;
   session.IOParams = &IOParams;
   session.Progress = Progress;

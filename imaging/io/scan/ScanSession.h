@@ -29,8 +29,6 @@
 using TRKTWMultiCallBack = std::function<void(TRKBitmap& Page, TIOParamsVals*& Params)>;
 using TRKTWCloseCallBack = std::function<void()>;
 
-enum class TRKTWXferMode : std::uint8_t { Native, Memory, File };
-
 class TRKTWainSession {
  public:
   TRKTWainSession(TRKTWainParams& Params, TRKTWainShared& Shared);
@@ -71,18 +69,13 @@ class TRKTWainSession {
   std::int32_t State = 1;
   bool MultiPage = false;
   TRKTWMultiCallBack PageCallBack;
-  TRKTWXferMode Mode = TRKTWXferMode::Memory;
+  // Pages through a file instead of memory.
+  bool FileMode = false;
   bool Acquired = false;
   bool Stopped = false;
   TRKBitmap* Target = nullptr;
   TIOParamsVals* IOParams = nullptr;
   TProgressRec* Progress = nullptr;
-  // The first failure of opening or enabling the device.
-  struct TFirstFailure {
-    std::string Step;
-    SANE_Status Status = SANE_STATUS_GOOD;
-    std::int32_t Condition = 0;
-  } FirstFailure;
 
  private:
   void Fail(const std::string& Step, SANE_Status Status);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,42 @@ INSTANTIATE_TEST_SUITE_P(
                       ScanCase{"ColourThroughAFile", TWPT_RGB, "--mode Color --depth 8", true},
                       ScanCase{"BlackAndWhiteThroughAFile", TWPT_BW, "--mode Gray --depth 1", true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// scanimage writes 16-bit greymaps most significant byte first; the raster keeps that byte.
+TEST(ScanAcquireDepth, SixteenBitGreyKeepsEachSamplesHighByte) {
+  // Our settings ask for 8 bits a sample; a device that scans 16 by default keeps them.
+  SaneTestDevice device("depth 16");
+  device.ScanImage("test:0", "--mode Gray --depth 16 --resolution 50 -x 20 -y 30");
+  std::istringstream in(image_tools::ReadFile(device.Path("scan.pnm")));
+  std::string magic, token;
+  in >> magic;
+  std::vector<int> header;
+  while (header.size() < 3 && in >> token) {
+    if (token[0] == '#') {
+      in.ignore(1 << 20, '\n');
+      continue;
+    }
+    header.push_back(std::stoi(token));
+  }
+  in.get();
+  ASSERT_EQ(magic, "P5");
+  ASSERT_EQ(header[2], 65535);
+  const std::string samples(std::istreambuf_iterator<char>(in), {});
+  ASSERT_EQ(samples.size(), static_cast<std::size_t>(header[0] * header[1] * 2));
+
+  TRKTWainParams params(nullptr);
+  Negotiate(params, TWPT_GRAY, false);
+  params.GetPixelType().Changed = 0;
+  TRKBitmap raster;
+  TIOParamsVals record(nullptr);
+  ASSERT_TRUE(RKTW_Acquire(raster, false, nullptr, params, record, nullptr, params.SharedState));
+  ASSERT_EQ(raster.Width, header[0]);
+  ASSERT_EQ(raster.Height, header[1]);
+  for (std::int32_t y = 0; y < raster.Height; ++y)
+    for (std::int32_t x = 0; x < raster.Width; ++x)
+      ASSERT_EQ(raster.GetScanLine(y)[x * 3], static_cast<std::uint8_t>(samples[2 * (y * header[0] + x)]))
+          << x << ", " << y;
+}
 
 TEST(ScanAcquireFile, TheTransferFileLivesInAPrivateFolderThatIsDeletedAfterReading) {
   SaneTestDevice device;
@@ -117,7 +155,8 @@ TEST(ScanAcquireFeeder, SingleAcquisitionTakesTheFirstPageMultiPageEveryPage) {
 }
 
 TEST(ScanAcquireCancel, AnAbortDuringTheTransferAcquiresNothing) {
-  SaneTestDevice device;
+  // Small reads: the page arrives in many strips.
+  SaneTestDevice device("read-limit true\nread-limit-size 500");
   TRKTWainParams params(nullptr);
   Negotiate(params, TWPT_RGB, false);
   bool aborting = false;
