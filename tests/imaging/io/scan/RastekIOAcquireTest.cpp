@@ -12,15 +12,10 @@ class RastekIOAcquire : public ViewFixture {
  protected:
   RastekIOAcquire() : device("select-fd true\nnon-blocking true") {}
 
-  // 20 x 30 mm of colour at 50 dpi, from the feeder.
+  // Colour, from the feeder.
   void Settings() {
-    TRKTWainParams& p = *io->TWainParams;
-    p.GetXResolution().SetCurrentValue(50);
-    p.GetPixelType().SetCurrentValue(TWPT_RGB);
-    p.SetAcquireFrameEnabled(true);
-    p.SetAcquireFrame(2, 20 / 25.4);
-    p.SetAcquireFrame(3, 30 / 25.4);
-    p.SetFeederEnabled(true);
+    AskForTestArea(*io->TWainParams, TWPT_RGB);
+    io->TWainParams->SetFeederEnabled(true);
   }
   void RunUntilSessionEnds() {
     while (io->TwainSession) app.HandleMessage();
@@ -31,7 +26,7 @@ class RastekIOAcquire : public ViewFixture {
 };
 
 TEST_F(RastekIOAcquire, AcquireScansOneImageIntoTheRaster) {
-  const image_tools::RgbaImage truth = device.ScanImage("test:0", "--mode Color --resolution 50 -x 20 -y 30");
+  const image_tools::RgbaImage truth = device.ScanImage("test:0", "--mode Color" + kScanimageArea);
   ASSERT_GT(truth.width, 0) << device.Log();
   Settings();
   int finishes = 0;
@@ -46,7 +41,7 @@ TEST_F(RastekIOAcquire, AcquireScansOneImageIntoTheRaster) {
 }
 
 TEST_F(RastekIOAcquire, ANonModalSessionReplacesTheViewsImagePageByPage) {
-  const image_tools::RgbaImage truth = device.ScanImage("test:0", "--mode Color --resolution 50 -x 20 -y 30");
+  const image_tools::RgbaImage truth = device.ScanImage("test:0", "--mode Color" + kScanimageArea);
   Settings();
   SetImage(4, 4);
   io->SetAttachedRastek(view);

@@ -8,7 +8,21 @@
 
 #include <string>
 
+#include "imaging/io/scan/ScanParams.h"
 #include "tests/support/ImageTools.h"
+
+// The settings the tests scan with: 20 x 30 mm from the top left at 50 dpi; scanimage's
+// equivalent is kScanimageArea.
+inline void AskForTestArea(TRKTWainParams& Params, std::int32_t PixelType) {
+  Params.GetXResolution().SetCurrentValue(50);
+  Params.GetPixelType().SetCurrentValue(PixelType);
+  Params.SetAcquireFrameEnabled(true);
+  Params.SetAcquireFrame(0, 0);
+  Params.SetAcquireFrame(1, 0);
+  Params.SetAcquireFrame(2, 20 / 25.4);
+  Params.SetAcquireFrame(3, 30 / 25.4);
+}
+inline const std::string kScanimageArea = " --resolution 50 -l 0 -t 0 -x 20 -y 30";
 
 class SaneTestDevice {
  public:

@@ -20,15 +20,8 @@ struct ScanCase {
   bool file;
 };
 
-// 20 x 30 mm at 50 dpi from the top left, the device's colour pattern.
 void Negotiate(TRKTWainParams& params, std::int32_t pixelType, bool file) {
-  params.GetXResolution().SetCurrentValue(50);
-  params.GetPixelType().SetCurrentValue(pixelType);
-  params.SetAcquireFrameEnabled(true);
-  params.SetAcquireFrame(0, 0);
-  params.SetAcquireFrame(1, 0);
-  params.SetAcquireFrame(2, 20 / 25.4);
-  params.SetAcquireFrame(3, 30 / 25.4);
+  AskForTestArea(params, pixelType);
   params.SetFileTransfer(file);
 }
 
@@ -37,7 +30,7 @@ class ScanAcquire : public ::testing::TestWithParam<ScanCase> {};
 TEST_P(ScanAcquire, GivesThePixelsScanimageGivesForTheSameSettings) {
   SaneTestDevice device;
   const ScanCase& c = GetParam();
-  const image_tools::RgbaImage truth = device.ScanImage("test:0", std::string(c.options) + " --resolution 50 -l 0 -t 0 -x 20 -y 30");
+  const image_tools::RgbaImage truth = device.ScanImage("test:0", std::string(c.options) + kScanimageArea);
   ASSERT_GT(truth.width, 0) << device.Log();
   TRKTWainParams params(nullptr);
   Negotiate(params, c.pixelType, c.file);
@@ -64,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ScanAcquireDepth, SixteenBitGreyKeepsEachSamplesHighByte) {
   // Our settings ask for 8 bits a sample; a device that scans 16 by default keeps them.
   SaneTestDevice device("depth 16");
-  device.ScanImage("test:0", "--mode Gray --depth 16 --resolution 50 -x 20 -y 30");
+  device.ScanImage("test:0", "--mode Gray --depth 16" + kScanimageArea);
   std::istringstream in(image_tools::ReadFile(device.Path("scan.pnm")));
   std::string magic, token;
   in >> magic;

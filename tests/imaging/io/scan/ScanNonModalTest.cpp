@@ -36,14 +36,10 @@ class ScanNonModal : public ::testing::TestWithParam<NonModalCase> {};
 
 TEST_P(ScanNonModal, DeliversEveryPageOfTheFeederFromTheMessageLoopAndEndsByItself) {
   SaneTestDevice device(GetParam().conf);
-  const image_tools::RgbaImage truth = device.ScanImage("test:0", "--mode Color --resolution 50 -x 20 -y 30");
+  const image_tools::RgbaImage truth = device.ScanImage("test:0", "--mode Color" + kScanimageArea);
   ASSERT_GT(truth.width, 0) << device.Log();
   TRKTWainParams params(nullptr);
-  params.GetXResolution().SetCurrentValue(50);
-  params.GetPixelType().SetCurrentValue(TWPT_RGB);
-  params.SetAcquireFrameEnabled(true);
-  params.SetAcquireFrame(2, 20 / 25.4);
-  params.SetAcquireFrame(3, 30 / 25.4);
+  AskForTestArea(params, TWPT_RGB);
   params.SetFeederEnabled(true);
   params.SetFileTransfer(GetParam().file);
   TIOParamsVals record(nullptr);
