@@ -28,22 +28,29 @@ class SaneTestDevice {
  public:
   // Lines of test.conf after the defaults, e.g. "select-fd true".
   explicit SaneTestDevice(const std::string& ExtraConf = "") {
-    image_tools::WriteFile(dir_ / "dll.conf", "test\n");
-    image_tools::WriteFile(dir_ / "test.conf",
+    image_tools::WriteFile(ConfigPath("dll.conf"), "test\n");
+    image_tools::WriteFile(ConfigPath("test.conf"),
                            "number_of_devices 2\ntest-picture \"Color pattern\"\n" + ExtraConf + "\n");
-    ::setenv("SANE_CONFIG_DIR", (dir_ / "").c_str(), 1);
+    ::setenv("SANE_CONFIG_DIR", ConfigPath("").c_str(), 1);
     ::unsetenv("SANE_DEFAULT_DEVICE");
   }
 
   // Scans with scanimage and the given options into a PPM; empty when it fails.
   image_tools::RgbaImage ScanImage(const std::string& Device, const std::string& Options) const {
-    if (!dir_.Run("SANE_CONFIG_DIR='" + (dir_ / "") + "' scanimage -d " + Device + " " + Options +
+    if (!dir_.Run("SANE_CONFIG_DIR='" + ConfigPath("") + "' scanimage -d " + Device + " " + Options +
                   " --format=pnm > scan.pnm && ppmtoppm < scan.pnm > scan.ppm"))
       return {};
     return image_tools::ReadNetpbm(dir_ / "scan.ppm");
   }
   std::string Log() const { return dir_.Log(); }
+  // A file of the test's own.
   std::string Path(const std::string& Name) const { return dir_ / Name; }
+  // SANE finds its configuration folder once per process and keeps it, also across
+  // reloads of the library: every test of a process configures the same folder.
+  static std::string ConfigPath(const std::string& Name) {
+    static const image_tools::ToolDir config;
+    return config / Name;
+  }
 
  private:
   image_tools::ToolDir dir_;

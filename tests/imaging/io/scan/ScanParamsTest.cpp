@@ -64,7 +64,7 @@ TEST(ScanParams, UpdateSendsWhatChangedAndReadsItBack) {
 
 TEST(ScanParams, NoDevicesLeaveTheListEmptyAndTheCacheAlone) {
   SaneTestDevice device;
-  image_tools::WriteFile(device.Path("dll.conf"), "\n");
+  image_tools::WriteFile(SaneTestDevice::ConfigPath("dll.conf"), "\n");
   TRKTWainParams params(nullptr);
   EXPECT_EQ(params.GetSourceCount(), 0);
   EXPECT_EQ(params.GetSourceName(0), "");
