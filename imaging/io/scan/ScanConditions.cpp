@@ -39,8 +39,6 @@ std::int32_t RKTW_ConditionOf(SANE_Status Status) {
     case SANE_STATUS_ACCESS_DENIED: return TWCC_DENIED;
     case SANE_STATUS_DEVICE_BUSY: return TWCC_MAXCONNECTIONS;
     case SANE_STATUS_JAMMED: return TWCC_PAPERJAM;
-    case SANE_STATUS_NO_DOCS: return TWCC_PAPERJAM;
-    case SANE_STATUS_COVER_OPEN: return TWCC_OPERATIONERROR;
     default: return TWCC_BUMMER;
   }
 }

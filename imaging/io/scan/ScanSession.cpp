@@ -10,21 +10,10 @@
 #include "imaging/io/scan/ScanOptions.h"
 #include "imaging/io/scan/ScanSourceManager.h"
 
-namespace {
-
-// Pages without a progress record of the caller's report into this one.
-TProgressRec& QuietProgress() {
-  thread_local bool aborting = false;
-  thread_local TProgressRec quiet;
-  aborting = false;
-  quiet.Aborting = &aborting;
-  return quiet;
-}
-
-}  // namespace
-
 TRKTWainSession::TRKTWainSession(TRKTWainParams& Params, TRKTWainShared& Shared)
-    : params_(Params), shared_(Shared) {}
+    : params_(Params), shared_(Shared) {
+  quietProgress_.Aborting = &quietAborting_;
+}
 
 TRKTWainSession::~TRKTWainSession() { Close(); }
 
@@ -191,7 +180,7 @@ bool TRKTWainSession::BeginPage() {
 }
 
 TScanPageStatus TRKTWainSession::ReadPage(bool NonBlocking) {
-  TProgressRec& progress = Progress ? *Progress : QuietProgress();
+  TProgressRec& progress = Progress ? *Progress : quietProgress_;
   const bool keep = page_->OpenSize() || FileMode;
   TRKBitmap& raster = MultiPage ? *multiRaster_ : *Target;
   bool aborted = false;
@@ -222,7 +211,7 @@ void TRKTWainSession::EndPage() {
   TIOParamsVals& record = *IOParams;
   bool complete = true;
   if (FileMode) {
-    TProgressRec& progress = Progress ? *Progress : QuietProgress();
+    TProgressRec& progress = Progress ? *Progress : quietProgress_;
     TIOParamsVals fileParams(nullptr);
     complete = RKTW_TransferThroughFile(*page_, kept_, raster, fileParams, progress);
   } else if (page_->OpenSize()) {

@@ -92,6 +92,9 @@ class TRKTWainSession {
   // Strips of a page that cannot be placed as they come: open size, file transfer.
   std::vector<TScanStrip> kept_;
   double pageDpiX_ = 0, pageDpiY_ = 0;
+  // What pages report to without a progress record of the caller's.
+  bool quietAborting_ = false;
+  TProgressRec quietProgress_;
 };
 
 // Reads the selected device's capabilities into Caps; with Negotiate the changed settings
