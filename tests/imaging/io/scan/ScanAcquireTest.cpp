@@ -104,6 +104,25 @@ TEST(ScanAcquireFile, TheTransferFileLivesInAPrivateFolderThatIsDeletedAfterRead
   EXPECT_TRUE(std::filesystem::is_empty(temp));
 }
 
+TEST(ScanAcquireFile, MinimalNegotiationSendsNothingAndScansThroughAFile) {
+  SaneTestDevice device;
+  TRKTWainParams params(nullptr);
+  AskForTestArea(params, TWPT_RGB);
+  params.MinimalNegotiation = true;
+  RKTW_SetLogFile(device.Path("scan.log"));
+  TRKBitmap raster;
+  TIOParamsVals record(nullptr);
+  EXPECT_TRUE(RKTW_Acquire(raster, false, nullptr, params, record, nullptr, params.SharedState));
+  RKTW_SetLogFile("");
+  EXPECT_TRUE(params.GetFileTransfer());
+  const std::string log = image_tools::ReadFile(device.Path("scan.log"));
+  EXPECT_NE(log.find("File transfer mode"), std::string::npos);
+  EXPECT_EQ(log.find("RKTW_SetCapabilities : resolution"), std::string::npos);
+  // The device's own grey, area and resolution, not the 20 x 30 mm of colour at 50 dpi asked for.
+  EXPECT_EQ(record.SamplesPerPixel, 1);
+  EXPECT_NE(raster.Width, 39);
+}
+
 TEST(ScanAcquireSizes, AHandScannersOpenHeightIsLaidOutAtTheEnd) {
   SaneTestDevice device("hand-scanner true");
   const image_tools::RgbaImage truth = device.ScanImage("test:0", "--mode Color --resolution 50");

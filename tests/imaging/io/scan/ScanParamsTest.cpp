@@ -24,6 +24,25 @@ TEST(ScanParams, SourcesAreTheDevicesAndAreSelectedByTheBeginningOfTheirName) {
   EXPECT_EQ(params.GetDefaultSource(), 0);
 }
 
+TEST(ScanParams, TheDefaultSourceIsTheChosenDeviceOrTheFirst) {
+  SaneTestDevice device;
+  TRKTWainParams params(nullptr);
+  ::setenv("SANE_DEFAULT_DEVICE", "test:1", 1);
+  EXPECT_EQ(params.GetDefaultSource(), 1);
+  ::setenv("SANE_DEFAULT_DEVICE", "elsewhere:0", 1);
+  EXPECT_EQ(params.GetDefaultSource(), 0);
+  ::unsetenv("SANE_DEFAULT_DEVICE");
+}
+
+TEST(ScanParams, MinimalNegotiationReadsOnlyTheResolutions) {
+  SaneTestDevice device;
+  TRKTWainParams params(nullptr);
+  params.MinimalNegotiation = true;
+  EXPECT_EQ(params.GetXResolution().RangeMax(), 1200.0);
+  EXPECT_EQ(params.GetPixelType().Count(), 0);
+  EXPECT_EQ(params.GetPhysicalWidth(), 0.0);
+}
+
 TEST(ScanParams, CapabilitiesReadInInchesAndDotsPerInch) {
   SaneTestDevice device;
   TRKTWainParams params(nullptr);
