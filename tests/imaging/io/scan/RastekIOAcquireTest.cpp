@@ -67,7 +67,7 @@ TEST_F(RastekIOAcquire, AHandlerThatTakesThePagesKeepsThemOutOfTheImage) {
 }
 
 TEST_F(RastekIOAcquire, AcquireWhileASessionIsOpenAcquiresNothing) {
-  Settings();
+  AskForLargeArea(*io->TWainParams);
   SetImage(4, 4);
   io->SetAttachedRastek(view);
   ASSERT_TRUE(io->AcquireOpen());
@@ -91,7 +91,7 @@ TEST_F(RastekIOAcquire, ACancelledSourceChoiceKeepsTheSelection) {
 }
 
 TEST_F(RastekIOAcquire, FreeingTheComponentEndsItsSession) {
-  Settings();
+  AskForLargeArea(*io->TWainParams);
   io->SetAttachedRastek(view);
   ASSERT_TRUE(io->AcquireOpen());
   delete io;

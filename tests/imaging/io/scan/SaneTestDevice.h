@@ -24,6 +24,17 @@ inline void AskForTestArea(TRKTWainParams& Params, std::int32_t PixelType) {
 }
 inline const std::string kScanimageArea = " --resolution 50 -l 0 -t 0 -x 20 -y 30";
 
+// For tests that stop a page half-way: 200 x 200 mm at 100 dpi, far more than a pipe holds.
+// The test device writes its page from a thread of its own; stopped while it still has
+// data to write, it waits in that write, where it can be stopped cleanly. (The device
+// sometimes hangs for good when it is stopped just as that thread exits.)
+inline void AskForLargeArea(TRKTWainParams& Params) {
+  AskForTestArea(Params, TWPT_RGB);
+  Params.GetXResolution().SetCurrentValue(100);
+  Params.SetAcquireFrame(2, 200 / 25.4);
+  Params.SetAcquireFrame(3, 200 / 25.4);
+}
+
 class SaneTestDevice {
  public:
   // Lines of test.conf after the defaults, e.g. "select-fd true".

@@ -170,7 +170,7 @@ TEST(ScanAcquireCancel, AnAbortDuringTheTransferAcquiresNothing) {
   // Small reads: the page arrives in many strips.
   SaneTestDevice device("read-limit true\nread-limit-size 500");
   TRKTWainParams params(nullptr);
-  Negotiate(params, TWPT_RGB, false);
+  AskForLargeArea(params);
   bool aborting = false;
   TProgressRec progress;
   progress.Aborting = &aborting;
@@ -188,7 +188,7 @@ TEST(ScanAcquireCancel, AnAbortDuringTheTransferAcquiresNothing) {
 TEST(ScanAcquireCancel, ADeviceThatCancelsAcquiresNothing) {
   SaneTestDevice device("read-status-code \"SANE_STATUS_CANCELLED\"");
   TRKTWainParams params(nullptr);
-  Negotiate(params, TWPT_RGB, false);
+  AskForLargeArea(params);
   TRKBitmap raster;
   TIOParamsVals record(nullptr);
   EXPECT_FALSE(RKTW_Acquire(raster, false, nullptr, params, record, nullptr, params.SharedState));

@@ -69,6 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScanNonModal,
 TEST(ScanNonModalClose, ClosingEndsTheSessionAndRunsTheCloseCallback) {
   SaneTestDevice device("select-fd true\nnon-blocking true");
   TRKTWainParams params(nullptr);
+  AskForLargeArea(params);
   params.SetFeederEnabled(true);
   TIOParamsVals record(nullptr);
   Pages pages;
