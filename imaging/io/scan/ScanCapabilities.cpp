@@ -53,12 +53,14 @@ void SendResolutions(const TScanOptions& o, const TRKDoubleList& X, const TRKDou
 void SendPixelType(const TScanOptions& o, std::int32_t Type) {
   Type = std::clamp(Type, TWPT_BW, TWPT_RGB);
   const std::vector<std::string> modes = o.Texts(SANE_NAME_SCAN_MODE);
-  const auto mode = std::find_if(modes.begin(), modes.end(), [&](const std::string& m) { return PixelTypeOfMode(m) == Type; });
+  const auto mode =
+      std::find_if(modes.begin(), modes.end(), [&](const std::string& m) { return PixelTypeOfMode(m) == Type; });
   if (mode != modes.end()) {
     o.SetText(SANE_NAME_SCAN_MODE, *mode);
     if (o.Has(SANE_NAME_BIT_DEPTH) && Type != TWPT_BW) o.SetNumber(SANE_NAME_BIT_DEPTH, 8);
   } else if (Type == TWPT_BW) {
-    const auto grey = std::find_if(modes.begin(), modes.end(), [](const std::string& m) { return PixelTypeOfMode(m) == TWPT_GRAY; });
+    const auto grey =
+        std::find_if(modes.begin(), modes.end(), [](const std::string& m) { return PixelTypeOfMode(m) == TWPT_GRAY; });
     if (grey != modes.end() && o.SetText(SANE_NAME_SCAN_MODE, *grey)) o.SetNumber(SANE_NAME_BIT_DEPTH, 1);
   }
   RKTW_Log("  RKTW_SetCapabilities : pixel type " + std::to_string(Type));
@@ -123,8 +125,8 @@ bool RKTW_GetCapabilities(TRKTWainParams& Params, TRKTWSourceCaps& Caps, bool Ne
   if (!session.Open()) return false;
   if (Negotiate) session.Negotiate();
   const TScanOptions o(session.Device());
-  TRKList* lists[] = {&Caps.XResolution, &Caps.YResolution, &Caps.XScaling, &Caps.YScaling, &Caps.PixelType,
-                      &Caps.Orientation, &Caps.Contrast, &Caps.Brightness, &Caps.StandardSize};
+  TRKList* lists[] = {&Caps.XResolution, &Caps.YResolution, &Caps.XScaling,   &Caps.YScaling,    &Caps.PixelType,
+                      &Caps.Orientation, &Caps.Contrast,    &Caps.Brightness, &Caps.StandardSize};
   std::array<TRKListChanges, std::size(lists)> changed{};
   for (std::size_t i = 0; i < std::size(lists); ++i) changed[i] = lists[i]->Changed;
 
@@ -147,7 +149,8 @@ bool RKTW_GetCapabilities(TRKTWainParams& Params, TRKTWSourceCaps& Caps, bool Ne
     Caps.FeederEnabled = hasSource && IsFeeder(source);
     Caps.DuplexEnabled = hasSource && Contains(source, "duplex");
     const std::vector<std::string> sources = o.Texts(SANE_NAME_SCAN_SOURCE);
-    Caps.DuplexSupported = std::any_of(sources.begin(), sources.end(), [](const std::string& s) { return Contains(s, "duplex"); });
+    Caps.DuplexSupported =
+        std::any_of(sources.begin(), sources.end(), [](const std::string& s) { return Contains(s, "duplex"); });
     Caps.FeederLoaded = Caps.PaperDetectable = Caps.AutoFeed = false;
     Caps.Orientation.Clear();
     Caps.Orientation.Add(0);

@@ -1,33 +1,45 @@
 #include "imaging/io/scan/ScanConditions.h"
 
+namespace {
+
+struct TConditionText {
+  std::int32_t Condition;
+  const char* Text;
+};
+
+constexpr TConditionText kConditionTexts[] = {
+    {0, "Operation worked."},
+    {1, "General failure. Unload Source immediately."},
+    {2, "Not enough memory to complete operation."},
+    {3, "Source Manager unable to find the specified Source."},
+    {4, "Source is connected to maximum supported number of applications."},
+    {5,
+     "Source or Source Manager reported an error to the user and handled the error; no application action "
+     "required."},
+    {6,
+     "Capability not supported by Source or operation (get,set) is not supported on capability, or capability "
+     "had dependencies on other capabilities and cannot be operated upon at this time"},
+    {9, "Unrecognized operation triplet."},
+    {10, "Data parameter out of supported range."},
+    {11, "Illegal operation for current Source Manager Source state."},
+    {12, "Unknown destination in DSM_Entry."},
+    {13, "Capability not supported by Source."},
+    {14, "Operation not supported on capability."},
+    {15, "Capability has dependencies on other capabilities and cannot be operated upon at this time."},
+    {16, "File System operation is denied (file is protected)."},
+    {17, "Operation failed because file already exists."},
+    {18, "File not found."},
+    {19, "Operation failed because directory is not empty."},
+    {20, "Transfer failed because of a feeder error"},
+    {21, "Transfer failed because of a feeder error"},
+};
+
+}  // namespace
+
 std::string RKTW_ConditionText(std::int32_t Condition) {
-  switch (Condition) {
-    case 0: return "Operation worked.";
-    case 1: return "General failure. Unload Source immediately.";
-    case 2: return "Not enough memory to complete operation.";
-    case 3: return "Source Manager unable to find the specified Source.";
-    case 4: return "Source is connected to maximum supported number of applications.";
-    case 5:
-      return "Source or Source Manager reported an error to the user and handled the error; no application action "
-             "required.";
-    case 6:
-      return "Capability not supported by Source or operation (get,set) is not supported on capability, or "
-             "capability had dependencies on other capabilities and cannot be operated upon at this time";
-    case 9: return "Unrecognized operation triplet.";
-    case 10: return "Data parameter out of supported range.";
-    case 11: return "Illegal operation for current Source Manager Source state.";
-    case 12: return "Unknown destination in DSM_Entry.";
-    case 13: return "Capability not supported by Source.";
-    case 14: return "Operation not supported on capability.";
-    case 15: return "Capability has dependencies on other capabilities and cannot be operated upon at this time.";
-    case 16: return "File System operation is denied (file is protected).";
-    case 17: return "Operation failed because file already exists.";
-    case 18: return "File not found.";
-    case 19: return "Operation failed because directory is not empty.";
-    case 20:
-    case 21: return "Transfer failed because of a feeder error";
-    default: return "Unknown Condition " + std::to_string(Condition);
-  }
+  for (const TConditionText& entry : kConditionTexts)
+    if (entry.Condition == Condition) return entry.Text;
+  return "Unknown Condition " + std::to_string(Condition);
 }
 
 std::int32_t RKTW_ConditionOf(SANE_Status Status) {

@@ -38,7 +38,9 @@ bool WriteAnymap(const std::string& Name, const TScanPage& Page, const std::vect
   std::FILE* file = std::fopen(Name.c_str(), "wb");
   if (!file) return false;
   // The device's 1-bit rows already have a set bit black, as bitmaps do.
-  const char* magic = Page.Layout == TScanSampleLayout::Bits1 ? "P4" : Page.Layout == TScanSampleLayout::Grey8 ? "P5" : "P6";
+  const char* magic = Page.Layout == TScanSampleLayout::Bits1   ? "P4"
+                      : Page.Layout == TScanSampleLayout::Grey8 ? "P5"
+                                                                : "P6";
   std::string header = std::string(magic) + "\n" + std::to_string(Page.Width) + " " + std::to_string(Page.Rows) + "\n";
   if (Page.Layout != TScanSampleLayout::Bits1) header += "255\n";
   bool written = std::fwrite(header.data(), 1, header.size(), file) == header.size();

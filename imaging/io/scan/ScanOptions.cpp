@@ -17,8 +17,7 @@ SANE_Word ScanFixedOf(double Value) {
 
 SANE_Int TScanOptions::Find(const char* Name, const SANE_Option_Descriptor** Descriptor) const {
   SANE_Int count = 0;
-  if (!device_ || sane_control_option(device_, 0, SANE_ACTION_GET_VALUE, &count, nullptr) != SANE_STATUS_GOOD)
-    return 0;
+  if (!device_ || sane_control_option(device_, 0, SANE_ACTION_GET_VALUE, &count, nullptr) != SANE_STATUS_GOOD) return 0;
   for (SANE_Int i = 1; i < count; ++i) {
     const SANE_Option_Descriptor* d = sane_get_option_descriptor(device_, i);
     if (!d || !d->name || std::strcmp(d->name, Name) != 0) continue;
@@ -88,8 +87,7 @@ bool TScanOptions::SetText(const char* Name, const std::string& Value) const {
 std::vector<std::string> TScanOptions::Texts(const char* Name) const {
   const SANE_Option_Descriptor* d = nullptr;
   std::vector<std::string> texts;
-  if (!Find(Name, &d) || d->type != SANE_TYPE_STRING || d->constraint_type != SANE_CONSTRAINT_STRING_LIST)
-    return texts;
+  if (!Find(Name, &d) || d->type != SANE_TYPE_STRING || d->constraint_type != SANE_CONSTRAINT_STRING_LIST) return texts;
   for (const SANE_String_Const* s = d->constraint.string_list; s && *s; ++s) texts.emplace_back(*s);
   return texts;
 }

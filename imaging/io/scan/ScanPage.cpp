@@ -55,8 +55,7 @@ void TScanPage::Take(const std::uint8_t* Bytes, std::int32_t Count, TScanStrip& 
   }
 }
 
-TScanPageStatus TScanPage::Read(SANE_Handle Device, bool NonBlocking,
-                                const std::function<bool(TScanStrip&&)>& Strip) {
+TScanPageStatus TScanPage::Read(SANE_Handle Device, bool NonBlocking, const std::function<bool(TScanStrip&&)>& Strip) {
   if (!usable_) return TScanPageStatus::Failed;
   std::vector<std::uint8_t> buffer(kReadSize);
   for (;;) {

@@ -14,20 +14,22 @@ constexpr std::size_t kAppTextLength = 32;
 
 bool BeginsWithNoCase(const std::string& Text, const std::string& Prefix) {
   if (Prefix.size() > Text.size()) return false;
-  return std::equal(Prefix.begin(), Prefix.end(), Text.begin(), [](unsigned char a, unsigned char b) {
-    return std::tolower(a) == std::tolower(b);
-  });
+  return std::equal(Prefix.begin(), Prefix.end(), Text.begin(),
+                    [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); });
 }
 
 }  // namespace
 
 void TRKTWSourceCaps::Assign(const TRKTWSourceCaps& s) {
-  for (auto [to, from] : {std::pair{&XResolution, &s.XResolution}, {&YResolution, &s.YResolution},
-                          {&XScaling, &s.XScaling}, {&YScaling, &s.YScaling}, {&Contrast, &s.Contrast},
+  for (auto [to, from] : {std::pair{&XResolution, &s.XResolution},
+                          {&YResolution, &s.YResolution},
+                          {&XScaling, &s.XScaling},
+                          {&YScaling, &s.YScaling},
+                          {&Contrast, &s.Contrast},
                           {&Brightness, &s.Brightness}})
     to->Assign(from);
-  for (auto [to, from] : {std::pair{&PixelType, &s.PixelType}, {&Orientation, &s.Orientation},
-                          {&StandardSize, &s.StandardSize}})
+  for (auto [to, from] :
+       {std::pair{&PixelType, &s.PixelType}, {&Orientation, &s.Orientation}, {&StandardSize, &s.StandardSize}})
     to->Assign(from);
   Gamma = s.Gamma;
   PhysicalHeight = s.PhysicalHeight;
@@ -48,9 +50,8 @@ void TRKTWSourceCaps::Assign(const TRKTWSourceCaps& s) {
 }
 
 void TRKTWSourceCaps::SetDefaults(bool FeederOwner) {
-  for (TRKList* list : std::initializer_list<TRKList*>{&XResolution, &YResolution, &XScaling, &YScaling,
-                                                       &PixelType, &Orientation, &Contrast, &Brightness,
-                                                       &StandardSize}) {
+  for (TRKList* list : std::initializer_list<TRKList*>{&XResolution, &YResolution, &XScaling, &YScaling, &PixelType,
+                                                       &Orientation, &Contrast, &Brightness, &StandardSize}) {
     list->Clear();
     list->Changed = 0;
   }
@@ -207,9 +208,7 @@ void TRKTWainParams::SetAcquireFrame(std::int32_t Edge, double Value) {
 
 void TRKTWainParams::SetAppVersionInfo(const std::string& Text) { AppVersionInfo = Text.substr(0, kAppTextLength); }
 void TRKTWainParams::SetAppManufacturer(const std::string& Text) { AppManufacturer = Text.substr(0, kAppTextLength); }
-void TRKTWainParams::SetAppProductFamily(const std::string& Text) {
-  AppProductFamily = Text.substr(0, kAppTextLength);
-}
+void TRKTWainParams::SetAppProductFamily(const std::string& Text) { AppProductFamily = Text.substr(0, kAppTextLength); }
 void TRKTWainParams::SetAppProductName(const std::string& Text) { AppProductName = Text.substr(0, kAppTextLength); }
 
 void TRKTWainParams::SetLogFile(const std::string& FileName) { RKTW_SetLogFile(FileName); }

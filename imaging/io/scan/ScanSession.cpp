@@ -10,8 +10,7 @@
 #include "imaging/io/scan/ScanOptions.h"
 #include "imaging/io/scan/ScanSourceManager.h"
 
-TRKTWainSession::TRKTWainSession(TRKTWainParams& Params, TRKTWainShared& Shared)
-    : params_(Params), shared_(Shared) {
+TRKTWainSession::TRKTWainSession(TRKTWainParams& Params, TRKTWainShared& Shared) : params_(Params), shared_(Shared) {
   quietProgress_.Aborting = &quietAborting_;
 }
 
@@ -82,7 +81,8 @@ bool TRKTWainSession::Enable() {
   }
   // Devices answer no option while they scan.
   TScanOptions options(device_);
-  if (!options.GetNumber(SANE_NAME_SCAN_X_RESOLUTION, pageDpiX_)) options.GetNumber(SANE_NAME_SCAN_RESOLUTION, pageDpiX_);
+  if (!options.GetNumber(SANE_NAME_SCAN_X_RESOLUTION, pageDpiX_))
+    options.GetNumber(SANE_NAME_SCAN_RESOLUTION, pageDpiX_);
   if (!options.GetNumber(SANE_NAME_SCAN_Y_RESOLUTION, pageDpiY_)) pageDpiY_ = pageDpiX_;
   State = 5;
   const bool ready = StartPage();
@@ -166,10 +166,11 @@ bool TRKTWainSession::BeginPage() {
     return false;
   }
   RKTW_Log("  RKTW_XferReady.ImageInfo : end");
-  if (MultiPage) multiRaster_ = std::make_unique<TRKBitmap>();
-  else FillPageParams(*IOParams);
-  RKTW_Log(FileMode ? "  RKTW_XferReady : File transfer mode"
-                                       : "  RKTW_XferReady : buffered transfer mode");
+  if (MultiPage)
+    multiRaster_ = std::make_unique<TRKBitmap>();
+  else
+    FillPageParams(*IOParams);
+  RKTW_Log(FileMode ? "  RKTW_XferReady : File transfer mode" : "  RKTW_XferReady : buffered transfer mode");
   if (!page_->OpenSize() && !FileMode && !PageRasterReady()) {
     Stopped = true;
     AbortAllPendingXfers();
@@ -220,6 +221,7 @@ void TRKTWainSession::EndPage() {
   }
   kept_.clear();
   if (!complete) {
+    Fail("RKTW_XferReady", SANE_STATUS_IO_ERROR);
     Stopped = true;
     AbortAllPendingXfers();
     return;

@@ -62,6 +62,6 @@ void CopyScanStrip(TRKBitmap& Raster, const TScanStrip& Strip, TScanSampleLayout
       std::min({Strip.Columns, ColumnsInBytes(rowBytes, Layout), Raster.Width - std::min(Strip.XOffset, Raster.Width)});
   if (rows <= 0 || columns <= 0) return;
   for (std::int32_t r = 0; r < rows; ++r)
-    CopyRow(Raster.GetScanLine(Strip.YOffset + r),
-            Strip.Bytes.data() + static_cast<std::size_t>(r) * bytesPerRow, Strip.XOffset, columns, rowBytes, Layout);
+    CopyRow(Raster.GetScanLine(Strip.YOffset + r), Strip.Bytes.data() + static_cast<std::size_t>(r) * bytesPerRow,
+            Strip.XOffset, columns, rowBytes, Layout);
 }

@@ -44,14 +44,14 @@ TEST_P(ScanAcquire, GivesThePixelsScanimageGivesForTheSameSettings) {
   EXPECT_EQ(params.LastError, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ScanAcquire,
-    ::testing::Values(ScanCase{"ColourInMemory", TWPT_RGB, "--mode Color --depth 8", false},
-                      ScanCase{"GreyInMemory", TWPT_GRAY, "--mode Gray --depth 8", false},
-                      ScanCase{"BlackAndWhiteInMemory", TWPT_BW, "--mode Gray --depth 1", false},
-                      ScanCase{"ColourThroughAFile", TWPT_RGB, "--mode Color --depth 8", true},
-                      ScanCase{"BlackAndWhiteThroughAFile", TWPT_BW, "--mode Gray --depth 1", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ScanAcquire,
+                         ::testing::Values(ScanCase{"ColourInMemory", TWPT_RGB, "--mode Color --depth 8", false},
+                                           ScanCase{"GreyInMemory", TWPT_GRAY, "--mode Gray --depth 8", false},
+                                           ScanCase{"BlackAndWhiteInMemory", TWPT_BW, "--mode Gray --depth 1", false},
+                                           ScanCase{"ColourThroughAFile", TWPT_RGB, "--mode Color --depth 8", true},
+                                           ScanCase{"BlackAndWhiteThroughAFile", TWPT_BW, "--mode Gray --depth 1",
+                                                    true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // scanimage writes 16-bit greymaps most significant byte first; the raster keeps that byte.
 TEST(ScanAcquireDepth, SixteenBitGreyKeepsEachSamplesHighByte) {

@@ -49,7 +49,8 @@ TEST_P(ScanNonModal, DeliversEveryPageOfTheFeederFromTheMessageLoopAndEndsByItse
     pages.heights.push_back(Page.Height);
     EXPECT_TRUE(image_tools::SamePixels(Page, truth));
   };
-  TRKTWainNonModal* session = RKTWAINAcquireOpen([&] { pages.closed = true; }, page, params, params.SharedState, record);
+  TRKTWainNonModal* session =
+      RKTWAINAcquireOpen([&] { pages.closed = true; }, page, params, params.SharedState, record);
   ASSERT_NE(session, nullptr);
   EXPECT_TRUE(pages.heights.empty());
   RunUntilClosed(pages);
@@ -60,11 +61,12 @@ TEST_P(ScanNonModal, DeliversEveryPageOfTheFeederFromTheMessageLoopAndEndsByItse
   EXPECT_NE(image_tools::ReadFile(device.Path("scan.log")).find(GetParam().watching), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ScanNonModal,
-                         ::testing::Values(NonModalCase{"SelectDescriptor", "select-fd true\nnon-blocking true", false, "descriptor"},
-                                           NonModalCase{"NoDescriptor", "", false, "every pass"},
-                                           NonModalCase{"ThroughAFile", "select-fd true\nnon-blocking true", true, "descriptor"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScanNonModal,
+    ::testing::Values(NonModalCase{"SelectDescriptor", "select-fd true\nnon-blocking true", false, "descriptor"},
+                      NonModalCase{"NoDescriptor", "", false, "every pass"},
+                      NonModalCase{"ThroughAFile", "select-fd true\nnon-blocking true", true, "descriptor"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScanNonModalClose, ClosingEndsTheSessionAndRunsTheCloseCallback) {
   SaneTestDevice device("select-fd true\nnon-blocking true");
@@ -73,9 +75,9 @@ TEST(ScanNonModalClose, ClosingEndsTheSessionAndRunsTheCloseCallback) {
   params.SetFeederEnabled(true);
   TIOParamsVals record(nullptr);
   Pages pages;
-  TRKTWainNonModal* session = RKTWAINAcquireOpen([&] { pages.closed = true; },
-                                                 [&](TRKBitmap& Page, TIOParamsVals*&) { pages.heights.push_back(Page.Height); },
-                                                 params, params.SharedState, record);
+  TRKTWainNonModal* session = RKTWAINAcquireOpen(
+      [&] { pages.closed = true; }, [&](TRKBitmap& Page, TIOParamsVals*&) { pages.heights.push_back(Page.Height); },
+      params, params.SharedState, record);
   ASSERT_NE(session, nullptr);
   RKTWAINAcquireClose(session);
   EXPECT_TRUE(pages.closed);

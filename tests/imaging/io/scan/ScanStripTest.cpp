@@ -60,15 +60,14 @@ TEST_P(ScanStripClipping, CopiesOnlyWhatLiesInsideRasterAndBuffer) {
 const std::uint8_t U = 0x11;
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScanStripClipping,
-    ::testing::Values(
-        ClipCase{"Inside", {1, 1, 2, 2, 2, {1, 2, 3, 4}}, {U, U, U, U, 1, 2, U, 3, 4}},
-        ClipCase{"PastTheRightEdge", {2, 0, 3, 1, 3, {1, 2, 3}}, {U, U, 1, U, U, U, U, U, U}},
-        ClipCase{"PastTheBottom", {0, 2, 1, 4, 1, {1, 2, 3, 4}}, {U, U, U, U, U, U, 1, U, U}},
-        ClipCase{"RowsBeyondTheBuffer", {0, 0, 1, 3, 1, {1}}, {1, U, U, U, U, U, U, U, U}},
-        ClipCase{"ColumnsWiderThanTheRow", {0, 0, 3, 2, 1, {1, 2}}, {1, U, U, 2, U, U, U, U, U}},
-        ClipCase{"OffsetOutsideTheRaster", {5, 5, 1, 1, 1, {1}}, {U, U, U, U, U, U, U, U, U}},
-        ClipCase{"NegativeOffset", {-1, 0, 2, 1, 2, {1, 2}}, {U, U, U, U, U, U, U, U, U}},
-        ClipCase{"NoBytesPerRow", {0, 0, 1, 1, 0, {1}}, {U, U, U, U, U, U, U, U, U}}),
+    ::testing::Values(ClipCase{"Inside", {1, 1, 2, 2, 2, {1, 2, 3, 4}}, {U, U, U, U, 1, 2, U, 3, 4}},
+                      ClipCase{"PastTheRightEdge", {2, 0, 3, 1, 3, {1, 2, 3}}, {U, U, 1, U, U, U, U, U, U}},
+                      ClipCase{"PastTheBottom", {0, 2, 1, 4, 1, {1, 2, 3, 4}}, {U, U, U, U, U, U, 1, U, U}},
+                      ClipCase{"RowsBeyondTheBuffer", {0, 0, 1, 3, 1, {1}}, {1, U, U, U, U, U, U, U, U}},
+                      ClipCase{"ColumnsWiderThanTheRow", {0, 0, 3, 2, 1, {1, 2}}, {1, U, U, 2, U, U, U, U, U}},
+                      ClipCase{"OffsetOutsideTheRaster", {5, 5, 1, 1, 1, {1}}, {U, U, U, U, U, U, U, U, U}},
+                      ClipCase{"NegativeOffset", {-1, 0, 2, 1, 2, {1, 2}}, {U, U, U, U, U, U, U, U, U}},
+                      ClipCase{"NoBytesPerRow", {0, 0, 1, 1, 0, {1}}, {U, U, U, U, U, U, U, U, U}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScanStrip, ARasterOfAnotherFormatIsLeftAlone) {
