@@ -23,11 +23,14 @@
 #include "imaging/io/component/IOWorkerThreads.h"
 #include "imaging/io/metadata/IOParamsOwner.h"
 #include "imaging/io/metadata/IOParamsVals.h"
+#include "imaging/io/scan/ScanParams.h"
 #include "imaging/model/raster/Mask.h"
 #include "imaging/model/support/ProgressRec.h"
 #include "imaging/views/base/AttachingComponent.h"
 #include "platform/gfx/Color.h"
 #include "platform/rtl/Streams.h"
+
+class TRKTWainNonModal;
 
 // Handled true: the handler took over the parameters preview.
 using TRKDoPreviewsEvent = std::function<void(TObject* Sender, bool& Handled)>;
@@ -185,6 +188,28 @@ class TRastekIO : public TRKAttachingComponent, public TIOParamsOwner {
   // A load or save that ends before it starts (a format the library cannot read or write,
   // a stream header missing): Aborting with the finish-work step.
   void EndFailed();
+
+ public:
+  // ---- Scanning (RastekIOAcquire.cpp). ----
+  // Handled true: the page is the handler's, and the component's image stays as it was.
+  using TRKAcquireBitmapEvent = std::function<void(TObject* Sender, TRKBitmap& Page, bool& Handled)>;
+  // One image from the selected source into the raster; true when one arrived. False while
+  // a non-modal session is open (the image is left alone then).
+  bool Acquire();
+  // True when the user chose a source, which then becomes the selected one.
+  bool SelectAcquireSource();
+  // Starts a non-modal session whose pages arrive from the message loop; false with no
+  // view attached and while a session is open.
+  bool AcquireOpen();
+  void AcquireClose();
+  virtual void TWMultiCallBack(TRKBitmap& Page, TIOParamsVals*& Params);
+  virtual void TWCloseCallBack();
+  virtual void DoAcquireBitmap(TRKBitmap& Page, bool& Handled);
+  TRKAcquireBitmapEvent OnAcquireBitmap;
+  // The open non-modal session, null when none. Declared before TWainParams, which ends
+  // the session (and clears this) when it goes.
+  TRKTWainNonModal* TwainSession = nullptr;
+  std::unique_ptr<TRKTWainParams> TWainParams = std::make_unique<TRKTWainParams>(this);
 
  protected:
   // ---- The load and save frame, for the load and save methods. ----

@@ -1,0 +1,81 @@
+#include "imaging/io/scan/ScanPage.h"
+
+#include <algorithm>
+#include <cstring>
+
+TScanPage::TScanPage(const SANE_Parameters& p) {
+  const bool grey = p.format == SANE_FRAME_GRAY;
+  const bool colour = p.format == SANE_FRAME_RGB;
+  const bool depthKnown = (grey && p.depth == 1) || p.depth == 8 || p.depth == 16;
+  if (!(grey || colour) || !depthKnown || p.pixels_per_line <= 0 || p.lines == 0 || p.lines < -1 ||
+      p.bytes_per_line <= 0)
+    return;
+  Width = p.pixels_per_line;
+  Height = p.lines;
+  sixteen_ = p.depth == 16;
+  if (p.depth == 1) {
+    Layout = TScanSampleLayout::Bits1;
+    BitsPerSample = 1;
+    rowBytes_ = (Width + 7) / 8;
+  } else {
+    Layout = colour ? TScanSampleLayout::Rgb8 : TScanSampleLayout::Grey8;
+    SamplesPerPixel = colour ? 3 : 1;
+    rowBytes_ = Width * SamplesPerPixel;
+  }
+  const std::int64_t needed = std::int64_t{rowBytes_} * (sixteen_ ? 2 : 1);
+  if (needed > p.bytes_per_line) return;
+  lineBytes_ = p.bytes_per_line;
+  usable_ = true;
+}
+
+void TScanPage::ConvertLine(TScanStrip& Strip) {
+  const std::size_t at = Strip.Bytes.size();
+  Strip.Bytes.resize(at + rowBytes_);
+  std::uint8_t* out = Strip.Bytes.data() + at;
+  if (!sixteen_) {
+    std::memcpy(out, line_.data(), rowBytes_);
+  } else {
+    for (std::int32_t i = 0; i < rowBytes_; ++i) {
+      std::uint16_t sample;
+      std::memcpy(&sample, line_.data() + 2 * i, 2);
+      out[i] = static_cast<std::uint8_t>(sample >> 8);
+    }
+  }
+  ++Strip.Rows;
+  line_.clear();
+}
+
+void TScanPage::Take(const std::uint8_t* Bytes, std::int32_t Count, TScanStrip& Strip) {
+  while (Count > 0) {
+    const std::int32_t n = std::min<std::int32_t>(Count, lineBytes_ - static_cast<std::int32_t>(line_.size()));
+    line_.insert(line_.end(), Bytes, Bytes + n);
+    Bytes += n;
+    Count -= n;
+    if (static_cast<std::int32_t>(line_.size()) == lineBytes_) ConvertLine(Strip);
+  }
+}
+
+TScanPageStatus TScanPage::Read(SANE_Handle Device, bool NonBlocking, const std::function<bool(TScanStrip&&)>& Strip) {
+  if (!usable_) return TScanPageStatus::Failed;
+  std::vector<std::uint8_t> buffer(kReadSize);
+  for (;;) {
+    SANE_Int got = 0;
+    const SANE_Status status = sane_read(Device, buffer.data(), kReadSize, &got);
+    if (status == SANE_STATUS_EOF) return TScanPageStatus::Done;
+    if (status == SANE_STATUS_CANCELLED) return TScanPageStatus::Cancelled;
+    if (status != SANE_STATUS_GOOD || got < 0 || got > kReadSize) return TScanPageStatus::Failed;
+    if (got == 0) {
+      if (NonBlocking) return TScanPageStatus::Pending;
+      continue;
+    }
+    total_ += got;
+    if (total_ > kMaxPageBytes) return TScanPageStatus::Failed;
+    TScanStrip strip;
+    strip.YOffset = Rows;
+    strip.Columns = Width;
+    strip.BytesPerRow = rowBytes_;
+    Take(buffer.data(), got, strip);
+    Rows += strip.Rows;
+    if (strip.Rows > 0 && !Strip(std::move(strip))) return TScanPageStatus::Cancelled;
+  }
+}

@@ -1,0 +1,54 @@
+#pragma once
+// Reading one page from a device: the page's description (sane_get_parameters) and its
+// bytes (sane_read), cut into strips of whole rows in the layout of ScanStrip.h. 16-bit
+// samples keep their high byte; the padding at the end of the device's lines is dropped.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <sane/sane.h>
+
+#include "imaging/io/scan/ScanStrip.h"
+
+enum class TScanPageStatus : std::uint8_t { Pending, Done, Cancelled, Failed };
+
+class TScanPage {
+ public:
+  // An unusable description (see Usable) reads nothing.
+  explicit TScanPage(const SANE_Parameters& Parameters);
+
+  // Grey or colour in one frame, 1 bit of grey or 8 or 16 bits a sample, a width above 0
+  // and a height that is not 0 (-1: the device learns it only at the end).
+  bool Usable() const { return usable_; }
+  bool OpenSize() const { return Height < 0; }
+
+  // Reads until the page ends; with NonBlocking also returns Pending when the device has
+  // nothing yet. Each read's complete rows go to Strip as one strip (YOffset counted from
+  // the page's first row); Strip answers false to stop, which reads as Cancelled. Bytes
+  // beyond kMaxPageBytes fail the page.
+  TScanPageStatus Read(SANE_Handle Device, bool NonBlocking, const std::function<bool(TScanStrip&&)>& Strip);
+
+  TScanSampleLayout Layout = TScanSampleLayout::Grey8;
+  std::int32_t Width = 0;
+  std::int32_t Height = 0;
+  std::int32_t BitsPerSample = 8;
+  std::int32_t SamplesPerPixel = 1;
+  // Rows delivered so far.
+  std::int32_t Rows = 0;
+
+  static constexpr std::int64_t kMaxPageBytes = std::int64_t{1} << 30;
+  static constexpr std::int32_t kReadSize = 32768;
+
+ private:
+  void Take(const std::uint8_t* Bytes, std::int32_t Count, TScanStrip& Strip);
+  void ConvertLine(TScanStrip& Strip);
+
+  bool usable_ = false;
+  bool sixteen_ = false;
+  std::int32_t lineBytes_ = 0;
+  std::int32_t rowBytes_ = 0;
+  std::int64_t total_ = 0;
+  std::vector<std::uint8_t> line_;
+};
