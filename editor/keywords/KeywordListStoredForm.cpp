@@ -11,8 +11,8 @@ constexpr std::int32_t kAllReservedFollow = 0x80;
 
 void TKeywordList::DefineProperties(TFiler& filer) {
   filer.DefineProperty(
-      "Strings", [this](TReader& reader) { ReadData(reader); },
-      [this](TWriter& writer) { WriteData(writer); }, GetCount() > 0);
+      "Strings", [this](TReader& reader) { ReadData(reader); }, [this](TWriter& writer) { WriteData(writer); },
+      GetCount() > 0);
 }
 
 void TKeywordList::ReadData(TReader& reader) {

@@ -49,10 +49,9 @@ void TStartStopKeyList::ReadPair(TReader& reader) {
     readReserved();
     flags = reader.ReadInteger();
   }
-  const std::int32_t k =
-      AddStartStopKey(startKey, stopKey, static_cast<TWordOptions>(options & ~kFlagsFollow),
-                      static_cast<TLexmFontStyles>(style), context, static_cast<std::int16_t>(cursor), background,
-                      foreground, parStop);
+  const std::int32_t k = AddStartStopKey(startKey, stopKey, static_cast<TWordOptions>(options & ~kFlagsFollow),
+                                         static_cast<TLexmFontStyles>(style), context,
+                                         static_cast<std::int16_t>(cursor), background, foreground, parStop);
   if (!extrasRead) return;
   StartStopInfo& pair = Item(k);
   pair.reserved[0] = reserved[0];

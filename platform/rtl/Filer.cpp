@@ -111,8 +111,8 @@ AnsiString TReader::ReadString() {
       ReadRaw(bytes.data(), count * 2);
       std::u16string text(static_cast<std::size_t>(count), u'\0');
       for (std::size_t i = 0; i < text.size(); ++i) {
-        text[i] = static_cast<char16_t>(
-            FromLittleEndian(reinterpret_cast<const std::uint8_t*>(bytes.data()) + 2 * i, 2));
+        text[i] =
+            static_cast<char16_t>(FromLittleEndian(reinterpret_cast<const std::uint8_t*>(bytes.data()) + 2 * i, 2));
       }
       return Utf16ToAnsi(text);
     }

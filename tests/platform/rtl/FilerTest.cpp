@@ -1,10 +1,10 @@
-#include "platform/rtl/Filer.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/rtl/Filer.h"
 
 namespace {
 
