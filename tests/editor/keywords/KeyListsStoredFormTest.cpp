@@ -43,6 +43,24 @@ void WriteInts(TWriter& w, std::initializer_list<std::int32_t> values) {
   for (const std::int32_t v : values) w.WriteInteger(v);
 }
 
+void ExpectSameInfo(const TKeywordInfo& a, const TKeywordInfo& b) {
+  EXPECT_EQ(b.options, a.options);
+  EXPECT_EQ(b.style, a.style);
+  EXPECT_EQ(b.context, a.context);
+  EXPECT_EQ(b.cursor, a.cursor);
+  EXPECT_EQ(b.background, a.background);
+  EXPECT_EQ(b.foreground, a.foreground);
+}
+
+// The first cut bytes of a stored form.
+TMemoryStream Prefix(TMemoryStream& whole, std::int32_t cut) {
+  TMemoryStream part;
+  whole.SetPosition(0);
+  if (cut > 0) part.CopyFrom(whole, cut);
+  part.SetPosition(0);
+  return part;
+}
+
 TEST(KeywordListStoredForm, RoundTripsEveryFieldAndRefolds) {
   TKeywordList list;
   list.LoadFromIniStrings([] {
@@ -63,12 +81,7 @@ TEST(KeywordListStoredForm, RoundTripsEveryFieldAndRefolds) {
     const TKeyInfoLen& b = loaded.getKeyList()[static_cast<std::size_t>(i)];
     EXPECT_EQ(b.keyword, a.keyword);
     EXPECT_EQ(b.folded, a.folded);
-    EXPECT_EQ(b.info.options, a.info.options);
-    EXPECT_EQ(b.info.style, a.info.style);
-    EXPECT_EQ(b.info.context, a.info.context);
-    EXPECT_EQ(b.info.cursor, a.info.cursor);
-    EXPECT_EQ(b.info.background, a.info.background);
-    EXPECT_EQ(b.info.foreground, a.info.foreground);
+    ExpectSameInfo(a.info, b.info);
     for (int r = 0; r < 3; ++r) EXPECT_EQ(b.reserved[r], a.reserved[r]) << i;
   }
   EXPECT_EQ(loaded.getKeyList()[0].reserved[1], -12);
@@ -133,10 +146,7 @@ TEST(KeywordListStoredForm, AWrongValueOrACutStreamRaisesAfterClearing) {
   source.AddKeyWord("beta", 0, 0, 2, 0, 0, 0);
   TMemoryStream whole = Stored(source);
   for (std::int32_t cut = 0; cut < whole.Size(); ++cut) {
-    TMemoryStream part;
-    whole.SetPosition(0);
-    if (cut > 0) part.CopyFrom(whole, cut);
-    part.SetPosition(0);
+    TMemoryStream part = Prefix(whole, cut);
     TKeywordList target;
     EXPECT_THROW(Load(target, part), EReadError) << cut;
     EXPECT_LE(target.GetCount(), 2);
@@ -165,12 +175,7 @@ TEST(StartStopKeyListStoredForm, RoundTripsRangeOptionsAndReservedValues) {
     EXPECT_EQ(b.startKey, a.startKey);
     EXPECT_EQ(b.stopKey, a.stopKey);
     EXPECT_EQ(b.startFolded, a.startFolded);
-    EXPECT_EQ(b.info.options, a.info.options);
-    EXPECT_EQ(b.info.style, a.info.style);
-    EXPECT_EQ(b.info.context, a.info.context);
-    EXPECT_EQ(b.info.cursor, a.info.cursor);
-    EXPECT_EQ(b.info.background, a.info.background);
-    EXPECT_EQ(b.info.foreground, a.info.foreground);
+    ExpectSameInfo(a.info, b.info);
     EXPECT_EQ(b.rangeOptions, a.rangeOptions) << i;
     EXPECT_EQ(b.earlierPair, a.earlierPair);
     for (int r = 0; r < 3; ++r) EXPECT_EQ(b.reserved[r], a.reserved[r]) << i;
@@ -245,10 +250,7 @@ TEST(StartStopKeyListStoredForm, AWrongValueOrACutStreamRaisesAfterClearing) {
   source.AddStartStopKey("<", ">", 0, 0, 1, 0, 0, 0, false);
   TMemoryStream whole = Stored(source);
   for (std::int32_t cut = 0; cut < whole.Size(); ++cut) {
-    TMemoryStream part;
-    whole.SetPosition(0);
-    if (cut > 0) part.CopyFrom(whole, cut);
-    part.SetPosition(0);
+    TMemoryStream part = Prefix(whole, cut);
     TStartStopKeyList target;
     EXPECT_THROW(Load(target, part), EReadError) << cut;
     EXPECT_LE(target.Count(), 1);  // the pair stays when only the list's end is cut
