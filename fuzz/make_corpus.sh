@@ -265,3 +265,32 @@ body = open(sys.argv[2], 'rb').read()
 sys.stdout.buffer.write(sys.argv[1].encode() + struct.pack('<ii', 0, len(body)) + body)" "$1" "$out/$2" \
     > "$out/detect_read/header_$1"
 done
+# Key lists' stored properties, written by python3 from the layout described in
+# platform/rtl/Filer.h: keywords in the current form, keywords in the older form with a wide
+# key, and start/stop pairs of both forms beside a keyword.
+/usr/bin/python3 - "$out/key_lists_stored" <<'PY'
+import struct, sys
+folder = sys.argv[1]
+name = lambda text: bytes([len(text)]) + text.encode()
+def integer(v):
+    if -128 <= v <= 127: return bytes([2]) + struct.pack('<b', v)
+    if -32768 <= v <= 32767: return bytes([3]) + struct.pack('<h', v)
+    return bytes([4]) + struct.pack('<i', v)
+ints = lambda *values: b''.join(integer(v) for v in values)
+text = lambda t: bytes([5]) + struct.pack('<i', len(t)) + t
+wide = lambda t: bytes([6]) + struct.pack('<i', len(t)) + t.encode('utf-16-le')
+boolean = lambda v: bytes([8 if v else 7])
+items = lambda *values: bytes([1]) + b''.join(values) + bytes([0])
+end = bytes([0])
+seeds = {
+    'keywords': name('Strings') + items(text(b'while'), ints(0x82, 1, 7, 0, 0xFF00, 0x1FFFFFFF, 1, 2, 3),
+                                        text(b'for'), ints(0x80, 0, 70000, -3, -1, 0, 0, 0, 0)) + end,
+    'keywords_older': name('Strings') + items(wide('\u0416\u0443\u043a'), ints(1, 2, 3, 4, 5, 6, 7, 8),
+                                              text(b'x'), ints(0, 0, 1, 0, 0, 0)) + end,
+    'pairs': name('Keys') + items(text(b'/*'), text(b'*/'), ints(0x80, 2, 1, 0, 0, 0), boolean(False),
+                                  ints(0, 0, 0x34), wide('//'), text(b''), ints(0, 0, 2, 0, 0, 0, 5, 6),
+                                  boolean(True)) + name('Strings') + items(text(b'int'), ints(0, 0, 1, 0, 0, 0)) + end,
+}
+for seed, data in seeds.items():
+    open(f'{folder}/{seed}.bin', 'wb').write(data)
+PY

@@ -41,6 +41,7 @@ class StartStopPass {
       while (end < limitIndex && !IsUserAttribute(RecordAt(par, end))) ++end;
       std::int32_t scanEnd = end < limitIndex ? RecordAt(par, end).offset : limit;
       if (end > passed) {
+        ExpandCollapsedStarts(p, passed, end);
         EraseRecords(par, passed, end);
         changed_ = true;
       }
@@ -60,6 +61,20 @@ class StartStopPass {
   }
 
  private:
+  // A collapsed range whose start record is about to go is opened first: its paragraphs
+  // would otherwise stay hidden behind a range that no longer exists.
+  void ExpandCollapsedStarts(std::int32_t p, std::int32_t from, std::int32_t to) {
+    constexpr std::uint8_t collapsedStart = lxdCollapsible | lxdCollapsed;
+    for (std::int32_t k = from; k < to; ++k) {
+      const DynInfoRec& rec = RecordAt(ctx_.store.getParPointers(p), k);
+      if (!(rec.style & kDynOwnsAttributes) || (rec.collapseState & collapsedStart) != collapsedStart) continue;
+      TLexmNavigator nav(ctx_.store);
+      PlaceAt(nav, p, 0);
+      nav.setDynNb(k + 1);
+      nav.Expand();
+    }
+  }
+
   TLexmHighlightContext& ctx_;
   DynInfoRec& endAttr_;
   bool changed_ = false;

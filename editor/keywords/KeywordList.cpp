@@ -100,29 +100,34 @@ void TKeywordList::Recompute() {
   }
 }
 
-void TKeywordList::LoadFromIniStrings(const TStringList& lines) {
+void TKeywordList::Refill(const std::function<void()>& fill) {
   BeginUpdate();
-  // Whatever was read before a malformed line stays, folded.
   struct EndOnExit {
     TKeywordList& list;
     ~EndOnExit() { list.EndUpdate(); }
   } end{*this};
   entries_.clear();
-  for (std::int32_t i = 0; i < lines.Count(); ++i) {
-    auto line = TIniKeyLine::Parse(lines.Strings(i));
-    if (!line) continue;
-    TKeyInfoLen entry;
-    entry.keyword = line->Key();
-    entry.info.options = static_cast<TWordOptions>(line->Next());
-    entry.info.style = static_cast<TLexmFontStyles>(line->Next());
-    entry.info.context = line->Next();
-    entry.info.cursor = static_cast<std::int16_t>(line->Next());
-    entry.info.background = line->Next();
-    entry.info.foreground = line->Next();
-    for (int r = 0; r < 2 && line->HasMore(); ++r) entry.reserved[r] = line->Next();
-    CheckKeyLength(entry.keyword);
-    entries_.push_back(std::move(entry));
-  }
+  fill();
+}
+
+void TKeywordList::LoadFromIniStrings(const TStringList& lines) {
+  Refill([&] {
+    for (std::int32_t i = 0; i < lines.Count(); ++i) {
+      auto line = TIniKeyLine::Parse(lines.Strings(i));
+      if (!line) continue;
+      TKeyInfoLen entry;
+      entry.keyword = line->Key();
+      entry.info.options = static_cast<TWordOptions>(line->Next());
+      entry.info.style = static_cast<TLexmFontStyles>(line->Next());
+      entry.info.context = line->Next();
+      entry.info.cursor = static_cast<std::int16_t>(line->Next());
+      entry.info.background = line->Next();
+      entry.info.foreground = line->Next();
+      for (int r = 0; r < 2 && line->HasMore(); ++r) entry.reserved[r] = line->Next();
+      CheckKeyLength(entry.keyword);
+      entries_.push_back(std::move(entry));
+    }
+  });
 }
 
 void TKeywordList::SaveToIniStrings(TStringList& lines) const {

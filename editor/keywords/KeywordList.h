@@ -4,11 +4,13 @@
 // BeginUpdate/EndUpdate, in which case the work is done once at the end.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "editor/keywords/CaseFolding.h"
 #include "editor/keywords/KeywordInfo.h"
+#include "platform/rtl/Filer.h"
 #include "platform/rtl/StringList.h"
 
 struct TKeyInfoLen {
@@ -52,11 +54,19 @@ class TKeywordList {
   void LoadFromIniStrings(const TStringList& lines);
   void SaveToIniStrings(TStringList& lines) const;
 
+  // The stored property "Strings", written only when the list holds keywords.
+  void DefineProperties(TFiler& filer);
+
  private:
   const TKeyInfoLen& Entry(std::int32_t i) const;
   std::int32_t AddEntry(TKeyInfoLen entry);
   void Changed();
   void Recompute();
+  // Empties the list and refills it inside an update: what fill adds before it raises
+  // stays, folded.
+  void Refill(const std::function<void()>& fill);
+  void ReadData(TReader& reader);
+  void WriteData(TWriter& writer) const;
 
   std::vector<TKeyInfoLen> entries_;
   bool allMatchCase_ = true;

@@ -9,6 +9,7 @@
 
 #include "editor/keywords/CaseFolding.h"
 #include "editor/keywords/KeywordInfo.h"
+#include "platform/rtl/Filer.h"
 #include "platform/rtl/StringList.h"
 
 using TssOptions = std::uint8_t;
@@ -58,8 +59,14 @@ class TStartStopKeyList {
   void LoadFromIniStrings(const TStringList* lines);
   void SaveToIniStrings(TStringList& lines) const;
 
+  // The stored property "Keys", written only when the list holds pairs.
+  void DefineProperties(TFiler& filer);
+
  private:
   void Fold(StartStopInfo& pair) const;
+  void ReadData(TReader& reader);
+  void ReadPair(TReader& reader);
+  void WriteData(TWriter& writer) const;
 
   std::vector<StartStopInfo> pairs_;
   TlxUpperCase upperCaseType_ = lxuAscii;

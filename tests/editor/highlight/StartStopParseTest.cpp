@@ -4,7 +4,9 @@
 
 #include "HighlightFixture.h"
 #include "editor/document/DynStyle.h"
+#include "editor/highlight/ParAttributes.h"
 #include "editor/highlight/RangeKeys.h"
+#include "StoreInvariants.h"
 
 namespace {
 
@@ -182,6 +184,39 @@ TEST(StartStopParse, TheHighlighterIsAskedWhereThePairsFindNothing) {
   EXPECT_EQ(comment.level, 1);
   EXPECT_EQ(comment.keys[0], 1);
   EXPECT_EQ(comment.keys[1], -32768);
+}
+
+// A highlighter may make its ranges collapsible; re-parsing that drops the start record of a
+// collapsed one opens it first.
+TEST(StartStopParse, RemovingTheStartOfACollapsedRangeShowsItsParagraphsAgain) {
+  HighlightDoc doc("a\r\n{ b\r\nc\r\nd }\r\ne");
+  doc.pairs.AddStartStopKey("{", "}", 0, 0, 1, 0, 0, 0, false);
+  doc.ParseAll();
+  DynInfoRec& start = RecordAt(doc.store.getParPointers(1), 0);
+  start.collapseState = lxdCollapsible;
+  start.collapseLevel = 1;
+  for (std::int32_t p : {2, 3}) GetStartDynAttrib(doc.store.getParPointers(p))->collapseLevel = 1;
+  TLexmNavigator inside(doc.store);
+  inside.SetPos(5);
+  ASSERT_TRUE(inside.Collapse());
+  const auto hidden = [&] {
+    std::string out;
+    for (std::int32_t p = 0; p < doc.store.Count(); ++p) {
+      out += (doc.store.getParPointers(p)->state & lxpHidden) ? 'h' : '.';
+    }
+    return out;
+  };
+  ASSERT_EQ(hidden(), "..hh.");
+
+  TLexmNavigator from(doc.store);
+  TLexmNavigator to(doc.store);
+  PlaceAt(from, 1, 0);
+  PlaceAt(to, 1, 3);
+  DynInfoRec endAttr;
+  ApplyStartStopKeyListP(doc.ctx, from, to, endAttr);
+  EXPECT_EQ(hidden(), ".....");
+  EXPECT_EQ(BrokenInvariant(doc.store), "");
+  EXPECT_EQ(doc.AllContexts(), (Pictures{"0", "111", "1", "111", "0"}));
 }
 
 }  // namespace
