@@ -4,11 +4,13 @@
 // SANE_CONFIG_DIR before the library loads. scanimage run with the same folder scans the
 // same pictures, so its output is the outside truth for our transfers.
 
+#include <poll.h>
 #include <stdlib.h>
 
 #include <string>
 
 #include "imaging/io/scan/ScanParams.h"
+#include "imaging/io/scan/ScanSession.h"
 #include "tests/support/ImageTools.h"
 
 // The settings the tests scan with: 20 x 30 mm from the top left at 50 dpi; scanimage's
@@ -25,14 +27,22 @@ inline void AskForTestArea(TRKTWainParams& Params, std::int32_t PixelType) {
 inline const std::string kScanimageArea = " --resolution 50 -l 0 -t 0 -x 20 -y 30";
 
 // For tests that stop a page half-way: 200 x 200 mm at 100 dpi, far more than a pipe holds.
-// The test device writes its page from a thread of its own; stopped while it still has
-// data to write, it waits in that write, where it can be stopped cleanly. (The device
-// sometimes hangs for good when it is stopped just as that thread exits.)
+// The test device writes its page from a thread of its own and stops that thread
+// asynchronously; stopped while it allocates (as it starts or exits) it can leave the
+// allocator locked and the process hangs. Stopped while it still has data to write, it
+// waits in that write, where it stops cleanly: see WaitUntilTheDeviceWrites.
 inline void AskForLargeArea(TRKTWainParams& Params) {
   AskForTestArea(Params, TWPT_RGB);
   Params.GetXResolution().SetCurrentValue(100);
   Params.SetAcquireFrame(2, 200 / 25.4);
   Params.SetAcquireFrame(3, 200 / 25.4);
+}
+
+// Waits (up to a minute) until the device's writer thread has written data, so that it is
+// past its start and, with a large page, blocked in its write.
+inline void WaitUntilTheDeviceWrites(TRKTWainSession& Session) {
+  pollfd ready{Session.SelectDescriptor(), POLLIN, 0};
+  if (ready.fd >= 0) ::poll(&ready, 1, 60000);
 }
 
 class SaneTestDevice {
