@@ -5,8 +5,7 @@
 # and PIL's ImageFilter (GaussianBlur, Kernel, MaxFilter).
 #
 # Like for like: vips blurs with the same sigma and with --min-ampl 0.001, so that its
-# takes), so that its kernel reaches 3.7 sigma, near ours (4.1 sigma, where our 16.16
-# weights round to 0); the
+# kernel reaches 3.7 sigma, near ours (4.1 sigma, where our 16.16 weights round to 0); the
 # convolution is the same integer kernel with the scale 16 on both peers; the maximum is
 # per band on both peers and grey-ranked on ours (it copies the winner's colour), the same
 # window and the same amount of work per pixel. PIL's GaussianBlur is its own box-blur
