@@ -488,7 +488,7 @@ class TRastekView : public TRKView {
   void DragCircle(TShiftState Shift, std::int32_t X, std::int32_t Y);
   // The outline drawn during a drag is made the mask (added to it with Shift).
   void CommitOutline(TShiftState Shift);
-  void CloseClickedPolygon();
+  void CloseClickedPolygon(TShiftState Shift);
   void AutoScrollStep();
   Gesture gesture_;
   TRKMouseInteract mouseInteract_ = 0;

@@ -230,8 +230,10 @@ bool TRastekView::DoKeyDown(WORD& Key, TShiftState Shift) {
 }
 
 bool TRastekView::DoKeyUp(WORD& Key, TShiftState Shift) {
+  // Releasing Shift itself may still report it among the modifiers.
+  const bool shiftHeld = (Shift & ssShift) != 0 && Key != VK_SHIFT;
   const bool consumed = TCustomControl::DoKeyUp(Key, Shift);
-  if (!(Shift & ssShift) && ShiftAddsSelection) SetTempCursor(cursor_);
+  if (!shiftHeld && ShiftAddsSelection) SetTempCursor(cursor_);
   return consumed;
 }
 

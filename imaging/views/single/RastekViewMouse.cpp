@@ -100,6 +100,12 @@ void TRastekView::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
   TCustomControl::MouseDown(Button, Shift, X, Y);
   gesture_.buttonHeld = true;
   if (CanFocus() && !Focused()) SetFocus();
+  // A double click arrives as a second press and then this double press: the second press
+  // has run the gesture already (and added its point to a polygon being clicked).
+  if (Shift & ssDouble) {
+    if (Button == mbLeft) CloseClickedPolygon(Shift);
+    return;
+  }
   if (Button != mbLeft && !(mouseInteract_ & miZoom)) return;
   ClientSelectionBase base(SelectionBase);
   ClampToPaintedArea(X, Y);
@@ -108,8 +114,6 @@ void TRastekView::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
   gesture_.polyCountAtDown = GetPolySelCount();
   BeginGesture(Shift, X, Y);
   if (Button == mbLeft && (mouseInteract_ & miScroll) && RequiresScrollBars()) SaveCursor(crRKHand);
-  // The second press of a double click ends a polygon being clicked.
-  if (Button == mbLeft && (Shift & ssDouble)) CloseClickedPolygon();
 }
 
 void TRastekView::BeginGesture(TShiftState Shift, std::int32_t X, std::int32_t Y) {
@@ -369,11 +373,11 @@ void TRastekView::EndGesture(TMouseButton, TShiftState Shift, std::int32_t X, st
   }
 }
 
-void TRastekView::CloseClickedPolygon() {
+void TRastekView::CloseClickedPolygon(TShiftState Shift) {
   if (!PolygonInProgress || LassoInProgress) return;
   // The second press added the point of the first once more.
   AnimPolyRemoveLastPoint(selPoly_);
-  if (!(GetKeyState(VK_SHIFT) < 0 && ShiftAddsSelection)) SelectionMask.Empty();
+  if (!AddsSelection(Shift)) SelectionMask.Empty();
   EndSelect();
   Update();
   PolygonInProgress = false;
