@@ -8,6 +8,7 @@
 #include "imaging/model/raster/RKBitmap.h"
 #include "imaging/views/single/RKLayer.h"
 #include "imaging/views/single/RastekView.h"
+#include "platform/gfx/Bitmap.h"
 #include "platform/rtl/StringList.h"
 
 namespace {
@@ -105,6 +106,13 @@ void TRastekView::LayersMove(std::int32_t CurIndex, std::int32_t NewIndex) {
 
 void TRastekView::LayersSync() {
   if (layers_.empty() || !raster_) return;
+  // A framework bitmap resized from outside is seen at its new size.
+  TBitmap* framework = frameworkBitmap_.get();
+  if (framework != nullptr && raster_->FrameworkBitmap == framework &&
+      (framework->PixelFormat() == pf1bit || framework->PixelFormat() == pf24bit) &&
+      (framework->Width() != raster_->Width || framework->Height() != raster_->Height)) {
+    raster_->EncapsulateTBitmap(framework, false);
+  }
   WriteBackCurrentLayer();
   std::int32_t width = 0;
   std::int32_t height = 0;

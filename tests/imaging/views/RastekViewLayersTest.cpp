@@ -159,6 +159,14 @@ TEST_F(RastekViewLayers, SyncBringsEveryLayerToTheLargestSizeWithTransparentPadd
   }
 }
 
+TEST_F(RastekViewLayers, AFrameworkBitmapResizedFromOutsideIsSeenAtItsNewSize) {
+  view->GetFBitmap()->SetSize(70, 20);
+  view->Update();
+  EXPECT_EQ(view->GetRKBitmap()->Width, 70);
+  EXPECT_EQ(view->ImageWidth, 70);
+  EXPECT_EQ(view->ImageHeight, 20);
+}
+
 TEST_F(RastekViewLayers, MergingBlendsTheUpperLayerByItsOpacity) {
   for (const std::int32_t transparency : {255, 128}) {
     ViewWindow window;
