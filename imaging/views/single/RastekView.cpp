@@ -67,7 +67,6 @@ TRastekView::~TRastekView() {
   ownProc_ = nullptr;
   transition_.reset();
   CallDestroyingEvents();
-  LayersSync();
   // The raster wraps the framework bitmap and must go first.
   raster_.reset();
 }

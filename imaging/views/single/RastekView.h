@@ -325,6 +325,7 @@ class TRastekView : public TRKView {
   std::int32_t GetLayersCurrent() const { return layersCurrent_; }
   virtual void SetLayersCurrent(std::int32_t Index);
   std::int32_t LayersAdd();
+  // Raises EListError for a place outside 0 .. the layer count.
   void LayersInsert(std::int32_t Index);
   void LayersRemove(std::int32_t Index);
   void LayersMove(std::int32_t CurIndex, std::int32_t NewIndex);

@@ -62,7 +62,9 @@ std::int32_t TRastekView::LayersAdd() {
 }
 
 void TRastekView::LayersInsert(std::int32_t Index) {
-  const std::int32_t at = std::clamp(Index, 0, GetLayersCount());
+  // The place may also be just after the last layer.
+  CheckListIndex(Index, GetLayersCount() + 1);
+  const std::int32_t at = Index;
   auto layer = NewLayerLikeCurrent();
   layers_[static_cast<std::size_t>(layersCurrent_)]->TakeBack(raster_, frameworkBitmap_);
   layersCurrent_ = -1;

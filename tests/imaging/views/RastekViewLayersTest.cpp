@@ -62,6 +62,8 @@ TEST_F(RastekViewLayers, TheCurrentLayerLendsItsRasterToTheViewAndItsComponents)
   EXPECT_EQ(changes, 3);
   view->RemoveBitmapChangeEvent(observer);
   EXPECT_THROW(view->GetLayer(2), EListError);
+  EXPECT_THROW(view->LayersInsert(3), EListError);
+  EXPECT_EQ(view->GetLayersCount(), 2);
   view->LayersInsert(0);
   EXPECT_EQ(view->GetLayersCount(), 3);
   EXPECT_EQ(view->GetLayersCurrent(), 0);

@@ -195,6 +195,67 @@ TEST_F(RastekViewMouse, ChangingTheModeDropsThePolygonBeingClicked) {
   EXPECT_TRUE(Selected(50, 30));
 }
 
+TEST_F(RastekViewMouse, EllipsesGrowFromTheirCentreAndLassosFollowTheButton) {
+  view->SetMouseInteract(miSelectCircle);
+  mouse.Press(kOffset + 50, kOffset + 50);
+  mouse.Move(kOffset + 60, kOffset + 55);
+  EXPECT_TRUE(view->CircleDrag);
+  mouse.Move(kOffset + 70, kOffset + 60);
+  mouse.Release(kOffset + 70, kOffset + 60);
+  EXPECT_FALSE(view->CircleDrag);
+  EXPECT_TRUE(Selected(50, 50));
+  EXPECT_TRUE(Selected(67, 50));
+  EXPECT_FALSE(Selected(72, 50));
+  EXPECT_FALSE(Selected(50, 62)) << "radii 20 and 10";
+
+  view->SetMouseInteract(miSelectLasso);
+  mouse.Press(kOffset + 10, kOffset + 10);
+  for (const TPoint& p : {TPoint{60, 10}, TPoint{60, 60}, TPoint{10, 60}}) mouse.Move(kOffset + p.x, kOffset + p.y);
+  EXPECT_TRUE(view->LassoInProgress);
+  mouse.Release(kOffset + 10, kOffset + 60);
+  EXPECT_FALSE(view->LassoInProgress);
+  EXPECT_FALSE(view->PolygonInProgress);
+  EXPECT_TRUE(Selected(30, 30));
+  EXPECT_FALSE(Selected(67, 50)) << "the lasso replaced the ellipse";
+}
+
+TEST_F(RastekViewMouse, AMagicWandClickSelectsTheRegionAndTheSelectionReportsThePointer) {
+  TRKBitmap* raster = view->GetRKBitmap();
+  for (std::int32_t y = 0; y < 100; ++y) {
+    for (std::int32_t x = 0; x < 100; ++x) {
+      const bool inside = x >= 10 && x < 30 && y >= 10 && y < 30;
+      const std::uint8_t v = inside ? 0 : 255;
+      raster->SetPixels_rk24RGB(x, y, TRGB{v, v, v});
+    }
+  }
+  view->SetMouseInteract(miSelectMagicWand);
+  mouse.Click(kOffset + 15, kOffset + 15);
+  EXPECT_TRUE(Selected(15, 15));
+  EXPECT_TRUE(Selected(29, 29));
+  EXPECT_FALSE(Selected(35, 35));
+  EXPECT_EQ(view->TempCursor(), crRKCross3);
+  int inside = 0;
+  std::vector<std::int32_t> grips;
+  view->OnMouseInSel = [&](TObject*) { ++inside; };
+  view->OnMouseInResizingGrip = [&](TObject*, std::int32_t g) { grips.push_back(g); };
+  mouse.Move(kOffset + 20, kOffset + 20);
+  mouse.Move(kOffset + 60, kOffset + 60);
+  EXPECT_EQ(inside, 1);
+  EXPECT_EQ(grips, (std::vector<std::int32_t>{-1, -1}));
+}
+
+TEST_F(RastekViewMouse, ADraggedZoomRectangleFillsTheView) {
+  SetImage(400, 400);
+  view->SetZoom(50);
+  view->SetMouseInteract(miSelectZoom);
+  const int x1 = view->OffsetX + 10;
+  const int y1 = view->OffsetY + 10;
+  mouse.Drag(x1, y1, x1 + 40, y1 + 20);
+  EXPECT_GT(view->Zoom, 200);
+  EXPECT_FALSE(view->HasSelection) << "the selection before the drag is back: none";
+  EXPECT_FALSE(view->RectangleDrag);
+}
+
 TEST_F(RastekViewMouse, TheRubberBandIsAnInvertingLineThatADoubleDrawRemoves) {
   view->SetMouseInteract(miSelectPolygon);
   mouse.Click(kOffset + 10, kOffset + 10);
