@@ -252,7 +252,7 @@ TEST_F(CustomControlTest, CursorIdsBecomeToolkitCursors) {
 
 TEST_F(CustomControlTest, ScreenCursorsShowTheirPictureAndHotSpot) {
   constexpr TCursor kId = 4711;
-  EXPECT_FALSE(HasScreenCursor(kId));
+  EXPECT_FALSE(HasScreenCursor(crArrow));  // stock cursors are the toolkit's own
   TBitmap picture;
   picture.SetPixelFormat(pf32bit);
   picture.SetSize(16, 8);
