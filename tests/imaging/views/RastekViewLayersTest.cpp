@@ -170,7 +170,7 @@ TEST_F(RastekViewLayers, AFrameworkBitmapResizedFromOutsideIsSeenAtItsNewSize) {
 }
 
 TEST_F(RastekViewLayers, MergingBlendsTheUpperLayerByItsOpacity) {
-  for (const std::int32_t transparency : {255, 128}) {
+  for (const std::int32_t transparency : {255, 128, 51, 1}) {
     ViewWindow window;
     TRastekView* v = window.view;
     window.SetImage(8, 6);  // the lower layer, opaque
@@ -192,7 +192,8 @@ TEST_F(RastekViewLayers, MergingBlendsTheUpperLayerByItsOpacity) {
       for (std::int32_t x = 0; x < 8; ++x) {
         const TRGB lower{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x + y)};
         const auto mix = [b](int over, int under) {
-          return static_cast<std::uint8_t>(std::trunc(b * over + (1 - b) * under));
+          const double o = 1 - b;
+          return static_cast<std::uint8_t>(std::trunc((b * over + o * under) / (b + o)));
         };
         EXPECT_EQ(merged->GetPixels_rk24RGB(x, y), (TRGB{mix(200, lower.b), mix(100, lower.g), mix(0, lower.r)}))
             << transparency << " at " << x << ", " << y;

@@ -183,6 +183,23 @@ TEST_F(RastekViewMouse, ADoubleClickEndsThePolygonWithoutItsDuplicatePoint) {
   EXPECT_FALSE(Selected(20, 50));
 }
 
+TEST_F(RastekViewMouse, AltSnapsTheNextEdgeAtAnyZoom) {
+  SetImage(60, 60);
+  view->SetZoom(200);  // 120 x 120 at (40, 40)
+  ASSERT_EQ(view->OffsetX, 40);
+  view->SetMouseInteract(miSelectPolygon);
+  mouse.Click(40 + 20, 40 + 20);
+  mouse.Click(40 + 100, 40 + 24, Qt::LeftButton, Qt::AltModifier);  // almost level: made level
+  ASSERT_EQ(view->GetPolySelCount(), 2);
+  EXPECT_EQ(view->GetPolySel(0), (TPoint{10, 10}));
+  EXPECT_EQ(view->GetPolySel(1), (TPoint{50, 10}));
+  view->ForceAltKey = true;
+  mouse.Click(40 + 60, 40 + 64);  // almost diagonal from (100, 20): made diagonal
+  ASSERT_EQ(view->GetPolySelCount(), 3);
+  EXPECT_GT(view->GetPolySel(2).y, 25);
+  EXPECT_EQ(50 - view->GetPolySel(2).x, view->GetPolySel(2).y - 10);
+}
+
 TEST_F(RastekViewMouse, ChangingTheModeDropsThePolygonBeingClicked) {
   view->SetMouseInteract(miSelectPolygon);
   mouse.Click(kOffset + 10, kOffset + 10);
