@@ -13,6 +13,9 @@
 
 namespace {
 
+// Far below one step of the alpha byte, far above the rounding error of the blend.
+constexpr double kAlphaSlack = 1e-9;
+
 // A row of the raster as 24-bit pixels: its own bytes, or a 1-bit row expanded into Buffer.
 const std::uint8_t* Row24(TRKBitmap& Raster, std::int32_t y, std::vector<std::uint8_t>& Buffer) {
   const std::uint8_t* row = Raster.GetRow(y);
@@ -180,8 +183,9 @@ void TRastekView::LayersMerge(std::int32_t Index1, std::int32_t Index2) {
           out[3 * x + c] = static_cast<std::uint8_t>(std::clamp(std::trunc(v), 0.0, 255.0));
         }
       }
-      // Rounded, not cut: an opaque result off by the arithmetic's last bit stays 255.
-      outAlpha[x] = static_cast<std::uint8_t>(std::clamp(std::round(t * 255), 0.0, 255.0));
+      // Cut as the colours are, but an opaque result that the arithmetic leaves a last bit
+      // short of 1 still gives 255.
+      outAlpha[x] = static_cast<std::uint8_t>(std::clamp(std::trunc(t * 255 + kAlphaSlack), 0.0, 255.0));
     }
     r.FreeRow(y);
     rAlpha.FreeRow(y);

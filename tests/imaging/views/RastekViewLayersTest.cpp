@@ -215,6 +215,15 @@ TEST_F(RastekViewLayers, MergingKeepsTheAlphaOfATranslucentResult) {
   EXPECT_EQ(merged->GetPixels_rk24RGB(5, 5), (TRGB{90, 60, 30})) << "colours are not darkened by the alpha";
 }
 
+TEST_F(RastekViewLayers, MergingAnAlmostOpaqueLowerLayerKeepsItsAlpha) {
+  view->GetAlphaChannel()->Fill(254);
+  view->LayersAdd();
+  view->GetLayer(1)->Transparency = 128;  // t x 255 = 254.5..., cut to 254
+  view->LayersMerge(0, 1);
+  ASSERT_TRUE(view->GetHasAlphaChannel());
+  EXPECT_EQ(view->GetAlphaChannel()->GetPixels_rk8(3, 3), 254);
+}
+
 TEST_F(RastekViewLayers, MergingOverA1BitLayerGives24BitPixels) {
   TRKBitmap* lower = view->GetRKBitmap();
   lower->Allocate(16, 4, rk1g);
