@@ -4,37 +4,9 @@
 
 #include "platform/gfx/QtColor.h"
 #include "platform/ui/HandlerGuard.h"
+#include "platform/ui/QtCursors.h"
 #include "platform/ui/QtInput.h"
 #include "platform/ui/WindowRegistry.h"
-
-namespace {
-
-Qt::CursorShape QtCursorOf(TCursor cursor) {
-  switch (cursor) {
-    case crNone: return Qt::BlankCursor;
-    case crCross: return Qt::CrossCursor;
-    case crIBeam: return Qt::IBeamCursor;
-    case crSizeNESW: return Qt::SizeBDiagCursor;
-    case crSizeNS: return Qt::SizeVerCursor;
-    case crSizeNWSE: return Qt::SizeFDiagCursor;
-    case crSizeWE: return Qt::SizeHorCursor;
-    case crUpArrow: return Qt::UpArrowCursor;
-    case crHourGlass: return Qt::WaitCursor;
-    case crDrag:
-    case crMultiDrag: return Qt::DragCopyCursor;
-    case crNoDrop:
-    case crNo: return Qt::ForbiddenCursor;
-    case crHSplit: return Qt::SplitHCursor;
-    case crVSplit: return Qt::SplitVCursor;
-    case crAppStart: return Qt::BusyCursor;
-    case crHelp: return Qt::WhatsThisCursor;
-    case crHandPoint: return Qt::PointingHandCursor;
-    case crSizeAll: return Qt::SizeAllCursor;
-    default: return Qt::ArrowCursor;
-  }
-}
-
-}  // namespace
 
 TControl::TControl(TComponent* owner, QWidget* widget) : TComponent(owner), widget_(widget) {
   RouteInput(widget, false);
@@ -140,6 +112,24 @@ void TControl::SetCursor(TCursor value) {
   }
 }
 
+void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
+}
+
+void TControl::MouseMove(TShiftState shift, int x, int y) {
+  if (OnMouseMove) OnMouseMove(this, shift, x, y);
+}
+
+void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
+}
+
+TPoint TControl::ScreenToClient(const TPoint& point) const {
+  if (!widget_) return point;
+  const QPoint local = widget_->mapFromGlobal(QPoint(point.x, point.y)) - ClientOrigin();
+  return {local.x(), local.y()};
+}
+
 bool TControl::DoMouseWheel(TShiftState shift, int wheelDelta, int x, int y) {
   bool handled = false;
   if (OnMouseWheel) RunHandler([&] { OnMouseWheel(this, shift, wheelDelta, x, y, handled); });
@@ -171,6 +161,14 @@ void TWinControl::Dispatch(TMessage& message) {
   const auto it = handlers_.find(message.Msg);
   if (it != handlers_.end() && it->second) RunHandler([&] { it->second(message); });
 }
+
+bool TWinControl::CanFocus() const { return Widget() && Visible() && Enabled() && Widget()->isVisible(); }
+
+void TWinControl::SetFocus() {
+  if (CanFocus()) Widget()->setFocus(Qt::OtherFocusReason);
+}
+
+bool TWinControl::Focused() const { return Widget() && Widget()->hasFocus(); }
 
 bool TWinControl::DoKeyDown(WORD& key, TShiftState shift) {
   if (key == 0 || !OnKeyDown) return false;

@@ -10,6 +10,7 @@
 
 #include "platform/gfx/Color.h"
 #include "platform/gfx/Font.h"
+#include "platform/gfx/Point.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/ui/Cursors.h"
@@ -81,7 +82,17 @@ class TControl : public TComponent {
   TMouseEvent OnMouseUp;
   TMouseWheelEvent OnMouseWheel;
 
+  // Converts a point in screen coordinates to the control's client coordinates.
+  TPoint ScreenToClient(const TPoint& point) const;
+
  protected:
+  // A button pressed (ssDouble in shift for the second press of a double click), the mouse
+  // moved, a button released. The base fires OnMouseDown, OnMouseMove, OnMouseUp.
+  virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  virtual void MouseMove(TShiftState shift, int x, int y);
+  virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  // The control's window gained or lost the keyboard focus.
+  virtual void FocusChanged(bool /*focused*/) {}
   // Where the client area starts inside the widget (after a frame); mouse positions are
   // given from there.
   virtual QPoint ClientOrigin() const { return {}; }
@@ -136,7 +147,12 @@ class TWinControl : public TControl {
   // Fire the key handlers; true when the key was consumed.
   virtual bool DoKeyDown(WORD& key, TShiftState shift);
   bool DoKeyPress(char& key);
-  bool DoKeyUp(WORD& key, TShiftState shift);
+  virtual bool DoKeyUp(WORD& key, TShiftState shift);
+
+  // Visible and enabled: the control can take the keyboard focus.
+  bool CanFocus() const;
+  void SetFocus();
+  bool Focused() const;
 
  private:
   friend class TControl;

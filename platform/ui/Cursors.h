@@ -23,3 +23,16 @@ constexpr TCursor crAppStart = -19;
 constexpr TCursor crHelp = -20;
 constexpr TCursor crHandPoint = -21;
 constexpr TCursor crSizeAll = -22;
+
+class TBitmap;
+struct TPoint;
+
+// Makes the id show the picture of a pf32bit bitmap (transparent where its alpha is 0),
+// with the hot spot at (hotX, hotY); an earlier picture of the id is replaced. Controls
+// showing the id take the new picture the next time their cursor is set.
+void SetScreenCursor(TCursor id, TBitmap& image, int hotX, int hotY);
+bool HasScreenCursor(TCursor id);
+
+// The mouse pointer's position in screen coordinates; SetCursorPos moves it.
+bool GetCursorPos(TPoint* point);
+bool SetCursorPos(int x, int y);

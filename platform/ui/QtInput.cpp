@@ -130,11 +130,11 @@ bool InputFilter::eventFilter(QObject* watched, QEvent* event) {
       TShiftState shift = ShiftOf(mouse->modifiers(), mouse->buttons());
       const QPoint at = mouse->position().toPoint() - control_->ClientOrigin();
       if (event->type() == QEvent::MouseButtonRelease) {
-        if (control_->OnMouseUp) RunHandler([&] { control_->OnMouseUp(control_, button, shift, at.x(), at.y()); });
+        RunHandler([&] { control_->MouseUp(button, shift, at.x(), at.y()); });
         return false;
       }
       if (event->type() == QEvent::MouseButtonDblClick) shift |= ssDouble;
-      if (control_->OnMouseDown) RunHandler([&] { control_->OnMouseDown(control_, button, shift, at.x(), at.y()); });
+      RunHandler([&] { control_->MouseDown(button, shift, at.x(), at.y()); });
       return false;
     }
     case QEvent::MouseMove: {
@@ -142,7 +142,7 @@ bool InputFilter::eventFilter(QObject* watched, QEvent* event) {
       Remember(mouse->modifiers(), mouse->buttons());
       const QPoint at = mouse->position().toPoint() - control_->ClientOrigin();
       const TShiftState shift = ShiftOf(mouse->modifiers(), mouse->buttons());
-      if (control_->OnMouseMove) RunHandler([&] { control_->OnMouseMove(control_, shift, at.x(), at.y()); });
+      RunHandler([&] { control_->MouseMove(shift, at.x(), at.y()); });
       return false;
     }
     case QEvent::Wheel: {
@@ -160,6 +160,10 @@ bool InputFilter::eventFilter(QObject* watched, QEvent* event) {
       return false;
     case QEvent::Leave:
       RunHandler([&] { control_->MouseLeave(); });
+      return false;
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+      RunHandler([&] { control_->FocusChanged(event->type() == QEvent::FocusIn); });
       return false;
     case QEvent::KeyPress:
     case QEvent::KeyRelease:

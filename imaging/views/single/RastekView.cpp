@@ -4,7 +4,10 @@
 #include <cmath>
 
 #include "imaging/model/raster/RKBitmap.h"
+#include "imaging/io/component/RastekIO.h"
+#include "imaging/processing/component/RastekProc.h"
 #include "imaging/processing/transitions/TransitionEffects.h"
+#include "imaging/views/single/RKLayer.h"
 #include "imaging/views/single/ViewMath.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/ui/ExtCtrls.h"
@@ -18,6 +21,8 @@ constexpr std::int32_t kWindowlessClientSize = 50;
 constexpr int kMaxLayoutDepth = 6;
 // Milliseconds between two steps of the marching outline.
 constexpr unsigned kAnimationInterval = 210;
+// Milliseconds between two steps of the scrolling while a drag is beyond the painted area.
+constexpr unsigned kAutoScrollInterval = 50;
 
 }  // namespace
 
@@ -43,10 +48,23 @@ TRastekView::TRastekView(TComponent* Owner) : TRKView(Owner) {
   animationTimer_->SetInterval(kAnimationInterval);
   animationTimer_->OnTimer = [this](TObject* Sender) { AniPolyFunc(Sender, true); };
   transition_ = std::make_unique<TRKTransitionEffects>(this);
+  autoScrollTimer_ = new TTimer(this);
+  autoScrollTimer_->SetEnabled(false);
+  autoScrollTimer_->SetInterval(kAutoScrollInterval);
+  autoScrollTimer_->OnTimer = [this](TObject*) { AutoScrollStep(); };
+  layers_.push_back(std::make_unique<TRKLayer>(raster_.get()));
+  layersCurrent_ = 0;
+  LoadRastekViewCursors();
+  SetCursor(crRKCross3);
   SetBounds(Left(), Top(), 105, 105);
 }
 
 TRastekView::~TRastekView() {
+  // The own components leave the view's observers before the view goes.
+  delete ownIO_;
+  ownIO_ = nullptr;
+  delete ownProc_;
+  ownProc_ = nullptr;
   transition_.reset();
   CallDestroyingEvents();
   // The raster wraps the framework bitmap and must go first.
@@ -119,6 +137,7 @@ void TRastekView::UpdateNoPaint() {
 void TRastekView::Update() {
   std::unique_lock<std::recursive_mutex> writing(ImageWriteLock, std::try_to_lock);
   if (!writing.owns_lock()) return;
+  LayersSync();
   ++layoutDepth_;
   try {
     Layout();

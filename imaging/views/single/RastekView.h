@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "imaging/model/raster/Mask.h"
+#include "imaging/model/support/ProgressRec.h"
 #include "imaging/model/support/RGB.h"
 #include "imaging/model/support/ViewParams.h"
 #include "imaging/views/base/RKView.h"
@@ -24,6 +25,9 @@
 #include "platform/rtl/Streams.h"
 
 class TRKTransitionEffects;
+class TRKLayer;
+class TRastekIO;
+class TRastekProc;
 class TTimer;
 
 // Change: 0 after a scroll, 1 after a zoom.
@@ -51,6 +55,41 @@ using TRKSelectionOptions = std::uint8_t;
 struct TRKSelectionDragStart {
   std::int32_t X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
 };
+// The gestures the mouse may make, combined as bits.
+enum TRKMouseInteractItems : std::uint8_t {
+  miZoom = 1,               // left click zooms in, right click out
+  miScroll = 2,             // left drag scrolls
+  miSelect = 4,             // rectangles: drawn, resized by their grips, moved
+  miSelectPolygon = 8,      // vertices clicked, closed by a double click
+  miSelectCircle = 0x10,    // ellipses dragged from their centre
+  miSelectZoom = 0x20,      // a dragged rectangle is zoomed into
+  miSelectMagicWand = 0x40,
+  miSelectLasso = 0x80      // a free polygon while the button is held
+};
+using TRKMouseInteract = std::uint8_t;
+// Grip is -1 (none) or 0..7 as SelectResizeEx numbers them.
+using TRKMouseInResizingGripEvent = std::function<void(TObject* Sender, std::int32_t Grip)>;
+// The view's own cursors, loaded once for every view.
+constexpr TCursor crRKZoomOut = 1778;
+constexpr TCursor crRKZoomIn = 1779;
+constexpr TCursor crRKCross = 1780;
+constexpr TCursor crRKEraser = 1781;
+constexpr TCursor crRKHand = 1782;       // while a scroll drag runs
+constexpr TCursor crRKPen = 1783;
+constexpr TCursor crRKCross1 = 1784;
+constexpr TCursor crRKCross3 = 1785;     // the resting cursor
+constexpr TCursor crRKMoveNWSE = 1786;   // grips 0 and 2
+constexpr TCursor crRKMoveNS = 1787;     // grips 6 and 7
+constexpr TCursor crRKMoveNESW = 1788;   // grips 1 and 3
+constexpr TCursor crRKMoveWE = 1789;     // grips 4 and 5
+constexpr TCursor crRKMove = 1790;       // over a selection that can be moved
+constexpr TCursor crRKCross3Plus = 1791;
+constexpr TCursor crRKCross3Minus = 1792;
+constexpr TCursor crRKCross2 = 1793;
+constexpr TCursor crRKCross2Plus = 1794;
+constexpr TCursor crRKCross2Minus = 1795;
+// Draws the view's cursors and hands them to the screen; once per process.
+void LoadRastekViewCursors();
 
 class TRastekView : public TRKView {
  public:
@@ -238,6 +277,69 @@ class TRastekView : public TRKView {
   void AniPolyFunc(TObject* Sender, bool Forced);
   TTimer* AnimationTimer() const { return animationTimer_; }
 
+  // Mouse and keyboard.
+  TRKMouseInteract GetMouseInteract() const { return mouseInteract_; }
+  virtual void SetMouseInteract(TRKMouseInteract Value);
+  // Hit tests at client (X, Y): the grip of a rectangle selection (0..7) or -1; 0 over a
+  // selection that can be moved, else -1.
+  std::int32_t GetResizingGrip(std::int32_t X, std::int32_t Y, TShiftState Shift);
+  std::int32_t GetMovingGrip(std::int32_t X, std::int32_t Y, TShiftState Shift);
+  // One step of the scrolling while a drag is beyond the painted area: true when the view
+  // moved. While the pointer stays beyond it, the auto-scroll timer repeats the step.
+  bool MouseMoveScroll();
+  virtual void SubMouseMoveScroll(std::int32_t DX, std::int32_t DY);
+  TTimer* AutoScrollTimer() const { return autoScrollTimer_; }
+  // Draws the rubber band of a polygon being clicked with an inverting pen; drawn twice it
+  // is gone.
+  void PolyDraw1();
+  // The resting cursor; the temporary one is what the control shows now.
+  TCursor Cursor() const { return cursor_; }
+  void SetCursor(TCursor Value);
+  void SetTempCursor(TCursor Value);
+  TCursor TempCursor() const { return TCustomControl::Cursor(); }
+  void SaveCursor(TCursor Value);
+  void RestoreCursor();
+  std::uint32_t GetDelayTimer() const;
+  void SetDelayTimer(std::uint32_t Milliseconds);
+  bool DoKeyDown(WORD& Key, TShiftState Shift) override;
+  bool DoKeyUp(WORD& Key, TShiftState Shift) override;
+  // Page keys, Home, End and the arrows: the view takes them (and runs its key-up step).
+  bool WantSpecialKey(WORD Key, TShiftState Shift);
+  // Zooms so that the selection fills the client area, and drops the selection.
+  void ZoomSelection();
+  bool ShiftAddsSelection = true;
+  bool ForceAltKey = false;
+  TNotifyEvent OnMouseInSel;
+  TRKMouseInResizingGripEvent OnMouseInResizingGrip;
+  TNotifyEvent OnBeforeSelectionChange;
+  TNotifyEvent OnSelectionChanging;
+  TNotifyEvent OnSelectionChange;
+  void DoBeforeSelectionChange();
+  void DoSelectionChanging();
+  void DoSelectionChange();
+
+  // Layers: index 0 is the bottom one; the current layer's raster is the view's raster.
+  std::int32_t GetLayersCount() const;
+  // Raises EListError for an index outside the list.
+  TRKLayer* GetLayer(std::int32_t Index) const;
+  std::int32_t GetLayersCurrent() const { return layersCurrent_; }
+  virtual void SetLayersCurrent(std::int32_t Index);
+  std::int32_t LayersAdd();
+  // Raises EListError for a place outside 0 .. the layer count.
+  void LayersInsert(std::int32_t Index);
+  void LayersRemove(std::int32_t Index);
+  void LayersMove(std::int32_t CurIndex, std::int32_t NewIndex);
+  // Brings every layer to the size of the largest, padding with Background, transparent.
+  void LayersSync();
+  // Index2 drawn over Index1 into one layer at the lower of the two indexes.
+  void LayersMerge(std::int32_t Index1, std::int32_t Index2);
+
+  // The view's own components, made on first use.
+  TRastekIO* GetRastekIO();
+  TRastekProc* GetRastekProc();
+  virtual TRKProgressEvent GetOnProgress() const { return onProgress_; }
+  virtual void SetOnProgress(TRKProgressEvent Handler);
+
   // Gesture state, kept by the mouse handling.
   bool PolygonInProgress = false;
   bool LassoInProgress = false;
@@ -302,6 +404,10 @@ class TRastekView : public TRKView {
  protected:
   void Paint() override;
   bool DoMouseWheel(TShiftState Shift, std::int32_t WheelDelta, std::int32_t X, std::int32_t Y) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void FocusChanged(bool Focused) override;
 
  private:
   // The visible windows into the tables: where the painted area starts, and how many
@@ -359,6 +465,48 @@ class TRastekView : public TRKView {
                        std::int32_t First, std::int32_t V);
   bool ZoomTooLarge(double Value) const;
   std::int32_t ZoomedSize(std::int32_t ImageSize) const;
+
+  // Mouse gestures.
+  struct Gesture {
+    TPoint down;        // client, clamped to the painted area
+    TPoint downOrigin;  // ViewX, ViewY at mouse-down
+    TPoint last;
+    TPoint rubberBand;
+    std::int32_t polyCountAtDown = 0;
+    bool buttonHeld = false;
+  };
+  bool Captured() const;
+  void ClampToPaintedArea(std::int32_t& X, std::int32_t& Y) const;
+  void SnapToLastPoint(std::int32_t& X, std::int32_t& Y);
+  bool AltHeld(TShiftState Shift) const { return (Shift & ssAlt) != 0 || ForceAltKey; }
+  bool AddsSelection(TShiftState Shift) const { return (Shift & ssShift) != 0 && ShiftAddsSelection; }
+  void BeginGesture(TShiftState Shift, std::int32_t X, std::int32_t Y);
+  void DragGesture(TShiftState Shift, std::int32_t X0, std::int32_t Y0, std::int32_t X, std::int32_t Y);
+  void HoverGesture(TShiftState Shift, std::int32_t X, std::int32_t Y);
+  void EndGesture(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y, std::int32_t Xc,
+                  std::int32_t Yc);
+  void ClickZoom(TMouseButton Button, std::int32_t X, std::int32_t Y);
+  void DragCircle(TShiftState Shift, std::int32_t X, std::int32_t Y);
+  // The outline drawn during a drag is made the mask (added to it with Shift).
+  void CommitOutline(TShiftState Shift);
+  void CloseClickedPolygon(TShiftState Shift);
+  void AutoScrollStep();
+  Gesture gesture_;
+  TRKMouseInteract mouseInteract_ = 0;
+  TCursor cursor_ = crRKCross3;
+  TCursor savedCursor_ = crRKCross3;
+  TTimer* autoScrollTimer_ = nullptr;
+  bool autoScrolling_ = false;
+
+  // Layers; the current layer lends its raster (and framework bitmap) to the view.
+  void WriteBackCurrentLayer();
+  std::unique_ptr<TRKLayer> NewLayerLikeCurrent();
+  std::vector<std::unique_ptr<TRKLayer>> layers_;
+  std::int32_t layersCurrent_ = -1;
+
+  TRastekIO* ownIO_ = nullptr;
+  TRastekProc* ownProc_ = nullptr;
+  TRKProgressEvent onProgress_;
 
   std::unique_ptr<TBitmap> frameworkBitmap_;
   std::unique_ptr<TRKBitmap> raster_;

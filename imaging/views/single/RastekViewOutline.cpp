@@ -56,7 +56,8 @@ void TRastekView::AniPolyFunc(TObject* Sender, bool Forced) {
       ++AnimationPhase;
     }
     TCanvas& canvas = *Canvas();
-    const bool skip = PaintLock > 0 || (Forced && canvas.LockCount() > 0);
+    // While a drag scrolls the view the outline is drawn once the scrolling step is done.
+    const bool skip = PaintLock > 0 || autoScrolling_ || (Forced && canvas.LockCount() > 0);
     if (poly.Visible && !skip) {
       DrawGrips(canvas, poly);
       const bool gesture = ResizeGrip >= 0 || RectangleDrag || CircleDrag || PolygonInProgress || movingRectangle_;

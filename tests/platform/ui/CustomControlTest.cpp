@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/Point.h"
 #include "platform/ui/CustomControl.h"
 #include "platform/ui/Forms.h"
 
@@ -247,6 +248,83 @@ TEST_F(CustomControlTest, CursorIdsBecomeToolkitCursors) {
   }
   control->SetCursor(crDefault);
   EXPECT_FALSE(control->Widget()->testAttribute(Qt::WA_SetCursor));
+}
+
+TEST_F(CustomControlTest, ScreenCursorsShowTheirPictureAndHotSpot) {
+  constexpr TCursor kId = 4711;
+  EXPECT_FALSE(HasScreenCursor(crArrow));  // stock cursors are the toolkit's own
+  TBitmap picture;
+  picture.SetPixelFormat(pf32bit);
+  picture.SetSize(16, 8);
+  for (int y = 0; y < 8; ++y) {
+    auto* row = static_cast<std::uint32_t*>(picture.ScanLine(y));
+    for (int x = 0; x < 16; ++x) row[x] = y == 0 ? 0xFF000000u : 0u;  // an opaque black top row
+  }
+  SetScreenCursor(kId, picture, 3, 2);
+  EXPECT_TRUE(HasScreenCursor(kId));
+  control->SetCursor(kId);
+  const QCursor shown = control->Widget()->cursor();
+  ASSERT_EQ(shown.shape(), Qt::BitmapCursor);
+  EXPECT_EQ(shown.hotSpot(), QPoint(3, 2));
+  const QImage image = shown.pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(image.size(), QSize(16, 8));
+  EXPECT_EQ(image.pixel(5, 0), 0xFF000000u);
+  EXPECT_EQ(qAlpha(image.pixel(5, 7)), 0);
+}
+
+// Subclasses see the mouse and the focus before the events fire.
+class InputWatcher : public TCustomControl {
+ public:
+  using TCustomControl::TCustomControl;
+  std::vector<std::string> seen;
+
+ protected:
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override {
+    seen.push_back("down " + std::to_string(x) + "," + std::to_string(y));
+    TCustomControl::MouseDown(button, shift, x, y);
+  }
+  void MouseMove(TShiftState shift, int x, int y) override {
+    seen.push_back("move " + std::to_string(x) + "," + std::to_string(y));
+    TCustomControl::MouseMove(shift, x, y);
+  }
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override {
+    seen.push_back("up " + std::to_string(x) + "," + std::to_string(y));
+    TCustomControl::MouseUp(button, shift, x, y);
+  }
+  void FocusChanged(bool focused) override { seen.push_back(focused ? "focus" : "blur"); }
+};
+
+TEST_F(CustomControlTest, MouseAndFocusReachOverridesBeforeTheEvents) {
+  auto* watcher = new InputWatcher(form);
+  watcher->SetBounds(60, 10, 40, 30);
+  watcher->SetParent(form);
+  watcher->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { watcher->seen.push_back("OnMouseDown"); };
+  QTest::mousePress(watcher->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 5));
+  QTest::mouseMove(watcher->Widget(), QPoint(6, 7));
+  QTest::mouseRelease(watcher->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(6, 7));
+  EXPECT_EQ(watcher->seen, (std::vector<std::string>{"down 4,5", "OnMouseDown", "move 6,7", "up 6,7"}));
+  watcher->seen.clear();
+  // Focus events reach the widgets of the active window.
+  form->Widget()->activateWindow();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(form->Widget()->isActiveWindow());
+  EXPECT_TRUE(watcher->CanFocus());
+  watcher->SetFocus();
+  EXPECT_TRUE(watcher->Focused());
+  control->SetFocus();
+  EXPECT_FALSE(watcher->Focused());
+  EXPECT_EQ(watcher->seen, (std::vector<std::string>{"focus", "blur"}));
+  watcher->SetVisible(false);
+  EXPECT_FALSE(watcher->CanFocus());
+}
+
+TEST_F(CustomControlTest, ThePointerPositionConvertsToClientCoordinates) {
+  const QPoint global = control->Widget()->mapToGlobal(QPoint(7, 9));
+  ASSERT_TRUE(SetCursorPos(global.x(), global.y()));
+  TPoint at;
+  ASSERT_TRUE(GetCursorPos(&at));
+  EXPECT_EQ(at, (TPoint{global.x(), global.y()}));
+  EXPECT_EQ(control->ScreenToClient(at), (TPoint{7, 9}));
 }
 
 }  // namespace
