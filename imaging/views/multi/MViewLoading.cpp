@@ -79,7 +79,7 @@ void TRastekMView::Loading::Run() {
   while (!terminated_) {
     std::vector<std::unique_ptr<Loader>> finished = PurgeLoaders();
     PurgeRequests();
-    const auto poolSize = static_cast<std::size_t>(std::max(view_.ThreadPoolSize, 1));
+    const auto poolSize = static_cast<std::size_t>(std::max(PoolSize, 1));
     while (!terminated_ && !queue_.empty() && loaders_.size() < poolSize) StartNext();
     if (!finished.empty()) {
       lock.unlock();

@@ -50,8 +50,9 @@ class TRastekMView::Loading {
   // Empties the queue and marks the running loaders aborted; gThreadCS held.
   void AbortAll();
   std::int32_t PendingCount() const;
-  // The thumbnail settings a new loader copies; gThreadCS held.
+  // The view's settings as of its last request; gThreadCS held.
   TRKThumbSettings Thumb;
+  std::int32_t PoolSize = 5;
 
  private:
   void Run();

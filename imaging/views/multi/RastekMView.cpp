@@ -254,7 +254,9 @@ TRKThumbSettings TRastekMView::ThumbSettings() const {
 
 void TRastekMView::PublishThumbSettings() {
   Lock lock(gThreadCS);
-  if (loading_) loading_->Thumb = ThumbSettings();
+  if (!loading_) return;
+  loading_->Thumb = ThumbSettings();
+  loading_->PoolSize = ThreadPoolSize;
 }
 
 void TRastekMView::SetRKBitmapEx(std::int32_t Index, TRKBaseBitmap* Bitmap) {
@@ -421,6 +423,8 @@ void TRastekMView::SetImageBackground(std::int32_t Index, TColor Color) {
   }
 }
 TColor TRastekMView::GetImageBackground(std::int32_t Index) const {
+  // A loader may have brought the file's own background.
+  Lock lock(gThreadCS);
   return Record(Index) ? Record(Index)->Background : 0;
 }
 

@@ -152,7 +152,8 @@ class TRastekMView : public TRKView {
   TRKMText* GetImageTopText(std::int32_t Index) const;
   TRKMText* GetImageBottomText(std::int32_t Index) const;
   TRKMText* GetImageInfoText(std::int32_t Index) const;
-  // The parameter record of the image's last load; nil out of range.
+  // The parameter record of the image's last load; nil out of range. A loader writes it
+  // when the picture arrives: read it while no load of the image runs.
   TIOParamsVals* GetImageParams(std::int32_t Index) const;
 
   void ClearImageCache(std::int32_t Index);
@@ -249,7 +250,7 @@ class TRastekMView : public TRKView {
   TColor ThumbnailsBorderColor = clBtnFace;
   bool EnableResamplingOnMinor = true;
   bool EnableImageCaching = true;
-  // Read by the dispatch thread under gThreadCS; write it only while no load runs.
+  // The loaders take it, with the thumbnail settings, at every request.
   std::int32_t ThreadPoolSize = 5;
   TPicture WallPaper;
   TRKWallPaperStyle WallPaperStyle = rkwoNormal;
@@ -307,6 +308,8 @@ class TRastekMView : public TRKView {
   // Loads one picture on the interface thread through the own I/O component and stores it.
   bool LoadNow(std::int32_t Index, TStream* Stream, const AnsiString& FileName);
   void MakeWrongPictureForFailedLoad(std::int32_t Index);
+  // Whether a background load found the image's file unreadable; takes gThreadCS.
+  bool LoadFailedAt(std::int32_t Index) const;
   // The part of the view in which cells count as visible, as seen by the other threads.
   void PublishVisibleArea();
   bool IsVisibleRecord(const TRKImageInfo& Info) const;
@@ -327,7 +330,7 @@ class TRastekMView : public TRKView {
   // The control's extent and scroll origin as last published by the interface thread;
   // guarded by gThreadCS.
   struct VisibleArea {
-    std::int32_t ViewX = 0, ViewY = 0, Width = 0, Height = 0;
+    std::int32_t ViewX = 0, ViewY = 0, Width = 0, Height = 0, CellWidth = 0, CellHeight = 0;
   } visibleArea_;
   std::unique_ptr<Loading> loading_;
 };

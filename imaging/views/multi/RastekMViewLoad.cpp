@@ -52,9 +52,14 @@ bool TRastekMView::LoadNow(std::int32_t Index, TStream* Stream, const AnsiString
   const TRKThumbSettings thumb = ThumbSettings();
   // The file is read, and the progress event runs, without the lock: the loaders' workers
   // go on finishing meanwhile.
+  TColor background = 0;
+  {
+    Lock lock(gThreadCS);
+    background = info->Background;
+  }
   TRKBitmap raster;
   ownIO_->SetAttachedRKBitmap(&raster);
-  ownIO_->SetReBackground(info->Background);
+  ownIO_->SetReBackground(background);
   ownIO_->OnProgress = OnIOProgress;
   ownIO_->IOParams->JPEG_Scale = thumb.ReduceToThumb ? ioJPEG_AUTOCALC : ioJPEG_FULLSIZE;
   if (thumb.ReduceToThumb) {
@@ -111,17 +116,25 @@ bool TRastekMView::SetImageFromStream(std::int32_t Index, TStream& Stream) {
 bool TRastekMView::ObtainImageThreaded(std::int32_t Index) {
   const PRKImageInfo info = Record(Index);
   if (info == nullptr || ThreadPoolSize <= 0) return false;
-  if (info->LoadFailed) {
+  if (LoadFailedAt(Index)) {
     MakeWrongPictureForFailedLoad(Index);
     return true;
   }
   Lock lock(gThreadCS);
   if (info->Image != nullptr) return true;
+  loading_->Thumb = ThumbSettings();
+  loading_->PoolSize = ThreadPoolSize;
   loading_->PurgeRequests();
   if (loading_->IsQueuedOrLoading(info->Uid)) return true;
   if ((info->ID >= 0 && OnImageIDRequest) || info->FileName.empty()) return false;
   loading_->Enqueue(info->Uid);
   return true;
+}
+
+bool TRastekMView::LoadFailedAt(std::int32_t Index) const {
+  Lock lock(gThreadCS);
+  const PRKImageInfo info = Record(Index);
+  return info != nullptr && info->LoadFailed;
 }
 
 void TRastekMView::MakeWrongPictureForFailedLoad(std::int32_t Index) {

@@ -152,14 +152,14 @@ void TRastekMView::ViewChange(std::int32_t Change) {
 
 void TRastekMView::PublishVisibleArea() {
   Lock lock(gThreadCS);
-  visibleArea_ = VisibleArea{ViewX, ViewY, Width(), Height()};
+  visibleArea_ = VisibleArea{ViewX, ViewY, Width(), Height(), ThumbWidth, ThumbHeight};
 }
 
 bool TRastekMView::IsVisibleRecord(const TRKImageInfo& Info) const {
   const VisibleArea& area = visibleArea_;
   const std::int32_t x = Info.X - area.ViewX;
   const std::int32_t y = Info.Y - area.ViewY;
-  return _RectXRect(x, y, x + ThumbWidth - 1, y + ThumbHeight - 1, 0, 0, area.Width - 1, area.Height - 1);
+  return _RectXRect(x, y, x + area.CellWidth - 1, y + area.CellHeight - 1, 0, 0, area.Width - 1, area.Height - 1);
 }
 
 bool TRastekMView::IsVisible(std::int32_t Index) const {
@@ -215,8 +215,7 @@ void TRastekMView::PaintTo(TCanvas* Canvas) {
     for (std::int32_t k = 0; k < n; ++k) {
       if (OnDrawProgress && n > 1) OnDrawProgress(this, static_cast<std::int32_t>(k * 100.0 / n), p);
       if (IsVisible(p)) {
-        const PRKImageInfo info = Record(p);
-        const bool corrupted = RemoveCorrupted && info->LoadFailed;
+        const bool corrupted = RemoveCorrupted && LoadFailedAt(p);
         const bool usable =
             !corrupted && (HasPicture(p) || (p != selectedImage_ && ThreadPoolSize != 0 && ObtainImageThreaded(p)) ||
                            ObtainImageNow(p) || !RemoveCorrupted);
@@ -278,10 +277,12 @@ void TRastekMView::DrawImage(TCanvas* Canvas, PRKImageInfo Info, bool IsSelected
   std::int32_t w = 0;
   std::int32_t h = 0;
   bool hasPicture = false;
+  TColor imageBackground = 0;
   {
     // The picture and its display copy may be replaced by a loader meanwhile.
     Lock lock(gThreadCS);
     hasPicture = Info->Image != nullptr;
+    imageBackground = Info->Background;
     if (hasPicture) {
       const std::int32_t available = ThumbHeight - (BottomGap + UpperGap + infoHeight);
       if (Info->CacheImage != nullptr) {
@@ -324,7 +325,7 @@ void TRastekMView::DrawImage(TCanvas* Canvas, PRKImageInfo Info, bool IsSelected
       }
     }
   }
-  const TColor fill = highlight ? clHighlight : DrawImageBackground && hasPicture ? Info->Background : ThumbnailsBackground;
+  const TColor fill = highlight ? clHighlight : DrawImageBackground && hasPicture ? imageBackground : ThumbnailsBackground;
   if (hasPicture) {
     FillArea(Canvas, fill, x, y, px, y + ThumbHeight);
     FillArea(Canvas, fill, px + w, y, x + ThumbWidth, y + ThumbHeight);
