@@ -84,9 +84,8 @@ std::int32_t TRastekMView::IndexOf(const TRKImageInfo* Info) const {
 }
 
 PRKImageInfo TRastekMView::FindUid(std::uint64_t Uid) const {
-  for (const auto& info : images_)
-    if (info->Uid == Uid) return info.get();
-  return nullptr;
+  const auto found = byUid_.find(Uid);
+  return found != byUid_.end() ? found->second : nullptr;
 }
 
 void TRastekMView::TakeParams(PRKImageInfo Info, const TIOParamsVals& Params) {
@@ -115,6 +114,7 @@ void TRastekMView::InsertRecord(std::int32_t Index, bool Select) {
     Lock lock(gThreadCS);
     auto info = std::make_unique<TRKImageInfo>(this, nextUid_++);
     position = std::min(Index, GetImageCount());
+    byUid_.emplace(info->Uid, info.get());
     images_.insert(images_.begin() + position, std::move(info));
     RenumberParams(position);
   }
@@ -145,6 +145,7 @@ bool TRastekMView::DeleteImageNU(std::int32_t Index) {
   {
     Lock lock(gThreadCS);
     DropPicture(images_[Index].get());
+    byUid_.erase(images_[Index]->Uid);
     images_.erase(images_.begin() + Index);
     RenumberParams(Index);
   }

@@ -15,12 +15,10 @@
 // in between cannot deliver a picture to the wrong image.
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
-#include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "imaging/model/raster/VirtualDIBList.h"
@@ -317,6 +315,7 @@ class TRastekMView : public TRKView {
   void DrawBackground(TCanvas* Canvas);
 
   std::vector<std::unique_ptr<TRKImageInfo>> images_;
+  std::unordered_map<std::uint64_t, TRKImageInfo*> byUid_;
   std::uint64_t nextUid_ = 1;
   std::unique_ptr<TRKVirtualDIBList> store_;
   std::unique_ptr<TRKVirtualDIBList> displayStore_;
