@@ -26,6 +26,9 @@ std::uint8_t GreyOf(std::int32_t File) { return static_cast<std::uint8_t>(10 + F
 class MViewLoading : public MViewFixture {
  protected:
   MViewLoading() {
+    // The view paints on its own surface; a shown window would also be put on the screen
+    // by threads of the toolkit's own, whose locks ThreadSanitizer cannot see.
+    form->Hide();
     view->ThumbWidth = 40;
     view->ThumbHeight = 40;
     view->SetGridWidth(-1);
