@@ -353,9 +353,9 @@ void TRastekMView::PrepareSpaceFor(std::int32_t Width, std::int32_t Height, std:
 
 namespace {
 
+// A value of the stored picture; 0 out of range and while not loaded.
 template <typename Getter>
-std::int32_t StoredValue(const TRastekMView& View, PRKImageInfo Info, Getter Get) {
-  (void)View;
+std::int32_t StoredValue(PRKImageInfo Info, Getter Get) {
   Lock lock(gThreadCS);
   return Info != nullptr && Info->Image != nullptr ? Get(Info->Image) : 0;
 }
@@ -363,19 +363,19 @@ std::int32_t StoredValue(const TRastekMView& View, PRKImageInfo Info, Getter Get
 }  // namespace
 
 std::int32_t TRastekMView::GetImageWidth(std::int32_t Index) {
-  return StoredValue(*this, Record(Index), [this](auto* image) { return store_->GetImageWidth(image); });
+  return StoredValue(Record(Index), [this](auto* image) { return store_->GetImageWidth(image); });
 }
 std::int32_t TRastekMView::GetImageHeight(std::int32_t Index) {
-  return StoredValue(*this, Record(Index), [this](auto* image) { return store_->GetImageHeight(image); });
+  return StoredValue(Record(Index), [this](auto* image) { return store_->GetImageHeight(image); });
 }
 std::int32_t TRastekMView::GetImageBitCount(std::int32_t Index) {
-  return StoredValue(*this, Record(Index), [this](auto* image) { return store_->GetImageBitCount(image); });
+  return StoredValue(Record(Index), [this](auto* image) { return store_->GetImageBitCount(image); });
 }
 std::int32_t TRastekMView::GetImageOriginalWidth(std::int32_t Index) {
-  return StoredValue(*this, Record(Index), [this](auto* image) { return store_->GetImageOriginalWidth(image); });
+  return StoredValue(Record(Index), [this](auto* image) { return store_->GetImageOriginalWidth(image); });
 }
 std::int32_t TRastekMView::GetImageOriginalHeight(std::int32_t Index) {
-  return StoredValue(*this, Record(Index), [this](auto* image) { return store_->GetImageOriginalHeight(image); });
+  return StoredValue(Record(Index), [this](auto* image) { return store_->GetImageOriginalHeight(image); });
 }
 
 void TRastekMView::SetImageOriginalWidth(std::int32_t Index, std::int32_t Value) {

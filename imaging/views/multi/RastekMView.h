@@ -14,7 +14,6 @@
 // name images by the record's stable Uid, never by index, so inserting or deleting images
 // in between cannot deliver a picture to the wrong image.
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>

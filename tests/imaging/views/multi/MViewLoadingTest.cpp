@@ -130,6 +130,8 @@ class HeldLoads : public MViewLoading {
 };
 
 TEST_F(HeldLoads, NothingIsStoredForImagesThatScrolledAway) {
+  int wrongImages = 0;
+  view->OnWrongImage = [&](TObject*, TRKBitmap*, std::int32_t, bool&) { ++wrongImages; };
   Repaint();
   twoReading.Pass();
   EXPECT_EQ(view->GetPendingLoadCount() >= 2, true);
@@ -142,6 +144,7 @@ TEST_F(HeldLoads, NothingIsStoredForImagesThatScrolledAway) {
     if (firstScreen.count(i) && !view->IsVisible(i)) {
       EXPECT_FALSE(view->HasPicture(i)) << "image " << i;
     }
+  EXPECT_EQ(wrongImages, 0) << "an abandoned load is no unreadable file";
   // Scrolling back asks for them again.
   view->SetViewXY(0, 0);
   LoadVisible();

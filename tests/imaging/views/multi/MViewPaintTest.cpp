@@ -62,6 +62,24 @@ TEST_F(MViewPaint, GridLayouts) {
   for (std::int32_t i = 0; i < 5; ++i) EXPECT_EQ(view->GetImageX(i) + view->GetImageY(i), 0);
 }
 
+TEST_F(MViewPaint, TheGridFollowsTheClientAreaLeftByTheScrollBars) {
+  view->SetScrollBars(ssBoth);
+  view->SetBounds(0, 0, 420, 300);
+  view->SetGridWidth(-1);
+  AddImages(30);
+  ASSERT_LT(view->ClientWidth(), 420) << "the vertical bar shows";
+  const std::int32_t columns = (view->ClientWidth() - 4) / 104;
+  EXPECT_EQ(columns, 3);
+  EXPECT_EQ(view->GetImageRow(columns), 1);
+  EXPECT_EQ(view->GetImageCol(columns), 0);
+  EXPECT_EQ(view->GetImageVisibility(0), 2);
+  EXPECT_EQ(view->GetImageVisibility(29), 0);
+  EXPECT_EQ(view->GetImageVisibility(99), 0);
+  view->SetViewXY(0, 100000);
+  EXPECT_EQ(view->ViewY, view->GetMaximumViewY());
+  EXPECT_EQ(view->ViewY, view->ExtentHeight - view->ClientHeight());
+}
+
 TEST_F(MViewPaint, AReducedPictureCentredInItsCellAndTheSelectionRing) {
   view->SetStyle(rkmsFlat);
   view->ThumbnailsBackground = clWhite;
