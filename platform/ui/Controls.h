@@ -116,8 +116,6 @@ class TWinControl : public TControl {
   ~TWinControl() override;
 
   HWND Handle() const { return handle_; }
-  // Whether the control has the keyboard focus.
-  bool Focused() const { return Widget() != nullptr && Widget()->hasFocus(); }
   // The widget in which child controls are placed.
   virtual QWidget* ClientWidget() const { return Widget(); }
   virtual int ClientWidth() const;
