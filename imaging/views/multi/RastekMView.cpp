@@ -1,0 +1,551 @@
+#include "imaging/views/multi/RastekMView.h"
+
+#include <algorithm>
+
+#include "imaging/io/component/RastekIO.h"
+#include "imaging/io/metadata/IOParamsVals.h"
+#include "imaging/model/raster/DrawDibWrappers.h"
+#include "imaging/model/raster/RKBitmap.h"
+#include "imaging/model/support/ThreadLock.h"
+#include "imaging/views/multi/MViewLoading.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/rtl/StringList.h"
+
+using Lock = std::lock_guard<std::recursive_mutex>;
+
+TRKMText::TRKMText(TComponent* Owner, TRKMTextPos Position)
+    : Background(clBtnFace), Owner(Owner), Position(Position) {
+  if (auto* view = dynamic_cast<TRastekMView*>(Owner)) {
+    Background = view->Background;
+    Font = view->Font;
+  }
+}
+
+TRKImageInfo::TRKImageInfo(TRastekMView* View, std::uint64_t Uid)
+    : Uid(Uid),
+      Background(View->Background),
+      TopText(View, rkmtpTop),
+      BottomText(View, rkmtpBottom),
+      InfoText(View, rkmtpInfo),
+      Params(std::make_unique<TIOParamsVals>(nullptr)) {}
+
+TRKImageInfo::~TRKImageInfo() = default;
+
+TRastekMView::TRastekMView(TComponent* Owner)
+    : TRKView(Owner),
+      store_(std::make_unique<TRKVirtualDIBList>()),
+      displayStore_(std::make_unique<TRKVirtualDIBList>()),
+      drawDib_(RKDrawDibOpen()),
+      ownIO_(new TRastekIO(this)) {
+  store_->MappedImageLimit = ImageCacheSize;
+  SetBounds(0, 0, 180, 90);
+  SetOpaque(true);
+  SetMessageHandler(WM_SIZE, [this](TMessage&) {
+    PublishVisibleArea();
+    Update();
+  });
+  SetMessageHandler(RKM_PICTURE_ARRIVED, [this](TMessage& Message) {
+    const PRKImageInfo selected = Record(selectedImage_);
+    if (selected != nullptr && selected->Uid == Message.WParam) CallBitmapChangeEvents();
+    Invalidate();
+  });
+  PublishVisibleArea();
+  PublishThumbSettings();
+  loading_ = std::make_unique<Loading>(*this);
+}
+
+TRastekMView::~TRastekMView() {
+  // Attached components let go of the images before they are freed.
+  CallDestroyingEvents();
+  DeselectNU();
+  ClearThreadsAndRequests();
+  // Ends the dispatch thread first, then frees the loaders left, waiting for each worker.
+  loading_.reset();
+  while (!images_.empty()) DeleteImageNU(GetImageCount() - 1);
+  destroying_ = true;
+  RKDrawDibClose(drawDib_);
+}
+
+// ---- Records ----
+
+PRKImageInfo TRastekMView::Record(std::int32_t Index) const {
+  return Index >= 0 && Index < GetImageCount() ? images_[Index].get() : nullptr;
+}
+
+PRKImageInfo TRastekMView::RecordChecked(std::int32_t Index) const {
+  CheckListIndex(Index, GetImageCount());
+  return images_[Index].get();
+}
+
+std::int32_t TRastekMView::IndexOf(const TRKImageInfo* Info) const {
+  for (std::size_t i = 0; i < images_.size(); ++i)
+    if (images_[i].get() == Info) return static_cast<std::int32_t>(i);
+  return -1;
+}
+
+PRKImageInfo TRastekMView::FindUid(std::uint64_t Uid) const {
+  const auto found = byUid_.find(Uid);
+  return found != byUid_.end() ? found->second : nullptr;
+}
+
+void TRastekMView::TakeParams(PRKImageInfo Info, const TIOParamsVals& Params) {
+  Info->Params->Assign(Params);
+  const std::int32_t position = IndexOf(Info);
+  Info->Params->TIFF_ImageIndex = position;
+  Info->Params->GIF_ImageIndex = position;
+}
+
+void TRastekMView::RenumberParams(std::int32_t From) {
+  for (std::int32_t i = std::max(From, 0); i < GetImageCount(); ++i) {
+    images_[i]->Params->TIFF_ImageIndex = i;
+    images_[i]->Params->GIF_ImageIndex = i;
+  }
+}
+
+// ---- The list ----
+
+void TRastekMView::InsertRecord(std::int32_t Index, bool Select) {
+  if (Index < 0) CheckListIndex(Index, GetImageCount());
+  // The handed-out bitmap names the selected image's picture; the selection moves, so it
+  // goes back first, its content copied in.
+  if (selectedImage_ >= 0 && Index <= selectedImage_) GiveBackBitmap();
+  std::int32_t position = 0;
+  {
+    Lock lock(gThreadCS);
+    auto info = std::make_unique<TRKImageInfo>(this, nextUid_++);
+    position = std::min(Index, GetImageCount());
+    byUid_.emplace(info->Uid, info.get());
+    images_.insert(images_.begin() + position, std::move(info));
+    RenumberParams(position);
+  }
+  if (selectedImage_ >= position) ++selectedImage_;
+  for (std::int32_t& index : multiSelection_)
+    if (index >= position) ++index;
+  if (Select) SetSelectedItemNU(position);
+  LastOp = 1;
+  LastOpIdx = position;
+  CallBitmapChangeEvents();
+  Update();
+}
+
+void TRastekMView::InsertImage(std::int32_t Index) { InsertRecord(Index, true); }
+
+void TRastekMView::InsertImageEx(std::int32_t Index) { InsertRecord(Index, false); }
+
+std::int32_t TRastekMView::AppendImage() {
+  InsertImage(GetImageCount());
+  return GetImageCount() - 1;
+}
+
+bool TRastekMView::DeleteImageNU(std::int32_t Index) {
+  if (Index < 0) CheckListIndex(Index, GetImageCount());
+  if (Index >= GetImageCount()) return false;
+  const std::int32_t selected = selectedImage_;
+  DeselectNU();
+  {
+    Lock lock(gThreadCS);
+    DropPicture(images_[Index].get());
+    byUid_.erase(images_[Index]->Uid);
+    images_.erase(images_.begin() + Index);
+    RenumberParams(Index);
+  }
+  std::erase(multiSelection_, Index);
+  for (std::int32_t& index : multiSelection_)
+    if (index > Index) --index;
+  const std::int32_t count = GetImageCount();
+  if (Index != selected || Index < count)
+    SetSelectedItemNU(Index < selected ? selected - 1 : selected);
+  else
+    SetSelectedItemNU(count - 1);
+  LastOp = 2;
+  LastOpIdx = Index;
+  CallBitmapChangeEvents();
+  return true;
+}
+
+bool TRastekMView::DeleteImage(std::int32_t Index) {
+  const bool deleted = DeleteImageNU(Index);
+  if (deleted) Update();
+  return deleted;
+}
+
+void TRastekMView::MoveImage(std::int32_t Index, std::int32_t NewIndex) {
+  const std::int32_t count = GetImageCount();
+  if (Index < 0 || Index >= count || NewIndex < 0 || Index == NewIndex) return;
+  const std::int32_t selected = selectedImage_;
+  DeselectNU();
+  const std::int32_t target = std::min(NewIndex, count - 1);
+  {
+    Lock lock(gThreadCS);
+    // The record carries its parameter record along.
+    auto info = std::move(images_[Index]);
+    images_.erase(images_.begin() + Index);
+    images_.insert(images_.begin() + target, std::move(info));
+    RenumberParams(std::min(Index, target));
+  }
+  // The multi-selection keeps naming the same images.
+  for (std::int32_t& index : multiSelection_) {
+    if (index == Index)
+      index = target;
+    else if (Index < target && index > Index && index <= target)
+      --index;
+    else if (target < Index && index >= target && index < Index)
+      ++index;
+  }
+  if (selected == Index)
+    SetSelectedItemNU(NewIndex < count ? NewIndex : -1);
+  else
+    SetSelectedItemNU(selected);
+  Update();
+}
+
+void TRastekMView::Clear() {
+  Deselect();
+  ClearThreadsAndRequests();
+  while (!images_.empty()) DeleteImageNU(0);
+  {
+    Lock lock(gThreadCS);
+    NewStores();
+  }
+  Update();
+}
+
+void TRastekMView::NewStores() {
+  store_ = std::make_unique<TRKVirtualDIBList>();
+  store_->MappedImageLimit = ImageCacheSize;
+  displayStore_ = std::make_unique<TRKVirtualDIBList>();
+}
+
+void TRastekMView::CallBitmapChangeEvents() {
+  TRKView::CallBitmapChangeEvents();
+  LastOp = 0;
+}
+
+// ---- Pictures ----
+
+void TRastekMView::DropCacheImage(PRKImageInfo Info) {
+  if (Info->CacheImage == nullptr) return;
+  displayStore_->Delete(Info->CacheImage);
+  Info->CacheImage = nullptr;
+}
+
+void TRastekMView::DropPicture(PRKImageInfo Info) {
+  if (Info->Image != nullptr) {
+    if (handedOut_ != nullptr && Info == Record(selectedImage_)) handedOut_ = nullptr;
+    store_->Delete(Info->Image);
+    Info->Image = nullptr;
+  }
+  DropCacheImage(Info);
+}
+
+void TRastekMView::StorePicture(PRKImageInfo Info, TRKBaseBitmap* Bitmap, std::int32_t OriginalWidth,
+                                std::int32_t OriginalHeight) {
+  DropPicture(Info);
+  Info->LoadFailed = false;
+  Info->Image = store_->AddRKBitmap(Bitmap);
+  if (Info->Image != nullptr) {
+    store_->SetImageOriginalWidth(Info->Image, OriginalWidth);
+    store_->SetImageOriginalHeight(Info->Image, OriginalHeight);
+  }
+}
+
+TRKThumbSettings TRastekMView::ThumbSettings() const {
+  return TRKThumbSettings{StoreType == rktThumb, EnableResamplingOnMinor, ThumbWidth, ThumbHeight, ZoomFilter};
+}
+
+void TRastekMView::PublishThumbSettings() {
+  Lock lock(gThreadCS);
+  if (!loading_) return;
+  loading_->Thumb = ThumbSettings();
+  loading_->PoolSize = ThreadPoolSize;
+}
+
+void TRastekMView::SetRKBitmapEx(std::int32_t Index, TRKBaseBitmap* Bitmap) {
+  std::unique_ptr<TRKBitmap> thumb = ReduceToThumbnail(ThumbSettings(), Bitmap);
+  {
+    Lock lock(gThreadCS);
+    if (PRKImageInfo info = Record(Index))
+      StorePicture(info, thumb ? thumb.get() : Bitmap, Bitmap->GetWidth(), Bitmap->GetHeight());
+  }
+  if (Index == selectedImage_) {
+    handedOut_ = nullptr;
+    CallBitmapChangeEvents();
+  }
+}
+
+void TRastekMView::SetRKBitmap(std::int32_t Index, TRKBaseBitmap* Bitmap) {
+  SetRKBitmapEx(Index, Bitmap);
+  Update();
+}
+
+void TRastekMView::SetImageEx(std::int32_t Index, TBitmap* Bitmap) {
+  TRKBitmap wrapper;
+  wrapper.EncapsulateTBitmap(Bitmap, false);
+  SetRKBitmapEx(Index, &wrapper);
+}
+
+void TRastekMView::SetImage(std::int32_t Index, TBitmap* Bitmap) {
+  SetImageEx(Index, Bitmap);
+  Update();
+}
+
+void TRastekMView::SetImageRect(std::int32_t Index, TBitmap* Bitmap, std::int32_t X1, std::int32_t Y1,
+                                std::int32_t X2, std::int32_t Y2) {
+  if (Index >= GetImageCount()) return;
+  // Both ends of each coordinate are held inside the bitmap.
+  const auto limit = [](std::int32_t v, std::int32_t last) { return std::clamp(v, 0, std::max(last, 0)); };
+  X1 = limit(X1, Bitmap->Width() - 1);
+  X2 = limit(X2, Bitmap->Width() - 1);
+  Y1 = limit(Y1, Bitmap->Height() - 1);
+  Y2 = limit(Y2, Bitmap->Height() - 1);
+  {
+    Lock lock(gThreadCS);
+    PRKImageInfo info = RecordChecked(Index);
+    DropPicture(info);
+    info->LoadFailed = false;
+    info->Image = store_->AddBitmapRect(Bitmap, X1, Y1, X2 - X1 + 1, Y2 - Y1 + 1);
+    if (info->Image != nullptr) {
+      store_->SetImageOriginalWidth(info->Image, Bitmap->Width());
+      store_->SetImageOriginalHeight(info->Image, Bitmap->Height());
+    }
+  }
+  if (Index == selectedImage_) {
+    handedOut_ = nullptr;
+    CallBitmapChangeEvents();
+  }
+  Update();
+}
+
+bool TRastekMView::HasPicture(std::int32_t Index) const {
+  Lock lock(gThreadCS);
+  const PRKImageInfo info = Record(Index);
+  return info != nullptr && info->Image != nullptr;
+}
+
+TBitmap* TRastekMView::GetBitmap(std::int32_t Index) {
+  PRKImageInfo info = RecordChecked(Index);
+  if (!HasPicture(Index)) ObtainImageNow(Index);
+  Lock lock(gThreadCS);
+  return info->Image != nullptr ? store_->GetBitmap(info->Image) : nullptr;
+}
+
+void TRastekMView::ReleaseBitmap(std::int32_t Index) {
+  PRKImageInfo info = RecordChecked(Index);
+  Lock lock(gThreadCS);
+  if (info->Image != nullptr) store_->ReleaseBitmapByImage(info->Image, true);
+  DropCacheImage(info);
+}
+
+void TRastekMView::CopyToRKBitmap(std::int32_t Index, TRKBitmap* Bitmap) {
+  PRKImageInfo info = RecordChecked(Index);
+  if (!HasPicture(Index)) ObtainImageNow(Index);
+  Lock lock(gThreadCS);
+  if (info->Image != nullptr) store_->CopyToRKBitmap(info->Image, Bitmap);
+}
+
+void TRastekMView::PrepareSpaceFor(std::int32_t Width, std::int32_t Height, std::int32_t BitCount,
+                                   std::int32_t Count) {
+  Lock lock(gThreadCS);
+  store_->PrepareSpaceFor(Width, Height, BitCount, Count);
+}
+
+// ---- Per-image attributes ----
+
+namespace {
+
+// A value of the stored picture; 0 out of range and while not loaded.
+template <typename Getter>
+std::int32_t StoredValue(PRKImageInfo Info, Getter Get) {
+  Lock lock(gThreadCS);
+  return Info != nullptr && Info->Image != nullptr ? Get(Info->Image) : 0;
+}
+
+}  // namespace
+
+std::int32_t TRastekMView::GetImageWidth(std::int32_t Index) {
+  return StoredValue(Record(Index), [this](auto* image) { return store_->GetImageWidth(image); });
+}
+std::int32_t TRastekMView::GetImageHeight(std::int32_t Index) {
+  return StoredValue(Record(Index), [this](auto* image) { return store_->GetImageHeight(image); });
+}
+std::int32_t TRastekMView::GetImageBitCount(std::int32_t Index) {
+  return StoredValue(Record(Index), [this](auto* image) { return store_->GetImageBitCount(image); });
+}
+std::int32_t TRastekMView::GetImageOriginalWidth(std::int32_t Index) {
+  return StoredValue(Record(Index), [this](auto* image) { return store_->GetImageOriginalWidth(image); });
+}
+std::int32_t TRastekMView::GetImageOriginalHeight(std::int32_t Index) {
+  return StoredValue(Record(Index), [this](auto* image) { return store_->GetImageOriginalHeight(image); });
+}
+
+void TRastekMView::SetImageOriginalWidth(std::int32_t Index, std::int32_t Value) {
+  Lock lock(gThreadCS);
+  if (PRKImageInfo info = Record(Index); info != nullptr && info->Image != nullptr)
+    store_->SetImageOriginalWidth(info->Image, Value);
+}
+void TRastekMView::SetImageOriginalHeight(std::int32_t Index, std::int32_t Value) {
+  Lock lock(gThreadCS);
+  if (PRKImageInfo info = Record(Index); info != nullptr && info->Image != nullptr)
+    store_->SetImageOriginalHeight(info->Image, Value);
+}
+
+std::int32_t TRastekMView::GetImageX(std::int32_t Index) const { return Record(Index) ? Record(Index)->X : 0; }
+std::int32_t TRastekMView::GetImageY(std::int32_t Index) const { return Record(Index) ? Record(Index)->Y : 0; }
+std::int32_t TRastekMView::GetImageRow(std::int32_t Index) const { return Record(Index) ? Record(Index)->Row : 0; }
+std::int32_t TRastekMView::GetImageCol(std::int32_t Index) const { return Record(Index) ? Record(Index)->Col : 0; }
+
+void TRastekMView::SetImageFileName(std::int32_t Index, const AnsiString& Name) {
+  Lock lock(gThreadCS);
+  if (PRKImageInfo info = Record(Index)) {
+    info->FileName = Name;
+    info->ID = -1;
+  }
+}
+AnsiString TRastekMView::GetImageFileName(std::int32_t Index) const {
+  return Record(Index) ? Record(Index)->FileName : AnsiString();
+}
+
+void TRastekMView::SetImageID(std::int32_t Index, std::int32_t Value) {
+  Lock lock(gThreadCS);
+  if (PRKImageInfo info = Record(Index)) {
+    info->ID = Value;
+    info->FileName.clear();
+  }
+}
+std::int32_t TRastekMView::GetImageID(std::int32_t Index) const { return Record(Index) ? Record(Index)->ID : -1; }
+
+void TRastekMView::SetImageBackground(std::int32_t Index, TColor Color) {
+  if (PRKImageInfo info = Record(Index)) {
+    {
+      Lock lock(gThreadCS);
+      info->Background = Color;
+    }
+    Update();
+  }
+}
+TColor TRastekMView::GetImageBackground(std::int32_t Index) const {
+  // A loader may have brought the file's own background.
+  Lock lock(gThreadCS);
+  return Record(Index) ? Record(Index)->Background : 0;
+}
+
+void TRastekMView::SetImageDelayTime(std::int32_t Index, std::int32_t Value) {
+  if (PRKImageInfo info = Record(Index)) info->DelayTime = Value;
+}
+std::int32_t TRastekMView::GetImageDelayTime(std::int32_t Index) const {
+  return Record(Index) ? Record(Index)->DelayTime : 0;
+}
+
+TRKMText* TRastekMView::GetImageTopText(std::int32_t Index) const {
+  return Record(Index) ? &Record(Index)->TopText : nullptr;
+}
+TRKMText* TRastekMView::GetImageBottomText(std::int32_t Index) const {
+  return Record(Index) ? &Record(Index)->BottomText : nullptr;
+}
+TRKMText* TRastekMView::GetImageInfoText(std::int32_t Index) const {
+  return Record(Index) ? &Record(Index)->InfoText : nullptr;
+}
+TIOParamsVals* TRastekMView::GetImageParams(std::int32_t Index) const {
+  return Record(Index) ? Record(Index)->Params.get() : nullptr;
+}
+
+void TRastekMView::ClearImageCache(std::int32_t Index) {
+  PRKImageInfo info = RecordChecked(Index);
+  Lock lock(gThreadCS);
+  DropCacheImage(info);
+}
+
+void TRastekMView::ClearCache() {
+  Lock lock(gThreadCS);
+  for (auto& info : images_) DropCacheImage(info.get());
+}
+
+void TRastekMView::SetImageCacheSize(std::int32_t Value) {
+  Lock lock(gThreadCS);
+  ImageCacheSize = Value;
+  store_->MappedImageLimit = Value;
+}
+
+void TRastekMView::SetEnableImageCaching(bool Value) {
+  EnableImageCaching = Value;
+  if (!Value) {
+    ClearCache();
+    Update();
+  }
+}
+
+void TRastekMView::SetEnableResamplingOnMinor(bool Value) {
+  EnableResamplingOnMinor = Value;
+  Update();
+}
+
+// ---- The selection ----
+
+void TRastekMView::GiveBackBitmap() {
+  if (handedOut_ == nullptr) return;
+  Lock lock(gThreadCS);
+  store_->ReleaseBitmap(handedOut_, true);
+  handedOut_ = nullptr;
+  if (PRKImageInfo info = Record(selectedImage_)) DropCacheImage(info);
+}
+
+void TRastekMView::DeselectNU() {
+  GiveBackBitmap();
+  if (PRKImageInfo info = Record(selectedImage_)) {
+    Lock lock(gThreadCS);
+    DropCacheImage(info);
+  }
+  selectedImage_ = -1;
+}
+
+void TRastekMView::Deselect() {
+  DeselectNU();
+  Update();
+}
+
+void TRastekMView::SetSelectedItemNU(std::int32_t Index) {
+  DeselectNU();
+  if (PRKImageInfo info = Record(Index)) {
+    selectedImage_ = Index;
+    Lock lock(gThreadCS);
+    DropCacheImage(info);
+  }
+  CallBitmapChangeEvents();
+}
+
+void TRastekMView::SetSelectedItem(std::int32_t Index) {
+  SetSelectedItemNU(Index);
+  Update();
+}
+
+void TRastekMView::AddToMultiSelection(std::int32_t Index) {
+  if (Record(Index) != nullptr && std::find(multiSelection_.begin(), multiSelection_.end(), Index) ==
+                                      multiSelection_.end())
+    multiSelection_.push_back(Index);
+}
+
+TBitmap* TRastekMView::GetFBitmap() {
+  if (selectedImage_ < 0) return nullptr;
+  if (handedOut_ == nullptr) handedOut_ = GetBitmap(selectedImage_);
+  return handedOut_;
+}
+
+// ---- TRKView ----
+
+void TRastekMView::SetBackGround(TColor Color) {
+  Background = Color;
+  Update();
+}
+
+void TRastekMView::LockPaint() { ++PaintLock; }
+
+std::int32_t TRastekMView::UnLockPaint() {
+  if (PaintLock > 0) --PaintLock;
+  if (PaintLock == 0) Update();
+  return PaintLock;
+}
+
+std::int32_t TRastekMView::NPUnLockPaint() {
+  if (PaintLock > 0) --PaintLock;
+  return PaintLock;
+}
