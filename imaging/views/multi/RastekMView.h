@@ -312,8 +312,6 @@ class TRastekMView : public TRKView {
   bool IsVisibleRecord(const TRKImageInfo& Info) const;
   void SetUpScrollBar(int Bar, std::int32_t Client, std::int32_t MaxView, std::int32_t View, double& Scale);
   void DrawBackground(TCanvas* Canvas);
-  // The selection frame is drawn at full width only while the view has the focus.
-  bool HasKeyboardFocus() const;
 
   std::vector<std::unique_ptr<TRKImageInfo>> images_;
   std::unordered_map<std::uint64_t, TRKImageInfo*> byUid_;

@@ -183,8 +183,6 @@ void TRastekMView::UpdateImage(std::int32_t Index) {
   InvalidateRect(TRect{info->X - ViewX, info->Y - ViewY, info->X - ViewX + ThumbWidth, info->Y - ViewY + ThumbHeight});
 }
 
-bool TRastekMView::HasKeyboardFocus() const { return Widget() != nullptr && Widget()->hasFocus(); }
-
 bool TRastekMView::PaletteChanged() {
   Invalidate();
   return true;
@@ -379,7 +377,8 @@ void TRastekMView::DrawImage(TCanvas* Canvas, PRKImageInfo Info, bool IsSelected
   // The selection frame, then the border outside what the frame covers.
   std::int32_t frameWidth = 0;
   if (IsSelected && SelectionStyle != rkssACD) {
-    frameWidth = HasKeyboardFocus() ? SelectionWidth : 1;
+    // Full width only while the view has the focus.
+    frameWidth = Focused() ? SelectionWidth : 1;
     DrawRings(Canvas, SelectionColor, 1, frameWidth, x, y, ThumbWidth, ThumbHeight);
   }
   DrawRings(Canvas, ThumbnailsBorderColor, frameWidth + 1, ThumbnailsBorderWidth, x, y, ThumbWidth, ThumbHeight);
