@@ -279,6 +279,7 @@ class TLexmira : public TCustomControl {
   std::int32_t RecordUndoBefore(bool* appended);
   void RecordUndoAfter(std::int32_t record, std::int32_t oldLower, const std::string& blanksBefore);
   std::string BlanksBefore(TLexmNavigator& nav);
+  void GroupCleanUpWithEdit(std::int32_t record, std::int32_t recordsBefore);
   void MoveOtherNavigators(std::int32_t lower, std::int32_t oldUpper, std::int32_t charDelta);
   void ReparseEdit();
   void RemoveEmptyCodePairs(std::int32_t firstPar, std::int32_t lastPar);

@@ -107,7 +107,11 @@ void TLexmira::ReplaceSelection(const char* text) {
   FSelLength = 0;
   FColumnBlock = false;
   if (cleaningUp_) return;
-  if (FParagraphs.StaticFormat && !replaying) RemoveEmptyCodePairs(FSelStartNav->GetParNb(), FSelStopNav->GetParNb());
+  if (FParagraphs.StaticFormat && !replaying) {
+    const std::int32_t recordsBefore = undo_.Count();
+    RemoveEmptyCodePairs(FSelStartNav->GetParNb(), FSelStopNav->GetParNb());
+    GroupCleanUpWithEdit(record, recordsBefore);
+  }
   FSelStartNav->Assign(*FSelStopNav);
   FCaretNav = FSelStartNav.get();
   if (FUpdateCount == 0) EndModifications();
@@ -209,6 +213,20 @@ void TLexmira::RemoveEmptyCodePairs(std::int32_t firstPar, std::int32_t lastPar)
   if (removed) {
     FSelStartNav->SetPos(end);
     FSelStopNav->Assign(*FSelStartNav);
+  }
+}
+
+void TLexmira::GroupCleanUpWithEdit(std::int32_t record, std::int32_t recordsBefore) {
+  // The removals of empty code pairs are recorded after the edit that made them empty; one
+  // undo step must take back both, or the codes come back without the text between them.
+  if (record < 0 || record >= undo_.Count() || undo_.Count() <= recordsBefore || undo_.Item(record).Group != 0) {
+    return;
+  }
+  bracketSerial_ = bracketSerial_ == INT32_MAX ? 1 : bracketSerial_ + 1;
+  for (std::int32_t i = record; i < undo_.Count(); ++i) {
+    TUndoRecord grouped = undo_.Item(i);
+    grouped.Group = bracketSerial_;
+    undo_.Replace(i, std::move(grouped));
   }
 }
 

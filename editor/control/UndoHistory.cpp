@@ -4,7 +4,6 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/rtl/StringList.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/StringList.h"  // EListError
 
 struct TUndoRecord {
   std::int32_t Start = 0;  // where the text that replaced the old text begins
