@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "editor/control/LexmiraStrings.h"
 #include "editor/document/ParAccessors.h"
 #include "editor/format/FontAdvanceMeasure.h"
 
@@ -25,6 +26,8 @@ TLexmira::TLexmira(TComponent* owner)
   FParagraphs.AddPar(empty);
   FParagraphs.LineCount = FParagraphs.VisibleLineCount = 1;
   ResetModRange();
+  paraStrings_ = std::make_unique<TLexmParaStrings>(*this);
+  lines_ = std::make_unique<TLexmLinesStrings>(*this);
 
   for (unsigned char c : {'\t', '\n', '\r', ' ', '$', '%', '&', ',', '.', '/', ':', ';', '<', '=', '>'}) {
     Delimiters.set(c);

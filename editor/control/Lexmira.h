@@ -28,6 +28,8 @@
 #include "platform/ui/CustomControl.h"
 
 class TLexmira;
+class TLexmParaStrings;
+class TLexmLinesStrings;
 
 // TlxEvent: one bit per value in a TlxEvents set.
 enum TlxEvent : std::uint8_t {
@@ -111,6 +113,20 @@ class TLexmira : public TCustomControl {
   // The one path of every change: replaces the selection by text (nil or empty deletes).
   virtual void SetSelTextBuf(const char* text);
 
+  // BeginUpdate .. EndUpdate; on an exception the count is only restored and the exception
+  // goes on.
+  struct UpdateBracket {
+    TLexmira& memo;
+    int exceptions;
+    explicit UpdateBracket(TLexmira& m) : memo(m), exceptions(std::uncaught_exceptions()) { memo.BeginUpdate(); }
+    ~UpdateBracket() noexcept(false) {
+      if (std::uncaught_exceptions() > exceptions) {
+        memo.EndUpdateQuietly();
+      } else {
+        memo.EndUpdate();
+      }
+    }
+  };
   void BeginUpdate();
   void EndUpdate();
   void EndModifications();
@@ -227,6 +243,10 @@ class TLexmira : public TCustomControl {
   TNotifyEvent OnChange;
   TNotifyEvent OnSelMove;
 
+  // The text as one string per paragraph, and per display line.
+  TLexmParaStrings& ParaStrings() { return *paraStrings_; }
+  TLexmLinesStrings& Lines() { return *lines_; }
+
   // The document and its navigators (for companions and tests).
   TParagraphsList& Paragraphs() { return FParagraphs; }
   TLexmNavigatorList& Navigators() { return navList_; }
@@ -248,20 +268,6 @@ class TLexmira : public TCustomControl {
     T saved;
     explicit Restore(T& r) : ref(r), saved(r) {}
     ~Restore() { ref = saved; }
-  };
-  // BeginUpdate .. EndUpdate; on an exception the count is only restored and the exception
-  // goes on.
-  struct UpdateBracket {
-    TLexmira& memo;
-    int exceptions;
-    explicit UpdateBracket(TLexmira& m) : memo(m), exceptions(std::uncaught_exceptions()) { memo.BeginUpdate(); }
-    ~UpdateBracket() noexcept(false) {
-      if (std::uncaught_exceptions() > exceptions) {
-        memo.EndUpdateQuietly();
-      } else {
-        memo.EndUpdate();
-      }
-    }
   };
   // Raises the update count for a stretch that must not format, without ending the update.
   struct QuietUpdate {
@@ -307,6 +313,8 @@ class TLexmira : public TCustomControl {
   TLinesList scratchLines_;
   TLexmUndoHistory undo_;
   std::unique_ptr<TlxFormatPacer> pacer_;
+  std::unique_ptr<TLexmParaStrings> paraStrings_;
+  std::unique_ptr<TLexmLinesStrings> lines_;
 
   std::int32_t FSelLength = 0;
   std::int32_t FUpdateCount = 0;
