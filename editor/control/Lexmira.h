@@ -287,6 +287,9 @@ class TLexmira : public TCustomControl {
   std::string BlanksBefore(TLexmNavigator& nav);
   void GroupCleanUpWithEdit(std::int32_t record, std::int32_t recordsBefore);
   void MoveOtherNavigators(std::int32_t lower, std::int32_t oldUpper, std::int32_t charDelta);
+  // Widens the re-parse range over keys the edit touched; false when nothing needs parsing.
+  bool WidenReparse(bool attribsHit, const DynInfoRec& startRec);
+  void WidenBack(const DynInfoRec& startRec, bool attribsHit);
   void ReparseEdit();
   void RemoveEmptyCodePairs(std::int32_t firstPar, std::int32_t lastPar);
   void RunUndoStep(bool redo);

@@ -97,11 +97,13 @@ void TLexmira::ReplaceSelection(const char* text) {
     throw;
   }
   const std::int32_t lower = FSelStartNav->GetPos();
+  const DynInfoRec startRec = FSelStartNav->GetDynInfo();
   RecordUndoAfter(record, oldLower, blanks);
   if (FUpdateCount > 0) FSelStartNav->GetPar()->state &= static_cast<std::uint8_t>(~lxpFormatted);
   MoveOtherNavigators(lower, oldUpper, charDelta);
-  if (attribsHit) FParagraphs.LinesPatched = false;
-  ReparseEdit();
+  reparseStart_->Assign(*FSelStartNav);
+  reparseStop_->Assign(*FSelStopNav);
+  if (WidenReparse(attribsHit, startRec)) ReparseEdit();
 
   FExtraSpaces.clear();
   FSelLength = 0;
@@ -139,9 +141,71 @@ void TLexmira::MoveOtherNavigators(std::int32_t lower, std::int32_t oldUpper, st
   }
 }
 
+namespace {
+
+bool CarriesContext(const DynInfoRec& rec) { return rec.style & kDynOwnsAttributes; }
+bool IsNesting(const DynInfoRec& rec) { return CarriesContext(rec) && (rec.style & kDynNesting); }
+
+// The attribute whose record the navigator stands on (BackToDyn and ForwardToDyn leave it
+// before the record).
+DynInfoRec RecordAt(TLexmNavigator& nav) {
+  nav.AdvanceDyn();
+  return nav.GetDynInfo();
+}
+
+}  // namespace
+
+bool TLexmira::WidenReparse(bool attribsHit, const DynInfoRec& startRec) {
+  // Keys that the edit cut into may begin before its start and end after its end: the
+  // re-parse starts on the attribute a start key opened, and ends after a stop key.
+  if (attribsHit) FParagraphs.LinesPatched = false;
+  if (!attribsHit && !CarriesContext(startRec)) return true;
+  if (!attribsHit && !IsNesting(startRec)) return false;
+  if (IsNesting(startRec)) {
+    WidenBack(startRec, attribsHit);
+  } else if (CarriesContext(startRec)) {
+    DynInfoRec plain = startRec;
+    plain.style = 0;
+    reparseStart_->AddDyn(plain);
+    if (reparseStop_->GetParNb() == reparseStart_->GetParNb()) reparseStop_->ForgetDynAndLine();
+  }
+  if (IsNesting(FEndDyn)) {
+    scratch2_->Assign(*reparseStop_);
+    const ParInfo* par = reparseStop_->GetPar();
+    if (scratch2_->ForwardToDyn(par->absOffset + GetParLength(par))) {
+      const std::int32_t distance = scratch2_->GetPos() - reparseStop_->GetPos();
+      if (attribsHit ? distance < FEndDyn.stopLength : distance <= FEndDyn.stopLength) {
+        reparseStop_->Assign(*scratch2_);
+        FEndDyn = RecordAt(*scratch2_);
+        FParagraphs.LinesPatched = false;
+      }
+    }
+  } else if (attribsHit && CarriesContext(FEndDyn)) {
+    reparseStop_->AddDyn(FEndDyn);
+  }
+  return true;
+}
+
+void TLexmira::WidenBack(const DynInfoRec& startRec, bool attribsHit) {
+  if (startRec.level == -1) {
+    reparseStart_->BackToDyn(0);
+    reparseStop_->ForwardToDyn(GetTextLen());
+    return;
+  }
+  const std::int32_t parStart = reparseStart_->GetPar()->absOffset;
+  for (;;) {
+    scratch2_->Assign(*reparseStart_);
+    if (!scratch2_->BackToDyn(parStart) || reparseStart_->GetPos() - scratch2_->GetPos() > startRec.startLength) {
+      return;
+    }
+    reparseStart_->Assign(*scratch2_);
+    FParagraphs.LinesPatched = false;
+    if (attribsHit) FParagraphs.ModFirstLine = std::min(FParagraphs.ModFirstLine, reparseStart_->GetLineNb());
+    if (DynToLevel(RecordAt(*scratch2_)) < 0) return;
+  }
+}
+
 void TLexmira::ReparseEdit() {
-  reparseStart_->Assign(*FSelStartNav);
-  reparseStop_->Assign(*FSelStopNav);
   ParInfo* par = reparseStart_->GetPar();
   const std::int32_t parNb = reparseStart_->GetParNb();
   if (par->state & lxpParseAll) {
