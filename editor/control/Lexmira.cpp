@@ -1,5 +1,7 @@
 #include "editor/control/Lexmira.h"
 
+#include "platform/ui/Cursors.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -37,6 +39,7 @@ TLexmira::TLexmira(TComponent* owner)
   formatSetup_.leftMargin = 8;
   formatSetup_.rightMargin = 8;
   MemoFont.Name = "Arial";
+  SetCursor(crIBeam);
   SetColor(clWindow);
   SetupLayout();
   SetMemoHandler(LX_UPDATEBKG, [this](TMessage& m) { LXUpdateBkg(m); });
@@ -45,8 +48,19 @@ TLexmira::TLexmira(TComponent* owner)
 
 TLexmira::~TLexmira() {
   pacer_.reset();
+  // Navigators of others still registered outlive the registry: they let go of it. Those
+  // the memo may free on edits (AutoFree) it frees now.
+  const std::vector<TLexmNavigator*> members = {FTopNav.get(),   FSelStartNav.get(), FSelStopNav.get(),
+                                                FMoveCpNav.get(), FMouseNav.get(),    scratch1_.get(),
+                                                scratch2_.get(),  reparseStart_.get(), reparseStop_.get()};
+  const std::vector<TLexmNavigator*> registered = navList_.Items();
+  for (TLexmNavigator* nav : registered) {
+    if (std::find(members.begin(), members.end(), nav) != members.end()) continue;
+    navList_.Unregister(nav);
+    nav->DetachFromList();
+    if (nav->AutoFree) delete nav;
+  }
   CleanUp();
-  // The registered navigators are members; they unregister themselves as they go.
 }
 
 void TLexmira::Free() {
@@ -143,6 +157,45 @@ std::string TLexmira::GetTextPart(std::int32_t start, std::int32_t stop) {
   if (start >= stop) return {};
   scratch1_->SetPos(start);
   return scratch1_->GetTextBuf(stop - start);
+}
+
+namespace {
+
+std::unique_ptr<char[]> NewBuffer(const std::string& text) {
+  auto buffer = std::make_unique<char[]>(text.size() + 1);
+  std::memcpy(buffer.get(), text.c_str(), text.size() + 1);
+  return buffer;
+}
+
+}  // namespace
+
+std::unique_ptr<char[]> TLexmira::GetTextPartBuf(std::int32_t start, std::int32_t stop) {
+  start = std::max(start, 0);
+  stop = std::min(stop, GetTextLen());
+  if (stop < start) return nullptr;
+  return NewBuffer(GetTextPart(start, stop));
+}
+
+std::unique_ptr<char[]> TLexmira::getParsBuf(std::int32_t index) { return NewBuffer(getParString(index)); }
+
+std::unique_ptr<char[]> TLexmira::getLinesBuf(std::int32_t line) {
+  if (line < 0 || line >= FParagraphs.LineCount) return nullptr;
+  return NewBuffer(getLineString(line));
+}
+
+char TLexmira::getChar(std::int32_t pos) {
+  scratch1_->SetPos(std::clamp(pos, 0, GetTextLen()));
+  return static_cast<char>(scratch1_->GetText());
+}
+
+void TLexmira::Loaded() {
+  undo_.Clear();
+  if ((highlight_.applyKeyWords && Keywords.GetCount() > 0) ||
+      (highlight_.applyStartStopKeys && StartStopKeys.Count() > 0) || highlight_.highlighter) {
+    ReApplyKeywords();
+  } else {
+    Reformat();
+  }
 }
 
 std::string TLexmira::getParString(std::int32_t index) {

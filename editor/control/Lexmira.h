@@ -95,20 +95,31 @@ class TLexmira : public TCustomControl {
   void Clear() { SetTextBuf(""); }
   std::int32_t GetSelTextBuf(char* buffer, std::int32_t bufSize);
   std::string GetTextPart(std::int32_t start, std::int32_t stop);
+  // A new NUL-terminated copy of [start, stop) clamped to the text; nil when stop < start.
+  std::unique_ptr<char[]> GetTextPartBuf(std::int32_t start, std::int32_t stop);
   std::string GetTextContent() { return GetTextPart(0, GetTextLen()); }
   void setTextContent(const std::string& text) { SetTextBuf(text.c_str()); }
   std::string getParString(std::int32_t index);
   void setParString(std::int32_t index, const std::string& text) { setParsBuf(index, text.c_str()); }
   void setParsBuf(std::int32_t index, const char* text);
+  std::unique_ptr<char[]> getParsBuf(std::int32_t index);
+  // The paragraph's own text (no copy); nil for an empty paragraph without a buffer.
+  const char* getParBuffers(std::int32_t index) const { return FParagraphs.getParPointers(index)->text; }
+  char getChar(std::int32_t pos);
+  std::string getCurrentWord() { return FCaretNav->GetWord(); }
   std::int32_t getParsOffset(std::int32_t index) const { return FParagraphs.getParPointers(index)->absOffset; }
   std::int32_t GetParFromOffset(std::int32_t pos);
   std::string getLineString(std::int32_t line);
+  // nil outside the display lines.
+  std::unique_ptr<char[]> getLinesBuf(std::int32_t line);
   std::int32_t GetParCount() const { return FParagraphs.Count(); }
   std::int32_t getCharCount() const { return FParagraphs.CharCount; }
   std::int32_t getTotalLineCount() const { return FParagraphs.LineCount; }
   virtual void LoadFromStream(TStream& stream);
   virtual void SaveToStream(TStream& stream);
   void CleanUp();
+  // After the memo was read from a form: no history, keys applied anew.
+  void Loaded();
 
   // The one path of every change: replaces the selection by text (nil or empty deletes).
   virtual void SetSelTextBuf(const char* text);

@@ -226,3 +226,39 @@ TEST(MemoLifetime, AMemoFreedInItsOwnHandlerGoesWhenTheOutermostHandlerReturns) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MemoLifetime, NavigatorsOfOthersOutliveTheMemo) {
+  TLexmira* m = new TLexmira(nullptr);
+  auto kept = m->NewNavigator();
+  auto* owned = new TLexmNavigator(m->Paragraphs(), &m->Navigators());
+  owned->AutoFree = true;
+  bool freed = false;
+  owned->OnFree = [&](TLexmNavigator*) { freed = true; };
+  m->Free();
+  EXPECT_TRUE(freed);
+  kept.reset();  // lets go of nothing: the registry is gone
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MemoEdit, BuffersOfPartsParagraphsAndLines) {
+  Load("abc\r\ndefg");
+  EXPECT_EQ(memo->GetTextPartBuf(6, 5), nullptr);
+  EXPECT_STREQ(memo->GetTextPartBuf(5, 5).get(), "");
+  EXPECT_STREQ(memo->GetTextPartBuf(-3, 4).get(), "abc\r");
+  EXPECT_STREQ(memo->getParsBuf(1).get(), "defg");
+  EXPECT_STREQ(memo->getLinesBuf(1).get(), "defg");
+  EXPECT_EQ(memo->getLinesBuf(2), nullptr);
+  EXPECT_EQ(memo->getLinesBuf(-1), nullptr);
+  EXPECT_EQ(memo->getChar(3), '\r');
+  EXPECT_EQ(memo->getChar(4), '\n');
+  EXPECT_EQ(memo->getChar(6), 'e');
+  memo->setSelStart(6);
+  EXPECT_EQ(memo->getCurrentWord(), "defg");
+}
+
+}  // namespace
