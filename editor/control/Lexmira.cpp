@@ -295,34 +295,29 @@ void TLexmira::ResetModRange() {
 void TLexmira::LoadFromStream(TStream& stream) {
   Modified = true;
   const std::int32_t oldLineCount = FParagraphs.LineCount;
-  bool loaded = false;
   {
     UpdateBracket bracket(*this);
     Restore<bool> loadingFlag(loading_);
     loading_ = true;
     CleanUp();
-    struct Finish {
-      TLexmira& memo;
-      std::int32_t oldLineCount;
-      bool& loaded;
-      ~Finish() { memo.FinishLoad(oldLineCount, loaded); }
-    } finish{*this, oldLineCount, loaded};
     try {
       TParBreakStyle found = LineBreak;
       FParagraphs.LoadFromStream(stream, NullReplacement, Options & lxoDiscardTrailingSpaces, found, OnProgress,
                                  static_cast<std::uint32_t>(std::max(ProgressInterval, 0)));
       if (Options & lxoAutoLineBreak) LineBreak = found;
-      loaded = true;
     } catch (...) {
-      // A store left empty by the failure still holds its one paragraph.
+      // The document is left consistent: a store emptied by the failure gets its one
+      // paragraph back, and the rest is reset as after any load.
       if (FParagraphs.Count() == 0) {
         ParInfo empty{};
         FParagraphs.AddPar(empty);
         FParagraphs.LineCount = FParagraphs.VisibleLineCount = 1;
         FParagraphs.CharCount = 0;
       }
+      FinishLoad(oldLineCount);
       throw;
     }
+    FinishLoad(oldLineCount);
   }
   if (FUpdateCount == 0) {
     if (updateMode_ == umImmediate) {
@@ -334,11 +329,10 @@ void TLexmira::LoadFromStream(TStream& stream) {
     }
     UpdateCaret(false);
   }
-  if (loaded) Change();
+  Change();
 }
 
-void TLexmira::FinishLoad(std::int32_t oldLineCount, bool loaded) {
-  (void)loaded;
+void TLexmira::FinishLoad(std::int32_t oldLineCount) {
   widestPar_ = -1;
   lineSelAnchor_ = -1;
   FSelLength = 0;

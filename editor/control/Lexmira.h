@@ -311,7 +311,7 @@ class TLexmira : public TCustomControl {
   void FormatPar(std::int32_t parNb, TLexmReformat& reformat, bool fullFormat, bool setUpFont);
   void SignalFormatPacer();
   void ResetModRange();
-  void FinishLoad(std::int32_t oldLineCount, bool loaded);
+  void FinishLoad(std::int32_t oldLineCount);
   void SetupLayout();
 
   TParagraphsList FParagraphs;

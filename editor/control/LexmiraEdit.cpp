@@ -312,7 +312,6 @@ void TLexmira::EndModifications() {
   FormatPar(first, reformat, !(first == s.ModLastPar && s.LinesPatched), true);
   std::int32_t totalChange = reformat.lineDelta;
   std::int32_t visibleChange = (s.getParPointers(first)->state & lxpHidden) ? 0 : reformat.lineDelta;
-  const std::int32_t firstChanged = reformat.firstLine;
 
   std::int32_t last = first;
   while (last + 1 < s.Count()) {
@@ -340,7 +339,6 @@ void TLexmira::EndModifications() {
   s.LineCount += totalChange;
   s.VisibleLineCount += visibleChange;
   navList_.InvalidateNavs(s.getParPointers(first)->absOffset, last);
-  (void)firstChanged;
   topOrigin_ = FTopNav->getVisibleLineNumber() * lineHeight_ + (topOrigin_ >= 0 ? topOrigin_ % lineHeight_ : 0);
   if (first < s.ModLastPar) {
     if (updateMode_ == umImmediate) {
