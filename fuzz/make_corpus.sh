@@ -294,3 +294,26 @@ seeds = {
 for seed, data in seeds.items():
     open(f'{folder}/{seed}.bin', 'wb').write(data)
 PY
+# UTF-16 text files: iconv converts Windows-1251 text (Latin and Cyrillic) to little- and
+# big-endian units, with and without a mark. Undo streams, written by python3 from the
+# layout described in editor/control/UndoHistory.h: an empty history and one with a typed
+# record, a replaced break and a record to redo.
+printf 'one\r\ntwo \xe4\xe0' > "$tmp/t1251.txt"
+iconv -f CP1251 -t UTF-16LE "$tmp/t1251.txt" > "$tmp/le.bin"
+iconv -f CP1251 -t UTF-16BE "$tmp/t1251.txt" > "$tmp/be.bin"
+{ printf '\377\376'; cat "$tmp/le.bin"; } > "$out/utf16_text/marked_le.txt"
+{ printf '\376\377'; cat "$tmp/be.bin"; } > "$out/utf16_text/marked_be.txt"
+cp "$tmp/le.bin" "$out/utf16_text/unmarked_le.txt"
+cp "$tmp/t1251.txt" "$out/utf16_text/ansi.txt"
+/usr/bin/python3 - "$out/undo_stream" <<'PY'
+import struct, sys
+out = sys.argv[1]
+def record(start, stop, group, text):
+    body = struct.pack('<iii', start, stop, group) + text + b'\0'
+    return struct.pack('<i', len(body)) + body
+def history(index, records):
+    return struct.pack('<ii', index, len(records)) + b''.join(records)
+open(f'{out}/empty.bin', 'wb').write(history(0, []))
+open(f'{out}/three.bin', 'wb').write(history(2, [record(0, 3, 0, b''), record(3, 4, 1, b'old\r\nbreak'),
+                                                  record(1, 1, 1, b'x')]))
+PY

@@ -69,6 +69,8 @@ class TLexmNavigator {
   TLexmNavigator& operator=(const TLexmNavigator&) = delete;
 
   TLexmNavigator& Assign(const TLexmNavigator& other);
+  // Leaves the list without unregistering (the list is going away).
+  void DetachFromList() { list_ = nullptr; }
   // Forgets everything but the position (after the store was rebuilt).
   void Invalidate();
   // Forgets the attribute index and the display line (after attributes or lines changed).

@@ -238,8 +238,9 @@ class ParagraphReplacer {
       FreeParText(text);
       text = grown;
     }
-    if (text != nullptr) {
-      std::memcpy(text + startOff_, segs_[0].data(), segs_[0].size());
+    // A nil buffer cuts into one empty segment without data: nothing to copy.
+    if (text != nullptr && !segs_[0].empty()) std::memcpy(text + startOff_, segs_[0].data(), segs_[0].size());
+    if (text != nullptr && !codes_.empty()) {
       std::memcpy(text + startOff_ + segs_[0].size(), codes_.data(), codes_.size());
     }
     par->text = text;

@@ -22,40 +22,14 @@
 #include "platform/rtl/Streams.h"
 
 #include "tests/support/FileBytes.h"
+#include "tests/support/ToolDir.h"
 
 namespace image_tools {
 
 using ::ReadFile;
 
-class ToolDir {
- public:
-  ToolDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tolvane_image_XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~ToolDir() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  ToolDir(const ToolDir&) = delete;
-  ToolDir& operator=(const ToolDir&) = delete;
-
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-  // Runs a shell command inside the folder; true when it exits with 0. What it printed
-  // is kept in tool.log.
-  bool Run(const std::string& command) const {
-    const std::string line = "cd '" + path_.string() + "' && { " + command + " ; } >tool.log 2>&1";
-    return std::system(line.c_str()) == 0;
-  }
-  std::string Log() const { return ReadFile((path_ / "tool.log").string()); }
-
- private:
-  std::filesystem::path path_;
-};
-
-inline void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using ::ToolDir;
+using ::WriteFile;
 
 inline void LoadStream(TMemoryStream& stream, const std::string& bytes) {
   stream.Clear();

@@ -1,0 +1,361 @@
+#pragma once
+// The rich-text memo control: a window over a paragraph store. Every change of text passes
+// through SetSelTextBuf, which records undo, moves the registered navigators, re-parses the
+// keys the edit touched and, outside an update bracket, re-formats what is visible. Large
+// texts are formatted lazily: at once, on need, or in background steps of 25 ms paced by a
+// thread that only signals (see FormatPacer.h).
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/control/FormatPacer.h"
+#include "editor/control/UndoHistory.h"
+#include "editor/document/DynInfo.h"
+#include "editor/document/LinesList.h"
+#include "editor/document/Navigator.h"
+#include "editor/document/ParagraphsList.h"
+#include "editor/format/FormatSetup.h"
+#include "editor/format/TextMeasure.h"
+#include "editor/highlight/HighlightContext.h"
+#include "editor/keywords/KeywordList.h"
+#include "editor/keywords/StartStopKeyList.h"
+#include "platform/gfx/Font.h"
+#include "platform/rtl/Streams.h"
+#include "platform/ui/CustomControl.h"
+
+class TLexmira;
+class TLexmParaStrings;
+class TLexmLinesStrings;
+
+// TlxEvent: one bit per value in a TlxEvents set.
+enum TlxEvent : std::uint8_t {
+  lxeChange,
+  lxeSelMove,
+  lxeStyleChange,
+  lxeContext,
+  lxeRightContext,
+  lxeMessage,
+  lxeAfterMessage,
+  lxeVScroll,
+  lxeHScroll,
+  lxeFontChanged,
+  lxeBeforeChange
+};
+using TlxEvents = std::uint32_t;
+constexpr TlxEvents lxEvent(TlxEvent e) { return TlxEvents{1} << e; }
+
+class IlxsNotify {
+ public:
+  virtual ~IlxsNotify() = default;
+  virtual void Notify(TLexmira* sender, TlxEvents events) = 0;
+};
+
+enum TlxUpdateMode : std::uint8_t { umImmediate, umOnNeed, umBackground };
+
+// TlxOptions: the options this layer reads.
+using TlxOptions = std::uint32_t;
+constexpr TlxOptions lxoPutExtraSpaces = 1u << 0;
+constexpr TlxOptions lxoWrapCaret = 1u << 1;
+constexpr TlxOptions lxoInsertKeyActive = 1u << 2;
+constexpr TlxOptions lxoWideOverwriteCaret = 1u << 3;
+constexpr TlxOptions lxoAutoScrollBars = 1u << 4;
+constexpr TlxOptions lxoDiscardTrailingSpaces = 1u << 5;
+constexpr TlxOptions lxoAutoLineBreak = 1u << 6;
+constexpr TlxOptions lxoKeepColumnPos = 1u << 7;
+constexpr TlxOptions lxoNoOverwriteBlocks = 1u << 8;
+constexpr TlxOptions lxoPersistentBlocks = 1u << 9;
+constexpr TlxOptions lxoLargeWordSelect = 1u << 10;
+
+constexpr UINT LX_UPDATEBKG = WM_USER + 1;
+constexpr std::int32_t kNoDesiredX = INT32_MIN;
+
+class TLexmira : public TCustomControl {
+ public:
+  explicit TLexmira(TComponent* owner);
+  ~TLexmira() override;
+  TLexmira(const TLexmira&) = delete;
+  TLexmira& operator=(const TLexmira&) = delete;
+
+  // Frees the memo now, or, from inside one of its own message handlers, when the outermost
+  // of them returns.
+  void Free();
+  // Runs one message through the memo's handlers now.
+  void WndProc(TMessage& message);
+  // Registers a handler of the memo; it runs with the nesting that the deferred free needs.
+  void SetMemoHandler(UINT msg, std::function<void(TMessage&)> handler);
+
+  // Text access. Positions count every paragraph break as two characters (CR LF).
+  std::int32_t GetTextLen() const { return FParagraphs.CharCount; }
+  std::int32_t GetTextBuf(char* buffer, std::int32_t bufSize);
+  void SetTextBuf(const char* text);
+  void Clear() { SetTextBuf(""); }
+  std::int32_t GetSelTextBuf(char* buffer, std::int32_t bufSize);
+  std::string GetTextPart(std::int32_t start, std::int32_t stop);
+  // A new NUL-terminated copy of [start, stop) clamped to the text; nil when stop < start.
+  std::unique_ptr<char[]> GetTextPartBuf(std::int32_t start, std::int32_t stop);
+  std::string GetTextContent() { return GetTextPart(0, GetTextLen()); }
+  void setTextContent(const std::string& text) { SetTextBuf(text.c_str()); }
+  std::string getParString(std::int32_t index);
+  void setParString(std::int32_t index, const std::string& text) { setParsBuf(index, text.c_str()); }
+  void setParsBuf(std::int32_t index, const char* text);
+  std::unique_ptr<char[]> getParsBuf(std::int32_t index);
+  // The paragraph's own text (no copy); nil for an empty paragraph without a buffer.
+  const char* getParBuffers(std::int32_t index) const { return FParagraphs.getParPointers(index)->text; }
+  char getChar(std::int32_t pos);
+  std::string getCurrentWord() { return FCaretNav->GetWord(); }
+  std::int32_t getParsOffset(std::int32_t index) const { return FParagraphs.getParPointers(index)->absOffset; }
+  std::int32_t GetParFromOffset(std::int32_t pos);
+  std::string getLineString(std::int32_t line);
+  // nil outside the display lines.
+  std::unique_ptr<char[]> getLinesBuf(std::int32_t line);
+  std::int32_t GetParCount() const { return FParagraphs.Count(); }
+  std::int32_t getCharCount() const { return FParagraphs.CharCount; }
+  std::int32_t getTotalLineCount() const { return FParagraphs.LineCount; }
+  virtual void LoadFromStream(TStream& stream);
+  virtual void SaveToStream(TStream& stream);
+  void CleanUp();
+  // After the memo was read from a form: no history, keys applied anew.
+  void Loaded();
+
+  // The one path of every change: replaces the selection by text (nil or empty deletes).
+  virtual void SetSelTextBuf(const char* text);
+
+  // BeginUpdate .. EndUpdate; on an exception the count is only restored and the exception
+  // goes on.
+  struct UpdateBracket {
+    TLexmira& memo;
+    int exceptions;
+    explicit UpdateBracket(TLexmira& m) : memo(m), exceptions(std::uncaught_exceptions()) { memo.BeginUpdate(); }
+    ~UpdateBracket() noexcept(false) {
+      if (std::uncaught_exceptions() > exceptions) {
+        memo.EndUpdateQuietly();
+      } else {
+        memo.EndUpdate();
+      }
+    }
+  };
+  void BeginUpdate();
+  void EndUpdate();
+  void EndModifications();
+  std::int32_t UpdateCount() const { return FUpdateCount; }
+
+  virtual void Change();
+  void DoNotify(std::vector<IlxsNotify*>* list, TlxEvents events);
+  std::vector<IlxsNotify*> NotifyList;
+  std::vector<IlxsNotify*> MsgNotifyList;
+
+  // Selection and caret.
+  std::int32_t getSelStart() { return FCaretNav->GetPos(); }
+  void setSelStart(std::int32_t pos);
+  std::int32_t SelLength() const { return FSelLength; }
+  void setSelLength(std::int32_t length);
+  std::string getSelText();
+  void setSelText(const std::string& text);
+  std::int32_t getSelPar() { return FCaretNav->GetParNb(); }
+  void setSelPar(std::int32_t index);
+  std::int32_t getSelLine() { return FCaretNav->GetLineNb(); }
+  void setSelLine(std::int32_t line);
+  std::int32_t getSelCol() { return FCaretNav->GetColNb() + static_cast<std::int32_t>(FExtraSpaces.size()); }
+  void setSelCol(std::int32_t col);
+  void ClearSelection() { setSelText(""); }
+  void SelectAll();
+  void MoveCp(std::int32_t pos);
+  void SelectWords(bool extendEnd);
+  void SelectBlock(std::int32_t col1, std::int32_t par1, std::int32_t col2, std::int32_t par2);
+  TRect GetColumnBlockXY();
+  std::string SelectedBlockText();
+  void InsertBlock(const std::string& text);
+  // What PrepareKeepBlock saved for EndKeepBlock; left without EndKeepBlock (an exception
+  // on the way) it closes the update it opened.
+  struct KeptBlock {
+    KeptBlock() = default;
+    KeptBlock(const KeptBlock&) = delete;
+    KeptBlock& operator=(const KeptBlock&) = delete;
+    ~KeptBlock();
+    TLexmira* memo = nullptr;
+    std::unique_ptr<TLexmNavigator> start;
+    std::unique_ptr<TLexmNavigator> stop;
+    std::int32_t offsetX = INT32_MIN;
+    std::int32_t offsetY = 0;
+    bool open = false;
+  };
+  void PrepareKeepBlock(KeptBlock& kept);
+  void EndKeepBlock(KeptBlock& kept);
+  void UpdateCaret(bool recreate);
+  const std::string& ExtraSpaces() const { return FExtraSpaces; }
+  bool ColumnBlock() const { return FColumnBlock; }
+  std::int32_t DesiredX() const { return FDesiredX; }
+  std::int32_t CaretX() const { return caretX_; }
+  std::int32_t CaretY() const { return caretY_; }
+  // Starts a new undo record at the next edit (caret moves from keyboard and mouse).
+  void StartNewUndoRecord() { startNewRecord_ = true; }
+
+  // Undo and redo.
+  void Undo();
+  void Redo();
+  bool CanUndo() const;
+  bool CanRedo() const;
+  void ClearUndo() { undo_.Clear(); }
+  void RemoveUndo(std::int32_t index) { undo_.Remove(index); }
+  std::int32_t getUndoCount() const { return undo_.Count(); }
+  const TUndoRecord& getUndoList(std::int32_t index) const { return undo_.Item(index); }
+  std::int32_t UndoMaxLevel() const { return undoMaxLevel_; }
+  void setUndoMaxLevel(std::int32_t n);
+  std::int32_t UndoMaxSpace() const { return undoMaxSpace_; }
+  void setUndoMaxSpace(std::int32_t n);
+  void SaveUndo(TStream& stream) const { undo_.Save(stream); }
+  void LoadUndo(TStream& stream) { undo_.Load(stream); }
+
+  // Formatting control.
+  void Reformat();
+  void FormatNow(std::int32_t first, std::int32_t last, bool withProgress, bool all);
+  void ParseStartStopNow(std::int32_t last);
+  void ReApplyKeywords();
+  TlxUpdateMode UpdateMode() const { return updateMode_; }
+  void setUpdateMode(TlxUpdateMode mode);
+  std::int32_t getFormatCompleted() const;
+  void LXUpdateBkg(TMessage& message);
+  // Raises Exception at the first inconsistency of the document's bookkeeping.
+  void CheckIntegrity();
+  // The measuring canvas of formatting (tests put a fake one in place).
+  void SetTextMeasure(std::unique_ptr<TLexmTextMeasure> measure);
+
+  // Settings this layer reads.
+  TlxOptions Options = lxoPutExtraSpaces | lxoWrapCaret | lxoInsertKeyActive | lxoWideOverwriteCaret |
+                       lxoAutoScrollBars;
+  bool getStaticFormat() const { return FParagraphs.StaticFormat; }
+  void setStaticFormat(bool value);
+  bool WordWrap() const { return formatSetup_.wordWrap; }
+  void setWordWrap(bool value);
+  std::int32_t TabStops() const { return formatSetup_.tabStops; }
+  std::int32_t LeftMargin() const { return formatSetup_.leftMargin; }
+  std::int32_t RightMargin() const { return formatSetup_.rightMargin; }
+  std::int32_t ProgressInterval = 300;
+  std::int32_t CaretWidth = 1;
+  std::int32_t LineHeight() const { return lineHeight_; }
+  std::int32_t TopOrigin() const { return topOrigin_; }
+  bool Modified = false;
+  TParBreakStyle LineBreak = psbCRLF;
+  char NullReplacement = ' ';
+  TLexmCharSet Delimiters;
+  TKeywordList Keywords;
+  TStartStopKeyList StartStopKeys;
+  TFont AltFont;
+  TFont MemoFont;
+
+  // Events.
+  std::function<void(TLexmira* sender, const char*& text)> OnBeforeChange;
+  std::function<void(TLexmira* sender, std::int32_t startOffset, std::int32_t stopOffset)> OnParse;
+  TNotifyEvent OnProgress;
+  TNotifyEvent OnChange;
+  TNotifyEvent OnSelMove;
+
+  // The text as one string per paragraph, and per display line.
+  TLexmParaStrings& ParaStrings() { return *paraStrings_; }
+  TLexmLinesStrings& Lines() { return *lines_; }
+
+  // The document and its navigators (for companions and tests).
+  TParagraphsList& Paragraphs() { return FParagraphs; }
+  TLexmNavigatorList& Navigators() { return navList_; }
+  const TLexmNavLayout& NavLayout() const { return layout_; }
+  TLexmNavigator& SelStartNav() { return *FSelStartNav; }
+  TLexmNavigator& SelStopNav() { return *FSelStopNav; }
+  TLexmNavigator& CaretNav() { return *FCaretNav; }
+  // A new navigator registered with this memo (it follows edits).
+  std::unique_ptr<TLexmNavigator> NewNavigator();
+
+ protected:
+  void Paint() override {}
+
+ private:
+  // Restores a counter or flag on every way out of a scope.
+  template <class T>
+  struct Restore {
+    T& ref;
+    T saved;
+    explicit Restore(T& r) : ref(r), saved(r) {}
+    ~Restore() { ref = saved; }
+  };
+  // Raises the update count for a stretch that must not format, without ending the update.
+  struct QuietUpdate {
+    TLexmira& memo;
+    explicit QuietUpdate(TLexmira& m) : memo(m) { ++memo.FUpdateCount; }
+    ~QuietUpdate() { memo.EndUpdateQuietly(); }
+  };
+
+  void HandleMessage(TMessage& message, const std::function<void(TMessage&)>& handler);
+  void EndUpdateQuietly();
+  void SnapOutOfBreak(TLexmNavigator& nav);
+  void ReplaceSelection(const char* text);
+  void DeleteColumnBlock();
+  // Returns the record the edit goes into, -1 for none; *appended tells a new one.
+  std::int32_t RecordUndoBefore(bool* appended);
+  void RecordUndoAfter(std::int32_t record, std::int32_t oldLower, const std::string& blanksBefore);
+  std::string BlanksBefore(TLexmNavigator& nav);
+  void GroupCleanUpWithEdit(std::int32_t record, std::int32_t recordsBefore);
+  void MoveOtherNavigators(std::int32_t lower, std::int32_t oldUpper, std::int32_t charDelta);
+  // Widens the re-parse range over keys the edit touched; false when nothing needs parsing.
+  bool WidenReparse(bool attribsHit, const DynInfoRec& startRec);
+  void WidenBack(const DynInfoRec& startRec, bool attribsHit);
+  void ReparseEdit();
+  void RemoveEmptyCodePairs(std::int32_t firstPar, std::int32_t lastPar);
+  void RunUndoStep(bool redo);
+  std::int32_t EditWidth() const;
+  std::int32_t FormatWidth() const;
+  TLexmTextMeasure* Measure();
+  // Formats one paragraph; returns its change in display lines through reformat.
+  void FormatPar(std::int32_t parNb, TLexmReformat& reformat, bool fullFormat, bool setUpFont);
+  void SignalFormatPacer();
+  void ResetModRange();
+  void FinishLoad(std::int32_t oldLineCount);
+  void SetupLayout();
+
+  TParagraphsList FParagraphs;
+  TLexmNavigatorList navList_;
+  TLexmNavLayout layout_;
+  TLexmFormatSetup formatSetup_;
+  TLexmHighlightContext highlight_;
+  TLexmSpaceMetrics metrics_;
+  std::unique_ptr<TLexmTextMeasure> measure_;
+  std::unique_ptr<TLexmNavigator> FTopNav, FSelStartNav, FSelStopNav, FMoveCpNav, FMouseNav;
+  std::unique_ptr<TLexmNavigator> scratch1_, scratch2_, reparseStart_, reparseStop_;
+  TLexmNavigator* FCaretNav = nullptr;
+  TLinesList scratchLines_;
+  TLexmUndoHistory undo_;
+  std::unique_ptr<TlxFormatPacer> pacer_;
+  std::unique_ptr<TLexmParaStrings> paraStrings_;
+  std::unique_ptr<TLexmLinesStrings> lines_;
+
+  std::int32_t FSelLength = 0;
+  std::int32_t FUpdateCount = 0;
+  std::int32_t bracketSerial_ = 0;  // numbers the outermost update brackets, for undo groups
+  std::int32_t currentGroup_ = 0;
+  std::string FExtraSpaces;
+  std::int32_t FDesiredX = kNoDesiredX;
+  bool FColumnBlock = false;
+  std::int32_t FBlockCol1 = 0;
+  std::int32_t FBlockCol2 = 0;
+  DynInfoRec FEndDyn;
+  bool inUndoRedo_ = false;
+  bool startNewRecord_ = false;
+  bool cleaningUp_ = false;  // inside the removal of empty style-code pairs
+  bool loading_ = false;
+  std::int32_t undoMaxLevel_ = TLexmUndoHistory::kDefaultMaxLevel;
+  std::int32_t undoMaxSpace_ = TLexmUndoHistory::kDefaultMaxSpace;
+  TlxUpdateMode updateMode_ = umBackground;
+  std::int32_t lineHeight_ = 16;
+  std::int32_t topOrigin_ = 0;
+  std::int32_t caretX_ = 0;
+  std::int32_t caretY_ = 0;
+  std::int32_t lastReportedPos_ = -1;
+  std::string lastReportedSpaces_;
+  std::int32_t widestPar_ = -1;
+  std::int32_t lineSelAnchor_ = -1;
+  std::uint32_t lastProgressTick_ = 0;
+  std::int32_t msgDepth_ = 0;
+  bool freePending_ = false;
+};

@@ -1,0 +1,237 @@
+// Deciding what to format and when: at once, on need, or in background steps of 25 ms that
+// the pacer thread asks the interface thread to run; and the document's self-check.
+
+#include <algorithm>
+#include <string>
+
+#include "editor/control/Lexmira.h"
+#include "editor/document/ParAccessors.h"
+#include "editor/format/ParagraphFormat.h"
+#include "editor/highlight/StartStopParse.h"
+#include "platform/rtl/Clock.h"
+
+namespace {
+constexpr DWORD kStepMs = 25;
+}
+
+void TLexmira::FormatPar(std::int32_t parNb, TLexmReformat& reformat, bool fullFormat, bool setUpFont) {
+  ReformatParP(formatSetup_, FParagraphs, Measure(), setUpFont, FormatWidth(), parNb, reformat, fullFormat,
+               metrics_);
+}
+
+void TLexmira::SignalFormatPacer() {
+  if (updateMode_ != umBackground) return;
+  if (!pacer_) pacer_ = std::make_unique<TlxFormatPacer>(Handle(), LX_UPDATEBKG);
+  pacer_->Signal();
+}
+
+void TLexmira::ParseStartStopNow(std::int32_t last) { ::ParseStartStopNow(highlight_, last, FEndDyn); }
+
+void TLexmira::Reformat() {
+  widestPar_ = -1;
+  formatSetup_.widestLine = 0;
+  lineSelAnchor_ = -1;
+  if (loading_) return;
+  if (FUpdateCount > 0) {
+    FParagraphs.MarkUnformatted();
+    return;
+  }
+  switch (updateMode_) {
+    case umImmediate:
+      FormatNow(0, GetParCount() - 1, true, true);
+      FParagraphs.FirstUnformatted = GetParCount();
+      FParagraphs.LastUnformatted = -1;
+      break;
+    case umBackground:
+      FParagraphs.MarkUnformatted();
+      SignalFormatPacer();
+      break;
+    case umOnNeed:
+      FParagraphs.MarkUnformatted();
+      break;
+  }
+}
+
+void TLexmira::ReApplyKeywords() {
+  if (loading_) return;
+  for (std::int32_t p = 0; p < GetParCount(); ++p) {
+    ParInfo* par = FParagraphs.getParPointers(p);
+    par->state &= static_cast<std::uint8_t>(~(lxpFormatted | lxpSSDone | lxpKeywDone));
+    SetParDyns(par, {});
+    SetStartDynAttrib(par, nullptr, false);
+  }
+  for (TLexmNavigator* nav : navList_.Items()) nav->ForgetDynAndLine();
+  FParagraphs.ParsedUpTo = -1;
+  Reformat();
+  Invalidate();
+}
+
+void TLexmira::setUpdateMode(TlxUpdateMode mode) {
+  if (mode == updateMode_) return;
+  pacer_.reset();
+  updateMode_ = mode;
+  if (mode == umImmediate) {
+    FormatNow(FParagraphs.FirstUnformatted, FParagraphs.LastUnformatted, true, false);
+  } else if (mode == umBackground && FParagraphs.FirstUnformatted <= FParagraphs.LastUnformatted) {
+    SignalFormatPacer();
+  }
+}
+
+std::int32_t TLexmira::getFormatCompleted() const {
+  const std::int32_t count = GetParCount();
+  if (count <= 0) return 100;
+  const std::int32_t first = std::min(FParagraphs.FirstUnformatted, count);
+  // In 64 bits: a paragraph number times 100 passes the 32-bit range in a large text.
+  const auto percent = static_cast<std::int32_t>(std::int64_t{first} * 100 / count);
+  const bool pending = FParagraphs.FirstUnformatted <= FParagraphs.LastUnformatted && first < count;
+  return pending && percent >= 100 ? 99 : (pending ? percent : 100);
+}
+
+void TLexmira::FormatNow(std::int32_t first, std::int32_t last, bool withProgress, bool all) {
+  TParagraphsList& s = FParagraphs;
+  last = std::min(last, GetParCount() - 1);
+  const std::int32_t firstAtEntry = s.FirstUnformatted;
+  if (!all) first = std::max(first, s.FirstUnformatted);
+  first = std::max(first, 0);
+  if (last < first) return;
+  const bool progress = withProgress && OnProgress;
+  if (!progress) ParseStartStopNow(last);
+  std::int32_t running = s.getParPointers(first)->firstLine;
+  std::int32_t totalChange = 0;
+  std::int32_t visibleChange = 0;
+  bool formatted = false;
+  bool caretToo = false;
+  const std::int32_t caretPar = FCaretNav->GetParNb();
+  for (std::int32_t p = first; p <= last; ++p) {
+    ParInfo* par = s.getParPointers(p);
+    par->firstLine = running;
+    if (all || !(par->state & lxpFormatted)) {
+      if (progress) {
+        ParseStartStopNow(p);
+        if (GetTickCount() - lastProgressTick_ > static_cast<DWORD>(std::max(ProgressInterval, 0))) {
+          lastProgressTick_ = GetTickCount();
+          OnProgress(this);
+        }
+      }
+      par = s.getParPointers(p);
+      TLexmReformat reformat;
+      FormatPar(p, reformat, true, true);
+      totalChange += reformat.lineDelta;
+      if (!(par->state & lxpHidden)) visibleChange += reformat.lineDelta;
+      if (p == caretPar) {
+        FCaretNav->ForgetDynAndLine();
+        caretToo = true;
+      }
+      formatted = true;
+    }
+    s.FirstUnformatted = p + 1;
+    if (!(par->state & lxpHidden)) running += GetLineCount(par);
+  }
+  if (formatted) {
+    lineSelAnchor_ = lineSelAnchor_ > running ? lineSelAnchor_ + totalChange : -1;
+    navList_.InvalidateNavs(s.getParPointers(first)->absOffset, last);
+    s.LineCount += totalChange;
+    if (visibleChange != 0) {
+      s.VisibleLineCount += visibleChange;
+      s.UpdateLines(last + 1, visibleChange);
+      if (FTopNav->GetParNb() >= first) {
+        topOrigin_ = FTopNav->getVisibleLineNumber() * lineHeight_ + topOrigin_ % std::max(lineHeight_, 1);
+      }
+    }
+  }
+  if (first == firstAtEntry || all) {
+    if (s.FirstUnformatted > s.LastUnformatted) {
+      s.FirstUnformatted = GetParCount();
+      s.LastUnformatted = -1;
+      if (progress) OnProgress(this);
+    }
+  } else {
+    s.FirstUnformatted = firstAtEntry;
+  }
+  if (formatted && (caretToo || visibleChange != 0)) UpdateCaret(false);
+}
+
+void TLexmira::LXUpdateBkg(TMessage& /*message*/) {
+  TParagraphsList& s = FParagraphs;
+  if (FUpdateCount > 0 || s.FirstUnformatted >= GetParCount()) return;
+  const std::int32_t start = s.FirstUnformatted;
+  std::int32_t running = s.getParPointers(start)->firstLine;
+  const DWORD deadline = GetTickCount() + kStepMs;
+  std::int32_t totalChange = 0;
+  std::int32_t visibleChange = 0;
+  bool formatted = false;
+  // At least one paragraph per step, so that a slow clock or a stopped one still advances.
+  while (s.FirstUnformatted <= s.LastUnformatted &&
+         (s.FirstUnformatted == start || static_cast<std::int32_t>(GetTickCount() - deadline) < 0)) {
+    const std::int32_t p = s.FirstUnformatted;
+    ParInfo* par = s.getParPointers(p);
+    par->firstLine = running;
+    if (!(par->state & lxpFormatted)) {
+      if (!(par->state & lxpSSDone)) ParseStartStopNow(p);
+      par = s.getParPointers(p);
+      TLexmReformat reformat;
+      FormatPar(p, reformat, true, true);
+      totalChange += reformat.lineDelta;
+      if (!(par->state & lxpHidden)) visibleChange += reformat.lineDelta;
+      formatted = true;
+    }
+    s.FirstUnformatted = p + 1;
+    if (!(par->state & lxpHidden)) running += GetLineCount(par);
+    if (p + 1 < GetParCount()) s.getParPointers(p + 1)->firstLine = running;
+  }
+  if (formatted) {
+    if (lineSelAnchor_ > running) lineSelAnchor_ += visibleChange;
+    navList_.InvalidateNavs(s.getParPointers(start)->absOffset, s.FirstUnformatted - 1);
+    s.LineCount += totalChange;
+    s.VisibleLineCount += visibleChange;
+    if (visibleChange != 0) s.UpdateLines(s.FirstUnformatted + 1, visibleChange);
+    topOrigin_ = FTopNav->getVisibleLineNumber() * lineHeight_ + topOrigin_ % std::max(lineHeight_, 1);
+  }
+  if (OnProgress && GetTickCount() - lastProgressTick_ > static_cast<DWORD>(std::max(ProgressInterval, 0))) {
+    lastProgressTick_ = GetTickCount();
+    OnProgress(this);
+  }
+  if (s.FirstUnformatted > s.LastUnformatted) {
+    s.LastUnformatted = -1;
+    s.FirstUnformatted = GetParCount();
+    if (OnProgress) OnProgress(this);
+  } else {
+    SignalFormatPacer();
+  }
+}
+
+void TLexmira::CheckIntegrity() {
+  TParagraphsList& s = FParagraphs;
+  std::int32_t visibleLine = 0;
+  std::int32_t totalLines = 0;
+  std::int64_t offset = 0;
+  std::int32_t levelBefore = 0;
+  for (std::int32_t p = 0; p < s.Count(); ++p) {
+    ParInfo* par = s.getParPointers(p);
+    const std::string where = std::to_string(p);
+    if (par->firstLine != visibleLine) throw Exception("Error 1");
+    if (par->absOffset != offset) throw Exception("Error 2 in " + where);
+    if (lxsGetParBlockStartLevel(par) != levelBefore) throw Exception("Error 7 in " + where);
+    levelBefore = lxsGetParBlockEndLevel(par);
+    const std::int32_t length = GetParLength(par);
+    scratchLines_.SetPar(par);
+    const std::int32_t lines = scratchLines_.GetCount();
+    std::int32_t previousStop = 0;
+    for (std::int32_t i = 0; i < lines; ++i) {
+      const LineInfo* line = scratchLines_.GetLinesPointer(i);
+      if (line->start != previousStop) {
+        scratchLines_.SetPar(nullptr);
+        throw Exception("Error 3 in " + where);
+      }
+      previousStop = line->stop;
+    }
+    scratchLines_.SetPar(nullptr);
+    if (previousStop != length) throw Exception("Error 4 in " + where);
+    totalLines += lines;
+    if (!(par->state & lxpHidden)) visibleLine += lines;
+    offset += length + 2;
+  }
+  if (std::int64_t{s.CharCount} + 2 != offset) throw Exception("Error 5 in " + std::to_string(s.Count()));
+  if (s.VisibleLineCount != visibleLine) throw Exception("Error 6 in " + std::to_string(s.Count()));
+  if (s.LineCount != totalLines) throw Exception("Error 6.01 in " + std::to_string(s.Count()));
+}

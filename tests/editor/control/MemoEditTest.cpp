@@ -1,0 +1,264 @@
+// The one edit path: replacing the selection, what it does to navigators, breaks and style
+// codes, notification, the text accessors, and loading.
+
+#include <cstring>
+
+#include "MemoFixture.h"
+
+namespace {
+
+using MemoEdit = MemoFixture;
+
+TEST_F(MemoEdit, ReplacingTheSelectionLeavesTheCaretAfterTheNewText) {
+  Load("hello world");
+  Select(6, 11);
+  memo->setSelText("there\r\nnext");
+  EXPECT_EQ(Text(), "hello there\r\nnext");
+  EXPECT_EQ(memo->getSelStart(), 17);
+  EXPECT_EQ(memo->SelLength(), 0);
+  EXPECT_EQ(memo->GetParCount(), 2);
+  EXPECT_TRUE(memo->Modified);
+  EXPECT_NO_THROW(memo->CheckIntegrity());
+}
+
+TEST_F(MemoEdit, SelectionEndsBetweenCrAndLfMoveBeforeTheCr) {
+  struct Case {
+    std::int32_t from, to;
+    const char* expected;
+  };
+  // "ab" CR LF "cd": position 3 lies between the CR and the LF.
+  for (const Case& c : {Case{3, 5, "abXd"}, Case{1, 3, "aX\r\ncd"}, Case{3, 3, "abX\r\ncd"}}) {
+    Load("ab\r\ncd");
+    memo->setSelStart(c.from);
+    memo->setSelLength(c.to - c.from);
+    memo->SetSelTextBuf("X");
+    EXPECT_EQ(Text(), c.expected) << c.from << ".." << c.to;
+    EXPECT_NO_THROW(memo->CheckIntegrity());
+  }
+}
+
+TEST_F(MemoEdit, NavigatorsBeforeInsideAndAfterTheEdit) {
+  Load("0123456789\r\nabcdef");
+  auto before = memo->NewNavigator();
+  auto inside = memo->NewNavigator();
+  auto insideRight = memo->NewNavigator();
+  auto after = memo->NewNavigator();
+  before->SetPos(2);
+  inside->SetPos(5);
+  insideRight->SetPos(5);
+  insideRight->StickRight = true;
+  after->SetPos(14);  // 'c' of the second paragraph
+  auto* doomed = new TLexmNavigator(memo->Paragraphs(), &memo->Navigators());
+  doomed->AutoFree = true;
+  doomed->SetPos(6);
+  bool freed = false;
+  doomed->OnFree = [&](TLexmNavigator*) { freed = true; };
+
+  Select(4, 8);
+  memo->SetSelTextBuf("XY\r\nZ");
+  ASSERT_EQ(Text(), "0123XY\r\nZ89\r\nabcdef");
+  EXPECT_EQ(before->GetPos(), 2);
+  EXPECT_EQ(inside->GetPos(), 4);
+  EXPECT_EQ(insideRight->GetPos(), 9);
+  EXPECT_EQ(after->GetPos(), 15);
+  EXPECT_EQ(after->GetParNb(), 2);
+  EXPECT_EQ(after->GetText(), 'c');
+  EXPECT_TRUE(freed);
+}
+
+TEST_F(MemoEdit, AnEmptyReplacementOfAnEmptySelectionChangesNothing) {
+  Load("abc");
+  int before = 0;
+  int changes = 0;
+  memo->OnBeforeChange = [&](TLexmira*, const char*&) { ++before; };
+  memo->OnChange = [&](TObject*) { ++changes; };
+  memo->setSelStart(1);
+  memo->SetSelTextBuf(nullptr);
+  memo->SetSelTextBuf("");
+  memo->Clear();
+  memo->Clear();
+  EXPECT_EQ(before, 4);
+  EXPECT_EQ(changes, 1);  // only the first Clear changed the text
+  EXPECT_EQ(Text(), "");
+  EXPECT_EQ(memo->getUndoCount(), 1);
+}
+
+TEST_F(MemoEdit, BeforeChangeMaySubstituteTheText) {
+  memo->OnBeforeChange = [](TLexmira*, const char*& text) { text = "other"; };
+  memo->SetSelTextBuf("typed");
+  EXPECT_EQ(Text(), "other");
+}
+
+TEST_F(MemoEdit, TextBuffersOfEverySize) {
+  Load("abc\r\nde");
+  Select(1, 5);
+  char buffer[16];
+  for (std::int32_t size : {0, -1}) {
+    std::memset(buffer, '#', sizeof buffer);
+    EXPECT_EQ(memo->GetTextBuf(buffer, size), 0);
+    EXPECT_EQ(memo->GetSelTextBuf(buffer, size), 0);
+    EXPECT_EQ(buffer[0], '#') << "nothing is written with size " << size;
+  }
+  EXPECT_EQ(memo->GetTextBuf(buffer, 1), 0);
+  EXPECT_EQ(buffer[0], '\0');
+  EXPECT_EQ(memo->GetTextBuf(buffer, 5), 4);
+  EXPECT_STREQ(buffer, "abc\r");
+  EXPECT_EQ(memo->GetTextBuf(buffer, 16), 7);
+  EXPECT_STREQ(buffer, "abc\r\nde");
+  EXPECT_EQ(memo->GetSelTextBuf(buffer, 16), 4);
+  EXPECT_STREQ(buffer, "bc\r\n");
+  EXPECT_EQ(memo->GetTextPart(-5, 3), "abc");
+  EXPECT_EQ(memo->GetTextPart(6, 100), "e");
+  EXPECT_EQ(memo->GetTextPart(4, 2), "");
+}
+
+TEST_F(MemoEdit, SetParsBufBeyondTheEndAppendsParagraphs) {
+  Load("a");
+  memo->setParsBuf(memo->GetParCount() + 2, "x");
+  EXPECT_EQ(Text(), "a\r\n\r\n\r\nx");
+  memo->setParString(1, "mid");
+  EXPECT_EQ(Text(), "a\r\nmid\r\n\r\nx");
+  EXPECT_EQ(memo->getParString(3), "x");
+  EXPECT_NO_THROW(memo->CheckIntegrity());
+}
+
+TEST_F(MemoEdit, EmptyStyleCodePairsAreRemovedInStaticFormat) {
+  memo->setStaticFormat(true);
+  // A code typed alone is closed at once to keep the style of what follows: the pair is empty.
+  Type("a\2\2b");
+  EXPECT_EQ(Text(), "ab");
+  EXPECT_EQ(memo->getSelStart(), 2);
+  memo->Clear();
+  memo->SetSelTextBuf("\2x\2");
+  EXPECT_EQ(Text(), "\2x\2");
+  memo->setSelStart(0);
+  memo->setSelText("\3\1\1\3");
+  EXPECT_EQ(Text(), "\2x\2") << "nested empty pairs go too";
+  EXPECT_NO_THROW(memo->CheckIntegrity());
+}
+
+TEST_F(MemoEdit, NotificationClientsHearChangesInOrder) {
+  struct Client : IlxsNotify {
+    void Notify(TLexmira*, TlxEvents events) override { seen.push_back(events); }
+    std::vector<TlxEvents> seen;
+  } client;
+  memo->NotifyList = {nullptr, &client};
+  memo->SetSelTextBuf("x");
+  ASSERT_GE(client.seen.size(), 2u);
+  EXPECT_EQ(client.seen.front(), lxEvent(lxeBeforeChange));
+  EXPECT_NE(std::find(client.seen.begin(), client.seen.end(), lxEvent(lxeChange)), client.seen.end());
+  EXPECT_EQ(memo->NotifyList.size(), 1u) << "null entries are packed away";
+}
+
+class FailingStream : public TStream {
+ public:
+  std::int32_t Read(void*, std::int32_t) override { throw EReadError("Stream read error"); }
+  std::int32_t Write(const void*, std::int32_t) override { return 0; }
+  std::int32_t Seek(std::int32_t offset, WORD origin) override { return origin == soFromEnd ? 100 : offset; }
+};
+
+TEST_F(MemoEdit, AFailedLoadLeavesAnEmptyConsistentDocument) {
+  Load("some text\r\nmore");
+  Select(3, 6);
+  memo->setSelText("X");
+  int changes = 0;
+  memo->OnChange = [&](TObject*) { ++changes; };
+  FailingStream broken;
+  EXPECT_THROW(memo->LoadFromStream(broken), EReadError);
+  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(memo->getSelStart(), 0);
+  EXPECT_EQ(memo->TopOrigin(), 0);
+  EXPECT_EQ(memo->getUndoCount(), 0);
+  EXPECT_EQ(memo->UpdateCount(), 0);
+  EXPECT_GE(memo->GetParCount(), 1);
+  memo->SetSelTextBuf("again");
+  EXPECT_EQ(Text(), "again");
+  EXPECT_NO_THROW(memo->CheckIntegrity());
+}
+
+TEST_F(MemoEdit, SaveWritesWhatWasLoaded) {
+  Load("one\r\ntwo\r\n");
+  TMemoryStream out;
+  memo->SaveToStream(out);
+  EXPECT_EQ(std::string(static_cast<const char*>(out.Memory()), static_cast<std::size_t>(out.Size())),
+            "one\r\ntwo\r\n");
+}
+
+TEST_F(MemoEdit, AnExceptionInAnEditRestoresEveryBracket) {
+  Load("abc");
+  Select(0, 1);
+  memo->setSelText("X");
+  memo->OnBeforeChange = [](TLexmira*, const char*&) { throw Exception("refused"); };
+  EXPECT_THROW(memo->Undo(), Exception);
+  EXPECT_EQ(memo->UpdateCount(), 0);
+  EXPECT_TRUE(memo->CanUndo()) << "the history is as it was";
+  memo->OnBeforeChange = nullptr;
+  memo->Undo();
+  EXPECT_EQ(Text(), "abc");
+}
+
+// A memo that tells when it is destroyed.
+class WatchedMemo : public TLexmira {
+ public:
+  WatchedMemo(bool& destroyed) : TLexmira(nullptr), destroyed_(destroyed) {}
+  ~WatchedMemo() override { destroyed_ = true; }
+
+ private:
+  bool& destroyed_;
+};
+
+TEST(MemoLifetime, AMemoFreedInItsOwnHandlerGoesWhenTheOutermostHandlerReturns) {
+  bool destroyed = false;
+  bool destroyedInside = true;
+  auto* m = new WatchedMemo(destroyed);
+  constexpr UINT kInner = WM_USER + 20;
+  constexpr UINT kOuter = WM_USER + 21;
+  m->SetMemoHandler(kInner, [m](TMessage&) { m->Free(); });
+  m->SetMemoHandler(kOuter, [&, m](TMessage&) {
+    TMessage inner{kInner, 0, 0, 0};
+    m->WndProc(inner);
+    destroyedInside = destroyed;
+  });
+  TMessage outer{kOuter, 0, 0, 0};
+  m->WndProc(outer);
+  EXPECT_FALSE(destroyedInside);
+  EXPECT_TRUE(destroyed);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MemoLifetime, NavigatorsOfOthersOutliveTheMemo) {
+  TLexmira* m = new TLexmira(nullptr);
+  auto kept = m->NewNavigator();
+  auto* owned = new TLexmNavigator(m->Paragraphs(), &m->Navigators());
+  owned->AutoFree = true;
+  bool freed = false;
+  owned->OnFree = [&](TLexmNavigator*) { freed = true; };
+  m->Free();
+  EXPECT_TRUE(freed);
+  kept.reset();  // lets go of nothing: the registry is gone
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MemoEdit, BuffersOfPartsParagraphsAndLines) {
+  Load("abc\r\ndefg");
+  EXPECT_EQ(memo->GetTextPartBuf(6, 5), nullptr);
+  EXPECT_STREQ(memo->GetTextPartBuf(5, 5).get(), "");
+  EXPECT_STREQ(memo->GetTextPartBuf(-3, 4).get(), "abc\r");
+  EXPECT_STREQ(memo->getParsBuf(1).get(), "defg");
+  EXPECT_STREQ(memo->getLinesBuf(1).get(), "defg");
+  EXPECT_EQ(memo->getLinesBuf(2), nullptr);
+  EXPECT_EQ(memo->getLinesBuf(-1), nullptr);
+  EXPECT_EQ(memo->getChar(3), '\r');
+  EXPECT_EQ(memo->getChar(4), '\n');
+  EXPECT_EQ(memo->getChar(6), 'e');
+  memo->setSelStart(6);
+  EXPECT_EQ(memo->getCurrentWord(), "defg");
+}
+
+}  // namespace

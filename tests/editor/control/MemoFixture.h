@@ -1,0 +1,62 @@
+#pragma once
+// A memo on the offscreen platform whose text is measured with fixed advances (10 pixels a
+// character) and formatted at once, under a virtual clock.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "FakeMeasure.h"
+#include "editor/control/Lexmira.h"
+#include "tests/support/VirtualClockScope.h"
+
+inline TMemoryStream StreamOfText(std::string_view bytes) {
+  TMemoryStream stream;
+  stream.WriteBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+  stream.SetPosition(0);
+  return stream;
+}
+
+// Each measuring call takes one virtual millisecond, so that formatting steps fill their
+// time budget after a known amount of work.
+class SlowMeasure : public FakeMeasure {
+ public:
+  explicit SlowMeasure(VirtualClock& clock) : clock_(clock) {}
+  std::int32_t TextExtent(const char* text, std::int32_t count) override {
+    clock_.Advance(1);
+    return FakeMeasure::TextExtent(text, count);
+  }
+
+ private:
+  VirtualClock& clock_;
+};
+
+class MemoFixture : public ::testing::Test {
+ protected:
+  MemoFixture() { Setup(*memo); }
+  ~MemoFixture() override { memo->Free(); }
+
+  static void Setup(TLexmira& m, TlxUpdateMode mode = umImmediate) {
+    m.SetTextMeasure(std::make_unique<FakeMeasure>());
+    m.setUpdateMode(mode);
+    m.SetBounds(0, 0, 400, 200);
+  }
+  void Load(std::string_view text) {
+    TMemoryStream stream = StreamOfText(text);
+    memo->LoadFromStream(stream);
+  }
+  std::string Text() { return memo->GetTextContent(); }
+  // Selects [from, to) with the caret at from.
+  void Select(std::int32_t from, std::int32_t to) {
+    memo->setSelStart(from);
+    memo->setSelLength(to - from);
+  }
+  void Type(std::string_view chars) {
+    for (char c : chars) memo->setSelText(std::string(1, c));
+  }
+
+  VirtualClockScope clock;
+  TLexmira* memo = new TLexmira(nullptr);
+};

@@ -1,0 +1,69 @@
+// Edits re-parse the start/stop ranges they touch: after any edit the attributes are those
+// a fresh memo computes for the same text.
+
+#include "MemoFixture.h"
+#include "editor/document/ParAccessors.h"
+
+namespace {
+
+class MemoHighlight : public MemoFixture {
+ protected:
+  static void AddKeys(TLexmira& m) {
+    m.StartStopKeys.AddStartStopKey("/*", "*/", 0, lxfsItalic, 1, 0, 0, 0, false);
+    m.StartStopKeys.AddStartStopKey("//", "", 0, 0, 2, 0, 0, 0, true);
+  }
+  // Per paragraph, the context in force at each character.
+  static std::string Contexts(TLexmira& m) {
+    m.FormatNow(0, m.GetParCount() - 1, false, false);
+    std::string out;
+    for (std::int32_t p = 0; p < m.GetParCount(); ++p) {
+      ParInfo* par = m.Paragraphs().getParPointers(p);
+      const TDynInfoArray* dyns = GetDynArray(par);
+      const DynInfoRec* rec = GetStartDynAttrib(par);
+      std::size_t next = 0;
+      for (std::int32_t i = 0; i < GetParLength(par); ++i) {
+        while (dyns && next < dyns->size() && (*dyns)[next].offset <= i) rec = &(*dyns)[next++];
+        out += static_cast<char>('0' + DynToContext(*rec));
+      }
+      out += '|';
+    }
+    return out;
+  }
+  std::string Fresh(const std::string& text) {
+    TLexmira* fresh = new TLexmira(nullptr);
+    Setup(*fresh);
+    AddKeys(*fresh);
+    TMemoryStream stream = StreamOfText(text);
+    fresh->LoadFromStream(stream);
+    const std::string contexts = Contexts(*fresh);
+    fresh->Free();
+    return contexts;
+  }
+};
+
+TEST_F(MemoHighlight, EditsInAndAroundKeysReparseWhatTheyTouch) {
+  struct Case {
+    std::int32_t from, to;
+    const char* text;
+  };
+  const std::string base = "a /* b */ c\r\nd // e\r\nf /* g\r\nh */ i";
+  const Case cases[] = {
+      {3, 4, ""},       {2, 3, ""},   {2, 2, "/"},    {7, 8, ""},         {0, 0, "/*"},  {4, 4, "*/"},
+      {15, 16, "*"},    {16, 17, ""}, {23, 25, ""},   {30, 31, "x"},      {5, 6, "\r\n"}, {11, 13, ""},
+      {10, 31, "q"},    {2, 4, "//"}, {8, 8, "/*"},   {24, 24, "*/ /*"}, {2, 5, ""},    {6, 9, "x"},
+      {1, 3, "/"},      {15, 20, "/"}, {22, 32, ""},  {0, 35, "// all"},
+  };
+  for (const Case& c : cases) {
+    memo->Free();
+    memo = new TLexmira(nullptr);
+    Setup(*memo);
+    AddKeys(*memo);
+    Load(base);
+    Contexts(*memo);
+    Select(c.from, c.to);
+    memo->SetSelTextBuf(c.text);
+    EXPECT_EQ(Contexts(*memo), Fresh(Text())) << c.from << ".." << c.to << " by \"" << c.text << "\" gives " << Text();
+  }
+}
+
+}  // namespace

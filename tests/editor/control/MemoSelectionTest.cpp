@@ -1,0 +1,115 @@
+// The selection model, virtual spaces, column blocks and persistent blocks.
+
+#include "MemoFixture.h"
+
+namespace {
+
+using MemoSelection = MemoFixture;
+
+TEST_F(MemoSelection, SelectAllPutsTheCaretAtTheEnd) {
+  Load("abc\r\ndef");
+  memo->SelectAll();
+  EXPECT_EQ(memo->getSelStart(), 8);
+  EXPECT_EQ(memo->SelLength(), -8);
+  EXPECT_EQ(memo->getSelText(), "abc\r\ndef");
+}
+
+TEST_F(MemoSelection, StartAndLengthAreClamped) {
+  Load("0123456789abcdefghij");
+  memo->setSelStart(-5);
+  EXPECT_EQ(memo->getSelStart(), 0);
+  memo->setSelStart(memo->GetTextLen() + 10);
+  EXPECT_EQ(memo->getSelStart(), 20);
+  memo->setSelStart(10);
+  memo->setSelLength(100);
+  EXPECT_EQ(memo->SelLength(), 10);
+  memo->setSelLength(-100);
+  EXPECT_EQ(memo->SelLength(), -10);
+  EXPECT_EQ(memo->getSelStart(), 10) << "the caret stays at the anchor";
+  EXPECT_EQ(memo->getSelText(), "0123456789");
+}
+
+TEST_F(MemoSelection, VirtualSpacesArePutBeforeTypedText) {
+  memo->Options |= lxoKeepColumnPos;
+  memo->setWordWrap(false);
+  Load("abcde\r\nnext");
+  memo->setSelStart(0);
+  memo->setSelCol(20);
+  EXPECT_EQ(memo->getSelStart(), 5);
+  EXPECT_EQ(memo->ExtraSpaces(), std::string(15, ' '));
+  EXPECT_EQ(memo->getSelCol(), 20);
+  memo->setSelText("x");
+  EXPECT_EQ(memo->getParString(0), "abcde" + std::string(15, ' ') + "x");
+  EXPECT_TRUE(memo->ExtraSpaces().empty());
+}
+
+TEST_F(MemoSelection, ColumnBlocks) {
+  Load("abcdef\r\nab\r\nabcdefgh");
+  memo->SelectBlock(2, 0, 4, 2);
+  EXPECT_FALSE(memo->ColumnBlock()) << "no column blocks with word wrap";
+  memo->setWordWrap(false);
+  memo->SelectBlock(2, 0, 4, 2);
+  ASSERT_TRUE(memo->ColumnBlock());
+  EXPECT_EQ(memo->SelectedBlockText(), "cd\r\n\r\ncd\r\n");
+  const TRect rect = memo->GetColumnBlockXY();
+  EXPECT_EQ(rect.Left, 2);
+  EXPECT_EQ(rect.Right, 4);
+  EXPECT_EQ(rect.Top, 0);
+  EXPECT_EQ(rect.Bottom, 2);
+  memo->ClearSelection();
+  EXPECT_EQ(Text(), "abef\r\nab\r\nabefgh");
+  memo->Undo();
+  EXPECT_EQ(Text(), "abcdef\r\nab\r\nabcdefgh") << "the block's deletions are one undo group";
+}
+
+TEST_F(MemoSelection, ColumnPastePadsShortLines) {
+  memo->setWordWrap(false);
+  Load("abcdefgh\r\nabc");
+  memo->setSelStart(6);
+  memo->InsertBlock("XY\r\nZW");
+  EXPECT_EQ(Text(), "abcdefXYgh\r\nabc   ZW");
+}
+
+TEST_F(MemoSelection, MoveCpShowsTheCaretElsewhere) {
+  Load("hello world");
+  Select(0, 5);
+  memo->MoveCp(8);
+  EXPECT_EQ(memo->getSelStart(), 8);
+  EXPECT_EQ(memo->getSelText(), "hello");
+}
+
+TEST_F(MemoSelection, PersistentBlocksStayWhileTheCaretEdits) {
+  memo->Options |= lxoNoOverwriteBlocks | lxoPersistentBlocks;
+  Load("keep this block");
+  Select(5, 9);
+  memo->MoveCp(0);
+  TLexmira::KeptBlock kept;
+  memo->PrepareKeepBlock(kept);
+  memo->setSelText(">> ");
+  memo->EndKeepBlock(kept);
+  EXPECT_EQ(Text(), ">> keep this block");
+  EXPECT_EQ(memo->getSelText(), "this");
+  EXPECT_EQ(memo->getSelStart(), 3) << "the caret shows where the edit happened";
+  EXPECT_EQ(memo->UpdateCount(), 0);
+}
+
+TEST_F(MemoSelection, AKeptBlockLeftByAnExceptionClosesItsUpdate) {
+  memo->Options |= lxoNoOverwriteBlocks | lxoPersistentBlocks;
+  Load("text");
+  Select(0, 2);
+  {
+    TLexmira::KeptBlock kept;
+    memo->PrepareKeepBlock(kept);
+    EXPECT_EQ(memo->UpdateCount(), 1);
+  }
+  EXPECT_EQ(memo->UpdateCount(), 0);
+}
+
+TEST_F(MemoSelection, SelectWordsExtendsToWholeWords) {
+  Load("alpha beta, gamma");
+  Select(7, 8);
+  memo->SelectWords(true);
+  EXPECT_EQ(memo->getSelText(), "beta");
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// The memo as string lists, and its 8-bit and UTF-16 files. The UTF-16 fixtures are written
+// by iconv.
+
+#include "MemoFixture.h"
+#include "editor/control/LexmiraStrings.h"
+#include "tests/support/ToolDir.h"
+
+namespace {
+
+class MemoStrings : public MemoFixture {
+ protected:
+  // Windows-1251 text converted by iconv; the file gets `prefix` (raw bytes) first.
+  std::string Iconv(const std::string& ansi, const char* to, const std::string& prefix = "") {
+    WriteFile(dir / "in.txt", ansi);
+    EXPECT_TRUE(dir.Run("iconv -f CP1251 -t " + std::string(to) + " in.txt > body.bin")) << dir.Log();
+    WriteFile(dir / "out.bin", prefix + ReadFile(dir / "body.bin"));
+    return dir / "out.bin";
+  }
+  TLexmParaStrings& Paras() { return memo->ParaStrings(); }
+
+  ToolDir dir;
+};
+
+const std::string kCyrillic = "\xE4\xE0 \xED\xE5\xF2";  // "да нет" in Windows-1251
+
+TEST_F(MemoStrings, Utf16FilesWithAndWithoutMarks) {
+  Paras().LoadFromFileAuto(Iconv("a\r\nb", "UTF-16LE", "\xFF\xFE"));
+  EXPECT_EQ(memo->GetParCount(), 2);
+  EXPECT_EQ(Text(), "a\r\nb");
+  Paras().LoadFromFileAuto(Iconv("a\r\n" + kCyrillic, "UTF-16BE", "\xFE\xFF"));
+  EXPECT_EQ(Text(), "a\r\n" + kCyrillic);
+  Paras().LoadFromFileW(Iconv(kCyrillic + "\r\nz", "UTF-16LE"));
+  EXPECT_EQ(Text(), kCyrillic + "\r\nz");
+  WriteFile(dir / "short.bin", "\xFF\xFE");
+  Paras().LoadFromFileAuto(dir / "short.bin");
+  EXPECT_EQ(Text(), "\xFF\xFE") << "two bytes are 8-bit text";
+  Paras().LoadFromFileAuto(Iconv(kCyrillic, "CP1251"));
+  EXPECT_EQ(Text(), kCyrillic);
+}
+
+TEST_F(MemoStrings, SavedUtf16IsWhatIconvWrites) {
+  Load("line one\r\n" + kCyrillic);
+  Paras().SaveToFileWithSig(dir / "sig.txt");
+  EXPECT_EQ(ReadFile(dir / "sig.txt"), ReadFile(Iconv("line one\r\n" + kCyrillic, "UTF-16LE", "\xFF\xFE")));
+  Paras().SaveToFileW(dir / "plain.txt");
+  EXPECT_EQ(ReadFile(dir / "plain.txt"), ReadFile(dir / "sig.txt").substr(2));
+  memo->Clear();
+  Paras().LoadFromFileAuto(dir / "sig.txt");
+  EXPECT_EQ(Text(), "line one\r\n" + kCyrillic);
+}
+
+TEST_F(MemoStrings, AnOddLastByteIsNoCodeUnit) {
+  TMemoryStream stream = StreamOfText(std::string("h\0i\0!", 5));
+  Paras().LoadFromStreamW(stream);
+  EXPECT_EQ(Text(), "hi");
+}
+
+TEST_F(MemoStrings, ParagraphList) {
+  EXPECT_EQ(Paras().Add("first"), 0);
+  EXPECT_EQ(Text(), "first\r\n");
+  EXPECT_EQ(memo->GetParCount(), 2);
+  EXPECT_EQ(Paras().GetCount(), 1) << "the empty paragraph after a final break is no string";
+  EXPECT_EQ(Paras().Add("second"), 1);
+  EXPECT_EQ(Text(), "first\r\nsecond\r\n");
+  Paras().Insert(1, "between");
+  EXPECT_EQ(Text(), "first\r\nbetween\r\nsecond\r\n");
+  Paras().Delete(0);
+  EXPECT_EQ(Text(), "between\r\nsecond\r\n");
+  Paras().Put(1, "2nd");
+  EXPECT_EQ(Paras().Get(1), "2nd");
+  EXPECT_EQ(Paras().AddW(u"wide"), 2);
+  EXPECT_EQ(Paras().GetItemsW(2), u"wide");
+  memo->Undo();
+  EXPECT_EQ(Text(), "between\r\n2nd\r\n") << "list edits are undone as edits";
+}
+
+TEST_F(MemoStrings, DisplayLineList) {
+  memo->setWordWrap(false);
+  Load("one\r\ntwo\r\nthree");
+  TLexmLinesStrings& lines = memo->Lines();
+  EXPECT_EQ(lines.GetCount(), 3);
+  EXPECT_EQ(lines.Get(1), "two");
+  lines.Put(1, "2");
+  lines.Delete(0);
+  EXPECT_EQ(Text(), "2\r\nthree");
+  lines.Insert(2, "end");
+  lines.Insert(0, "start");
+  EXPECT_EQ(Text(), "start\r\n2\r\nthree\r\nend");
+  lines.Put(9, "ignored");
+  lines.Delete(9);
+  EXPECT_EQ(Text(), "start\r\n2\r\nthree\r\nend");
+}
+
+TEST_F(MemoStrings, AssignAndStoredForm) {
+  Load("alpha\r\nbeta");
+  TLexmira* other = new TLexmira(nullptr);
+  Setup(*other);
+  other->ParaStrings().Assign(memo->ParaStrings());
+  EXPECT_EQ(other->GetTextContent(), "alpha\r\nbeta");
+  TStringList list;
+  list.Add("x");
+  list.Add("y");
+  other->ParaStrings().Assign(list);
+  EXPECT_EQ(other->GetTextContent(), "x\r\ny\r\n");
+
+  TMemoryStream form;
+  TWriter writer(form);
+  writer.WriteProperties([&](TFiler& filer) { memo->ParaStrings().DefineProperties(filer); });
+  form.SetPosition(0);
+  TReader reader(form);
+  reader.ReadProperties([&](TFiler& filer) { other->ParaStrings().DefineProperties(filer); });
+  EXPECT_EQ(other->GetTextContent(), "alpha\r\nbeta");
+  other->Free();
+}
+
+TEST_F(MemoStrings, StoredPiecesEndingInFiveAreJoined) {
+  TMemoryStream form;
+  TWriter writer(form);
+  writer.WriteStr("Strings");
+  writer.WriteListBegin();
+  writer.WriteString("long \x05");
+  writer.WriteString("text");
+  writer.WriteWideString(u"wide");
+  writer.WriteListEnd();
+  writer.WriteListEnd();
+  form.SetPosition(0);
+  TReader reader(form);
+  reader.ReadProperties([&](TFiler& filer) { memo->ParaStrings().DefineProperties(filer); });
+  EXPECT_EQ(Text(), "long text\r\nwide");
+}
+
+}  // namespace
