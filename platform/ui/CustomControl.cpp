@@ -151,7 +151,9 @@ void TCustomControl::Update() {
   // Paints on the surface even while the window is not exposed, so that the surface is
   // current whenever the call returns.
   PaintMarked();
-  if (Widget()) Widget()->repaint();
+  // Only the client area shows the surface: the bars and the edge around it are left to
+  // repaint themselves when they change.
+  if (Widget()) Widget()->repaint(QRect(ClientOrigin(), QSize(ClientWidth(), ClientHeight())));
 }
 
 void TCustomControl::FitSurface() {

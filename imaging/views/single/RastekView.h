@@ -139,8 +139,8 @@ class TRastekView : public TRKView {
   // Painting: the image and its background are rendered into a back buffer of the client
   // size, which is copied to the control; the selection outline is drawn over the control.
   void PaintRect(const TRect& Rect);
-  // Renders the background, the image, the selection fill and the grid into a pf24bit
-  // bitmap of the client size; only inside UpdRect (Right and Bottom included) when given.
+  // Renders the background, the image, the selection fill and the grid into a pf24bit or
+  // pf32bit bitmap of the client size; only inside UpdRect (Right and Bottom included) when given.
   // RowTable, when given, holds the bitmap's row starts (rebuilt when it does not match).
   virtual void PaintToEx(TBitmap* Bitmap, TRenderRowPointers* RowTable, const TRect* UpdRect);
   TRKBackgroundStyle BackgroundStyle() const { return background_.Style; }

@@ -167,6 +167,59 @@ TEST_F(RastekViewPaint, WhileLockedPaintFiresOnPaintButCopiesNothing) {
   EXPECT_EQ(view->Canvas()->Pixels(0, 0), clWhite);
 }
 
+// The back buffer has the control's 32-bit format: every case renders there the colours it
+// renders into a 24-bit bitmap, with an opaque fourth byte.
+TEST_F(RastekViewPaint, A32BitBitmapGetsTheColoursOfA24BitOne) {
+  struct Case {
+    double zoom;
+    TRKBackgroundStyle style;
+    bool grid;
+    TRKSelectionOptions fill;
+    TRKPixelFormat format;
+    bool alpha;
+  };
+  const Case cases[] = {
+      {100, rkbsSolid, false, 0, rk24RGB, false},          {12.5, rkbsChessboard, false, 0, rk24RGB, false},
+      {33, rkbsCropShadow, false, rksoFilled, rk24RGB, false}, {800, rkbsSolid, true, rksoMarkOuter, rk24RGB, false},
+      {150, rkbsGradient, false, 0, rk8g, false},          {50, rkbsDiagCross, false, 0, rk24RGB, true},
+  };
+  SetClient(61, 37);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zoom);
+    SetImage(90, 50);
+    TRKBitmap* raster = view->GetRKBitmap();
+    if (c.format != rk24RGB) raster->SetPixelFormat(c.format);
+    if (c.alpha) {
+      TRKBitmap* alpha = raster->GetAlphaChannel();
+      for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 90; ++x) alpha->SetPixels_rk8(x, y, static_cast<std::uint8_t>(x * 3));
+      alpha->Full = false;
+    }
+    view->SetEnableAlphaChannel(c.alpha);
+    view->SetBackgroundStyle(c.style);
+    view->SetDisplayGrid(c.grid);
+    view->SetZoom(c.zoom);
+    view->SelectionBase = rksbBitmap;
+    view->Select(20, 10, 60, 30, rkspReplace);
+    view->SetSelectionOptions(view->SelectionOptions() | c.fill);
+    TBitmap narrow;
+    Render(narrow);
+    TBitmap wide;
+    wide.SetPixelFormat(pf32bit);
+    wide.SetSize(61, 37);
+    view->PaintToEx(&wide, nullptr, nullptr);
+    for (int y = 0; y < 37; ++y) {
+      const auto* p = static_cast<std::uint8_t*>(wide.ScanLine(y));
+      for (int x = 0; x < 61; ++x, p += 4) {
+        ASSERT_EQ(p[2] | (p[1] << 8) | (p[0] << 16), At(narrow, x, y)) << x << ", " << y;
+        ASSERT_EQ(p[3], 255) << x << ", " << y;
+      }
+    }
+    view->DeSelect();
+    view->SetSelectionOptions(view->SelectionOptions() & ~c.fill);
+  }
+}
+
 TEST_F(RastekViewPaint, TheChessboardSizeIsStoredAsGiven) {
   view->SetChessboardStyle(0, fpCross);
   EXPECT_EQ(view->ChessboardSize(), 0);
