@@ -11,6 +11,8 @@ namespace {
 
 // The grid shows from this zoom on, where a pixel is wide enough to leave room for it.
 constexpr double kGridZoom = 400;
+// The bytes of back-buffer rows rendered before they are copied to the control.
+constexpr std::int32_t kBandBytes = 256 * 1024;
 
 // Bytes of a pixel of a bitmap the view paints into: 3 or 4 (the fourth left as it is).
 std::ptrdiff_t PixelBytes(const TBitmap& bitmap) { return bitmap.PixelFormat() == pf32bit ? 4 : 3; }
@@ -74,15 +76,28 @@ void TRastekView::PaintRect(const TRect& Rect) {
     for (std::int32_t r = 0; r < clientHeight; ++r) backRows_.push_back(static_cast<std::uint8_t*>(backBuffer_.ScanLine(r)));
     backDirty_ = true;
   }
-  if (backDirty_) {
-    // The selection fill inverts what lies under it: rendered over a part only, it would
-    // invert the rest of the buffer a second time.
-    const bool wholeOnly = HasSelection && (selectionOptions_ & (rksoFilled | rksoMarkOuter)) != 0;
-    const TRect inclusive{Rect.Left, Rect.Top, Rect.Right - 1, Rect.Bottom - 1};
-    PaintToEx(&backBuffer_, &backRows_, wholeOnly ? nullptr : &inclusive);
-    backDirty_ = false;
+  if (!backDirty_) {
+    CopyToControl(Rect);
+    return;
   }
-  CopyToControl(Rect);
+  backDirty_ = false;
+  // The selection fill inverts what lies under it: rendered over a part only, it would
+  // invert the rest of the buffer a second time.
+  if (HasSelection && (selectionOptions_ & (rksoFilled | rksoMarkOuter)) != 0) {
+    PaintToEx(&backBuffer_, &backRows_, nullptr);
+    CopyToControl(Rect);
+    return;
+  }
+  // Rendered and copied a band of rows at a time, so that the copy reads rows that are
+  // still in the cache.
+  const std::int32_t band = std::max<std::int32_t>(kBandBytes / std::max(clientWidth * 4, 1), 1);
+  const std::int32_t last = std::min(Rect.Bottom, clientHeight);
+  for (std::int32_t top = std::max(Rect.Top, 0); top < last; top += band) {
+    const std::int32_t bottom = std::min(top + band, last);
+    const TRect inclusive{Rect.Left, top, Rect.Right - 1, bottom - 1};
+    PaintToEx(&backBuffer_, &backRows_, &inclusive);
+    CopyToControl(TRect{Rect.Left, top, Rect.Right, bottom});
+  }
 }
 
 void TRastekView::CopyToControl(const TRect& Rect) {
