@@ -95,6 +95,19 @@ class TRastekView : public TRKView {
 
   // Zoom, in per cent.
   void SetZoom(double Value);
+  // The filter that draws the image at zooms other than 100 %. With DelayZoomFilter, the
+  // first ZoomFilterDelayTicks steps of the outline timer after a zoom or a scroll draw
+  // without it, and the filtered picture follows.
+  TResampleFilter ZoomFilter() const { return zoomFilter_; }
+  void SetZoomFilter(TResampleFilter Value);
+  bool DelayZoomFilter = false;
+  std::int32_t ZoomFilterDelayTicks = 4;
+  // Steps of the outline timer after a zoom or a scroll without the selection's outline
+  // (with DelayOutline).
+  std::int32_t OutlineDelayTicks = 2;
+  bool DelayOutline = true;
+  std::int32_t FilterCountdown() const { return filterCountdown_; }
+  std::int32_t OutlineCountdown() const { return outlineCountdown_; }
   virtual void SetZoomNoUpdate(double Value);
   void ZoomAt(std::int32_t X, std::int32_t Y, double Value);
   void Fit();
@@ -320,6 +333,12 @@ class TRastekView : public TRKView {
   };
 
   void Layout();
+  // After a zoom or a scroll: the unfiltered and the outline-free steps start.
+  void StartDelays();
+  // The filter the image is drawn with now.
+  TResampleFilter PaintFilter() const;
+  // One step of the two countdowns, after the outlines are drawn.
+  void CountDown();
   // The back buffer must be rendered again, all of it.
   void MarkForRepaint();
   void RenderBackground(TBitmap& Bitmap, const TRect* UpdRect);
@@ -375,6 +394,9 @@ class TRastekView : public TRKView {
   bool fullRepaint_ = true;
   TRKBackgroundParams background_;
   bool displayGrid_ = false;
+  TResampleFilter zoomFilter_ = rfNone;
+  std::int32_t filterCountdown_ = 0;
+  std::int32_t outlineCountdown_ = 0;
   bool enableAlphaChannel_ = false;
   TRKAxisTables tablesX_;
   TRKAxisTables tablesY_;

@@ -61,14 +61,25 @@ void TRastekView::AniPolyFunc(TObject* Sender, bool Forced) {
       DrawGrips(canvas, poly);
       const bool gesture = ResizeGrip >= 0 || RectangleDrag || CircleDrag || PolygonInProgress || movingRectangle_;
       if (!SelectionMask.IsEmpty() && !gesture) {
-        SelectionMask.DrawOutline(&canvas, OffsetX, OffsetY, PaintWidth, PaintHeight, FirstCol, FirstRow, VisibleCols,
-                                  VisibleRows, AnimationPhase, SelColor1, SelColor2, Zoom);
+        // Right after a zoom or a scroll the picture moves on again soon: no outline yet.
+        if (!(DelayOutline && outlineCountdown_ > 0)) {
+          SelectionMask.DrawOutline(&canvas, OffsetX, OffsetY, PaintWidth, PaintHeight, FirstCol, FirstRow,
+                                    VisibleCols, VisibleRows, AnimationPhase, SelColor1, SelColor2, Zoom);
+        }
       } else {
         DrawDashed(canvas, poly);
       }
     }
   }
   UpdateAnimationTimer();
+  CountDown();
+}
+
+void TRastekView::CountDown() {
+  if (outlineCountdown_ > 0) --outlineCountdown_;
+  if (filterCountdown_ <= 0) return;
+  // The last unfiltered step: the filtered picture is drawn now.
+  if (--filterCountdown_ == 0) Update();
 }
 
 void TRastekView::DrawGrips(TCanvas& Canvas, const TRKAnimPoly& Poly) {
@@ -121,7 +132,8 @@ void TRastekView::DrawDashed(TCanvas& Canvas, const TRKAnimPoly& Poly) {
 }
 
 void TRastekView::UpdateAnimationTimer() {
-  // Marching needs an outline to march.
-  const bool needed = selPoly_.Visible && selPoly_.Animated && !selPoly_.Points.empty();
+  // Marching needs an outline to march; a countdown needs its steps.
+  const bool needed = (selPoly_.Visible && selPoly_.Animated && !selPoly_.Points.empty()) || filterCountdown_ != 0 ||
+                      outlineCountdown_ != 0;
   if (animationTimer_->Enabled() != needed) animationTimer_->SetEnabled(needed);
 }

@@ -82,8 +82,9 @@ void TRastekView::PaintRect(const TRect& Rect) {
   }
   backDirty_ = false;
   // The selection fill inverts what lies under it: rendered over a part only, it would
-  // invert the rest of the buffer a second time.
-  if (HasSelection && (selectionOptions_ & (rksoFilled | rksoMarkOuter)) != 0) {
+  // invert the rest of the buffer a second time. A filter scales the whole visible part
+  // at each call, so it is called once.
+  if ((HasSelection && (selectionOptions_ & (rksoFilled | rksoMarkOuter)) != 0) || PaintFilter() != rfNone) {
     PaintToEx(&backBuffer_, &backRows_, nullptr);
     CopyToControl(Rect);
     return;
@@ -152,10 +153,14 @@ void TRastekView::PaintToEx(TBitmap* Bitmap, TRenderRowPointers* RowTable, const
     TRenderRowPointers ownRows;
     RenderToTBitmap(raster_.get(), Bitmap, RowTable ? *RowTable : ownRows, columns, rows, &area, OffsetX, OffsetY,
                     PaintWidth, PaintHeight, FirstCol, FirstRow, VisibleCols, VisibleRows, enableAlphaChannel_,
-                    background_.Style == rkbsSolid, 255, rfNone, true);
+                    background_.Style == rkbsSolid, 255, PaintFilter(), true);
   }
   PaintSelection(*Bitmap);
   PaintGrid(*Bitmap, area);
+}
+
+TResampleFilter TRastekView::PaintFilter() const {
+  return filterCountdown_ <= 0 && Zoom != 100 ? zoomFilter_ : rfNone;
 }
 
 void TRastekView::RenderBackground(TBitmap& Bitmap, const TRect* UpdRect) {
