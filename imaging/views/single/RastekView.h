@@ -250,6 +250,14 @@ class TRastekView : public TRKView {
   // animated ones march a step first.
   void AniPolyFunc(TObject* Sender, bool Forced);
   TTimer* AnimationTimer() const { return animationTimer_; }
+  // The selection's events, each fired (with the view as sender) only when assigned: a
+  // change is about to begin, is under way, or has ended.
+  TNotifyEvent OnBeforeSelectionChange;
+  TNotifyEvent OnSelectionChanging;
+  TNotifyEvent OnSelectionChange;
+  void DoBeforeSelectionChange();
+  void DoSelectionChanging();
+  void DoSelectionChange();
 
   // Gesture state, kept by the mouse handling.
   bool PolygonInProgress = false;

@@ -1,6 +1,8 @@
 // Selecting in the single-image view: rectangles, ellipses, free polygons and the magic
 // wand on the outline and the mask, resizing by the grips, moving, and the marching outline.
 
+#include <vector>
+
 #include "platform/ui/ExtCtrls.h"
 #include "tests/imaging/views/ViewFixture.h"
 
@@ -225,6 +227,24 @@ TEST_F(RastekViewSelect, AGripIsDrawnAtEachCornerAndSideOfARectangle) {
   } grips[] = {{20, 20, -2, -2}, {60, 40, 1, 1}, {40, 20, 0, -2}, {20, 30, -2, 0}};
   for (const auto& g : grips) {
     EXPECT_EQ(canvas.Pixels(view->XBmp2Scr(g.x) + g.dx, view->YBmp2Scr(g.y) + g.dy), clRed) << g.x << ", " << g.y;
+  }
+}
+
+TEST_F(RastekViewSelect, EachSelectionEventFiresItsOwnHandlerWithTheView) {
+  struct Event {
+    TNotifyEvent TRastekView::*handler;
+    void (TRastekView::*fire)();
+  };
+  const Event events[] = {{&TRastekView::OnBeforeSelectionChange, &TRastekView::DoBeforeSelectionChange},
+                          {&TRastekView::OnSelectionChanging, &TRastekView::DoSelectionChanging},
+                          {&TRastekView::OnSelectionChange, &TRastekView::DoSelectionChange}};
+  for (const Event& fired : events) {
+    (view->*fired.fire)();  // unassigned: nothing happens
+    std::vector<TObject*> senders;
+    view->*fired.handler = [&](TObject* sender) { senders.push_back(sender); };
+    for (const Event& e : events) (view->*e.fire)();
+    EXPECT_EQ(senders, std::vector<TObject*>{view});
+    view->*fired.handler = nullptr;
   }
 }
 
