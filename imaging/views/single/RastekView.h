@@ -249,6 +249,21 @@ class TRastekView : public TRKView {
   // Draws every visible outline (and the grips) on the control; from the timer the
   // animated ones march a step first.
   void AniPolyFunc(TObject* Sender, bool Forced);
+  // Outlines of the view's own beside the selection's, drawn and marched with it. The view
+  // owns them; the selection's outline is the first of the list.
+  TRKAnimPoly* AnimPolygonNew(TColor Color1, TColor Color2, bool Animated, bool Sizeable);
+  void AnimPolygonDel(TRKAnimPoly* Poly);
+  void AnimPolygonClear(TRKAnimPoly* Poly);
+  void AnimPolygonAddPt(TRKAnimPoly* Poly, std::int32_t X, std::int32_t Y);
+  void AnimPolygonAddPtEx(TRKAnimPoly* Poly, std::int32_t X, std::int32_t Y);
+  void AnimPolygonAddBreak(TRKAnimPoly* Poly);
+  void AnimPolygonRemoveLast(TRKAnimPoly* Poly);
+  void AnimPolygonRemoveLastPoint(TRKAnimPoly* Poly);
+  void AnimPolygonMove(TRKAnimPoly* Poly, std::int32_t DX, std::int32_t DY, std::int32_t Width, std::int32_t Height,
+                       bool Cut);
+  std::size_t AnimPolygonCount() const { return polygons_.size(); }
+  TRKAnimPoly* AnimPolygon(std::size_t Index) const { return polygons_[Index]; }
+  TRKAnimPoly* SelectionPolygon() { return &selPoly_; }
   TTimer* AnimationTimer() const { return animationTimer_; }
   // The selection's events, each fired (with the view as sender) only when assigned: a
   // change is about to begin, is under way, or has ended.
@@ -390,6 +405,9 @@ class TRastekView : public TRKView {
   std::unique_ptr<TBitmap> frameworkBitmap_;
   std::unique_ptr<TRKBitmap> raster_;
   TRKAnimPoly selPoly_;
+  // Every outline in drawing order, the selection's first; the others are owned here.
+  std::vector<TRKAnimPoly*> polygons_{&selPoly_};
+  std::vector<std::unique_ptr<TRKAnimPoly>> ownPolygons_;
   TTimer* animationTimer_ = nullptr;
   std::unique_ptr<TRKTransitionEffects> transition_;
   TRKSelectionOptions selectionOptions_ = rksoAnimated | rksoSizeable | rksoMoveable | rksoCanScroll;
