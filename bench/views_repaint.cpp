@@ -5,8 +5,8 @@
 // and 800 %. Two cases per zoom:
 // - repaint: scrolled to the middle, one iteration of ours is the view's Update (layout,
 //   bars, lookup tables) and the repaint it asks for: the view renders background and image
-//   into its 24-bit back buffer, copies that onto the control's surface and the window shows
-//   it;
+//   into its back buffer (of the surface's 32-bit format), copies that onto the control's
+//   surface and the window shows it;
 // - pan: one iteration scrolls the view by 48 x 32 client pixels (back and forth across
 //   the middle of the image), which renders and shows the new part at once.
 // One iteration of the peer is a repaint of a widget whose paint event draws the same source

@@ -66,15 +66,15 @@ class CustomControlWidget : public QWidget {
     const QPoint origin = control_->ClientOrigin();
     const QImage image = ImageOverBitmap(control_->surface_);
     if (!image.isNull()) {
-      // The surface's rows lie bottom-up: drawn through a flip, without copying them.
+      // The surface's rows lie bottom-up. Drawn one row at a time, each is a plain copy;
+      // drawn through a flip, every pixel would be stepped to one by one.
       const QRect target = event->rect().intersected(QRect(origin, image.size()));
       const QRect source = target.translated(-origin);
-      painter.save();
-      painter.translate(origin.x(), origin.y() + image.height());
-      painter.scale(1, -1);
-      const QRect flipped(source.left(), image.height() - 1 - source.bottom(), source.width(), source.height());
-      painter.drawImage(flipped, image, flipped);
-      painter.restore();
+      for (int y = source.top(); y <= source.bottom(); ++y) {
+        const QImage row(image.constScanLine(image.height() - 1 - y), image.width(), 1, image.bytesPerLine(),
+                         image.format());
+        painter.drawImage(QPoint(target.left(), origin.y() + y), row, QRect(source.left(), 0, source.width(), 1));
+      }
     }
     PaintFrame(painter, origin);
   }
@@ -151,7 +151,9 @@ void TCustomControl::Update() {
   // Paints on the surface even while the window is not exposed, so that the surface is
   // current whenever the call returns.
   PaintMarked();
-  if (Widget()) Widget()->repaint();
+  // Only the client area shows the surface: the bars and the edge around it are left to
+  // repaint themselves when they change.
+  if (Widget()) Widget()->repaint(QRect(ClientOrigin(), QSize(ClientWidth(), ClientHeight())));
 }
 
 void TCustomControl::FitSurface() {

@@ -70,7 +70,8 @@ class TRKMask : public TObject {
   void DrawOutline(TCanvas* Canvas, std::int32_t OffsetX, std::int32_t OffsetY, std::int32_t DestWidth,
                    std::int32_t DestHeight, std::int32_t SrcX, std::int32_t SrcY, std::int32_t SrcWidth,
                    std::int32_t SrcHeight, std::int32_t Phase, TColor Color1, TColor Color2, double Zoom);
-  // Paints every other pixel of every other row outside the selection white (pf24bit).
+  // Paints every other pixel of every other row outside the selection white (pf24bit or
+  // pf32bit).
   void DrawOuter(TBitmap* Bitmap, std::int32_t OffsetX, std::int32_t OffsetY, std::int32_t DestWidth,
                  std::int32_t DestHeight, std::int32_t SrcX, std::int32_t SrcY, std::int32_t SrcWidth,
                  std::int32_t SrcHeight);

@@ -120,7 +120,10 @@ void TRKMask::DrawOuter(TBitmap* Bitmap, std::int32_t OffsetX, std::int32_t Offs
                         std::int32_t DestHeight, std::int32_t SrcX, std::int32_t SrcY, std::int32_t SrcWidth,
                         std::int32_t SrcHeight) {
   const TScaling s(DestWidth, DestHeight, SrcX, SrcY, SrcWidth, SrcHeight);
-  if (!Bitmap || Bitmap->PixelFormat() != pf24bit || !Bits || IsEmpty() || BitsPerPixel != 1 || !s.Usable()) return;
+  if (!Bitmap || (Bitmap->PixelFormat() != pf24bit && Bitmap->PixelFormat() != pf32bit) || !Bits || IsEmpty() ||
+      BitsPerPixel != 1 || !s.Usable())
+    return;
+  const std::int64_t bytes = Bitmap->PixelFormat() == pf32bit ? 4 : 3;
   ScaleIntoCache(s);
   const std::int64_t dy0 = std::max<std::int64_t>((-std::int64_t{SrcY} * (1 << kFixedShift)) / s.ystep, 0);
   const std::int64_t dy1 = std::min<std::int64_t>(
@@ -135,7 +138,7 @@ void TRKMask::DrawOuter(TBitmap* Bitmap, std::int32_t OffsetX, std::int32_t Offs
     for (std::int64_t dx = dx0 + (dx0 & 1); dx <= dx1; dx += 2) {
       const std::int64_t x = OffsetX + dx;
       if (x < 0 || x >= Bitmap->Width() || CacheBit(static_cast<std::int32_t>(dx), static_cast<std::int32_t>(dy))) continue;
-      row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = kWhite;
+      row[bytes * x] = row[bytes * x + 1] = row[bytes * x + 2] = kWhite;
     }
   }
 }

@@ -36,8 +36,9 @@ std::int32_t RenderBandHeight(std::int32_t MemoryThreshold, std::int32_t dxDst, 
 void RenderToCanvas(TRKBitmap* Image, TCanvas* ACanvas, std::int32_t xDst, std::int32_t yDst, std::int32_t dxDst,
                     std::int32_t dyDst, TResampleFilter Filter, double Gamma);
 
-// Draws the source rectangle into the destination rectangle of a pf24bit bitmap, only
-// inside UpdRect (Right and Bottom included; null for no limit). Every pixel format shows
+// Draws the source rectangle into the destination rectangle of a pf24bit bitmap, or of a
+// pf32bit one with the fourth byte of every pixel drawn 255, only inside UpdRect (Right and
+// Bottom included; null for no limit). Every pixel format shows
 // as RGB (1 bit as black and white). With EnableAlpha an alpha channel that is not Full
 // blends the pixels over what lies there, Transparency (0 .. 255) blends every pixel.
 // Empty tables are built here and handed back unless FreeTables; filled ones are used as

@@ -7,6 +7,85 @@
 #include "imaging/model/support/PixelFunctions.h"
 #include "imaging/processing/geometry/FilteredResample.h"
 #include "imaging/processing/geometry/OneBitReduce.h"
+#include "platform/gfx/Bitmap.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace {
+
+constexpr std::uint32_t kOpaque = 0xFF000000u;
+
+std::uint32_t LoadBgr(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | kOpaque;
+}
+
+// Four pixels at a time from three little-endian words: b g r b | g r b g | r b g r.
+void WidenBgrRowPortable(const std::uint8_t* In, std::uint8_t* Out, std::int32_t Count) {
+  std::int32_t i = 0;
+  for (; i + 4 <= Count; i += 4, In += 12, Out += 16) {
+    std::uint32_t w[3];
+    std::memcpy(w, In, sizeof w);
+    const std::uint32_t p[4] = {w[0] | kOpaque, (w[0] >> 24) | (w[1] << 8) | kOpaque,
+                                (w[1] >> 16) | (w[2] << 16) | kOpaque, (w[2] >> 8) | kOpaque};
+    std::memcpy(Out, p, sizeof p);
+  }
+  for (; i < Count; ++i, In += 3, Out += 4) {
+    const std::uint32_t p = LoadBgr(In);
+    std::memcpy(Out, &p, sizeof p);
+  }
+}
+
+#if defined(__x86_64__)
+// Sixteen pixels at a time: three 16-byte loads, each group of 12 bytes spread over 16 by a
+// byte shuffle. Showing a picture widens every row of it, so this is worth its few lines.
+__attribute__((target("ssse3"))) void WidenBgrRowShuffled(const std::uint8_t* In, std::uint8_t* Out,
+                                                          std::int32_t Count) {
+  const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m128i opaque = _mm_set1_epi32(static_cast<int>(kOpaque));
+  std::int32_t i = 0;
+  for (; i + 16 <= Count; i += 16, In += 48, Out += 64) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(In));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(In + 16));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(In + 32));
+    const __m128i groups[4] = {a, _mm_alignr_epi8(b, a, 12), _mm_alignr_epi8(c, b, 8), _mm_srli_si128(c, 4)};
+    for (int k = 0; k < 4; ++k) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + 16 * k), _mm_or_si128(_mm_shuffle_epi8(groups[k], spread), opaque));
+    }
+  }
+  WidenBgrRowPortable(In, Out, Count - i);
+}
+#endif
+
+}  // namespace
+
+int RenderPixelBytes(const TBitmap& Bitmap) {
+  switch (Bitmap.PixelFormat()) {
+    case pf24bit: return 3;
+    case pf32bit: return 4;
+    default: return 0;
+  }
+}
+
+void WidenBgrRow(const std::uint8_t* In, std::uint8_t* Out, std::int32_t Count) {
+#if defined(__x86_64__)
+  static const bool shuffles = __builtin_cpu_supports("ssse3");
+  if (shuffles) {
+    WidenBgrRowShuffled(In, Out, Count);
+    return;
+  }
+#endif
+  WidenBgrRowPortable(In, Out, Count);
+}
+
+void GatherBgrToBgra(const std::uint8_t* Row, const std::int32_t* Columns, std::int32_t Count, std::uint8_t* Out) {
+  for (std::int32_t i = 0; i < Count; ++i, Out += 4) {
+    const std::uint32_t p = LoadBgr(Row + static_cast<std::ptrdiff_t>(Columns[i]) * 3);
+    std::memcpy(Out, &p, sizeof p);
+  }
+}
 
 bool ClampSourceRect(TRKBitmap& Image, SourceRect& Rect) {
   if (Image.PixelFormat == rknull || Image.Width <= 0 || Image.Height <= 0) return false;

@@ -10,6 +10,7 @@
 #include "imaging/model/support/RGB.h"
 #include "imaging/processing/rendering/RasterRendering.h"
 
+class TBitmap;
 class TRKBitmap;
 
 // One destination pixel per source pixel, in 14-bit fixed point.
@@ -27,6 +28,15 @@ std::int64_t RenderStep(std::int32_t SourceExtent, std::int32_t DestExtent);
 // SourceOrigin, cut to 0 .. SourceLimit - 1.
 TRenderLookup BuildLookup(std::int32_t First, std::int32_t Last, std::int32_t DestOrigin, std::int64_t Step,
                           std::int32_t SourceOrigin, std::int32_t SourceLimit);
+
+// Bytes per pixel of a bitmap the renderers draw into: 3 for pf24bit, 4 for pf32bit (its
+// fourth byte written 255, as a screen surface wants it), 0 for any other format.
+int RenderPixelBytes(const TBitmap& Bitmap);
+// Blue-green-red pixels to 4-byte ones with the fourth byte 255.
+void WidenBgrRow(const std::uint8_t* In, std::uint8_t* Out, std::int32_t Count);
+// The pixels of the given source columns of a blue-green-red row, as 4-byte pixels with the
+// fourth byte 255.
+void GatherBgrToBgra(const std::uint8_t* Row, const std::int32_t* Columns, std::int32_t Count, std::uint8_t* Out);
 
 // The colours of pixels of a row of the image, as 3 bytes blue, green, red each: 1 bit as
 // black and white whatever the palette, rk8p through the palette, grey bytes (the high byte

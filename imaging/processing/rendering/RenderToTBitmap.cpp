@@ -54,7 +54,8 @@ void DrawDirect(TRKBitmap* Image, TBitmap* ABitmap, TRenderRowPointers& RowPoint
                 TRenderLookup& Rows, const TRect* UpdRect, std::int32_t xDst, std::int32_t yDst, std::int32_t dxDst,
                 std::int32_t dyDst, const SourceRect& Src, bool EnableAlpha, bool SolidBackground, std::int32_t Transparency,
                 bool FreeTables) {
-  if (dxDst <= 0 || dyDst <= 0 || ABitmap->PixelFormat() != pf24bit || ABitmap->Empty()) return;
+  const int bpp = RenderPixelBytes(*ABitmap);
+  if (dxDst <= 0 || dyDst <= 0 || bpp == 0 || ABitmap->Empty()) return;
   const std::int32_t transparency = std::clamp(Transparency, 0, 255);
   TRKBitmap* alpha = nullptr;
   if (EnableAlpha && Image->GetHasAlphaChannel()) {
@@ -87,33 +88,50 @@ void DrawDirect(TRKBitmap* Image, TBitmap* ABitmap, TRenderRowPointers& RowPoint
            area.y1, area.y2, Image->Height);
 
   const std::int32_t count = area.x2 - area.x1 + 1;
-  const auto spanBytes = static_cast<std::size_t>(count) * 3;
+  const auto spanBytes = static_cast<std::size_t>(count) * bpp;
+  const auto leftBytes = static_cast<std::ptrdiff_t>(area.x1) * bpp;
   // At scale 1 the columns run on one by one, and a span of pixels is one copy.
   const bool contiguous = columns.back() - columns.front() == count - 1;
   const bool repeatRows = SolidBackground && (Image->PixelFormat == rk1g || Image->PixelFormat == rk24RGB);
   const SourceColors colors(*Image);
-  std::vector<std::uint8_t> scratch(spanBytes);
+  // Colours are read as 3 bytes a pixel; into a 4-byte target they pass through here.
+  std::vector<std::uint8_t> scratch(static_cast<std::size_t>(count) * 3);
   for (std::int32_t y = area.y1; y <= area.y2; ++y) {
     const std::int32_t sy = rows[static_cast<std::size_t>(y - area.y1)];
-    std::uint8_t* out = (*pointers)[static_cast<std::size_t>(y)] + static_cast<std::ptrdiff_t>(area.x1) * 3;
+    std::uint8_t* out = (*pointers)[static_cast<std::size_t>(y)] + leftBytes;
     if (repeatRows && y > area.y1 && sy == rows[static_cast<std::size_t>(y - area.y1 - 1)]) {
-      std::memcpy(out, (*pointers)[static_cast<std::size_t>(y - 1)] + static_cast<std::ptrdiff_t>(area.x1) * 3, spanBytes);
+      std::memcpy(out, (*pointers)[static_cast<std::size_t>(y - 1)] + leftBytes, spanBytes);
       continue;
     }
     const std::uint8_t* in = Image->GetScanLine(sy);
-    if (plainCopy && contiguous) {
-      std::memcpy(out, in + static_cast<std::ptrdiff_t>(columns.front()) * 3, spanBytes);
+    if (plainCopy) {
+      const std::uint8_t* first = in + static_cast<std::ptrdiff_t>(columns.front()) * 3;
+      if (contiguous && bpp == 3)
+        std::memcpy(out, first, spanBytes);
+      else if (contiguous)
+        WidenBgrRow(first, out, count);
+      else if (bpp == 4)
+        GatherBgrToBgra(in, columns.data(), count, out);
+      else
+        colors.Read(in, columns.data(), count, out);
       continue;
     }
-    colors.Read(in, columns.data(), count, opaque ? out : scratch.data());
-    if (opaque) continue;
+    const bool direct = opaque && bpp == 3;
+    colors.Read(in, columns.data(), count, direct ? out : scratch.data());
+    if (direct) continue;
+    if (opaque) {
+      WidenBgrRow(scratch.data(), out, count);
+      continue;
+    }
     const std::uint8_t* alphaRow = alpha ? alpha->GetScanLine(sy) : nullptr;
     for (std::int32_t i = 0; i < count; ++i) {
       const std::int32_t a = alphaRow ? std::min<std::int32_t>(transparency, alphaRow[columns[static_cast<std::size_t>(i)]]) : transparency;
+      std::uint8_t* pixel = out + static_cast<std::ptrdiff_t>(i) * bpp;
       for (std::int32_t k = 0; k < 3; ++k) {
-        const std::int32_t d = out[3 * i + k];
-        out[3 * i + k] = static_cast<std::uint8_t>(d + ((a * (scratch[3 * static_cast<std::size_t>(i) + k] - d)) >> 8));
+        const std::int32_t d = pixel[k];
+        pixel[k] = static_cast<std::uint8_t>(d + ((a * (scratch[3 * static_cast<std::size_t>(i) + k] - d)) >> 8));
       }
+      if (bpp == 4) pixel[3] = 255;
     }
   }
 }

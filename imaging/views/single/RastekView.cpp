@@ -41,7 +41,8 @@ TRastekView::TRastekView(TComponent* Owner) : TRKView(Owner) {
   SetMessageHandler(WM_SIZE, [this](TMessage&) { Update(); });
   SetMessageHandler(WM_HSCROLL, [this](TMessage& m) { ScrollMessage(SB_HORZ, m); });
   SetMessageHandler(WM_VSCROLL, [this](TMessage& m) { ScrollMessage(SB_VERT, m); });
-  backBuffer_.SetPixelFormat(pf24bit);
+  // The control's surface format, so that showing the buffer copies rows as they are.
+  backBuffer_.SetPixelFormat(pf32bit);
   selPoly_.Animated = true;
   selPoly_.Sizeable = true;
   animationTimer_ = new TTimer(this);

@@ -134,6 +134,19 @@ class TRastekView : public TRKView {
 
   // Zoom, in per cent.
   void SetZoom(double Value);
+  // The filter that draws the image at zooms other than 100 %. With DelayZoomFilter, the
+  // first ZoomFilterDelayTicks steps of the outline timer after a zoom or a scroll draw
+  // without it, and the filtered picture follows.
+  TResampleFilter ZoomFilter() const { return zoomFilter_; }
+  void SetZoomFilter(TResampleFilter Value);
+  bool DelayZoomFilter = false;
+  std::int32_t ZoomFilterDelayTicks = 4;
+  // Steps of the outline timer after a zoom or a scroll without the selection's outline
+  // (with DelayOutline).
+  std::int32_t OutlineDelayTicks = 2;
+  bool DelayOutline = true;
+  std::int32_t FilterCountdown() const { return filterCountdown_; }
+  std::int32_t OutlineCountdown() const { return outlineCountdown_; }
   virtual void SetZoomNoUpdate(double Value);
   void ZoomAt(std::int32_t X, std::int32_t Y, double Value);
   void Fit();
@@ -178,8 +191,8 @@ class TRastekView : public TRKView {
   // Painting: the image and its background are rendered into a back buffer of the client
   // size, which is copied to the control; the selection outline is drawn over the control.
   void PaintRect(const TRect& Rect);
-  // Renders the background, the image, the selection fill and the grid into a pf24bit
-  // bitmap of the client size; only inside UpdRect (Right and Bottom included) when given.
+  // Renders the background, the image, the selection fill and the grid into a pf24bit or
+  // pf32bit bitmap of the client size; only inside UpdRect (Right and Bottom included) when given.
   // RowTable, when given, holds the bitmap's row starts (rebuilt when it does not match).
   virtual void PaintToEx(TBitmap* Bitmap, TRenderRowPointers* RowTable, const TRect* UpdRect);
   TRKBackgroundStyle BackgroundStyle() const { return background_.Style; }
@@ -275,7 +288,30 @@ class TRastekView : public TRKView {
   // Draws every visible outline (and the grips) on the control; from the timer the
   // animated ones march a step first.
   void AniPolyFunc(TObject* Sender, bool Forced);
+  // Outlines of the view's own beside the selection's, drawn and marched with it. The view
+  // owns them; the selection's outline is the first of the list.
+  TRKAnimPoly* AnimPolygonNew(TColor Color1, TColor Color2, bool Animated, bool Sizeable);
+  void AnimPolygonDel(TRKAnimPoly* Poly);
+  void AnimPolygonClear(TRKAnimPoly* Poly);
+  void AnimPolygonAddPt(TRKAnimPoly* Poly, std::int32_t X, std::int32_t Y);
+  void AnimPolygonAddPtEx(TRKAnimPoly* Poly, std::int32_t X, std::int32_t Y);
+  void AnimPolygonAddBreak(TRKAnimPoly* Poly);
+  void AnimPolygonRemoveLast(TRKAnimPoly* Poly);
+  void AnimPolygonRemoveLastPoint(TRKAnimPoly* Poly);
+  void AnimPolygonMove(TRKAnimPoly* Poly, std::int32_t DX, std::int32_t DY, std::int32_t Width, std::int32_t Height,
+                       bool Cut);
+  std::size_t AnimPolygonCount() const { return polygons_.size(); }
+  TRKAnimPoly* AnimPolygon(std::size_t Index) const { return polygons_[Index]; }
+  TRKAnimPoly* SelectionPolygon() { return &selPoly_; }
   TTimer* AnimationTimer() const { return animationTimer_; }
+  // The selection's events, each fired (with the view as sender) only when assigned: a
+  // change is about to begin, is under way, or has ended.
+  TNotifyEvent OnBeforeSelectionChange;
+  TNotifyEvent OnSelectionChanging;
+  TNotifyEvent OnSelectionChange;
+  void DoBeforeSelectionChange();
+  void DoSelectionChanging();
+  void DoSelectionChange();
 
   // Mouse and keyboard.
   TRKMouseInteract GetMouseInteract() const { return mouseInteract_; }
@@ -311,12 +347,6 @@ class TRastekView : public TRKView {
   bool ForceAltKey = false;
   TNotifyEvent OnMouseInSel;
   TRKMouseInResizingGripEvent OnMouseInResizingGrip;
-  TNotifyEvent OnBeforeSelectionChange;
-  TNotifyEvent OnSelectionChanging;
-  TNotifyEvent OnSelectionChange;
-  void DoBeforeSelectionChange();
-  void DoSelectionChanging();
-  void DoSelectionChange();
 
   // Layers: index 0 is the bottom one; the current layer's raster is the view's raster.
   std::int32_t GetLayersCount() const;
@@ -426,6 +456,12 @@ class TRastekView : public TRKView {
   };
 
   void Layout();
+  // After a zoom or a scroll: the unfiltered and the outline-free steps start.
+  void StartDelays();
+  // The filter the image is drawn with now.
+  TResampleFilter PaintFilter() const;
+  // One step of the two countdowns, after the outlines are drawn.
+  void CountDown();
   // The back buffer must be rendered again, all of it.
   void MarkForRepaint();
   void RenderBackground(TBitmap& Bitmap, const TRect* UpdRect);
@@ -511,6 +547,9 @@ class TRastekView : public TRKView {
   std::unique_ptr<TBitmap> frameworkBitmap_;
   std::unique_ptr<TRKBitmap> raster_;
   TRKAnimPoly selPoly_;
+  // Every outline in drawing order, the selection's first; the others are owned here.
+  std::vector<TRKAnimPoly*> polygons_{&selPoly_};
+  std::vector<std::unique_ptr<TRKAnimPoly>> ownPolygons_;
   TTimer* animationTimer_ = nullptr;
   std::unique_ptr<TRKTransitionEffects> transition_;
   TRKSelectionOptions selectionOptions_ = rksoAnimated | rksoSizeable | rksoMoveable | rksoCanScroll;
@@ -523,6 +562,9 @@ class TRastekView : public TRKView {
   bool fullRepaint_ = true;
   TRKBackgroundParams background_;
   bool displayGrid_ = false;
+  TResampleFilter zoomFilter_ = rfNone;
+  std::int32_t filterCountdown_ = 0;
+  std::int32_t outlineCountdown_ = 0;
   bool enableAlphaChannel_ = false;
   TRKAxisTables tablesX_;
   TRKAxisTables tablesY_;

@@ -71,18 +71,6 @@ void TRastekView::SetMouseInteract(TRKMouseInteract Value) {
   mouseInteract_ = Value;
 }
 
-void TRastekView::DoBeforeSelectionChange() {
-  if (OnBeforeSelectionChange) OnBeforeSelectionChange(this);
-}
-
-void TRastekView::DoSelectionChanging() {
-  if (OnSelectionChanging) OnSelectionChanging(this);
-}
-
-void TRastekView::DoSelectionChange() {
-  if (OnSelectionChange) OnSelectionChange(this);
-}
-
 bool TRastekView::Captured() const { return gesture_.buttonHeld || (GetCapture() != nullptr && GetCapture() == Handle()); }
 
 void TRastekView::ClampToPaintedArea(std::int32_t& X, std::int32_t& Y) const {

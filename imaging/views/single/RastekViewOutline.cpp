@@ -45,35 +45,51 @@ class DashPen {
   std::int32_t counter_ = 0;
 };
 
+bool IsRectangle(const TRKAnimPoly& Poly) {
+  return _IsRectangle(Poly.Points.data(), static_cast<std::int32_t>(Poly.Points.size()));
+}
+
 }  // namespace
 
 void TRastekView::AniPolyFunc(TObject* Sender, bool Forced) {
   if (HasParentWindow()) {
-    TRKAnimPoly& poly = selPoly_;
     const bool dragging = PolygonInProgress || RectangleDrag || CircleDrag || ResizeGrip >= 0 || MoveGrip >= 0;
-    if (poly.Visible && poly.Animated && !dragging && Sender == animationTimer_) {
-      poly.Phase = (poly.Phase + 1) % kPhaseCount;
-      ++AnimationPhase;
-    }
     TCanvas& canvas = *Canvas();
     // While a drag scrolls the view the outline is drawn once the scrolling step is done.
     const bool skip = PaintLock > 0 || autoScrolling_ || (Forced && canvas.LockCount() > 0);
-    if (poly.Visible && !skip) {
-      DrawGrips(canvas, poly);
+    for (TRKAnimPoly* poly : polygons_) {
+      if (!poly->Visible) continue;
+      if (poly->Animated && !dragging && Sender == animationTimer_) {
+        poly->Phase = (poly->Phase + 1) % kPhaseCount;
+        ++AnimationPhase;
+      }
+      if (skip) continue;
+      DrawGrips(canvas, *poly);
       const bool gesture = ResizeGrip >= 0 || RectangleDrag || CircleDrag || PolygonInProgress || movingRectangle_;
-      if (!SelectionMask.IsEmpty() && !gesture) {
-        SelectionMask.DrawOutline(&canvas, OffsetX, OffsetY, PaintWidth, PaintHeight, FirstCol, FirstRow, VisibleCols,
-                                  VisibleRows, AnimationPhase, SelColor1, SelColor2, Zoom);
+      if (poly == &selPoly_ && !SelectionMask.IsEmpty() && !gesture) {
+        // Right after a zoom or a scroll the picture moves on again soon: no outline yet.
+        if (!(DelayOutline && outlineCountdown_ > 0)) {
+          SelectionMask.DrawOutline(&canvas, OffsetX, OffsetY, PaintWidth, PaintHeight, FirstCol, FirstRow,
+                                    VisibleCols, VisibleRows, AnimationPhase, SelColor1, SelColor2, Zoom);
+        }
       } else {
-        DrawDashed(canvas, poly);
+        DrawDashed(canvas, *poly);
       }
     }
   }
   UpdateAnimationTimer();
+  CountDown();
+}
+
+void TRastekView::CountDown() {
+  if (outlineCountdown_ > 0) --outlineCountdown_;
+  if (filterCountdown_ <= 0) return;
+  // The last unfiltered step: the filtered picture is drawn now.
+  if (--filterCountdown_ == 0) Update();
 }
 
 void TRastekView::DrawGrips(TCanvas& Canvas, const TRKAnimPoly& Poly) {
-  if (!Poly.Sizeable || RectangleDrag || MoveGrip >= 0 || !_IsRectangle(Poly.Points.data(), GetPolySelCount())) return;
+  if (!Poly.Sizeable || RectangleDrag || MoveGrip >= 0 || !IsRectangle(Poly)) return;
   Canvas.Brush.Color = GripBrushColor;
   Canvas.Brush.Style = GripBrushStyle;
   Canvas.Pen.Color = GripPenColor;
@@ -96,7 +112,7 @@ void TRastekView::DrawDashed(TCanvas& Canvas, const TRKAnimPoly& Poly) {
   if (!surface.Valid() || surface.BitCount != 32) return;
   DashPen pen(surface, Poly.Color1, Poly.Color2, Poly.Phase);
   const auto client = [this](const TPoint& p) { return TPoint{XBmp2Scr(p.x), YBmp2Scr(p.y)}; };
-  if (_IsRectangle(Poly.Points.data(), GetPolySelCount())) {
+  if (IsRectangle(Poly)) {
     const TPoint a = client(TPoint{Poly.X1, Poly.Y1});
     const TPoint b = client(TPoint{Poly.X2, Poly.Y2});
     const TPoint topLeft{a.x, a.y}, topRight{b.x - 1, a.y}, bottomRight{b.x - 1, b.y - 1}, bottomLeft{a.x, b.y - 1};
@@ -122,7 +138,10 @@ void TRastekView::DrawDashed(TCanvas& Canvas, const TRKAnimPoly& Poly) {
 }
 
 void TRastekView::UpdateAnimationTimer() {
-  // Marching needs an outline to march.
-  const bool needed = selPoly_.Visible && selPoly_.Animated && !selPoly_.Points.empty();
+  // Marching needs an outline to march; a countdown needs its steps.
+  const bool marching = std::any_of(polygons_.begin(), polygons_.end(), [](const TRKAnimPoly* p) {
+    return p->Visible && p->Animated && !p->Points.empty();
+  });
+  const bool needed = marching || filterCountdown_ != 0 || outlineCountdown_ != 0;
   if (animationTimer_->Enabled() != needed) animationTimer_->SetEnabled(needed);
 }

@@ -11,39 +11,32 @@ namespace {
 
 // The grid shows from this zoom on, where a pixel is wide enough to leave room for it.
 constexpr double kGridZoom = 400;
+// The bytes of back-buffer rows rendered before they are copied to the control.
+constexpr std::int32_t kBandBytes = 256 * 1024;
 
-// Every byte of the 24-bit pixels from x1 to x2 - 1 of a row, inverted as a NOT pen does.
+// Bytes of a pixel of a bitmap the view paints into: 3 or 4 (the fourth left as it is).
+std::ptrdiff_t PixelBytes(const TBitmap& bitmap) { return bitmap.PixelFormat() == pf32bit ? 4 : 3; }
+
+void InvertPixel(std::uint8_t* p) {
+  for (int k = 0; k < 3; ++k) p[k] = static_cast<std::uint8_t>(~p[k]);
+}
+
+// The colour bytes of the pixels from x1 to x2 - 1 of a row, inverted as a NOT pen does.
 void InvertSpan(TBitmap& bitmap, std::int32_t y, std::int32_t x1, std::int32_t x2) {
   if (y < 0 || y >= bitmap.Height()) return;
   x1 = std::max(x1, 0);
   x2 = std::min(x2, bitmap.Width());
+  const std::ptrdiff_t bytes = PixelBytes(bitmap);
   auto* row = static_cast<std::uint8_t*>(bitmap.ScanLine(y));
-  for (std::int32_t i = x1 * 3; i < x2 * 3; ++i) row[i] = static_cast<std::uint8_t>(~row[i]);
+  for (std::int32_t x = x1; x < x2; ++x) InvertPixel(row + x * bytes);
 }
 
 void InvertColumn(TBitmap& bitmap, std::int32_t x, std::int32_t y1, std::int32_t y2) {
   if (x < 0 || x >= bitmap.Width()) return;
   y1 = std::max(y1, 0);
   y2 = std::min(y2, bitmap.Height());
-  for (std::int32_t y = y1; y < y2; ++y) {
-    std::uint8_t* p = static_cast<std::uint8_t*>(bitmap.ScanLine(y)) + static_cast<std::ptrdiff_t>(x) * 3;
-    for (int k = 0; k < 3; ++k) p[k] = static_cast<std::uint8_t>(~p[k]);
-  }
-}
-
-// 24-bit pixels to the surface's 32-bit ones, four at a time from three little-endian
-// words: b g r b | g r b g | r b g r.
-void WidenRow(const std::uint8_t* in, std::uint32_t* out, std::int32_t count) {
-  std::int32_t i = 0;
-  for (; i + 4 <= count; i += 4, in += 12) {
-    std::uint32_t w[3];
-    std::memcpy(w, in, sizeof w);
-    out[i] = w[0] | 0xFF000000u;
-    out[i + 1] = (w[0] >> 24) | (w[1] << 8) | 0xFF000000u;
-    out[i + 2] = (w[1] >> 16) | (w[2] << 16) | 0xFF000000u;
-    out[i + 3] = (w[2] >> 8) | 0xFF000000u;
-  }
-  for (; i < count; ++i, in += 3) out[i] = in[0] | (in[1] << 8) | (in[2] << 16) | 0xFF000000u;
+  const std::ptrdiff_t bytes = PixelBytes(bitmap);
+  for (std::int32_t y = y1; y < y2; ++y) InvertPixel(static_cast<std::uint8_t*>(bitmap.ScanLine(y)) + x * bytes);
 }
 
 }  // namespace
@@ -83,28 +76,44 @@ void TRastekView::PaintRect(const TRect& Rect) {
     for (std::int32_t r = 0; r < clientHeight; ++r) backRows_.push_back(static_cast<std::uint8_t*>(backBuffer_.ScanLine(r)));
     backDirty_ = true;
   }
-  if (backDirty_) {
-    // The selection fill inverts what lies under it: rendered over a part only, it would
-    // invert the rest of the buffer a second time.
-    const bool wholeOnly = HasSelection && (selectionOptions_ & (rksoFilled | rksoMarkOuter)) != 0;
-    const TRect inclusive{Rect.Left, Rect.Top, Rect.Right - 1, Rect.Bottom - 1};
-    PaintToEx(&backBuffer_, &backRows_, wholeOnly ? nullptr : &inclusive);
-    backDirty_ = false;
+  if (!backDirty_) {
+    CopyToControl(Rect);
+    return;
   }
-  CopyToControl(Rect);
+  backDirty_ = false;
+  // The selection fill inverts what lies under it: rendered over a part only, it would
+  // invert the rest of the buffer a second time. A filter scales the whole visible part
+  // at each call, so it is called once.
+  if ((HasSelection && (selectionOptions_ & (rksoFilled | rksoMarkOuter)) != 0) || PaintFilter() != rfNone) {
+    PaintToEx(&backBuffer_, &backRows_, nullptr);
+    CopyToControl(Rect);
+    return;
+  }
+  // Rendered and copied a band of rows at a time, so that the copy reads rows that are
+  // still in the cache.
+  const std::int32_t band = std::max<std::int32_t>(kBandBytes / std::max(clientWidth * 4, 1), 1);
+  const std::int32_t last = std::min(Rect.Bottom, clientHeight);
+  for (std::int32_t top = std::max(Rect.Top, 0); top < last; top += band) {
+    const std::int32_t bottom = std::min(top + band, last);
+    const TRect inclusive{Rect.Left, top, Rect.Right - 1, bottom - 1};
+    PaintToEx(&backBuffer_, &backRows_, &inclusive);
+    CopyToControl(TRect{Rect.Left, top, Rect.Right, bottom});
+  }
 }
 
 void TRastekView::CopyToControl(const TRect& Rect) {
+  // The back buffer has the surface's pixel format: a row is one copy.
   const TDibSurface surface = Canvas()->Surface();
-  if (!surface.Valid() || surface.BitCount != 32) return;
+  if (!surface.Valid() || surface.BitCount != 32 || backBuffer_.PixelFormat() != pf32bit) return;
   const std::int32_t left = std::max(Rect.Left, 0);
   const std::int32_t top = std::max(Rect.Top, 0);
   const std::int32_t right = std::min({Rect.Right, surface.Width, backBuffer_.Width()});
   const std::int32_t bottom = std::min({Rect.Bottom, surface.Height, backBuffer_.Height()});
   if (left >= right || top >= bottom) return;
+  const auto bytes = static_cast<std::size_t>(right - left) * 4;
   for (std::int32_t y = top; y < bottom; ++y) {
-    WidenRow(backRows_[static_cast<std::size_t>(y)] + static_cast<std::ptrdiff_t>(left) * 3,
-             reinterpret_cast<std::uint32_t*>(surface.Row(y)) + left, right - left);
+    std::memcpy(surface.Row(y) + static_cast<std::ptrdiff_t>(left) * 4,
+                backRows_[static_cast<std::size_t>(y)] + static_cast<std::ptrdiff_t>(left) * 4, bytes);
   }
 }
 
@@ -123,7 +132,8 @@ void TRastekView::VisibleLookups(TRenderLookup& Columns, TRenderLookup& Rows) co
 }
 
 void TRastekView::PaintToEx(TBitmap* Bitmap, TRenderRowPointers* RowTable, const TRect* UpdRect) {
-  if (Bitmap == nullptr || Bitmap->PixelFormat() != pf24bit || Bitmap->Empty()) return;
+  if (Bitmap == nullptr || (Bitmap->PixelFormat() != pf24bit && Bitmap->PixelFormat() != pf32bit) || Bitmap->Empty())
+    return;
   CalcPaintCoef();
   if (raster_->Width == 0 || raster_->Height == 0) return;
   TRKBitmap* alpha = raster_->GetHasAlphaChannel() ? raster_->GetAlphaChannel() : nullptr;
@@ -143,10 +153,14 @@ void TRastekView::PaintToEx(TBitmap* Bitmap, TRenderRowPointers* RowTable, const
     TRenderRowPointers ownRows;
     RenderToTBitmap(raster_.get(), Bitmap, RowTable ? *RowTable : ownRows, columns, rows, &area, OffsetX, OffsetY,
                     PaintWidth, PaintHeight, FirstCol, FirstRow, VisibleCols, VisibleRows, enableAlphaChannel_,
-                    background_.Style == rkbsSolid, 255, rfNone, true);
+                    background_.Style == rkbsSolid, 255, PaintFilter(), true);
   }
   PaintSelection(*Bitmap);
   PaintGrid(*Bitmap, area);
+}
+
+TResampleFilter TRastekView::PaintFilter() const {
+  return filterCountdown_ <= 0 && Zoom != 100 ? zoomFilter_ : rfNone;
 }
 
 void TRastekView::RenderBackground(TBitmap& Bitmap, const TRect* UpdRect) {

@@ -18,14 +18,15 @@ void TRastekView::DrawTo(TCanvas* Canvas) {
     srcY = RoundL(k * ViewY);
     srcHeight = RoundL(k * ExtentY);
   }
-  // Rendered nearest-neighbour at the extent, then copied: every pixel format draws alike.
+  // Rendered at the extent (through the zoom filter, or nearest-neighbour), then copied:
+  // every pixel format draws alike.
   TBitmap picture;
   picture.SetPixelFormat(pf24bit);
   picture.SetSize(ExtentX, ExtentY);
   TRenderRowPointers rows;
   TRenderLookup columnLookup, rowLookup;
   RenderToTBitmap(raster_.get(), &picture, rows, columnLookup, rowLookup, nullptr, 0, 0, ExtentX, ExtentY, srcX, srcY,
-                  srcWidth, srcHeight, false, false, 255, rfNone, true);
+                  srcWidth, srcHeight, false, false, 255, Zoom != 100 ? zoomFilter_ : rfNone, true);
   const TRect area = Rect(0, 0, ExtentX, ExtentY);
   Canvas->CopyRect(area, *picture.Canvas(), area);
 }

@@ -26,6 +26,17 @@ void TRastekView::RepaintAfterScroll() {
   if (PaintLock == 0) TCustomControl::Update();
 }
 
+void TRastekView::StartDelays() {
+  if (DelayZoomFilter && zoomFilter_ != rfNone && Zoom != 100) filterCountdown_ = ZoomFilterDelayTicks;
+  outlineCountdown_ = OutlineDelayTicks;
+}
+
+void TRastekView::SetZoomFilter(TResampleFilter Value) {
+  if (Value == zoomFilter_) return;
+  zoomFilter_ = Value;
+  Update();
+}
+
 void TRastekView::SetViewXY(std::int32_t X, std::int32_t Y) {
   if (X == ViewX && Y == ViewY) return;
   std::int32_t maxX = 0;
@@ -36,6 +47,7 @@ void TRastekView::SetViewXY(std::int32_t X, std::int32_t Y) {
   if (X == ViewX && Y == ViewY) return;
   ViewX = QuantizeViewX(X);
   ViewY = QuantizeViewY(Y);
+  StartDelays();
   RepaintAfterScroll();
   ViewChange(0);
   if (!HasParentWindow()) return;
@@ -51,6 +63,7 @@ void TRastekView::SetViewAlong(int Bar, std::int32_t V) {
   const bool horizontal = Bar == SB_HORZ;
   std::int32_t& view = horizontal ? ViewX : ViewY;
   if (V == view) return;
+  StartDelays();
   std::int32_t maxX = 0;
   std::int32_t maxY = 0;
   GetMaxViewXY(maxX, maxY);
@@ -87,6 +100,7 @@ void TRastekView::SetZoomNoUpdate(double Value) {
 
 void TRastekView::SetZoom(double Value) {
   if (!(Value > 0) || Value == Zoom || ZoomTooLarge(Value)) return;
+  StartDelays();
   LockPaint();
   SetZoomNoUpdate(Value);
   Update();

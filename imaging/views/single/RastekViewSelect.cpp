@@ -320,3 +320,15 @@ bool TRastekView::RestoreSelection() {
   stream->SetPosition(0);
   return LoadSelectionFromStream(*stream);
 }
+
+void TRastekView::DoBeforeSelectionChange() {
+  if (OnBeforeSelectionChange) OnBeforeSelectionChange(this);
+}
+
+void TRastekView::DoSelectionChanging() {
+  if (OnSelectionChanging) OnSelectionChanging(this);
+}
+
+void TRastekView::DoSelectionChange() {
+  if (OnSelectionChange) OnSelectionChange(this);
+}

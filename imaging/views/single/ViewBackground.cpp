@@ -47,10 +47,11 @@ bool OnHatch(TRKFillPattern pattern, std::int32_t x, std::int32_t y) {
   }
 }
 
-// Pixel writes on a pf24bit bitmap, cut to the clip and to the bitmap.
+// Pixel writes on a pf24bit or pf32bit bitmap (fourth byte 255), cut to the clip and to
+// the bitmap.
 class Painter {
  public:
-  Painter(TBitmap& target, const TRect* clip) : target_(target) {
+  Painter(TBitmap& target, const TRect* clip) : target_(target), bytes_(target.PixelFormat() == pf32bit ? 4 : 3) {
     box_ = Rect(0, 0, target.Width(), target.Height());
     if (clip) box_ = Rect(std::max(box_.Left, clip->Left), std::max(box_.Top, clip->Top),
                           std::min(box_.Right, clip->Right), std::min(box_.Bottom, clip->Bottom));
@@ -62,7 +63,7 @@ class Painter {
     const Bgr line = ToBgr(color);
     const Bgr gap = ToBgr(Complement(color));
     // One span is laid out and copied down the rows that share it: all of them when solid.
-    std::vector<std::uint8_t> span(static_cast<std::size_t>(r.Right - r.Left) * 3);
+    std::vector<std::uint8_t> span(static_cast<std::size_t>(r.Right - r.Left) * bytes_);
     std::int32_t laidFor = -1;
     for (std::int32_t y = r.Top; y < r.Bottom; ++y) {
       const std::int32_t key = pattern == fpSolid ? 0 : y % kHatchPeriod;
@@ -70,7 +71,7 @@ class Painter {
         for (std::int32_t x = r.Left; x < r.Right; ++x) Put(span.data(), x - r.Left, OnHatch(pattern, x, y) ? line : gap);
         laidFor = key;
       }
-      std::memcpy(Row(y) + 3 * std::ptrdiff_t{r.Left}, span.data(), span.size());
+      std::memcpy(Row(y) + bytes_ * std::ptrdiff_t{r.Left}, span.data(), span.size());
     }
   }
 
@@ -104,14 +105,16 @@ class Painter {
     return c;
   }
   std::uint8_t* Row(std::int32_t y) { return static_cast<std::uint8_t*>(target_.ScanLine(y)); }
-  static void Put(std::uint8_t* row, std::int32_t x, const Bgr& c) {
-    std::uint8_t* p = row + static_cast<std::ptrdiff_t>(x) * 3;
+  void Put(std::uint8_t* row, std::int32_t x, const Bgr& c) const {
+    std::uint8_t* p = row + static_cast<std::ptrdiff_t>(x) * bytes_;
     p[0] = c.b;
     p[1] = c.g;
     p[2] = c.r;
+    if (bytes_ == 4) p[3] = 255;
   }
 
   TBitmap& target_;
+  int bytes_;
   TRect box_;
 };
 
@@ -158,7 +161,7 @@ TRKFillPattern HatchOf(TRKBackgroundStyle style) {
 }  // namespace
 
 void DrawViewBackground(TBitmap& Target, const TRKBackgroundParams& Params, const TRect& ImageArea, const TRect* Clip) {
-  if (Target.PixelFormat() != pf24bit || Target.Empty()) return;
+  if ((Target.PixelFormat() != pf24bit && Target.PixelFormat() != pf32bit) || Target.Empty()) return;
   const std::int32_t w = Target.Width(), h = Target.Height();
   const TRect whole = Rect(0, 0, w, h);
   Painter painter(Target, Clip);

@@ -1,6 +1,6 @@
 #pragma once
-// The area around and under the image of a single-image view, drawn into a 24-bit bitmap
-// (the view's back buffer or a transition picture). Every style writes the bitmap's pixels
+// The area around and under the image of a single-image view, drawn into a 24-bit or 32-bit
+// bitmap (the view's back buffer or a transition picture). Every style writes the bitmap's pixels
 // itself, limited to a clip rectangle, so that a partial repaint leaves the image drawn
 // outside it untouched.
 
@@ -40,7 +40,7 @@ struct TRKBackgroundParams {
   TRKFillPattern ChessboardPattern = fpSolid;
 };
 
-// Draws the style over the whole pf24bit bitmap, or only inside Clip (Right and Bottom
+// Draws the style over the whole pf24bit or pf32bit bitmap, or only inside Clip (Right and Bottom
 // excluded) when Clip is given. ImageArea (Right and Bottom excluded) is where the image
 // lies; the cropped styles frame it.
 void DrawViewBackground(TBitmap& Target, const TRKBackgroundParams& Params, const TRect& ImageArea, const TRect* Clip);

@@ -2,7 +2,9 @@
 // selection fill, grid), the copy onto the control, and the paint lock.
 
 #include <cstring>
+#include <vector>
 
+#include "platform/ui/ExtCtrls.h"
 #include "tests/imaging/views/ViewFixture.h"
 
 namespace {
@@ -167,10 +169,136 @@ TEST_F(RastekViewPaint, WhileLockedPaintFiresOnPaintButCopiesNothing) {
   EXPECT_EQ(view->Canvas()->Pixels(0, 0), clWhite);
 }
 
+// The back buffer has the control's 32-bit format: every case renders there the colours it
+// renders into a 24-bit bitmap, with an opaque fourth byte.
+TEST_F(RastekViewPaint, A32BitBitmapGetsTheColoursOfA24BitOne) {
+  struct Case {
+    double zoom;
+    TRKBackgroundStyle style;
+    bool grid;
+    TRKSelectionOptions fill;
+    TRKPixelFormat format;
+    bool alpha;
+  };
+  const Case cases[] = {
+      {100, rkbsSolid, false, 0, rk24RGB, false},          {12.5, rkbsChessboard, false, 0, rk24RGB, false},
+      {33, rkbsCropShadow, false, rksoFilled, rk24RGB, false}, {800, rkbsSolid, true, rksoMarkOuter, rk24RGB, false},
+      {150, rkbsGradient, false, 0, rk8g, false},          {50, rkbsDiagCross, false, 0, rk24RGB, true},
+  };
+  SetClient(61, 37);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zoom);
+    SetImage(90, 50);
+    TRKBitmap* raster = view->GetRKBitmap();
+    if (c.format != rk24RGB) raster->SetPixelFormat(c.format);
+    if (c.alpha) {
+      TRKBitmap* alpha = raster->GetAlphaChannel();
+      for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 90; ++x) alpha->SetPixels_rk8(x, y, static_cast<std::uint8_t>(x * 3));
+      alpha->Full = false;
+    }
+    view->SetEnableAlphaChannel(c.alpha);
+    view->SetBackgroundStyle(c.style);
+    view->SetDisplayGrid(c.grid);
+    view->SetZoom(c.zoom);
+    view->SelectionBase = rksbBitmap;
+    view->Select(20, 10, 60, 30, rkspReplace);
+    view->SetSelectionOptions(view->SelectionOptions() | c.fill);
+    TBitmap narrow;
+    Render(narrow);
+    TBitmap wide;
+    wide.SetPixelFormat(pf32bit);
+    wide.SetSize(61, 37);
+    view->PaintToEx(&wide, nullptr, nullptr);
+    for (int y = 0; y < 37; ++y) {
+      const auto* p = static_cast<std::uint8_t*>(wide.ScanLine(y));
+      for (int x = 0; x < 61; ++x, p += 4) {
+        ASSERT_EQ(p[2] | (p[1] << 8) | (p[0] << 16), At(narrow, x, y)) << x << ", " << y;
+        ASSERT_EQ(p[3], 255) << x << ", " << y;
+      }
+    }
+    view->DeSelect();
+    view->SetSelectionOptions(view->SelectionOptions() & ~c.fill);
+  }
+}
+
 TEST_F(RastekViewPaint, TheChessboardSizeIsStoredAsGiven) {
   view->SetChessboardStyle(0, fpCross);
   EXPECT_EQ(view->ChessboardSize(), 0);
   EXPECT_EQ(view->ChessboardPattern(), fpCross);
+}
+
+// The picture the view renders now, 24-bit at the client size, row after row.
+std::vector<std::uint8_t> Picture(TRastekView& view) {
+  TBitmap bitmap;
+  bitmap.SetPixelFormat(pf24bit);
+  bitmap.SetSize(view.ClientWidth(), view.ClientHeight());
+  view.PaintToEx(&bitmap, nullptr, nullptr);
+  std::vector<std::uint8_t> bytes;
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    const auto* row = static_cast<std::uint8_t*>(bitmap.ScanLine(y));
+    bytes.insert(bytes.end(), row, row + static_cast<std::ptrdiff_t>(bitmap.Width()) * 3);
+  }
+  return bytes;
+}
+
+using RastekViewDelays = ClockedViewFixture;
+
+TEST_F(RastekViewDelays, AScrollDrawsUnfilteredForTheDelayThenTheFilteredPicture) {
+  window.SetImage(400, 300);
+  view->SetZoom(50);
+  view->SetViewXY(10, 10);
+  const std::vector<std::uint8_t> plain = Picture(*view);
+  view->SetZoomFilter(rfFastLinear);
+  const std::vector<std::uint8_t> filtered = Picture(*view);
+  ASSERT_NE(plain, filtered);
+  view->DelayZoomFilter = true;
+  view->SetViewXY(0, 0);
+  view->SetViewXY(10, 10);
+  EXPECT_GT(view->FilterCountdown(), 0);
+  EXPECT_TRUE(view->AnimationTimer()->Enabled());
+  EXPECT_EQ(Picture(*view), plain);
+  clock->Advance(210 * 4);
+  EXPECT_EQ(view->FilterCountdown(), 0);
+  EXPECT_EQ(Picture(*view), filtered);
+  clock->Advance(210 * 3);
+  EXPECT_FALSE(view->AnimationTimer()->Enabled());  // nothing left to count or march
+}
+
+TEST_F(RastekViewDelays, AtZoom100OrWithoutDelayTheFilterCountdownStaysAt0) {
+  window.SetImage(400, 300);
+  view->SetZoomFilter(rfFastLinear);
+  view->DelayZoomFilter = true;
+  view->SetViewXY(10, 10);  // at 100 % nothing is filtered anyway
+  EXPECT_EQ(view->FilterCountdown(), 0);
+  view->DelayZoomFilter = false;
+  view->SetZoom(50);
+  EXPECT_EQ(view->FilterCountdown(), 0);
+  EXPECT_EQ(view->OutlineCountdown(), view->OutlineDelayTicks - 1);  // one step at the repaint
+}
+
+// Right after a scroll the marching outline waits for the outline countdown.
+TEST_F(RastekViewDelays, TheSelectionOutlineShowsOnlyAfterTheOutlineDelay) {
+  window.SetImage(400, 300);
+  view->SelectionBase = rksbBitmap;
+  view->SetSelectionOptions(rksoAnimated);  // no grips, which show at once
+  view->Select(20, 20, 60, 60, rkspReplace);
+  const auto outlinePixels = [&] {
+    const std::vector<std::uint8_t> picture = Picture(*view);
+    int differing = 0;
+    for (int y = 0; y < view->ClientHeight(); ++y) {
+      for (int x = 0; x < view->ClientWidth(); ++x) {
+        const std::uint8_t* p = picture.data() + (static_cast<std::size_t>(y) * view->ClientWidth() + x) * 3;
+        if (view->Canvas()->Pixels(x, y) != static_cast<TColor>(p[2] | (p[1] << 8) | (p[0] << 16))) ++differing;
+      }
+    }
+    return differing;
+  };
+  view->SetViewXY(5, 5);
+  EXPECT_EQ(outlinePixels(), 0);
+  clock->Advance(210 * 2);
+  EXPECT_EQ(view->OutlineCountdown(), 0);
+  EXPECT_GT(outlinePixels(), 0);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Selecting in the single-image view: rectangles, ellipses, free polygons and the magic
 // wand on the outline and the mask, resizing by the grips, moving, and the marching outline.
 
+#include <vector>
+
 #include "platform/ui/ExtCtrls.h"
 #include "tests/imaging/views/ViewFixture.h"
 
@@ -226,6 +228,48 @@ TEST_F(RastekViewSelect, AGripIsDrawnAtEachCornerAndSideOfARectangle) {
   for (const auto& g : grips) {
     EXPECT_EQ(canvas.Pixels(view->XBmp2Scr(g.x) + g.dx, view->YBmp2Scr(g.y) + g.dy), clRed) << g.x << ", " << g.y;
   }
+}
+
+TEST_F(RastekViewSelect, EachSelectionEventFiresItsOwnHandlerWithTheView) {
+  struct Event {
+    TNotifyEvent TRastekView::*handler;
+    void (TRastekView::*fire)();
+  };
+  const Event events[] = {{&TRastekView::OnBeforeSelectionChange, &TRastekView::DoBeforeSelectionChange},
+                          {&TRastekView::OnSelectionChanging, &TRastekView::DoSelectionChanging},
+                          {&TRastekView::OnSelectionChange, &TRastekView::DoSelectionChange}};
+  for (const Event& fired : events) {
+    (view->*fired.fire)();  // unassigned: nothing happens
+    std::vector<TObject*> senders;
+    view->*fired.handler = [&](TObject* sender) { senders.push_back(sender); };
+    for (const Event& e : events) (view->*e.fire)();
+    EXPECT_EQ(senders, std::vector<TObject*>{view});
+    view->*fired.handler = nullptr;
+  }
+}
+
+TEST_F(RastekViewSelect, AnOutlineOfTheViewsOwnIsDrawnBesideTheSelectionUntilDeleted) {
+  view->SetBorderStyle(bsNone);
+  view->SetScrollBars(ssNone);
+  view->SetBounds(0, 0, 100, 100);
+  SetImage(100, 100);
+  view->SelectionBase = rksbBitmap;
+  view->Select(5, 5, 20, 20, rkspReplace);
+  TRKAnimPoly* own = view->AnimPolygonNew(clBlue, clLime, false, false);
+  ASSERT_EQ(view->AnimPolygonCount(), 2u);
+  EXPECT_EQ(view->AnimPolygon(0), view->SelectionPolygon());
+  EXPECT_EQ(view->AnimPolygon(1), own);
+  // A triangle: drawn dashed from its first point, closed back to it.
+  view->AnimPolygonAddPtEx(own, 30, 60);
+  view->AnimPolygonAddPtEx(own, 80, 60);
+  view->AnimPolygonAddPt(own, 55, 90);
+  TCanvas& canvas = *view->Canvas();
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(canvas.Pixels(view->XBmp2Scr(30) + i, view->YBmp2Scr(60)), i % 8 < 4 ? clBlue : clLime) << i;
+  view->AnimPolygonDel(own);
+  view->AnimPolygonDel(view->SelectionPolygon());  // the selection's outline stays
+  ASSERT_EQ(view->AnimPolygonCount(), 1u);
+  // The image pixel (30, 60) again: blue 30, green 60, red 90.
+  EXPECT_EQ(canvas.Pixels(view->XBmp2Scr(30), view->YBmp2Scr(60)), static_cast<TColor>(90 | (60 << 8) | (30 << 16)));
 }
 
 using RastekViewOutlineTimer = ClockedViewFixture;

@@ -1,5 +1,6 @@
 // The background styles of the single-image view, drawn into a 24-bit bitmap and compared
-// byte for byte with pictures built here from each style's rule.
+// byte for byte with pictures built here from each style's rule; a 32-bit bitmap gets the
+// same colours.
 
 #include <gtest/gtest.h>
 
@@ -145,13 +146,33 @@ TEST(ViewBackground, TheCropShadowFallsRightOfAndBelowTheImage) {
   EXPECT_EQ(c.At(0, 0), face);
 }
 
-TEST(ViewBackground, OnlyA24BitBitmapIsDrawnOn) {
+TEST(ViewBackground, EveryStyleDrawsTheSameColoursIntoA32BitBitmapWithAnOpaqueFourthByte) {
+  const TRect image = Rect(5, 4, 15, 12);
+  for (int style = rkbsSolid; style <= rkbsGradient; ++style) {
+    SCOPED_TRACE(style);
+    Canvas24 expected(24, 18);
+    DrawViewBackground(expected.bitmap, Style(static_cast<TRKBackgroundStyle>(style)), image, nullptr);
+    TBitmap wide;
+    wide.SetPixelFormat(pf32bit);
+    wide.SetSize(24, 18);
+    DrawViewBackground(wide, Style(static_cast<TRKBackgroundStyle>(style)), image, nullptr);
+    for (int y = 0; y < 18; ++y) {
+      const auto* p = static_cast<std::uint8_t*>(wide.ScanLine(y));
+      for (int x = 0; x < 24; ++x, p += 4) {
+        ASSERT_EQ(p[2] | (p[1] << 8) | (p[0] << 16), expected.At(x, y)) << "at " << x << ", " << y;
+        ASSERT_EQ(p[3], 255) << "at " << x << ", " << y;
+      }
+    }
+  }
+}
+
+TEST(ViewBackground, An8BitBitmapIsNotDrawnOn) {
   TBitmap bitmap;
-  bitmap.SetPixelFormat(pf32bit);
+  bitmap.SetPixelFormat(pf8bit);
   bitmap.SetSize(4, 4);
-  std::memset(bitmap.ScanLine(3), 0x11, 16 * 4);
+  std::memset(bitmap.ScanLine(3), 0x11, 4);
   DrawViewBackground(bitmap, Style(rkbsSolid), kNoImage, nullptr);
-  EXPECT_EQ(static_cast<std::uint8_t*>(bitmap.ScanLine(0))[0], 0x11);
+  EXPECT_EQ(static_cast<std::uint8_t*>(bitmap.ScanLine(3))[0], 0x11);
 }
 
 }  // namespace
