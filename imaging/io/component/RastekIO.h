@@ -16,11 +16,13 @@
 // (WaitThreads), since its overrides run on the workers.
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 
 #include "imaging/io/component/IOWorkerThreads.h"
+#include "imaging/io/formats/avi/AviRead.h"
 #include "imaging/io/metadata/IOParamsOwner.h"
 #include "imaging/io/metadata/IOParamsVals.h"
 #include "imaging/io/scan/ScanParams.h"
@@ -111,8 +113,15 @@ class TRastekIO : public TRKAttachingComponent, public TIOParamsOwner {
   virtual void ParamsFromFileFormat(const AnsiString& FileName, std::int32_t FileType);
   virtual void ParamsFromStream(TStream& Stream);
   virtual void ParamsFromStreamFormat(TStream& Stream, std::int32_t FileType);
-  // Loading from HTTP addresses is not part of the library yet: it fails.
+  // GETs the address ("http://host[:port]/path") directly or through HttpProxy and loads
+  // the body as LoadFromStream does. An address of another scheme or without a path, no
+  // answer, an answer that is not 2xx and a body beyond MaxURLBodyBytes fail with the
+  // image as it was.
   void LoadFromURL(const AnsiString& URL);
+  AnsiString HttpProxy;
+  AnsiString HttpProxyUser;
+  AnsiString HttpProxyPassword;
+  std::size_t MaxURLBodyBytes = 256u << 20;
 
   // The TIFF and GIF loads return the pages or frames of the file (-1 when handed to a
   // worker). With StreamHeaders the stream forms of TIFF, JPEG and PCX expect and write the
@@ -170,6 +179,16 @@ class TRastekIO : public TRKAttachingComponent, public TIOParamsOwner {
   // GIF_XPos, GIF_YPos) is written to the file, which then loops for ever.
   std::int32_t InsertToFileTIFF(const AnsiString& FileName);
   std::int32_t InsertToFileGif(const AnsiString& FileName);
+
+  // ---- Frames of AVI files (RastekIOAVI.cpp). ----
+  // Opens the file's first video stream (closing an open one first) and returns its frames,
+  // 0 with Aborting set when there is none.
+  std::int32_t OpenAVIFile(const AnsiString& FileName);
+  // Frame Index (from 0) of the open file into the image, with AVI_FrameCount and
+  // AVI_FrameDelayTime. Without an open file, with an index out of range or a frame that
+  // cannot be decoded, the image stays as it was.
+  void LoadFromAVI(std::int32_t Index);
+  void CloseAVIFile();
 
  private:
   // The built-in formats' loads and saves behind the per-format methods.
@@ -295,5 +314,8 @@ class TRastekIO : public TRKAttachingComponent, public TIOParamsOwner {
   void RunLoadFrame(TStream& Stream, const AnsiString& FileName, const TLoadSteps& Steps, const TLoadFilter& Filter);
 
   TRKDitherMethod defaultDitherMethod_ = rkThreshold;
+  // The open AVI file, its reader reading from it.
+  std::unique_ptr<TStream> aviFile_;
+  std::unique_ptr<TAviReader> aviReader_;
   TRKIOWorkerThreads workers_;
 };
