@@ -180,6 +180,18 @@ class TRastekIO : public TRKAttachingComponent, public TIOParamsOwner {
   std::int32_t InsertToFileTIFF(const AnsiString& FileName);
   std::int32_t InsertToFileGif(const AnsiString& FileName);
 
+  // ---- Metafiles (RastekIOMetafile.cpp). ----
+  // The metafile rendered at Width x Height (one side negative: kept in proportion to the
+  // other; both negative: the picture's own size), the longer side at most 2800 pixels, on
+  // the background colour; the image is one pixel smaller than that in each direction. A
+  // side of 0 does nothing; a picture that cannot be played or whose size comes to nothing
+  // sets Aborting; a file that cannot be opened raises EFOpenError after the finish-work step.
+  void ImportMetafile(const AnsiString& FileName, std::int32_t Width, std::int32_t Height);
+  // Draws the metafile, sized by the same rules, over the image at (X, Y). The image must be
+  // 24-bit RGB: any other sets Aborting and is left alone. IOParams is not touched.
+  void MergeMetafile(const AnsiString& FileName, std::int32_t X, std::int32_t Y, std::int32_t Width,
+                     std::int32_t Height);
+
   // ---- Frames of AVI files (RastekIOAVI.cpp). ----
   // Opens the file's first video stream (closing an open one first) and returns its frames,
   // 0 with Aborting set when there is none.
