@@ -305,4 +305,5 @@ ffmpeg -loglevel error -f lavfi -i testsrc=size=8x6:rate=5 -f lavfi -i sine=d=0.
   -pix_fmt bgr24 -c:a pcm_u8 "$out/avi_read/with_sound.avi"
 # Metafiles, placeable and enhanced, written by the tests' own script from the record
 # layouts (no tool here writes them).
-(cd "$out/metafile" && /usr/bin/python3 "$(cd "$(dirname "$0")" && pwd)/../tests/imaging/io/component/make_metafiles.py")
+metafiles="$(cd "$(dirname "$0")" && pwd)/../tests/imaging/io/component/make_metafiles.py"
+(cd "$out/metafile" && /usr/bin/python3 "$metafiles")
