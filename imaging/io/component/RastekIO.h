@@ -23,6 +23,7 @@
 
 #include "imaging/io/component/IOWorkerThreads.h"
 #include "imaging/io/formats/avi/AviRead.h"
+#include "imaging/io/print/PrintLayout.h"
 #include "imaging/io/metadata/IOParamsOwner.h"
 #include "imaging/io/metadata/IOParamsVals.h"
 #include "imaging/io/scan/ScanParams.h"
@@ -33,6 +34,8 @@
 #include "platform/rtl/Streams.h"
 
 class TRKTWainNonModal;
+class TCanvas;
+class TPrinter;
 
 // Handled true: the handler took over the parameters preview.
 using TRKDoPreviewsEvent = std::function<void(TObject* Sender, bool& Handled)>;
@@ -191,6 +194,33 @@ class TRastekIO : public TRKAttachingComponent, public TIOParamsOwner {
   // 24-bit RGB: any other sets Aborting and is left alone. IOParams is not touched.
   void MergeMetafile(const AnsiString& FileName, std::int32_t X, std::int32_t Y, std::int32_t Width,
                      std::int32_t Height);
+
+  // ---- Printing (RastekIOPrint.cpp). Lengths are inches. ----
+  // Draws the image at (X, Y) in Width x Height on a canvas of DpiX x DpiY dots per inch,
+  // resampled by the fast linear filter when it shrinks (PrintFiltered). Nothing is drawn
+  // for a resolution of 0 or less, or a place that comes to no pixel or does not fit.
+  void PrintImagePosEx(TCanvas* Canvas, std::int32_t DpiX, std::int32_t DpiY, double X, double Y, double Width,
+                       double Height, double Gamma);
+  // The same at the canvas's resolution (a printer's page: the printer's; else the screen's).
+  void PrintImagePos(TCanvas* Canvas, double X, double Y, double Width, double Height, double Gamma);
+  // Places the image on a page of PageWidth x PageHeight inside the margins.
+  void PrintImageEx(TCanvas* Canvas, std::int32_t DpiX, std::int32_t DpiY, double PageWidth, double PageHeight,
+                    double LeftMargin, double TopMargin, double RightMargin, double BottomMargin,
+                    TRKVerticalPos VerticalPos, TRKHorizontalPos HorizontalPos, TRKSize Size, double SpecWidth,
+                    double SpecHeight, double Gamma);
+  // The same on the canvas's whole page; null: the printer's page.
+  void PrintImage(TCanvas* Canvas, double LeftMargin, double TopMargin, double RightMargin, double BottomMargin,
+                  TRKVerticalPos VerticalPos, TRKHorizontalPos HorizontalPos, TRKSize Size, double SpecWidth,
+                  double SpecHeight, double Gamma);
+  // The printer's page (null: the process's printer) shrunk into at most MaxWidth x
+  // MaxHeight pixels of Bitmap, white, with the image placed as PrintImage places it and the
+  // margins outlined. A page, resolution or maximum that leaves nothing to draw leaves the
+  // bitmap as it was.
+  void PreviewPrintImage(TBitmap* Bitmap, std::int32_t MaxWidth, std::int32_t MaxHeight, TPrinter* Printer,
+                         double LeftMargin, double TopMargin, double RightMargin, double BottomMargin,
+                         TRKVerticalPos VerticalPos, TRKHorizontalPos HorizontalPos, TRKSize Size, double SpecWidth,
+                         double SpecHeight, double Gamma);
+  bool PrintFiltered = true;
 
   // ---- Frames of AVI files (RastekIOAVI.cpp). ----
   // Opens the file's first video stream (closing an open one first) and returns its frames,
