@@ -15,6 +15,8 @@
 #include <optional>
 #include <variant>
 
+#include "platform/gfx/QtImage.h"
+
 namespace {
 
 // A pen or brush as the records create them; Null draws nothing.
@@ -417,16 +419,7 @@ void TMetafile::Draw(const TDibSurface& Surface, int X, int Y, int W, int H) con
   const TRecords& rec = *records_;
   const double frameW = rec.FrameRight - rec.FrameLeft, frameH = rec.FrameBottom - rec.FrameTop;
   if (frameW == 0 || frameH == 0) return;
-  QImage image(Surface.Width, Surface.Height, QImage::Format_RGB888);
-  for (int y = 0; y < Surface.Height; ++y) {
-    const std::uint8_t* src = Surface.Row(y);
-    std::uint8_t* dst = image.scanLine(y);
-    for (int x = 0; x < Surface.Width; ++x) {
-      dst[3 * x] = src[3 * x + 2];
-      dst[3 * x + 1] = src[3 * x + 1];
-      dst[3 * x + 2] = src[3 * x];
-    }
-  }
+  QImage image = ImageOfSurface24(Surface);
   {
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -465,13 +458,5 @@ void TMetafile::Draw(const TDibSurface& Surface, int X, int Y, int W, int H) con
       }
     }
   }
-  for (int y = 0; y < Surface.Height; ++y) {
-    const std::uint8_t* src = image.constScanLine(y);
-    std::uint8_t* dst = Surface.Row(y);
-    for (int x = 0; x < Surface.Width; ++x) {
-      dst[3 * x] = src[3 * x + 2];
-      dst[3 * x + 1] = src[3 * x + 1];
-      dst[3 * x + 2] = src[3 * x];
-    }
-  }
+  StoreInSurface24(image, Surface);
 }

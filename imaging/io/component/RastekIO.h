@@ -34,6 +34,8 @@
 #include "platform/rtl/Streams.h"
 
 class TRKTWainNonModal;
+
+enum TRKCSSource : std::int32_t { rkcsScreen, rkcsForegroundWindow, rkcsForegroundWindowClient };
 class TCanvas;
 class TPrinter;
 
@@ -221,6 +223,18 @@ class TRastekIO : public TRKAttachingComponent, public TIOParamsOwner {
                          TRKVerticalPos VerticalPos, TRKHorizontalPos HorizontalPos, TRKSize Size, double SpecWidth,
                          double SpecHeight, double Gamma);
   bool PrintFiltered = true;
+
+  // ---- Screen capture and IPTC injection (RastekIOCapture.cpp). ----
+  // Replaces the image with the pixels of the whole (virtual) screen, of the foreground
+  // window with its frame, or of its client area, with the arrow cursor drawn where the
+  // mouse is unless Cursor is crNone. Without a foreground window, with a source of another
+  // value or pixels the desktop does not give, the image is left alone.
+  void CaptureFromScreen(TRKCSSource Source, std::int32_t Cursor);
+  // Rewrites the JPEG file with IOParams' IPTC list as its APP13 block; false, with the
+  // file as it was, when it is no JPEG or the copy fails. A file that cannot be opened
+  // raises EFOpenError.
+  bool InjectJpegIPTC(const AnsiString& FileName);
+  bool InjectJpegIPTCStream(TStream& Input, TStream& Output);
 
   // ---- Frames of AVI files (RastekIOAVI.cpp). ----
   // Opens the file's first video stream (closing an open one first) and returns its frames,
