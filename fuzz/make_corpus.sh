@@ -317,3 +317,16 @@ open(f'{out}/empty.bin', 'wb').write(history(0, []))
 open(f'{out}/three.bin', 'wb').write(history(2, [record(0, 3, 0, b''), record(3, 4, 1, b'old\r\nbreak'),
                                                   record(1, 1, 1, b'x')]))
 PY
+# AVI files from ffmpeg: uncompressed 8-, 24- and 32-bit frames (stored top-down), MJPEG,
+# and a file with a sound stream beside the video.
+for spec in "bgr24 rawvideo r24" "bgra rawvideo r32" "pal8 rawvideo r8" "yuvj420p mjpeg mjpeg"; do
+  set -- $spec
+  ffmpeg -loglevel error -f lavfi -i testsrc=size=8x6:rate=10 -frames:v 2 -c:v "$2" -pix_fmt "$1" \
+    "$out/avi_read/$3.avi"
+done
+ffmpeg -loglevel error -f lavfi -i testsrc=size=8x6:rate=5 -f lavfi -i sine=d=0.4 -t 0.4 -c:v rawvideo \
+  -pix_fmt bgr24 -c:a pcm_u8 "$out/avi_read/with_sound.avi"
+# Metafiles, placeable and enhanced, written by the tests' own script from the record
+# layouts (no tool here writes them).
+metafiles="$(cd "$(dirname "$0")" && pwd)/../tests/imaging/io/component/make_metafiles.py"
+(cd "$out/metafile" && /usr/bin/python3 "$metafiles")

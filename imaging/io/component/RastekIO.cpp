@@ -9,7 +9,10 @@ TRastekIO::TRastekIO(TComponent* Owner) : TRKAttachingComponent(Owner) {
   IOParams = std::make_unique<TIOParamsVals>(this);
 }
 
-TRastekIO::~TRastekIO() { WaitThreads(false); }
+TRastekIO::~TRastekIO() {
+  WaitThreads(false);
+  CloseAVIFile();
+}
 
 TBitmap* TRastekIO::GetBitmap() {
   if (raster_ && raster_->Location == rkTBitmap && raster_->FrameworkBitmap) return raster_->FrameworkBitmap;

@@ -16,11 +16,14 @@
 // (WaitThreads), since its overrides run on the workers.
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 
 #include "imaging/io/component/IOWorkerThreads.h"
+#include "imaging/io/formats/avi/AviRead.h"
+#include "imaging/io/print/PrintLayout.h"
 #include "imaging/io/metadata/IOParamsOwner.h"
 #include "imaging/io/metadata/IOParamsVals.h"
 #include "imaging/io/scan/ScanParams.h"
@@ -31,6 +34,10 @@
 #include "platform/rtl/Streams.h"
 
 class TRKTWainNonModal;
+
+enum TRKCSSource : std::int32_t { rkcsScreen, rkcsForegroundWindow, rkcsForegroundWindowClient };
+class TCanvas;
+class TPrinter;
 
 // Handled true: the handler took over the parameters preview.
 using TRKDoPreviewsEvent = std::function<void(TObject* Sender, bool& Handled)>;
@@ -111,8 +118,15 @@ class TRastekIO : public TRKAttachingComponent, public TIOParamsOwner {
   virtual void ParamsFromFileFormat(const AnsiString& FileName, std::int32_t FileType);
   virtual void ParamsFromStream(TStream& Stream);
   virtual void ParamsFromStreamFormat(TStream& Stream, std::int32_t FileType);
-  // Loading from HTTP addresses is not part of the library yet: it fails.
+  // GETs the address ("http://host[:port]/path") directly or through HttpProxy and loads
+  // the body as LoadFromStream does. An address of another scheme or without a path, no
+  // answer, an answer that is not 2xx and a body beyond MaxURLBodyBytes fail with the
+  // image as it was.
   void LoadFromURL(const AnsiString& URL);
+  AnsiString HttpProxy;
+  AnsiString HttpProxyUser;
+  AnsiString HttpProxyPassword;
+  std::size_t MaxURLBodyBytes = 256u << 20;
 
   // The TIFF and GIF loads return the pages or frames of the file (-1 when handed to a
   // worker). With StreamHeaders the stream forms of TIFF, JPEG and PCX expect and write the
@@ -170,6 +184,67 @@ class TRastekIO : public TRKAttachingComponent, public TIOParamsOwner {
   // GIF_XPos, GIF_YPos) is written to the file, which then loops for ever.
   std::int32_t InsertToFileTIFF(const AnsiString& FileName);
   std::int32_t InsertToFileGif(const AnsiString& FileName);
+
+  // ---- Metafiles (RastekIOMetafile.cpp). ----
+  // The metafile rendered at Width x Height (one side negative: kept in proportion to the
+  // other; both negative: the picture's own size), the longer side at most 2800 pixels, on
+  // the background colour; the image is one pixel smaller than that in each direction. A
+  // side of 0 does nothing; a picture that cannot be played or whose size comes to nothing
+  // sets Aborting; a file that cannot be opened raises EFOpenError after the finish-work step.
+  void ImportMetafile(const AnsiString& FileName, std::int32_t Width, std::int32_t Height);
+  // Draws the metafile, sized by the same rules, over the image at (X, Y). The image must be
+  // 24-bit RGB: any other sets Aborting and is left alone. IOParams is not touched.
+  void MergeMetafile(const AnsiString& FileName, std::int32_t X, std::int32_t Y, std::int32_t Width,
+                     std::int32_t Height);
+
+  // ---- Printing (RastekIOPrint.cpp). Lengths are inches. ----
+  // Draws the image at (X, Y) in Width x Height on a canvas of DpiX x DpiY dots per inch,
+  // resampled by the fast linear filter when it shrinks (PrintFiltered). Nothing is drawn
+  // for a resolution of 0 or less, or a place that comes to no pixel or does not fit.
+  void PrintImagePosEx(TCanvas* Canvas, std::int32_t DpiX, std::int32_t DpiY, double X, double Y, double Width,
+                       double Height, double Gamma);
+  // The same at the canvas's resolution (a printer's page: the printer's; else the screen's).
+  void PrintImagePos(TCanvas* Canvas, double X, double Y, double Width, double Height, double Gamma);
+  // Places the image on a page of PageWidth x PageHeight inside the margins.
+  void PrintImageEx(TCanvas* Canvas, std::int32_t DpiX, std::int32_t DpiY, double PageWidth, double PageHeight,
+                    double LeftMargin, double TopMargin, double RightMargin, double BottomMargin,
+                    TRKVerticalPos VerticalPos, TRKHorizontalPos HorizontalPos, TRKSize Size, double SpecWidth,
+                    double SpecHeight, double Gamma);
+  // The same on the canvas's whole page; null: the printer's page.
+  void PrintImage(TCanvas* Canvas, double LeftMargin, double TopMargin, double RightMargin, double BottomMargin,
+                  TRKVerticalPos VerticalPos, TRKHorizontalPos HorizontalPos, TRKSize Size, double SpecWidth,
+                  double SpecHeight, double Gamma);
+  // The printer's page (null: the process's printer) shrunk into at most MaxWidth x
+  // MaxHeight pixels of Bitmap, white, with the image placed as PrintImage places it and the
+  // margins outlined. A page, resolution or maximum that leaves nothing to draw leaves the
+  // bitmap as it was.
+  void PreviewPrintImage(TBitmap* Bitmap, std::int32_t MaxWidth, std::int32_t MaxHeight, TPrinter* Printer,
+                         double LeftMargin, double TopMargin, double RightMargin, double BottomMargin,
+                         TRKVerticalPos VerticalPos, TRKHorizontalPos HorizontalPos, TRKSize Size, double SpecWidth,
+                         double SpecHeight, double Gamma);
+  bool PrintFiltered = true;
+
+  // ---- Screen capture and IPTC injection (RastekIOCapture.cpp). ----
+  // Replaces the image with the pixels of the whole (virtual) screen, of the foreground
+  // window with its frame, or of its client area, with the arrow cursor drawn where the
+  // mouse is unless Cursor is crNone. Without a foreground window, with a source of another
+  // value or pixels the desktop does not give, the image is left alone.
+  void CaptureFromScreen(TRKCSSource Source, std::int32_t Cursor);
+  // Rewrites the JPEG file with IOParams' IPTC list as its APP13 block; false, with the
+  // file as it was, when it is no JPEG or the copy fails. A file that cannot be opened
+  // raises EFOpenError.
+  bool InjectJpegIPTC(const AnsiString& FileName);
+  bool InjectJpegIPTCStream(TStream& Input, TStream& Output);
+
+  // ---- Frames of AVI files (RastekIOAVI.cpp). ----
+  // Opens the file's first video stream (closing an open one first) and returns its frames,
+  // 0 with Aborting set when there is none.
+  std::int32_t OpenAVIFile(const AnsiString& FileName);
+  // Frame Index (from 0) of the open file into the image, with AVI_FrameCount and
+  // AVI_FrameDelayTime. Without an open file, with an index out of range or a frame that
+  // cannot be decoded, the image stays as it was.
+  void LoadFromAVI(std::int32_t Index);
+  void CloseAVIFile();
 
  private:
   // The built-in formats' loads and saves behind the per-format methods.
@@ -295,5 +370,8 @@ class TRastekIO : public TRKAttachingComponent, public TIOParamsOwner {
   void RunLoadFrame(TStream& Stream, const AnsiString& FileName, const TLoadSteps& Steps, const TLoadFilter& Filter);
 
   TRKDitherMethod defaultDitherMethod_ = rkThreshold;
+  // The open AVI file, its reader reading from it.
+  std::unique_ptr<TStream> aviFile_;
+  std::unique_ptr<TAviReader> aviReader_;
   TRKIOWorkerThreads workers_;
 };

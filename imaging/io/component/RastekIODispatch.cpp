@@ -106,11 +106,6 @@ void TRastekIO::SaveToStream(TStream& Stream, std::int32_t FileType) {
     SaveStreamToRegistry(Stream, FileType);
 }
 
-void TRastekIO::LoadFromURL(const AnsiString& URL) {
-  if (StartedAsync([this, URL] { LoadFromURL(URL); })) return;
-  EndFailed();
-}
-
 void TRastekIO::LoadFileFromRegistry(const AnsiString& FileName) {
   if (StartedAsync([this, FileName] { LoadFromFile(FileName); })) return;
   IOParams->FileName.clear();

@@ -58,6 +58,10 @@ std::unique_ptr<TRKMask> ReadInto(TRastekIO& IO, const BuiltInLoad& Load, TStrea
 }  // namespace
 
 std::int32_t TRastekIO::LoadBuiltInFile(const AnsiString& FileName, std::int32_t FileType) {
+  if (FileType == rkftWMF || FileType == rkftEMF) {
+    ImportMetafile(FileName, -1, -1);
+    return 0;
+  }
   if (StartedAsync([this, FileName, FileType] { LoadBuiltInFile(FileName, FileType); })) return -1;
   if (!HasBuiltInReader(FileType)) {
     EndFailed();

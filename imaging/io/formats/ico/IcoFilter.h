@@ -43,3 +43,6 @@ struct TIcoImage {
   TIOParamsVals* IOParams;
 };
 void ICOWriteImages(TStream& Stream, std::span<const TIcoImage> Images, TProgressRec& Progress);
+// The same into a new file, which is closed also on an exception; a file that cannot be
+// created raises EFCreateError. Whether the icon was written is not reported.
+void RKWriteICOImages(const AnsiString& FileName, std::span<const TIcoImage> Images);

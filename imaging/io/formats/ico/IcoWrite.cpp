@@ -9,6 +9,7 @@
 #include "imaging/model/color/Quantizer.h"
 #include "imaging/model/containers/SafeStreamWrite.h"
 #include "imaging/processing/geometry/ResampleImage.h"
+#include "platform/rtl/FileStream.h"
 
 namespace {
 
@@ -196,4 +197,12 @@ void ICOWriteImages(TStream& Stream, std::span<const TIcoImage> Images, TProgres
     writer.WriteImage(*Images[i].Bitmap, DepthFromParams(p), p);
   }
   writer.Finish();
+}
+
+void RKWriteICOImages(const AnsiString& FileName, std::span<const TIcoImage> Images) {
+  TFileStream file(FileName, fmCreate);
+  bool failed = false;
+  TProgressRec progress;
+  progress.Aborting = &failed;
+  ICOWriteImages(file, Images, progress);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "imaging/io/formats/ico/IcoFilter.h"
+#include "platform/rtl/FileStream.h"
 #include "tests/support/ImageTools.h"
 
 namespace {
@@ -158,3 +159,19 @@ TEST(IcoWriteImages, OneImagePerRasterAtItsOwnSizeAndDepth) {
 }
 
 }  // namespace
+
+TEST(IcoWriteImages, TheFileFormHoldsWhatTheStreamFormWrites) {
+  Writer a(16), b(8);
+  const TIcoImage images[] = {{&a.raster, &a.params}, {&b.raster, &b.params}};
+  TMemoryStream s;
+  bool aborting = false;
+  TProgressRec progress;
+  progress.Aborting = &aborting;
+  ICOWriteImages(s, images, progress);
+  image_tools::ToolDir dir;
+  RKWriteICOImages(dir / "two.ico", images);
+  EXPECT_EQ(image_tools::ReadFile(dir / "two.ico"), image_tools::StreamBytes(s));
+  ASSERT_TRUE(dir.Run("/usr/bin/identify -format '%wx%h\\n' two.ico")) << dir.Log();
+  EXPECT_EQ(dir.Log(), "16x16\n8x8\n");
+  EXPECT_THROW(RKWriteICOImages(dir / "no/such/folder.ico", images), EFCreateError);
+}

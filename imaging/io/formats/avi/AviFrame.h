@@ -1,0 +1,14 @@
+#pragma once
+// One frame of an AVI video stream decoded into a raster: uncompressed frames (and what
+// the packed-DIB decoder reads) through the stream's bitmap header, MJPEG frames through
+// the JPEG codec.
+
+#include <cstdint>
+#include <vector>
+
+#include "imaging/io/formats/avi/AviRead.h"
+#include "imaging/model/raster/RKBitmap.h"
+
+// The frame's bit count (24 for MJPEG), with the raster rk1g or rk24RGB; 0, with the
+// raster untouched, for a frame this cannot decode.
+std::int32_t DecodeAviFrame(const TAviVideoStream& Video, const std::vector<std::uint8_t>& Data, TRKBitmap& Raster);

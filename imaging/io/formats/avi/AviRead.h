@@ -1,0 +1,47 @@
+#pragma once
+// Reading AVI files (RIFF "AVI ", with the "AVIX" continuations of large files): the first
+// video stream's header and format, and the data of its chunks, one per frame.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/rtl/Streams.h"
+
+// The first video stream ("vids") of the file.
+struct TAviVideoStream {
+  std::uint32_t Handler = 0;  // four-character code of the stream's codec, as stored
+  std::uint32_t Scale = 0;    // Rate / Scale frames per second
+  std::uint32_t Rate = 0;
+  std::uint32_t Length = 0;   // frames, as the header says
+  // The stream format: a BITMAPINFOHEADER and its colour table or masks.
+  std::vector<std::uint8_t> Format;
+};
+
+class TAviReader {
+ public:
+  // Reads the headers and the places of the video chunks of the file at the stream's
+  // start; the stream must outlive the reader. False when the stream holds no AVI with a
+  // video stream whose format has a full BITMAPINFOHEADER.
+  bool Open(TStream& Stream);
+  const TAviVideoStream& Video() const { return video_; }
+  // Video chunks found in the file; may differ from Video().Length in a damaged file.
+  std::int32_t ChunkCount() const { return static_cast<std::int32_t>(chunks_.size()); }
+  // The data of chunk Index; an empty chunk (a dropped frame) gives the last non-empty one
+  // before it. False when the index is out of range, no earlier chunk has data or the
+  // bytes cannot be read.
+  bool ReadFrame(std::int32_t Index, std::vector<std::uint8_t>& Data);
+
+ private:
+  struct TChunk {
+    std::int32_t Offset;
+    std::int32_t Size;
+  };
+  bool ReadHeaderList(std::int32_t Begin, std::int32_t End);
+  bool ReadStreamList(std::int32_t Begin, std::int32_t End, std::int32_t StreamNumber);
+  void ReadMovieList(std::int32_t Begin, std::int32_t End, int Depth);
+
+  TStream* stream_ = nullptr;
+  TAviVideoStream video_;
+  std::int32_t videoNumber_ = -1;
+  std::vector<TChunk> chunks_;
+};
