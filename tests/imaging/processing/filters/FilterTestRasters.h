@@ -38,7 +38,7 @@ inline GreyRows ReadGrey(TRKBitmap& b) {
 // Every byte of every pixel, top row first.
 inline std::vector<std::uint8_t> PixelBytes(TRKBitmap& b) {
   std::vector<std::uint8_t> bytes;
-  const std::int32_t rowBytes = b.PixelFormat == rk24RGB ? 3 * b.Width : b.Width;
+  const std::int32_t rowBytes = (b.Width * b.GetBitCount() + 7) / 8;
   for (std::int32_t y = 0; y < b.Height; ++y) {
     const std::uint8_t* row = b.GetScanLine(y);
     bytes.insert(bytes.end(), row, row + rowBytes);
