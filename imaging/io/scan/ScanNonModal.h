@@ -22,7 +22,6 @@ class TRKTWainNonModal {
   bool Start();
   // Closes everything, releases the session and then calls the close callback.
   void End();
-  TRKTWainSession& Session() { return session_; }
 
  private:
   ~TRKTWainNonModal() = default;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "imaging/io/component/RastekIO.h"
-#include "imaging/io/scan/ScanNonModal.h"
 #include "tests/imaging/io/scan/SaneTestDevice.h"
 #include "tests/imaging/views/ViewFixture.h"
 
@@ -72,7 +71,6 @@ TEST_F(RastekIOAcquire, AcquireWhileASessionIsOpenAcquiresNothing) {
   SetImage(4, 4);
   io->SetAttachedRastek(view);
   ASSERT_TRUE(io->AcquireOpen());
-  WaitUntilTheDeviceWrites(io->TwainSession->Session());
   EXPECT_FALSE(io->Acquire());
   EXPECT_EQ(view->GetRKBitmap()->Width, 4);
   io->AcquireClose();
@@ -96,7 +94,6 @@ TEST_F(RastekIOAcquire, FreeingTheComponentEndsItsSession) {
   AskForLargeArea(*io->TWainParams);
   io->SetAttachedRastek(view);
   ASSERT_TRUE(io->AcquireOpen());
-  WaitUntilTheDeviceWrites(io->TwainSession->Session());
   delete io;
   io = nullptr;
   app.ProcessMessages();

@@ -4,13 +4,11 @@
 // SANE_CONFIG_DIR before the library loads. scanimage run with the same folder scans the
 // same pictures, so its output is the outside truth for our transfers.
 
-#include <poll.h>
 #include <stdlib.h>
 
 #include <string>
 
 #include "imaging/io/scan/ScanParams.h"
-#include "imaging/io/scan/ScanSession.h"
 #include "tests/support/ImageTools.h"
 
 // The settings the tests scan with: 20 x 30 mm from the top left at 50 dpi; scanimage's
@@ -27,22 +25,13 @@ inline void AskForTestArea(TRKTWainParams& Params, std::int32_t PixelType) {
 inline const std::string kScanimageArea = " --resolution 50 -l 0 -t 0 -x 20 -y 30";
 
 // For tests that stop a page half-way: 200 x 200 mm at 100 dpi, far more than a pipe holds.
-// The test device writes its page from a thread of its own and stops that thread
-// asynchronously; stopped while it allocates (as it starts or exits) it can leave the
-// allocator locked and the process hangs. Stopped while it still has data to write, it
-// waits in that write, where it stops cleanly: see WaitUntilTheDeviceWrites.
+// The test device writes its page from a thread of its own, which stops in its write
+// (DeferredCancel.cpp).
 inline void AskForLargeArea(TRKTWainParams& Params) {
   AskForTestArea(Params, TWPT_RGB);
   Params.GetXResolution().SetCurrentValue(100);
   Params.SetAcquireFrame(2, 200 / 25.4);
   Params.SetAcquireFrame(3, 200 / 25.4);
-}
-
-// Waits (up to a minute) until the device's writer thread has written data, so that it is
-// past its start and, with a large page, blocked in its write.
-inline void WaitUntilTheDeviceWrites(TRKTWainSession& Session) {
-  pollfd ready{Session.SelectDescriptor(), POLLIN, 0};
-  if (ready.fd >= 0) ::poll(&ready, 1, 60000);
 }
 
 class SaneTestDevice {
@@ -56,10 +45,12 @@ class SaneTestDevice {
     ::unsetenv("SANE_DEFAULT_DEVICE");
   }
 
-  // Scans with scanimage and the given options into a PPM; empty when it fails.
+  // Scans with scanimage and the given options into a PPM; empty when it fails. scanimage
+  // stops the device's writer thread asynchronously (see DeferredCancel.cpp) and now and
+  // then hangs for good as the page ends: such a run is stopped and tried again.
   image_tools::RgbaImage ScanImage(const std::string& Device, const std::string& Options) const {
-    if (!dir_.Run("SANE_CONFIG_DIR='" + ConfigPath("") + "' scanimage -d " + Device + " " + Options +
-                  " --format=pnm > scan.pnm && ppmtoppm < scan.pnm > scan.ppm"))
+    if (!dir_.Run("for try in 1 2 3; do SANE_CONFIG_DIR='" + ConfigPath("") + "' timeout -s KILL 60 scanimage -d " +
+                  Device + " " + Options + " --format=pnm > scan.pnm && break; done && ppmtoppm < scan.pnm > scan.ppm"))
       return {};
     return image_tools::ReadNetpbm(dir_ / "scan.ppm");
   }

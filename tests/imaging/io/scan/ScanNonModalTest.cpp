@@ -79,7 +79,6 @@ TEST(ScanNonModalClose, ClosingEndsTheSessionAndRunsTheCloseCallback) {
       [&] { pages.closed = true; }, [&](TRKBitmap& Page, TIOParamsVals*&) { pages.heights.push_back(Page.Height); },
       params, params.SharedState, record);
   ASSERT_NE(session, nullptr);
-  WaitUntilTheDeviceWrites(session->Session());
   RKTWAINAcquireClose(session);
   EXPECT_TRUE(pages.closed);
   EXPECT_TRUE(pages.heights.empty());

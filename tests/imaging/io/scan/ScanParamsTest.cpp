@@ -99,6 +99,7 @@ TEST(ScanParams, AppTextsKeepTheirFirst32Characters) {
 }
 
 TEST(ScanParams, AssignGivesTheDestinationItsOwnLists) {
+  SaneTestDevice device;
   auto a = std::make_unique<TRKTWainParams>(nullptr);
   a->Capabilities.XResolution.Add(300);
   a->SetAcquireFrame(1, 2.5);
