@@ -1,5 +1,7 @@
 #include <QCoreApplication>
 
+#include <mutex>
+
 #include "platform/rtl/HandleTable.h"
 #include "platform/rtl/WinError.h"
 #include "platform/ui/Controls.h"
@@ -27,9 +29,18 @@ handles::HandleTable& Windows() {
   return *table;
 }
 
+// Qt's event queue hands events from thread to thread with futexes that the thread checker
+// cannot see. A posted message is queued under this lock, and a receiver passes through it
+// before it reads an event, so that the hand-over is visible to the checker too.
+std::mutex& PostingLock() {
+  static auto* lock = new std::mutex;
+  return *lock;
+}
+
 }  // namespace
 
 bool MessageReceiver::event(QEvent* event) {
+  { const std::lock_guard<std::mutex> handedOver(PostingLock()); }
   if (event->type() != kPostedMessageEvent) return QObject::event(event);
   control_->Dispatch(static_cast<PostedMessageEvent*>(event)->message);
   return true;
@@ -50,6 +61,7 @@ BOOL PostMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
   // Under the table's lock: the window's destruction cannot come between finding its
   // receiver and queuing the message, and destroying the receiver drops what is queued.
   const bool posted = Windows().CallLocked<Window>(window, [&](const Window& found) {
+    const std::lock_guard<std::mutex> handingOver(PostingLock());
     QCoreApplication::postEvent(found.receiver, new PostedMessageEvent(TMessage{msg, wParam, lParam, 0}));
   });
   if (!posted) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
