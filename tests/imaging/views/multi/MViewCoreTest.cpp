@@ -16,8 +16,9 @@ class MViewCore : public MViewFixture {
     for (std::int32_t i = 0; i < Count; ++i) view->InsertImageEx(view->GetImageCount());
   }
   void Observe() {
-    view->RegisterBitmapChangeEvent([this](TObject*, bool) {
-      ops.emplace_back(view->GetLastOp(), view->GetLastOpIdx());
+    // The view is destroyed after this fixture's own members: its last call is not kept.
+    view->RegisterBitmapChangeEvent([this](TObject*, bool Destroying) {
+      if (!Destroying) ops.emplace_back(view->GetLastOp(), view->GetLastOpIdx());
     });
   }
   // The list operations announced, without the plain changes.
