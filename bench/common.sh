@@ -114,3 +114,21 @@ table_row() {
     function r(a, b) { return (a == "-" || b == "-" || b <= 0) ? "-" : sprintf("%.2f", a / b) }
     BEGIN { printf "%-18s %9s %9s %9s %9s %9s %7s %7s %7s\n", op, f(o), f(o1), f(p1), f(pm), f(l), r(o1, p1), r(o, pm), r(o, l) }'
 }
+
+# vips_rows OP...: ours (as it comes and pinned) beside vips held to one thread and threaded,
+# each with its start-up (the round's `start` figure) taken away.
+vips_rows() {
+  local op
+  for op; do
+    table_row "$op" "$(value "ours/$op")" "$(value "ours1/$op")" "$(net "vips1/$op" vips1/start)" \
+      "$(net "vips/$op" vips/start)" -
+  done
+}
+
+# pil_rows OP...: ours (as it comes and pinned) beside PIL, timed inside Python.
+pil_rows() {
+  local op
+  for op; do
+    table_row "$op" "$(value "ours/$op")" "$(value "ours1/$op")" "$(value "pil1/$op")" - -
+  done
+}

@@ -76,12 +76,7 @@ for ((i = 0; i < runs; i++)); do
 done
 
 table_header "$runs" "seconds, 6000 x 4000 pixels" vips
-for op in "${ops[@]}"; do
-  table_row "$op" "$(value "ours/$op")" "$(value "ours1/$op")" "$(net "vips1/$op" vips1/start)" \
-    "$(net "vips/$op" vips/start)" -
-done
+vips_rows "${ops[@]}"
 echo
 table_header "$runs" "seconds, 6000 x 4000 pixels (PIL has no threads)" pil
-for op in "${ops[@]}"; do
-  table_row "$op" "$(value "ours/$op")" "$(value "ours1/$op")" "$(value "pil1/$op")" - -
-done
+pil_rows "${ops[@]}"

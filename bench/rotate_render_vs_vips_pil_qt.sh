@@ -81,15 +81,10 @@ done
 table_header "$runs" "seconds, 6000 x 4000 pixels; limit: one copy of the bytes" vips
 table_row rot90 "$(value ours/rot90)" "$(value ours1/rot90)" "$(net vips1/rot90 vips1/start)" \
   "$(net vips/rot90 vips/start)" "$(value ours/copy)"
-for op in rotate7/shear rotate7/bilinear; do
-  table_row "$op" "$(value "ours/$op")" "$(value "ours1/$op")" "$(net "vips1/$op" vips1/start)" \
-    "$(net "vips/$op" vips/start)" -
-done
+vips_rows rotate7/shear rotate7/bilinear
 echo
 table_header "$runs" "seconds, 6000 x 4000 pixels (PIL has no threads)" pil
-for op in "${ops[@]}"; do
-  table_row "$op" "$(value "ours/$op")" "$(value "ours1/$op")" "$(value "pil1/$op")" - -
-done
+pil_rows "${ops[@]}"
 echo
 table_header "$runs" "seconds, the middle 1920 x 1080 window of 8000 x 6000 pixels, pinned" qt
 for zoom in 25 100 250; do

@@ -184,21 +184,19 @@ std::unique_ptr<TMetafile::TRecords> ReadEnhanced(const TBytesReader& r, std::si
     const std::size_t p = at + 8;
     const std::size_t n = size - 8;
     auto need = [&](std::size_t Bytes) { return n >= Bytes; };
-    auto polyline16 = [&](TShape Shape) {
+    // Points of 16-bit (4 bytes) or 32-bit (8 bytes) coordinates after the bounds and count.
+    auto polyline = [&](TShape Shape, std::size_t PointBytes) {
       if (!need(20)) return false;
       const std::uint32_t count = r.U32(p + 16);
-      if (count > (n - 20) / 4) return false;
+      if (count > (n - 20) / PointBytes) return false;
       std::vector<QPointF> pts;
-      for (std::uint32_t i = 0; i < count; ++i) pts.emplace_back(r.I16(p + 20 + 4 * i), r.I16(p + 22 + 4 * i));
-      rec.Add(Shape, std::move(pts));
-      return true;
-    };
-    auto polyline32 = [&](TShape Shape) {
-      if (!need(20)) return false;
-      const std::uint32_t count = r.U32(p + 16);
-      if (count > (n - 20) / 8) return false;
-      std::vector<QPointF> pts;
-      for (std::uint32_t i = 0; i < count; ++i) pts.emplace_back(r.I32(p + 20 + 8 * i), r.I32(p + 24 + 8 * i));
+      for (std::uint32_t i = 0; i < count; ++i) {
+        const std::size_t at = p + 20 + PointBytes * i;
+        if (PointBytes == 4)
+          pts.emplace_back(r.I16(at), r.I16(at + 2));
+        else
+          pts.emplace_back(r.I32(at), r.I32(at + 4));
+      }
       rec.Add(Shape, std::move(pts));
       return true;
     };
@@ -211,10 +209,10 @@ std::unique_ptr<TMetafile::TRecords> ReadEnhanced(const TBytesReader& r, std::si
     switch (type) {
       case 1: break;                                   // the header, read above
       case 14: ended = true; break;                    // EMR_EOF
-      case 3: ok = polyline32(TShape::Polygon); break; // EMR_POLYGON
-      case 4: ok = polyline32(TShape::Polyline); break;
-      case 86: ok = polyline16(TShape::Polygon); break;
-      case 87: ok = polyline16(TShape::Polyline); break;
+      case 3: ok = polyline(TShape::Polygon, 8); break; // EMR_POLYGON
+      case 4: ok = polyline(TShape::Polyline, 8); break;
+      case 86: ok = polyline(TShape::Polygon, 4); break;
+      case 87: ok = polyline(TShape::Polyline, 4); break;
       case 42: ok = box(TShape::Ellipse); break;
       case 43: ok = box(TShape::Rectangle); break;
       case 9: case 10: case 11: case 12:               // window / viewport extent and origin
