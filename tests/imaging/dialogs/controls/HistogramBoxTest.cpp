@@ -79,6 +79,19 @@ TEST_F(HistogramBox, ASingleLevelMakesOneFullBar) {
   }
 }
 
+TEST_F(HistogramBox, TheAxesTakeTheLabelColourWithoutCountLabelsToo) {
+  OneGrey(128);
+  control->SetAIEP(proc);
+  control->Font.Color = clBlue;
+  control->Update();  // its grey bars are drawn with a black pen, last
+  control->SetLabels(hlHorizontal);
+  TBitmap& back = *control->BackBitmap();
+  int row = 0;
+  while (row < back.Height() && PixelAt(back, 100, row) == clWhite) ++row;  // no bar, no label there
+  ASSERT_LT(row, back.Height());
+  EXPECT_EQ(PixelAt(back, 100, row), clBlue);
+}
+
 TEST_F(HistogramBox, ShowsOnlyItsBackgroundWithoutComponentOrSelectedCounts) {
   OneGrey(10);
   control->Update();  // no component yet
