@@ -393,6 +393,8 @@ class TRastekMView : public TRKView {
   void SetUpScrollBar(int Bar, std::int32_t Client, std::int32_t MaxView, std::int32_t View, double& Scale);
   void DrawBackground(TCanvas* Canvas);
   // Input and playing.
+  // False for cells and borders that take no room, in which no point lies.
+  bool CellsHaveSize() const;
   void InstallScrollHandlers();
   void ScrollMessage(int Bar, TMessage& Message);
   void SetBarPosition(int Bar);

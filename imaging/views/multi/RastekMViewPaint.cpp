@@ -78,7 +78,10 @@ void TRastekMView::UpdateCoords() {
 }
 
 std::int32_t TRastekMView::ColumnsPerRow() const {
-  return GridWidth != -1 ? GridWidth : (ClientWidth() - HorizBorder) / (ThumbWidth + HorizBorder);
+  if (GridWidth != -1) return GridWidth;
+  // Cells of no width fit no count: one row.
+  const std::int32_t pitch = ThumbWidth + HorizBorder;
+  return pitch != 0 ? (ClientWidth() - HorizBorder) / pitch : 0;
 }
 
 std::int32_t TRastekMView::GetMaximumViewX() const { return std::max(ExtentWidth - ClientWidth(), 0); }

@@ -193,7 +193,10 @@ std::int32_t TRastekMView::ImageAtGridPos(std::int32_t Row, std::int32_t Col) co
   return Col + Row * ColumnsPerRow();
 }
 
+bool TRastekMView::CellsHaveSize() const { return HorizBorder + ThumbWidth != 0 && VertBorder + ThumbHeight != 0; }
+
 std::int32_t TRastekMView::ImageAtPos(std::int32_t X, std::int32_t Y) const {
+  if (!CellsHaveSize()) return -1;
   const std::int32_t col = (X + ViewX) / (HorizBorder + ThumbWidth);
   const std::int32_t row = (Y + ViewY) / (VertBorder + ThumbHeight);
   std::int32_t i = ImageAtGridPos(row, col);
@@ -206,6 +209,7 @@ std::int32_t TRastekMView::ImageAtPos(std::int32_t X, std::int32_t Y) const {
 }
 
 std::int32_t TRastekMView::InsertingPoint(std::int32_t X, std::int32_t Y) const {
+  if (!CellsHaveSize()) return GetImageCount();
   const std::int32_t columns = ColumnsPerRow();
   std::int32_t col = (X + ViewX) / (HorizBorder + ThumbWidth);
   const std::int32_t row = (Y + ViewY) / (VertBorder + ThumbHeight);
@@ -219,7 +223,7 @@ void TRastekMView::SelectSeek(TRKSeek Seek) {
   const std::int32_t count = GetImageCount();
   if (count == 0) return;
   const std::int32_t k = ColumnsPerRow();
-  const std::int32_t rowsPerPage = (ClientHeight() - VertBorder) / (VertBorder + ThumbHeight);
+  const std::int32_t rowsPerPage = CellsHaveSize() ? (ClientHeight() - VertBorder) / (VertBorder + ThumbHeight) : 0;
   const std::int32_t s = selectedImage_;
   // Which way the view scrolls to show the new cell: back to its top left, or on to its
   // bottom right.

@@ -140,6 +140,18 @@ TEST_F(MViewSelect, HitTestsFindTheCellUnderAPoint) {
   EXPECT_EQ(view->SelectedImage(), 0);
 }
 
+TEST_F(MViewSelect, CellsThatTakeNoRoomHoldNoPoint) {
+  view->SetHorizBorder(0);
+  view->SetThumbWidth(0);
+  view->SetGridWidth(-1);
+  Repaint();
+  EXPECT_EQ(view->ImageAtPos(0, 10), -1);
+  EXPECT_EQ(view->InsertingPoint(0, 10), 9) << "dropped images go to the end";
+  view->SetSelectedItem(0);
+  Key(Qt::Key_PageDown);
+  EXPECT_EQ(view->SelectedImage(), 0);
+}
+
 TEST_F(MViewSelect, DraggingSelectsTheRangeAndReleasingClicksNothingMore) {
   view->SetEnableMultiSelect(true);
   mouse.Drag(CentreX(1), CentreY(1), CentreX(4), CentreY(4));
