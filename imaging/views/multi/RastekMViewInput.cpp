@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "imaging/views/multi/RastekMView.h"
+#include "imaging/views/multi/ScopedFlag.h"
 
 namespace {
 
@@ -132,13 +133,13 @@ bool TRastekMView::DoKeyDown(WORD& Key, TShiftState Shift) {
     case VK_DOWN: seek = iskDown; break;
     default: return consumed;
   }
-  // Ctrl or Shift with a cursor key adds the images passed over to the multi-selection.
-  const bool savedMulti = MultiSelecting;
-  const bool savedKeep = keepOnToggle_;
-  if (EnableMultiSelect && (Shift & (ssCtrl | ssShift))) MultiSelecting = keepOnToggle_ = true;
-  SelectSeek(seek);
-  MultiSelecting = savedMulti;
-  keepOnToggle_ = savedKeep;
+  {
+    // Ctrl or Shift with a cursor key adds the images passed over to the multi-selection.
+    const bool adding = EnableMultiSelect && (Shift & (ssCtrl | ssShift)) != 0;
+    ScopedFlag multi(MultiSelecting, MultiSelecting || adding);
+    ScopedFlag keep(keepOnToggle_, keepOnToggle_ || adding);
+    SelectSeek(seek);
+  }
   Update();
   return true;
 }
@@ -175,17 +176,13 @@ void TRastekMView::MouseMove(TShiftState Shift, int X, int Y) {
     if (under != imageUnderMouse_) {
       imageUnderMouse_ = under;
       // The range from the image where the drag began to the one under the mouse, anew.
-      const bool savedKeep = keepOnToggle_;
-      keepOnToggle_ = true;
+      ScopedFlag keep(keepOnToggle_, true);
       {
-        const bool savedMulti = MultiSelecting;
-        MultiSelecting = false;
+        ScopedFlag multi(MultiSelecting, false);
         DeselectNU();
         SetSelectedItemNU(std::max(downImage_, 0));
-        MultiSelecting = savedMulti;
       }
       SelectAtPos(X, Y, ssShift);
-      keepOnToggle_ = savedKeep;
       dragSelected_ = true;
     }
   }

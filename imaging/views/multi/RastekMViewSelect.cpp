@@ -10,6 +10,7 @@
 #include "imaging/model/support/Geometry.h"
 #include "imaging/model/support/ThreadLock.h"
 #include "imaging/views/multi/RastekMView.h"
+#include "imaging/views/multi/ScopedFlag.h"
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
@@ -18,19 +19,6 @@ namespace {
 bool Contains(const std::vector<std::int32_t>& List, std::int32_t Index) {
   return std::find(List.begin(), List.end(), Index) != List.end();
 }
-
-// Sets a flag for as long as it lives, then puts the old value back.
-class FlagScope {
- public:
-  FlagScope(bool& Flag, bool Value) : flag_(Flag), saved_(Flag) { Flag = Value; }
-  ~FlagScope() { flag_ = saved_; }
-  FlagScope(const FlagScope&) = delete;
-  FlagScope& operator=(const FlagScope&) = delete;
-
- private:
-  bool& flag_;
-  bool saved_;
-};
 
 }  // namespace
 
@@ -133,7 +121,7 @@ void TRastekMView::SelectAll() {
   if (!EnableMultiSelect) return;
   DeselectNU();
   {
-    FlagScope multi(MultiSelecting, true);
+    ScopedFlag multi(MultiSelecting, true);
     for (std::int32_t i = 0; i + 1 < GetImageCount(); ++i) multiSelection_.push_back(i);
     SetSelectedItemNU(GetImageCount() - 1);
   }
@@ -161,7 +149,7 @@ void TRastekMView::DeleteSelectedImages() {
 // ---- Clicks ----
 
 void TRastekMView::SelectAtPos(std::int32_t X, std::int32_t Y, TShiftState Shift) {
-  FlagScope multi(MultiSelecting, MultiSelecting || (Shift & (ssCtrl | ssShift)) != 0);
+  ScopedFlag multi(MultiSelecting, MultiSelecting || (Shift & (ssCtrl | ssShift)) != 0);
   const std::int32_t a = ImageAtPos(X, Y);
   if (a < 0) return;
   const std::int32_t b = selectedImage_;
@@ -227,36 +215,31 @@ void TRastekMView::SelectSeek(TRKSeek Seek) {
   const std::int32_t s = selectedImage_;
   // Which way the view scrolls to show the new cell: back to its top left, or on to its
   // bottom right.
-  enum Scroll { kNone, kLeftTop, kRightBottom, kUp, kDown, kHome } scroll = kNone;
+  enum Scroll { kLeftTop, kRightBottom, kUp, kDown, kHome };
+  struct Step {
+    bool allowed;
+    std::int32_t target;
+    Scroll scroll;
+  } step{};
   switch (Seek) {
-    case iskLeft:
-      if (s >= 0) SetSelectedItem(s - 1), scroll = kLeftTop;
-      break;
-    case iskRight:
-      if (s >= -1) SetSelectedItem(s + 1), scroll = kRightBottom;
-      break;
-    case iskUp:
-      if (s >= 0) SetSelectedItem(GridWidth != 0 ? std::max(s - k, 0) : s - 1), scroll = kUp;
-      break;
-    case iskDown:
-      if (s >= -1) SetSelectedItem(GridWidth != 0 ? std::min(s + k, count - 1) : s + 1), scroll = kDown;
-      break;
-    case iskFirst: SetSelectedItem(0), scroll = kHome; break;
-    case iskLast: SetSelectedItem(count - 1), scroll = kDown; break;
-    case iskPagDown:
-      if (s >= -1) SetSelectedItem(s + k * rowsPerPage), scroll = kDown;
-      break;
-    case iskPagUp:
-      if (s >= 0) SetSelectedItem(s - k * rowsPerPage), scroll = kUp;
-      break;
+    case iskLeft: step = {s >= 0, s - 1, kLeftTop}; break;
+    case iskRight: step = {s >= -1, s + 1, kRightBottom}; break;
+    case iskUp: step = {s >= 0, GridWidth != 0 ? std::max(s - k, 0) : s - 1, kUp}; break;
+    case iskDown: step = {s >= -1, GridWidth != 0 ? std::min(s + k, count - 1) : s + 1, kDown}; break;
+    case iskFirst: step = {true, 0, kHome}; break;
+    case iskLast: step = {true, count - 1, kDown}; break;
+    case iskPagDown: step = {s >= -1, s + k * rowsPerPage, kDown}; break;
+    case iskPagUp: step = {s >= 0, s - k * rowsPerPage, kUp}; break;
   }
+  if (!step.allowed) return;
+  SetSelectedItem(step.target);
   const std::int32_t selected = selectedImage_;
-  if (scroll == kNone || selected < 0 || GetImageVisibility(selected) == 2) return;
+  if (selected < 0 || GetImageVisibility(selected) == 2) return;
   const std::int32_t x = GetImageX(selected);
   const std::int32_t y = GetImageY(selected);
   const std::int32_t rightX = x + ThumbWidth + HorizBorder - ClientWidth();
   const std::int32_t bottomY = y + ThumbHeight + VertBorder - ClientHeight();
-  switch (scroll) {
+  switch (step.scroll) {
     case kLeftTop: SetViewXY(x - HorizBorder, y - VertBorder); break;
     case kRightBottom: SetViewXY(rightX, bottomY); break;
     case kUp:
@@ -268,7 +251,6 @@ void TRastekMView::SelectSeek(TRKSeek Seek) {
       if (GetImageVisibility(selected) != 2) SetViewX(rightX);
       break;
     case kHome: SetViewXY(0, 0); break;
-    case kNone: break;
   }
 }
 
