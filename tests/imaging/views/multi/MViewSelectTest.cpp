@@ -259,7 +259,9 @@ TEST_F(MViewSelect, SeekKeysMoveTheSelection) {
       {"page down in one row does not move", 0, 10, 3, Qt::Key_PageDown, 3},
   };
   int relayouts = 0;
-  view->RegisterBitmapChangeEvent([&](TObject*, bool Destroying) { relayouts += Destroying ? 0 : 1; });
+  view->RegisterBitmapChangeEvent([&](TObject*, bool Destroying) {
+    if (!Destroying) ++relayouts;
+  });
   for (const auto& row : rows) {
     view->Clear();
     AddImages(row.count);
