@@ -7,6 +7,7 @@
 #include "imaging/model/raster/DrawDibWrappers.h"
 #include "imaging/model/raster/RKBitmap.h"
 #include "imaging/model/support/ThreadLock.h"
+#include "imaging/processing/transitions/TransitionEffects.h"
 #include "imaging/views/multi/MViewLoading.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/StringList.h"
@@ -49,12 +50,16 @@ TRastekMView::TRastekMView(TComponent* Owner)
     if (selected != nullptr && selected->Uid == Message.WParam) CallBitmapChangeEvents();
     Invalidate();
   });
+  InstallScrollHandlers();
+  CreatePlayback();
   PublishVisibleArea();
   PublishThumbSettings();
   loading_ = std::make_unique<Loading>(*this);
 }
 
 TRastekMView::~TRastekMView() {
+  // Restores the display mode and the selection while the observers may still hear of it.
+  StopPlaying();
   // Attached components let go of the images before they are freed.
   CallDestroyingEvents();
   DeselectNU();
@@ -105,6 +110,7 @@ void TRastekMView::RenumberParams(std::int32_t From) {
 // ---- The list ----
 
 void TRastekMView::InsertRecord(std::int32_t Index, bool Select) {
+  StopPlaying();
   if (Index < 0) CheckListIndex(Index, GetImageCount());
   // The handed-out bitmap names the selected image's picture; the selection moves, so it
   // goes back first, its content copied in.
@@ -138,6 +144,7 @@ std::int32_t TRastekMView::AppendImage() {
 }
 
 bool TRastekMView::DeleteImageNU(std::int32_t Index) {
+  StopPlaying();
   if (Index < 0) CheckListIndex(Index, GetImageCount());
   if (Index >= GetImageCount()) return false;
   const std::int32_t selected = selectedImage_;
@@ -172,6 +179,7 @@ bool TRastekMView::DeleteImage(std::int32_t Index) {
 void TRastekMView::MoveImage(std::int32_t Index, std::int32_t NewIndex) {
   const std::int32_t count = GetImageCount();
   if (Index < 0 || Index >= count || NewIndex < 0 || Index == NewIndex) return;
+  StopPlaying();
   const std::int32_t selected = selectedImage_;
   DeselectNU();
   const std::int32_t target = std::min(NewIndex, count - 1);
@@ -487,41 +495,6 @@ void TRastekMView::GiveBackBitmap() {
   store_->ReleaseBitmap(handedOut_, true);
   handedOut_ = nullptr;
   if (PRKImageInfo info = Record(selectedImage_)) DropCacheImage(info);
-}
-
-void TRastekMView::DeselectNU() {
-  GiveBackBitmap();
-  if (PRKImageInfo info = Record(selectedImage_)) {
-    Lock lock(gThreadCS);
-    DropCacheImage(info);
-  }
-  selectedImage_ = -1;
-}
-
-void TRastekMView::Deselect() {
-  DeselectNU();
-  Update();
-}
-
-void TRastekMView::SetSelectedItemNU(std::int32_t Index) {
-  DeselectNU();
-  if (PRKImageInfo info = Record(Index)) {
-    selectedImage_ = Index;
-    Lock lock(gThreadCS);
-    DropCacheImage(info);
-  }
-  CallBitmapChangeEvents();
-}
-
-void TRastekMView::SetSelectedItem(std::int32_t Index) {
-  SetSelectedItemNU(Index);
-  Update();
-}
-
-void TRastekMView::AddToMultiSelection(std::int32_t Index) {
-  if (Record(Index) != nullptr && std::find(multiSelection_.begin(), multiSelection_.end(), Index) ==
-                                      multiSelection_.end())
-    multiSelection_.push_back(Index);
 }
 
 TBitmap* TRastekMView::GetFBitmap() {

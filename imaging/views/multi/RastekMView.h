@@ -24,6 +24,8 @@
 #include "imaging/model/support/ProgressRec.h"
 #include "imaging/processing/geometry/ResampleFilters.h"
 #include "imaging/views/base/RKView.h"
+#include "imaging/model/support/ViewParams.h"
+#include "imaging/processing/transitions/TransitionRenderers.h"
 #include "imaging/views/multi/ThumbnailFit.h"
 #include "platform/gfx/Font.h"
 #include "platform/rtl/Streams.h"
@@ -33,6 +35,8 @@
 class TIOParamsVals;
 class TRastekIO;
 class TRastekMView;
+class TRKTransitionEffects;
+class TTimer;
 class TRKBaseBitmap;
 class TRKBitmap;
 
@@ -42,6 +46,14 @@ enum TRKMDisplayMode : std::uint8_t { mdGrid, mdSingle };
 enum TRKMStyle : std::uint8_t { rkmsFlat, rkmsACD };
 enum TRKSStyle : std::uint8_t { rkssAround, rkssACD };
 enum TRKWallPaperStyle : std::uint8_t { rkwoNormal, rkwoStretch, rkwoTile };
+enum TRKSeek : std::uint8_t { iskLeft, iskRight, iskUp, iskDown, iskFirst, iskLast, iskPagDown, iskPagUp };
+// Sets of flags.
+using TRKMMouseInteract = std::uint8_t;
+constexpr TRKMMouseInteract mmiScroll = 1, mmiSelect = 2;
+using TRKMKeyInteract = std::uint8_t;
+constexpr TRKMKeyInteract mkiMoveSelected = 1;
+using TRKMultiSelectionOptions = std::uint8_t;
+constexpr TRKMultiSelectionOptions rkmoRegion = 1;
 
 using TRKImageIDRequestEvent = std::function<void(TObject* Sender, std::int32_t ID, TBitmap*& Bitmap)>;
 using TRKImageDrawEvent =
@@ -50,6 +62,7 @@ using TRKMProgressEvent = std::function<void(TObject* Sender, std::int32_t per, 
 using TRKWrongImageEvent =
     std::function<void(TObject* Sender, TRKBitmap* OutBitmap, std::int32_t idx, bool& Handled)>;
 using TViewChangeEvent = std::function<void(TObject* Sender, std::int32_t Change)>;
+using TRKImageSelectEvent = std::function<void(TObject* Sender, std::int32_t idx)>;
 
 // One caption of an image. Setting the caption of one that belongs to a multi-image view
 // grows the view's gaps to make room for it.
@@ -159,15 +172,6 @@ class TRastekMView : public TRKView {
   void SetEnableImageCaching(bool Value);
   void SetEnableResamplingOnMinor(bool Value);
 
-  // ---- The selection, as far as the list and the handed-out bitmap need it. ----
-  std::int32_t SelectedImage() const { return selectedImage_; }
-  void SetSelectedItem(std::int32_t Index);
-  void SetSelectedItemNU(std::int32_t Index);
-  void Deselect();
-  void DeselectNU();
-  const std::vector<std::int32_t>& MultiSelection() const { return multiSelection_; }
-  void AddToMultiSelection(std::int32_t Index);
-
   // ---- TRKView. ----
   void SetBackGround(TColor Color) override;
   TBitmap* GetFBitmap() override;
@@ -199,8 +203,6 @@ class TRastekMView : public TRKView {
   void UpdateImage(std::int32_t Index);
   std::int32_t GetMaximumViewX() const;
   std::int32_t GetMaximumViewY() const;
-  // Scrolls to (X, Y), limited to 0 .. the maximum, and repaints.
-  void SetViewXY(std::int32_t X, std::int32_t Y);
   void ViewChange(std::int32_t Change);
   bool PaletteChanged();
 
@@ -224,7 +226,6 @@ class TRastekMView : public TRKView {
   void SetThumbnailsBorderColor(TColor Value);
   void SetWallPaperStyle(TRKWallPaperStyle Value);
   void SetWallPaper(TBitmap* Graphic);
-  void SetScrollBars(TScrollStyle Value);
 
   std::int32_t ThumbWidth = 100, ThumbHeight = 100;
   std::int32_t HorizBorder = 4, VertBorder = 4;
@@ -255,8 +256,6 @@ class TRastekMView : public TRKView {
   std::int32_t SelectionWidth = 3;
   TColor SelectionColor = clRed;
   bool EnableMultiSelect = false;
-  bool Playing = false;
-  std::int32_t VisibleFrame = 0;
   std::int32_t ImageCacheSize = 10;
   std::int32_t PaintLock = 0;
   TFont Font;
@@ -271,8 +270,89 @@ class TRastekMView : public TRKView {
   TRKImageDrawEvent OnBeforeImageDraw;
   TRKProgressEvent OnIOProgress;
 
+  // ---- Selection, hit tests, keyboard, mouse and scrolling (RastekMViewSelect.cpp,
+  // RastekMViewInput.cpp). ----
+  std::int32_t SelectedImage() const { return selectedImage_; }
+  // Ignored while playing. Unless a batch runs, repaints and fires OnImageSelect, also
+  // when Index is out of range and nothing changed.
+  void SetSelectedItem(std::int32_t Index);
+  // The selection core, without repainting; ignored while playing and out of range.
+  void SetSelectedItemNU(std::int32_t Index);
+  void Deselect();
+  void DeselectNU();
+  void UnSelectImage(std::int32_t Index);
+  // Between the two, every selection only appends to the multi-selection.
+  void BeginSelectImages();
+  void EndSelectImages();
+  void SelectAll();
+  // Whether Index is in the multi-selection (a single selection without multi-select is not).
+  bool IsSelected(std::int32_t Index) const;
+  const std::vector<std::int32_t>& MultiSelection() const { return multiSelection_; }
+  // The N-th entry, -1 out of range.
+  std::int32_t GetMultiSelectedImages(std::int32_t N) const;
+  std::int32_t GetMultiSelectedImagesCount() const { return static_cast<std::int32_t>(multiSelection_.size()); }
+  void MultiSelectSortList();
+  void AddToMultiSelection(std::int32_t Index);
+  void DeleteSelectedImages();
+  void SelectAtPos(std::int32_t X, std::int32_t Y, TShiftState Shift);
+  void SelectSeek(TRKSeek Seek);
+  void CenterSelected();
+  // The image whose cell holds the client point; -1 (or a negative index) for none.
+  std::int32_t ImageAtPos(std::int32_t X, std::int32_t Y) const;
+  // Col + Row x columns, without a range check.
+  std::int32_t ImageAtGridPos(std::int32_t Row, std::int32_t Col) const;
+  std::int32_t InsertingPoint(std::int32_t X, std::int32_t Y) const;
+  // Columns per row of the grid; 0 or below puts every image in one row.
+  std::int32_t ColumnsPerRow() const;
+  // The origin, limited to 0 .. the maximum; they repaint and move the bars' positions.
+  void SetViewX(std::int32_t Value);
+  void SetViewY(std::int32_t Value);
+  void SetViewXY(std::int32_t X, std::int32_t Y);
+  void GetMaxViewXY(std::int32_t& X, std::int32_t& Y) const;
+  void SetScrollBars(TScrollStyle Value);
+  void SetScrollBarsAlwaysVisible(bool Value);
+  bool GetScrollBarsAlwaysVisible() const { return ScrollBarsAlwaysVisible; }
+  void SetMouseInteract(TRKMMouseInteract Value) { MouseInteract = Value; }
+  void SetKeyInteract(TRKMKeyInteract Value) { KeyInteract = Value; }
+
+  bool MultiSelecting = false;
+  TRKMultiSelectionOptions MultiSelectionOptions = 0;
+  TRKMMouseInteract MouseInteract = mmiSelect;
+  TRKMKeyInteract KeyInteract = mkiMoveSelected;
+  TRKScrollBarParams VScrollBarParams;
+  TRKScrollBarParams HScrollBarParams;
+  TRKImageSelectEvent OnImageSelect;
+
+  // ---- Playing and transitions (RastekMViewPlay.cpp). ----
+  // Starting saves the display mode and the selection and clears the selection; stopping,
+  // by this call or at the end of a play without loop, restores both.
+  void SetPlaying(bool Value);
+  // Shows the current frame and arms the timer for the next one.
+  void PlayFrame();
+  // While playing, only recorded for when playing stops.
+  void SetDisplayMode(TRKMDisplayMode Value);
+  // With a transition effect chosen, animates the change from the frame shown now.
+  void SetVisibleFrame(std::int32_t Index);
+  bool GetTransitionRunning() const;
+  void CenterFrame();
+  TRKTransitionEffects& TransitionEffects() const { return *transitions_; }
+  // Runs only between two play steps; its interval is the delay of the frame shown.
+  TTimer* PlayTimer() const { return playTimer_; }
+
+  bool Playing = false;
+  bool PlayLoop = true;
+  std::int32_t VisibleFrame = 0;
+  TRKTransitionType TransitionEffect = rkttNone;
+  std::int32_t TransitionDuration = 1000;
+
  protected:
   void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, int X, int Y) override;
+  bool DoKeyDown(WORD& Key, TShiftState Shift) override;
+  void FocusChanged(bool Focused) override;
 
  private:
   class Loading;
@@ -312,6 +392,17 @@ class TRastekMView : public TRKView {
   bool IsVisibleRecord(const TRKImageInfo& Info) const;
   void SetUpScrollBar(int Bar, std::int32_t Client, std::int32_t MaxView, std::int32_t View, double& Scale);
   void DrawBackground(TCanvas* Canvas);
+  // Input and playing.
+  // False for cells and borders that take no room, in which no point lies.
+  bool CellsHaveSize() const;
+  void InstallScrollHandlers();
+  void ScrollMessage(int Bar, TMessage& Message);
+  void SetBarPosition(int Bar);
+  void CreatePlayback();
+  void RestoreAfterPlaying();
+  void StopPlaying() { SetPlaying(false); }
+  // The content dragged with the mouse follows it.
+  void DragContent(std::int32_t X, std::int32_t Y);
 
   std::vector<std::unique_ptr<TRKImageInfo>> images_;
   std::unordered_map<std::uint64_t, TRKImageInfo*> byUid_;
@@ -331,4 +422,16 @@ class TRastekMView : public TRKView {
     std::int32_t ViewX = 0, ViewY = 0, Width = 0, Height = 0, CellWidth = 0, CellHeight = 0;
   } visibleArea_;
   std::unique_ptr<Loading> loading_;
+  // Selection and mouse state.
+  bool keepOnToggle_ = false;
+  bool batch_ = false;
+  std::int32_t downX_ = 0, downY_ = 0, downViewX_ = 0, downViewY_ = 0;
+  std::int32_t downImage_ = -1, imageUnderMouse_ = -1;
+  bool dragSelected_ = false;
+  // Playing state.
+  TTimer* playTimer_ = nullptr;
+  std::unique_ptr<TRKTransitionEffects> transitions_;
+  bool playBusy_ = false;
+  TRKMDisplayMode savedDisplayMode_ = mdGrid;
+  std::int32_t savedSelection_ = 0;
 };

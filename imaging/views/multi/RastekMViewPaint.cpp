@@ -48,8 +48,7 @@ void DrawRings(TCanvas* Canvas, TColor Color, int First, int Last, int x, int y,
 
 void TRastekMView::UpdateCoords() {
   Lock lock(gThreadCS);
-  const std::int32_t columns =
-      GridWidth != -1 ? GridWidth : (ClientWidth() - HorizBorder) / (ThumbWidth + HorizBorder);
+  const std::int32_t columns = ColumnsPerRow();
   ExtentWidth = 0;
   ExtentHeight = 0;
   std::int32_t c = 0;
@@ -76,6 +75,13 @@ void TRastekMView::UpdateCoords() {
   }
   ExtentWidth += ThumbWidth + HorizBorder;
   ExtentHeight += ThumbHeight + VertBorder;
+}
+
+std::int32_t TRastekMView::ColumnsPerRow() const {
+  if (GridWidth != -1) return GridWidth;
+  // Cells of no width fit no count: one row.
+  const std::int32_t pitch = ThumbWidth + HorizBorder;
+  return pitch != 0 ? (ClientWidth() - HorizBorder) / pitch : 0;
 }
 
 std::int32_t TRastekMView::GetMaximumViewX() const { return std::max(ExtentWidth - ClientWidth(), 0); }
@@ -137,13 +143,6 @@ void TRastekMView::Update() {
   CallBitmapChangeEvents();
   updating_ = false;
   Invalidate();
-}
-
-void TRastekMView::SetViewXY(std::int32_t X, std::int32_t Y) {
-  ViewX = std::clamp(X, 0, GetMaximumViewX());
-  ViewY = std::clamp(Y, 0, GetMaximumViewY());
-  PublishVisibleArea();
-  Update();
 }
 
 void TRastekMView::ViewChange(std::int32_t Change) {
@@ -437,7 +436,6 @@ RK_STORE_AND_UPDATE_ON_CHANGE(SetEnableMultiSelect, EnableMultiSelect, bool)
 RK_STORE_AND_UPDATE_ON_CHANGE(SetThumbnailsBorderWidth, ThumbnailsBorderWidth, std::int32_t)
 RK_STORE_AND_UPDATE_ON_CHANGE(SetThumbnailsBorderColor, ThumbnailsBorderColor, TColor)
 RK_STORE_AND_UPDATE_ON_CHANGE(SetWallPaperStyle, WallPaperStyle, TRKWallPaperStyle)
-RK_STORE_AND_UPDATE(SetScrollBars, ScrollBars, TScrollStyle)
 
 #undef RK_STORE_AND_UPDATE
 #undef RK_STORE_AND_UPDATE_ON_CHANGE
