@@ -54,14 +54,16 @@ class Viewer {
     view_->UnLockPaint();
   }
   // Paints and pumps the loaders' messages until every visible cell has its thumbnail;
-  // returns how many cells were visible.
+  // returns how many cells were visible. Between checks the interface thread sleeps, as
+  // it would in its event loop, rather than take a processor from the loaders (the peer's
+  // main thread blocks on its pool).
   int ShowScreen() {
     for (;;) {
       view_->Invalidate();
       view_->TCustomControl::Update();
       while (view_->GetPendingLoadCount() > 0) {
         app_.ProcessMessages();
-        std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
       app_.ProcessMessages();
       int visible = 0;

@@ -13,12 +13,15 @@ constexpr std::int32_t kMaxThreads = 8;
 // Fewer rows per thread than this cost more to hand over than they take to do.
 constexpr std::int32_t kMinRowsPerThread = 8;
 
+thread_local bool tSerialRows = false;
+
 }  // namespace
 
 void ParallelRows(std::int32_t count, const std::function<void(std::int32_t first, std::int32_t last)>& work) {
   if (count <= 0) return;
   const auto processors = static_cast<std::int32_t>(std::min<unsigned>(std::thread::hardware_concurrency(), kMaxThreads));
-  const std::int32_t threads = std::clamp(count / kMinRowsPerThread, 1, std::max(processors, 1));
+  const std::int32_t threads =
+      tSerialRows ? 1 : std::clamp(count / kMinRowsPerThread, 1, std::max(processors, 1));
   if (threads == 1) {
     work(0, count);
     return;
@@ -48,3 +51,7 @@ void ParallelRows(std::int32_t count, const std::function<void(std::int32_t firs
   for (std::thread& t : helpers) t.join();
   if (failure) std::rethrow_exception(failure);
 }
+
+TSerialRowsScope::TSerialRowsScope() : outer_(tSerialRows) { tSerialRows = true; }
+
+TSerialRowsScope::~TSerialRowsScope() { tSerialRows = outer_; }

@@ -4,6 +4,7 @@
 
 #include "imaging/io/metadata/IOParamsVals.h"
 #include "imaging/model/raster/RKBitmap.h"
+#include "imaging/model/support/ParallelRows.h"
 #include "imaging/model/support/ThreadLock.h"
 #include "platform/ui/Messages.h"
 
@@ -18,22 +19,16 @@ TRastekMView::Loading::~Loading() {
     Lock lock(gThreadCS);
     terminated_ = true;
     WakeDispatcher();
+    work_.notify_all();
   }
-  // The dispatcher is gone before the loaders are freed, so no loader is freed twice.
+  // The dispatcher is gone before the loaders are joined: it starts no loader any more.
   dispatcher_.join();
-  std::vector<std::unique_ptr<Loader>> left;
   {
     Lock lock(gThreadCS);
-    for (auto& loader : loaders_) {
-      if (loader->Tag == kLoading) {
-        loader->Tag = kAborted;
-        loader->IO->Aborting = true;
-      }
-    }
-    left.swap(loaders_);
+    AbortAll();
   }
-  // Each loader waits for its worker; its finish step takes the lock, so it is left here.
-  left.clear();
+  // A loader finishes its file under the lock, so it is joined with the lock left.
+  for (auto& loader : loaders_) loader->Thread.join();
 }
 
 bool TRastekMView::Loading::IsQueuedOrLoading(std::uint64_t Uid) const {
@@ -45,6 +40,7 @@ bool TRastekMView::Loading::IsQueuedOrLoading(std::uint64_t Uid) const {
 void TRastekMView::Loading::Enqueue(std::uint64_t Uid) {
   queue_.push_back(Uid);
   WakeDispatcher();
+  work_.notify_one();
 }
 
 void TRastekMView::Loading::PurgeRequests() {
@@ -66,7 +62,9 @@ void TRastekMView::Loading::AbortAll() {
 
 std::int32_t TRastekMView::Loading::PendingCount() const {
   Lock lock(gThreadCS);
-  return static_cast<std::int32_t>(queue_.size() + loaders_.size());
+  const auto busy =
+      std::count_if(loaders_.begin(), loaders_.end(), [](const auto& loader) { return loader->Tag != kFinished; });
+  return static_cast<std::int32_t>(queue_.size() + static_cast<std::size_t>(busy));
 }
 
 void TRastekMView::Loading::WakeDispatcher() {
@@ -77,50 +75,65 @@ void TRastekMView::Loading::WakeDispatcher() {
 void TRastekMView::Loading::Run() {
   Lock lock(gThreadCS);
   while (!terminated_) {
-    std::vector<std::unique_ptr<Loader>> finished = PurgeLoaders();
+    AbortHiddenLoads();
     PurgeRequests();
-    const auto poolSize = static_cast<std::size_t>(std::max(PoolSize, 1));
-    while (!terminated_ && !queue_.empty() && loaders_.size() < poolSize) StartNext();
-    if (!finished.empty()) {
-      lock.unlock();
-      finished.clear();
-      lock.lock();
-      continue;
-    }
+    StartLoaders();
+    // The pool's size may have changed: loaders beyond it rest, those within it resume.
+    work_.notify_all();
     wake_.wait(lock, [this] { return terminated_ || wakeUp_; });
     wakeUp_ = false;
   }
 }
 
-std::vector<std::unique_ptr<TRastekMView::Loading::Loader>> TRastekMView::Loading::PurgeLoaders() {
-  std::vector<std::unique_ptr<Loader>> finished;
-  for (auto it = loaders_.begin(); it != loaders_.end();) {
-    Loader& loader = **it;
-    if (loader.Tag == kFinished) {
-      finished.push_back(std::move(*it));
-      it = loaders_.erase(it);
-      continue;
+void TRastekMView::Loading::AbortHiddenLoads() {
+  for (auto& loader : loaders_) {
+    if (loader->Tag != kLoading) continue;
+    const PRKImageInfo info = view_.FindUid(loader->Uid);
+    if (info == nullptr || !view_.IsVisibleRecord(*info)) {
+      loader->Tag = kAborted;
+      loader->IO->Aborting = true;
     }
-    if (loader.Tag == kLoading) {
-      const PRKImageInfo info = view_.FindUid(loader.Uid);
-      if (info == nullptr || !view_.IsVisibleRecord(*info)) {
-        loader.Tag = kAborted;
-        loader.IO->Aborting = true;
-      }
-    }
-    ++it;
   }
-  return finished;
 }
 
-void TRastekMView::Loading::StartNext() {
+void TRastekMView::Loading::StartLoaders() {
+  if (queue_.empty()) return;
+  const auto poolSize = static_cast<std::size_t>(std::max(PoolSize, 1));
+  while (loaders_.size() < poolSize) {
+    auto loader = std::make_unique<Loader>();
+    Loader& L = *loader;
+    L.Slot = loaders_.size();
+    loaders_.push_back(std::move(loader));
+    L.Thread = std::thread([this, &L] { Serve(L); });
+  }
+}
+
+void TRastekMView::Loading::Serve(Loader& L) {
+  // The pool's loaders already keep the processors busy.
+  const TSerialRowsScope serialRows;
+  Lock lock(gThreadCS);
+  for (;;) {
+    work_.wait(lock, [this, &L] {
+      return terminated_ || (!queue_.empty() && L.Slot < static_cast<std::size_t>(std::max(PoolSize, 1)));
+    });
+    if (terminated_) return;
+    if (!Take(L)) continue;
+    const AnsiString fileName = view_.FindUid(L.Uid)->FileName;
+    lock.unlock();
+    L.IO->LoadFromFile(fileName);
+    Finish(L);
+    lock.lock();
+  }
+}
+
+bool TRastekMView::Loading::Take(Loader& L) {
   const std::uint64_t uid = queue_.front();
   queue_.pop_front();
   const PRKImageInfo info = view_.FindUid(uid);
-  if (info == nullptr || info->FileName.empty() || info->Image != nullptr) return;
-  auto loader = std::make_unique<Loader>();
-  Loader& L = *loader;
+  if (info == nullptr || info->FileName.empty() || info->Image != nullptr || !view_.IsVisibleRecord(*info))
+    return false;
   L.Uid = uid;
+  L.Tag = kLoading;
   L.Thumb = Thumb;
   L.Raster = std::make_unique<TRKBitmap>();
   L.IO = std::make_unique<TRastekIO>(nullptr);
@@ -131,23 +144,20 @@ void TRastekMView::Loading::StartNext() {
     L.IO->IOParams->Width = L.Thumb.ThumbWidth;
     L.IO->IOParams->Height = L.Thumb.ThumbHeight;
   }
-  L.IO->OnFinishWork = [this, &L](TObject*) { Finish(L); };
-  L.IO->RunAsync = true;
-  const AnsiString fileName = info->FileName;
-  loaders_.push_back(std::move(loader));
-  // Hands the load to the loader's worker and returns at once.
-  L.IO->LoadFromFile(fileName);
+  return true;
 }
 
 void TRastekMView::Loading::Finish(Loader& L) {
-  // The worker is the only thread that touches the raster until Tag says finished; its
-  // reduction runs outside the lock so that loaders scale in parallel.
+  // Only this thread touches the raster until the Tag says idle; the reduction runs outside
+  // the lock so that loaders scale in parallel.
   const bool failed = L.IO->Aborting;
   std::unique_ptr<TRKBitmap> thumb;
   if (!failed) thumb = ReduceToThumbnail(L.Thumb, L.Raster.get());
   TRKBaseBitmap* picture = thumb ? thumb.get() : L.Raster.get();
   std::uint64_t stored = 0;
   HWND window = nullptr;
+  std::unique_ptr<TRKBitmap> raster;
+  std::unique_ptr<TRastekIO> io;
   {
     Lock lock(gThreadCS);
     const PRKImageInfo info = L.Tag == kLoading ? view_.FindUid(L.Uid) : nullptr;
@@ -167,6 +177,8 @@ void TRastekMView::Loading::Finish(Loader& L) {
       window = view_.Handle();
     }
     L.Tag = kFinished;
+    raster = std::move(L.Raster);
+    io = std::move(L.IO);
     WakeDispatcher();
   }
   if (stored != 0) PostMessage(window, RKM_PICTURE_ARRIVED, static_cast<WPARAM>(stored), 0);

@@ -2,10 +2,12 @@
 // The background loading of one multi-image view: the queue of requests, the dispatch
 // thread and its loaders. Everything here is guarded by gThreadCS.
 //
-// The dispatch thread sleeps on a condition variable whenever it has nothing to start: the
-// queue is empty, or the pool is full. Every request, every finished loader, Clear and
-// termination wake it, under the lock, so no wake-up is lost. A finished loader is taken
-// out of the list under the lock and freed (joining its worker) after the lock is left.
+// The dispatch thread keeps the pool: it drops requests and aborts loads whose images went
+// out of sight, and starts loader threads up to the pool's size. Each loader is a thread of
+// its own that lives as long as the view's loading and takes the next request itself when
+// it finishes one, so that a busy pool never waits for another thread to be scheduled
+// between two files. Both kinds of thread sleep on condition variables whose conditions
+// change only under the lock, so no wake-up is lost.
 
 #include <condition_variable>
 #include <cstdint>
@@ -23,21 +25,23 @@ constexpr UINT RKM_PICTURE_ARRIVED = WM_USER + 7001;
 
 class TRastekMView::Loading {
  public:
-  // A loader's Tag: the load runs for its image, was aborted, or has finished.
+  // A loader's Tag: a load runs for its image, was aborted, or the loader is idle.
   static constexpr std::int32_t kLoading = 0;
   static constexpr std::int32_t kFinished = -1;
   static constexpr std::int32_t kAborted = -2;
 
   struct Loader {
+    std::size_t Slot = 0;
     std::uint64_t Uid = 0;
-    std::int32_t Tag = kLoading;
+    std::int32_t Tag = kFinished;
     TRKThumbSettings Thumb;
     std::unique_ptr<TRKBitmap> Raster;
     std::unique_ptr<TRastekIO> IO;
+    std::thread Thread;
   };
 
   explicit Loading(TRastekMView& View);
-  // Ends the dispatch thread, then frees the loaders left (each waits for its worker).
+  // Ends the dispatch thread, aborts the loads that run and joins the loaders.
   ~Loading();
   Loading(const Loading&) = delete;
   Loading& operator=(const Loading&) = delete;
@@ -56,11 +60,15 @@ class TRastekMView::Loading {
 
  private:
   void Run();
-  // Takes the finished loaders out of the list and marks the loaders of images out of
-  // sight aborted.
-  std::vector<std::unique_ptr<Loader>> PurgeLoaders();
-  void StartNext();
-  // The loader's finish-work event, on its worker thread.
+  // Marks the loads of images out of sight aborted.
+  void AbortHiddenLoads();
+  void StartLoaders();
+  // A loader thread's life: takes requests until the loading ends.
+  void Serve(Loader& L);
+  // Sets the loader up for the request at the queue's front, which it pops; false when the
+  // request has nothing left to load. gThreadCS held.
+  bool Take(Loader& L);
+  // After the load, on the loader's thread: stores the picture unless the image went away.
   void Finish(Loader& L);
   void WakeDispatcher();
 
@@ -68,6 +76,8 @@ class TRastekMView::Loading {
   std::deque<std::uint64_t> queue_;
   std::vector<std::unique_ptr<Loader>> loaders_;
   std::condition_variable_any wake_;
+  // Requests waiting, the pool's size changed, or the loading ends.
+  std::condition_variable_any work_;
   bool wakeUp_ = false;
   bool terminated_ = false;
   std::thread dispatcher_;
