@@ -317,6 +317,51 @@ TEST_F(RastekViewMouse, AScrollDragMovesTheImageAndShowsTheHand) {
   EXPECT_EQ(view->TempCursor(), crRKCross3);
 }
 
+// With DelayZoomFilter every gesture but a scroll drag draws without the zoom filter until
+// the button is released; then the filtered picture is drawn again.
+TEST_F(RastekViewMouse, GesturesOtherThanScrollDragsDrawUnfilteredUntilMouseUp) {
+  SetImage(400, 400);
+  view->SetZoom(50);
+  view->SetZoomFilter(rfFastLinear);
+  const struct {
+    TRKMouseInteract mode;
+    bool delay;
+    TResampleFilter during;
+  } rows[] = {
+      {miSelect, true, rfNone},       {miZoom | miSelect, true, rfNone}, {miSelectCircle, true, rfNone},
+      {miSelectLasso, true, rfNone},  {miScroll, true, rfFastLinear},    {miSelect, false, rfFastLinear},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(int(row.mode));
+    view->SetMouseInteract(0);
+    view->SetMouseInteract(row.mode);
+    view->DelayZoomFilter = row.delay;
+    mouse.Press(kOffset + 10, kOffset + 10);
+    mouse.Move(kOffset + 20, kOffset + 25);
+    EXPECT_EQ(view->ZoomFilter(), row.during);
+    mouse.Release(kOffset + 30, kOffset + 30);
+    EXPECT_EQ(view->ZoomFilter(), rfFastLinear);
+    view->DeSelect();
+  }
+  // The picture left on the control is the filtered one, outside the outline of the rectangle.
+  view->SetMouseInteract(miSelect);
+  view->DelayZoomFilter = true;
+  mouse.Drag(kOffset + 10, kOffset + 10, kOffset + 30, kOffset + 30);
+  TBitmap filtered;
+  filtered.SetPixelFormat(pf24bit);
+  filtered.SetSize(view->ClientWidth(), view->ClientHeight());
+  view->PaintToEx(&filtered, nullptr, nullptr);
+  int differing = 0;
+  for (int y = 0; y < filtered.Height(); ++y) {
+    const auto* p = static_cast<std::uint8_t*>(filtered.ScanLine(y));
+    for (int x = 0; x < filtered.Width(); ++x, p += 3) {
+      const bool nearOutline = x >= kOffset && x <= kOffset + 40 && y >= kOffset && y <= kOffset + 40;
+      if (!nearOutline && view->Canvas()->Pixels(x, y) != static_cast<TColor>(p[2] | (p[1] << 8) | (p[0] << 16))) ++differing;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+}
+
 // 400 x 400 at 100 % in a 200 x 200 view with both bars.
 class RastekViewAutoScroll : public ClockedViewFixture {
  protected:
