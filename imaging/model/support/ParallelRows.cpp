@@ -1,6 +1,8 @@
 #include "imaging/model/support/ParallelRows.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <system_error>
@@ -12,6 +14,110 @@ namespace {
 constexpr std::int32_t kMaxThreads = 8;
 // Fewer rows per thread than this cost more to hand over than they take to do.
 constexpr std::int32_t kMinRowsPerThread = 8;
+
+using Block = std::function<void(std::int32_t)>;
+
+// Helper threads kept waiting between runs: a view repaints a frame in about a millisecond,
+// and starting the threads anew for each would cost a good part of that.
+class HelperPool {
+ public:
+  static HelperPool& Instance() {
+    static HelperPool pool;
+    return pool;
+  }
+  HelperPool(const HelperPool&) = delete;
+  HelperPool& operator=(const HelperPool&) = delete;
+
+  // Runs Work(0) .. Work(Blocks - 1) on the caller and the helpers, and returns once all are
+  // done; false, and nothing run, while another run has the pool (also a run started from
+  // inside a block). Work must not throw.
+  bool TryRun(std::int32_t Blocks, const Block& Work) {
+    if (busy_.exchange(true)) return false;
+    StartHelpers(Blocks - 1);
+    {
+      const std::lock_guard<std::mutex> hold(lock_);
+      work_ = &Work;
+      next_ = 0;
+      blocks_ = Blocks;
+      unfinished_ = Blocks;
+    }
+    wake_.notify_all();
+    // The caller takes blocks as well, so the run ends even with no helper to be had.
+    std::unique_lock<std::mutex> hold(lock_);
+    while (next_ < blocks_) RunOne(hold);
+    finished_.wait(hold, [this] { return unfinished_ == 0; });
+    work_ = nullptr;
+    hold.unlock();
+    busy_.store(false);
+    return true;
+  }
+
+ private:
+  HelperPool() = default;
+  ~HelperPool() {
+    {
+      const std::lock_guard<std::mutex> hold(lock_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : helpers_) t.join();
+  }
+
+  void StartHelpers(std::int32_t Wanted) {
+    while (static_cast<std::int32_t>(helpers_.size()) < Wanted) {
+      try {
+        helpers_.emplace_back([this] { Serve(); });
+      } catch (const std::system_error&) {  // no more threads to be had: the others do the blocks
+        return;
+      }
+    }
+  }
+
+  // Runs the next block with the lock released meanwhile.
+  void RunOne(std::unique_lock<std::mutex>& Hold) {
+    const std::int32_t i = next_++;
+    const Block& work = *work_;
+    Hold.unlock();
+    work(i);
+    Hold.lock();
+    if (--unfinished_ == 0) finished_.notify_all();
+  }
+
+  void Serve() {
+    std::unique_lock<std::mutex> hold(lock_);
+    for (;;) {
+      wake_.wait(hold, [this] { return stopping_ || (work_ != nullptr && next_ < blocks_); });
+      if (stopping_) return;
+      RunOne(hold);
+    }
+  }
+
+  std::atomic<bool> busy_{false};
+  std::mutex lock_;
+  std::condition_variable wake_;
+  std::condition_variable finished_;
+  const Block* work_ = nullptr;
+  std::int32_t next_ = 0;
+  std::int32_t blocks_ = 0;
+  std::int32_t unfinished_ = 0;
+  bool stopping_ = false;
+  std::vector<std::thread> helpers_;
+};
+
+// Threads of their own for a run that finds the pool taken.
+void RunOnNewThreads(std::int32_t Blocks, const Block& Work) {
+  std::vector<std::thread> helpers;
+  helpers.reserve(static_cast<std::size_t>(Blocks - 1));
+  for (std::int32_t i = 1; i < Blocks; ++i) {
+    try {
+      helpers.emplace_back(Work, i);
+    } catch (const std::system_error&) {  // no thread to be had: the caller does that block
+      Work(i);
+    }
+  }
+  Work(0);
+  for (std::thread& t : helpers) t.join();
+}
 
 }  // namespace
 
@@ -25,7 +131,7 @@ void ParallelRows(std::int32_t count, const std::function<void(std::int32_t firs
   }
   std::exception_ptr failure;
   std::mutex failureLock;
-  auto block = [&](std::int32_t i) {
+  const Block block = [&](std::int32_t i) {
     const auto first = static_cast<std::int32_t>(std::int64_t{count} * i / threads);
     const auto last = static_cast<std::int32_t>(std::int64_t{count} * (i + 1) / threads);
     try {
@@ -35,16 +141,6 @@ void ParallelRows(std::int32_t count, const std::function<void(std::int32_t firs
       if (!failure) failure = std::current_exception();
     }
   };
-  std::vector<std::thread> helpers;
-  helpers.reserve(static_cast<std::size_t>(threads - 1));
-  for (std::int32_t i = 1; i < threads; ++i) {
-    try {
-      helpers.emplace_back(block, i);
-    } catch (const std::system_error&) {  // no thread to be had: the caller does that block
-      block(i);
-    }
-  }
-  block(0);
-  for (std::thread& t : helpers) t.join();
+  if (!HelperPool::Instance().TryRun(threads, block)) RunOnNewThreads(threads, block);
   if (failure) std::rethrow_exception(failure);
 }

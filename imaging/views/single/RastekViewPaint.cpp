@@ -99,8 +99,10 @@ void TRastekView::PaintRect(const TRect& Rect) {
     CopyToControl(surface, Rect);
     return;
   }
-  // The background goes through the bitmap's canvas, which draws for one thread at a time.
-  if (plan.background) RenderBackground(backBuffer_, &area);
+  // The backgrounds are written pixel by pixel, band by band, but for the shadows of
+  // rkbsCropShadow, which go through the bitmap's canvas: one thread at a time draws there.
+  const bool backgroundInBands = plan.background && background_.Style != rkbsCropShadow;
+  if (plan.background && !backgroundInBands) RenderBackground(backBuffer_, &area);
   // Rendered and copied a band of rows at a time, so that the copy reads rows that are
   // still in the cache; blocks of bands run on several threads when every raster drawn
   // can be read from any of them.
@@ -109,6 +111,7 @@ void TRastekView::PaintRect(const TRect& Rect) {
     for (std::int32_t top = area.Top + first; top < area.Top + last; top += band) {
       const std::int32_t bottom = std::min(top + band, area.Top + last) - 1;
       const TRect part{area.Left, top, area.Right, bottom};
+      if (backgroundInBands) RenderBackground(backBuffer_, &part);
       RenderLayers(backBuffer_, backRows_, plan, part);
       PaintGrid(backBuffer_, part);
       CopyToControl(surface, TRect{Rect.Left, top, Rect.Right, bottom + 1});

@@ -37,7 +37,9 @@ TEST_F(RastekViewBands, TheControlShowsWhatOneThreadRenders) {
     double zoom;
     TRKBackgroundStyle style;
     bool grid;
-  } cases[] = {{100, rkbsSolid, false}, {33, rkbsChessboard, false}, {800, rkbsSolid, true}, {250, rkbsDiagCross, false}};
+  } cases[] = {{100, rkbsSolid, false},    {33, rkbsChessboard, false},    {800, rkbsSolid, true},
+               {250, rkbsDiagCross, false}, {12.5, rkbsCropShadow, false}, {20, rkbsDiagonals, false},
+               {25, rkbsGradient, false}};
   SetImage(900, 700);
   AddTranslucentLayer();
   view->SetEnableAlphaChannel(true);
