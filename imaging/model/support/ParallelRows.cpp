@@ -121,10 +121,13 @@ void RunOnNewThreads(std::int32_t Blocks, const Block& Work) {
 
 }  // namespace
 
+std::int32_t ParallelRowsMaxThreads() {
+  return std::max(static_cast<std::int32_t>(std::min<unsigned>(std::thread::hardware_concurrency(), kMaxThreads)), 1);
+}
+
 void ParallelRows(std::int32_t count, const std::function<void(std::int32_t first, std::int32_t last)>& work) {
   if (count <= 0) return;
-  const auto processors = static_cast<std::int32_t>(std::min<unsigned>(std::thread::hardware_concurrency(), kMaxThreads));
-  const std::int32_t threads = std::clamp(count / kMinRowsPerThread, 1, std::max(processors, 1));
+  const std::int32_t threads = std::clamp(count / kMinRowsPerThread, 1, ParallelRowsMaxThreads());
   if (threads == 1) {
     work(0, count);
     return;

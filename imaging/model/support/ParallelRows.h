@@ -12,3 +12,6 @@
 // on how many threads ran; the first exception a block raises is raised again here once
 // every thread has ended.
 void ParallelRows(std::int32_t count, const std::function<void(std::int32_t first, std::int32_t last)>& work);
+
+// The most threads ParallelRows runs a call on, the caller's included.
+std::int32_t ParallelRowsMaxThreads();

@@ -3,6 +3,7 @@
 // the painted area.
 
 #include <QTest>
+#include <vector>
 
 #include "platform/gfx/Point.h"
 #include "platform/ui/ExtCtrls.h"
@@ -344,22 +345,35 @@ TEST_F(RastekViewMouse, GesturesOtherThanScrollDragsDrawUnfilteredUntilMouseUp) 
     view->DeSelect();
   }
   // The picture left on the control is the filtered one, outside the outline of the rectangle.
+  const auto picture = [&](TResampleFilter filter) {
+    view->SetZoomFilter(filter);
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(pf24bit);
+    bitmap.SetSize(view->ClientWidth(), view->ClientHeight());
+    view->PaintToEx(&bitmap, nullptr, nullptr);
+    std::vector<TColor> colours;
+    for (int y = 0; y < bitmap.Height(); ++y) {
+      const auto* p = static_cast<std::uint8_t*>(bitmap.ScanLine(y));
+      for (int x = 0; x < bitmap.Width(); ++x, p += 3) colours.push_back(p[2] | (p[1] << 8) | (p[0] << 16));
+    }
+    return colours;
+  };
+  const std::vector<TColor> plain = picture(rfNone);
+  const std::vector<TColor> filtered = picture(rfFastLinear);
   view->SetMouseInteract(miSelect);
   view->DelayZoomFilter = true;
   mouse.Drag(kOffset + 10, kOffset + 10, kOffset + 30, kOffset + 30);
-  TBitmap filtered;
-  filtered.SetPixelFormat(pf24bit);
-  filtered.SetSize(view->ClientWidth(), view->ClientHeight());
-  view->PaintToEx(&filtered, nullptr, nullptr);
-  int differing = 0;
-  for (int y = 0; y < filtered.Height(); ++y) {
-    const auto* p = static_cast<std::uint8_t*>(filtered.ScanLine(y));
-    for (int x = 0; x < filtered.Width(); ++x, p += 3) {
-      const bool nearOutline = x >= kOffset && x <= kOffset + 40 && y >= kOffset && y <= kOffset + 40;
-      if (!nearOutline && view->Canvas()->Pixels(x, y) != static_cast<TColor>(p[2] | (p[1] << 8) | (p[0] << 16))) ++differing;
+  int unlikePlain = 0, unlikeFiltered = 0;
+  for (int y = 0; y < view->ClientHeight(); ++y) {
+    for (int x = 0; x < view->ClientWidth(); ++x) {
+      if (x >= kOffset && x <= kOffset + 40 && y >= kOffset && y <= kOffset + 40) continue;  // near the outline
+      const std::size_t i = static_cast<std::size_t>(y) * view->ClientWidth() + x;
+      unlikePlain += view->Canvas()->Pixels(x, y) != plain[i];
+      unlikeFiltered += view->Canvas()->Pixels(x, y) != filtered[i];
     }
   }
-  EXPECT_EQ(differing, 0);
+  EXPECT_GT(unlikePlain, 0);
+  EXPECT_EQ(unlikeFiltered, 0);
 }
 
 // 400 x 400 at 100 % in a 200 x 200 view with both bars.
