@@ -14,6 +14,9 @@ namespace {
 constexpr std::int32_t kMaxThreads = 8;
 // Fewer rows per thread than this cost more to hand over than they take to do.
 constexpr std::int32_t kMinRowsPerThread = 8;
+// Blocks per thread, taken one after another by whichever thread is free: a thread the
+// system holds back meanwhile delays the call by one small block only.
+constexpr std::int32_t kBlocksPerThread = 4;
 
 using Block = std::function<void(std::int32_t)>;
 
@@ -28,12 +31,12 @@ class HelperPool {
   HelperPool(const HelperPool&) = delete;
   HelperPool& operator=(const HelperPool&) = delete;
 
-  // Runs Work(0) .. Work(Blocks - 1) on the caller and the helpers, and returns once all are
-  // done; false, and nothing run, while another run has the pool (also a run started from
-  // inside a block). Work must not throw.
-  bool TryRun(std::int32_t Blocks, const Block& Work) {
+  // Runs Work(0) .. Work(Blocks - 1) on the caller and Threads - 1 helpers, and returns once
+  // all are done; false, and nothing run, while another run has the pool (also a run started
+  // from inside a block). Work must not throw.
+  bool TryRun(std::int32_t Blocks, std::int32_t Threads, const Block& Work) {
     if (busy_.exchange(true)) return false;
-    StartHelpers(Blocks - 1);
+    StartHelpers(Threads - 1);
     {
       const std::lock_guard<std::mutex> hold(lock_);
       work_ = &Work;
@@ -105,17 +108,21 @@ class HelperPool {
 };
 
 // Threads of their own for a run that finds the pool taken.
-void RunOnNewThreads(std::int32_t Blocks, const Block& Work) {
+void RunOnNewThreads(std::int32_t Blocks, std::int32_t Threads, const Block& Work) {
+  std::atomic<std::int32_t> next{0};
+  const auto serve = [&] {
+    for (std::int32_t i = next++; i < Blocks; i = next++) Work(i);
+  };
   std::vector<std::thread> helpers;
-  helpers.reserve(static_cast<std::size_t>(Blocks - 1));
-  for (std::int32_t i = 1; i < Blocks; ++i) {
+  helpers.reserve(static_cast<std::size_t>(Threads - 1));
+  for (std::int32_t i = 1; i < Threads; ++i) {
     try {
-      helpers.emplace_back(Work, i);
-    } catch (const std::system_error&) {  // no thread to be had: the caller does that block
-      Work(i);
+      helpers.emplace_back(serve);
+    } catch (const std::system_error&) {  // no thread to be had: the others take its blocks
+      break;
     }
   }
-  Work(0);
+  serve();
   for (std::thread& t : helpers) t.join();
 }
 
@@ -132,11 +139,12 @@ void ParallelRows(std::int32_t count, const std::function<void(std::int32_t firs
     work(0, count);
     return;
   }
+  const std::int32_t blocks = std::clamp(count / kMinRowsPerThread, threads, threads * kBlocksPerThread);
   std::exception_ptr failure;
   std::mutex failureLock;
   const Block block = [&](std::int32_t i) {
-    const auto first = static_cast<std::int32_t>(std::int64_t{count} * i / threads);
-    const auto last = static_cast<std::int32_t>(std::int64_t{count} * (i + 1) / threads);
+    const auto first = static_cast<std::int32_t>(std::int64_t{count} * i / blocks);
+    const auto last = static_cast<std::int32_t>(std::int64_t{count} * (i + 1) / blocks);
     try {
       work(first, last);
     } catch (...) {
@@ -144,6 +152,6 @@ void ParallelRows(std::int32_t count, const std::function<void(std::int32_t firs
       if (!failure) failure = std::current_exception();
     }
   };
-  if (!HelperPool::Instance().TryRun(threads, block)) RunOnNewThreads(threads, block);
+  if (!HelperPool::Instance().TryRun(blocks, threads, block)) RunOnNewThreads(blocks, threads, block);
   if (failure) std::rethrow_exception(failure);
 }
