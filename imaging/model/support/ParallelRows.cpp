@@ -18,6 +18,8 @@ constexpr std::int32_t kMinRowsPerThread = 8;
 // system holds back meanwhile delays the call by one small block only.
 constexpr std::int32_t kBlocksPerThread = 4;
 
+thread_local bool tSerialRows = false;
+
 using Block = std::function<void(std::int32_t)>;
 
 // Helper threads kept waiting between runs: a view repaints a frame in about a millisecond,
@@ -134,7 +136,7 @@ std::int32_t ParallelRowsMaxThreads() {
 
 void ParallelRows(std::int32_t count, const std::function<void(std::int32_t first, std::int32_t last)>& work) {
   if (count <= 0) return;
-  const std::int32_t threads = std::clamp(count / kMinRowsPerThread, 1, ParallelRowsMaxThreads());
+  const std::int32_t threads = tSerialRows ? 1 : std::clamp(count / kMinRowsPerThread, 1, ParallelRowsMaxThreads());
   if (threads == 1) {
     work(0, count);
     return;
@@ -155,3 +157,7 @@ void ParallelRows(std::int32_t count, const std::function<void(std::int32_t firs
   if (!HelperPool::Instance().TryRun(blocks, threads, block)) RunOnNewThreads(blocks, threads, block);
   if (failure) std::rethrow_exception(failure);
 }
+
+TSerialRowsScope::TSerialRowsScope() : outer_(tSerialRows) { tSerialRows = true; }
+
+TSerialRowsScope::~TSerialRowsScope() { tSerialRows = outer_; }

@@ -13,5 +13,19 @@
 // raised again here once every thread has ended.
 void ParallelRows(std::int32_t count, const std::function<void(std::int32_t first, std::int32_t last)>& work);
 
+// While one lives on a thread, ParallelRows calls made on that thread run all their rows
+// there: a thread that is one of a pool already shares the processors with its peers, and
+// handing its rows to more threads would only make them wait for each other.
+class TSerialRowsScope {
+ public:
+  TSerialRowsScope();
+  ~TSerialRowsScope();
+  TSerialRowsScope(const TSerialRowsScope&) = delete;
+  TSerialRowsScope& operator=(const TSerialRowsScope&) = delete;
+
+ private:
+  bool outer_;
+};
+
 // The most threads ParallelRows runs a call on, the caller's included.
 std::int32_t ParallelRowsMaxThreads();

@@ -42,6 +42,32 @@ TEST(ParallelRows, AFailingBandReachesTheCallerOnlyAfterEveryBandEnded) {
   }
 }
 
+TEST(ParallelRows, ASerialScopeKeepsEveryRowOnItsThreadUntilItEnds) {
+  const std::thread::id caller = std::this_thread::get_id();
+  auto bandsAndOwnThread = [&] {
+    std::int32_t bands = 0;
+    bool ownThread = true;
+    ParallelRows(4000, [&](std::int32_t, std::int32_t) {
+      ++bands;  // a plain count: under the scope nothing runs beside this thread
+      ownThread = ownThread && std::this_thread::get_id() == caller;
+    });
+    return std::pair{bands, ownThread};
+  };
+  {
+    const TSerialRowsScope outer;
+    {
+      const TSerialRowsScope inner;
+    }
+    // An inner scope's end leaves the outer one in force.
+    EXPECT_EQ(bandsAndOwnThread(), (std::pair{1, true}));
+  }
+  if (std::thread::hardware_concurrency() > 1) {
+    std::atomic<std::int32_t> bands = 0;
+    ParallelRows(4000, [&](std::int32_t, std::int32_t) { ++bands; });
+    EXPECT_GT(bands, 1);
+  }
+}
+
 // The waiting helpers serve one call at a time: a call from inside a block, or from another
 // thread meanwhile, still covers its rows.
 TEST(ParallelRows, CallsMadeWhileTheHelpersAreBusyCoverTheirRowsToo) {
