@@ -14,8 +14,11 @@
 // neighbour, as the view draws without a zoom filter); for panning it steps through the
 // rectangles the view showed. Both run offscreen.
 //
-// Prints, after Google Benchmark's table, one line per case: the two times per frame and
-// their ratio (ours / Qt).
+// The view renders and copies its back buffer in bands on up to ParallelRowsMaxThreads()
+// threads (one per processor, at most eight); Qt's drawImage uses its own thread pool.
+//
+// Prints, after Google Benchmark's table, the view's thread count and one line per case:
+// the two times per frame and their ratio (ours / Qt).
 //
 // Usage: views_repaint [--benchmark_... flags]
 #include <benchmark/benchmark.h>
@@ -29,6 +32,7 @@
 
 #include "bench/toolkit/DrawImagePeer.h"
 #include "imaging/model/raster/RKBitmap.h"
+#include "imaging/model/support/ParallelRows.h"
 #include "imaging/views/single/RastekView.h"
 #include "platform/gfx/ScreenMetrics.h"
 #include "platform/ui/Forms.h"
@@ -199,6 +203,7 @@ int main(int argc, char** argv) {
   }
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("view painting threads: %d\n", ParallelRowsMaxThreads());
   for (const char* kind : {"repaint", "pan"}) {
     const bool pan = std::string(kind) == "pan";
     for (double zoom : kZooms) {

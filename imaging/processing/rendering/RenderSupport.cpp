@@ -81,8 +81,19 @@ void WidenBgrRow(const std::uint8_t* In, std::uint8_t* Out, std::int32_t Count) 
 }
 
 void GatherBgrToBgra(const std::uint8_t* Row, const std::int32_t* Columns, std::int32_t Count, std::uint8_t* Out) {
+  if (Count <= 0) return;
+  // One four-byte load a pixel, whose fourth byte (the next pixel's first) is replaced: it
+  // lies inside the row for every column before the last one read.
+  const std::int32_t last = *std::max_element(Columns, Columns + Count);
   for (std::int32_t i = 0; i < Count; ++i, Out += 4) {
-    const std::uint32_t p = LoadBgr(Row + static_cast<std::ptrdiff_t>(Columns[i]) * 3);
+    const std::uint8_t* in = Row + static_cast<std::ptrdiff_t>(Columns[i]) * 3;
+    std::uint32_t p;
+    if (Columns[i] < last) {
+      std::memcpy(&p, in, sizeof p);
+      p = (p & 0x00FFFFFFu) | kOpaque;
+    } else {
+      p = LoadBgr(in);
+    }
     std::memcpy(Out, &p, sizeof p);
   }
 }

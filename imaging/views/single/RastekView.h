@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "imaging/model/raster/Mask.h"
@@ -136,7 +137,8 @@ class TRastekView : public TRKView {
   void SetZoom(double Value);
   // The filter that draws the image at zooms other than 100 %. With DelayZoomFilter, the
   // first ZoomFilterDelayTicks steps of the outline timer after a zoom or a scroll draw
-  // without it, and the filtered picture follows.
+  // without it, and the filtered picture follows; a mouse gesture other than a scroll drag
+  // draws without it from mouse-down to mouse-up.
   TResampleFilter ZoomFilter() const { return zoomFilter_; }
   void SetZoomFilter(TResampleFilter Value);
   bool DelayZoomFilter = false;
@@ -464,10 +466,28 @@ class TRastekView : public TRKView {
   void CountDown();
   // The back buffer must be rendered again, all of it.
   void MarkForRepaint();
+  // What a frame draws, worked out once before its parts are rendered.
+  struct FramePlan {
+    std::vector<TRKLayer*> layers;  // the visible ones, bottom first; none when nothing is painted
+    // The client-to-bitmap tables of the painted area. The renderer takes them by reference
+    // as it could hand back tables it built; covering the area, they are only read, also
+    // by several threads at once.
+    TRenderLookup columns, rows;
+    TResampleFilter filter = rfNone;
+    bool background = true;
+    // Every raster drawn can be read from several threads at once.
+    bool threadSafe = false;
+  };
+  // Brings the layers to one size and lays the view out; false when nothing can be drawn.
+  bool PlanFrame(const TBitmap& Bitmap, FramePlan& Plan);
+  // UpdRect (Right and Bottom included) cut to the bitmap, or all of it.
+  static TRect PaintArea(const TBitmap& Bitmap, const TRect* UpdRect);
+  // The layers of the plan drawn over Area (Right and Bottom included).
+  void RenderLayers(TBitmap& Bitmap, TRenderRowPointers& RowTable, FramePlan& Plan, const TRect& Area);
   void RenderBackground(TBitmap& Bitmap, const TRect* UpdRect);
   void PaintSelection(TBitmap& Bitmap);
   void PaintGrid(TBitmap& Bitmap, const TRect& Area);
-  void CopyToControl(const TRect& Rect);
+  void CopyToControl(const TDibSurface& Surface, const TRect& Rect);
   // The client-to-bitmap columns and rows of the painted area, as the renderer takes them.
   void VisibleLookups(TRenderLookup& Columns, TRenderLookup& Rows) const;
   // Converts a point given to a selection operation to bitmap pixels.
@@ -510,6 +530,8 @@ class TRastekView : public TRKView {
     TPoint rubberBand;
     std::int32_t polyCountAtDown = 0;
     bool buttonHeld = false;
+    // The zoom filter at mouse-down, put back at mouse-up.
+    std::optional<TResampleFilter> savedZoomFilter;
   };
   bool Captured() const;
   void ClampToPaintedArea(std::int32_t& X, std::int32_t& Y) const;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <optional>
+#include <utility>
 
 #include "imaging/model/support/Geometry.h"
 #include "imaging/views/single/RastekView.h"
@@ -95,6 +97,9 @@ void TRastekView::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
     return;
   }
   if (Button != mbLeft && !(mouseInteract_ & miZoom)) return;
+  // A selection gesture repaints at every move: unfiltered, it keeps up with the pointer.
+  gesture_.savedZoomFilter = zoomFilter_;
+  if (!(mouseInteract_ & miScroll) && DelayZoomFilter) zoomFilter_ = rfNone;
   ClientSelectionBase base(SelectionBase);
   ClampToPaintedArea(X, Y);
   gesture_.last = gesture_.down = gesture_.rubberBand = TPoint{X, Y};
@@ -271,6 +276,8 @@ void TRastekView::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) 
   }
   ResizeGrip = MoveGrip = -1;
   RectangleDrag = CircleDrag = LassoInProgress = false;
+  // Through the setter, so that a picture drawn without the filter is drawn again with it.
+  if (gesture_.savedZoomFilter) SetZoomFilter(*std::exchange(gesture_.savedZoomFilter, std::nullopt));
 }
 
 void TRastekView::ClickZoom(TMouseButton Button, std::int32_t X, std::int32_t Y) {

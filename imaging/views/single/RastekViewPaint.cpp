@@ -1,10 +1,12 @@
 // The single-image view's painting: the back buffer rendered from the background, the
-// image, the selection fill and the grid, and copied to the control.
+// visible layers, the selection fill and the grid, and copied to the control.
 #include <algorithm>
 #include <cstring>
 #include <mutex>
 
 #include "imaging/model/raster/RKBitmap.h"
+#include "imaging/model/support/ParallelRows.h"
+#include "imaging/views/single/RKLayer.h"
 #include "imaging/views/single/RastekView.h"
 
 namespace {
@@ -76,8 +78,9 @@ void TRastekView::PaintRect(const TRect& Rect) {
     for (std::int32_t r = 0; r < clientHeight; ++r) backRows_.push_back(static_cast<std::uint8_t*>(backBuffer_.ScanLine(r)));
     backDirty_ = true;
   }
+  const TDibSurface surface = Canvas()->Surface();
   if (!backDirty_) {
-    CopyToControl(Rect);
+    CopyToControl(surface, Rect);
     return;
   }
   backDirty_ = false;
@@ -86,33 +89,53 @@ void TRastekView::PaintRect(const TRect& Rect) {
   // at each call, so it is called once.
   if ((HasSelection && (selectionOptions_ & (rksoFilled | rksoMarkOuter)) != 0) || PaintFilter() != rfNone) {
     PaintToEx(&backBuffer_, &backRows_, nullptr);
-    CopyToControl(Rect);
+    CopyToControl(surface, Rect);
     return;
   }
+  FramePlan plan;
+  const TRect inclusive{Rect.Left, Rect.Top, Rect.Right - 1, Rect.Bottom - 1};
+  const TRect area = PaintArea(backBuffer_, &inclusive);
+  if (area.Left > area.Right || area.Top > area.Bottom || !PlanFrame(backBuffer_, plan)) {
+    CopyToControl(surface, Rect);
+    return;
+  }
+  // The backgrounds are written pixel by pixel, band by band, but for the shadows of
+  // rkbsCropShadow, which go through the bitmap's canvas: one thread at a time draws there.
+  const bool backgroundInBands = plan.background && background_.Style != rkbsCropShadow;
+  if (plan.background && !backgroundInBands) RenderBackground(backBuffer_, &area);
   // Rendered and copied a band of rows at a time, so that the copy reads rows that are
-  // still in the cache.
+  // still in the cache; blocks of bands run on several threads when every raster drawn
+  // can be read from any of them.
   const std::int32_t band = std::max<std::int32_t>(kBandBytes / std::max(clientWidth * 4, 1), 1);
-  const std::int32_t last = std::min(Rect.Bottom, clientHeight);
-  for (std::int32_t top = std::max(Rect.Top, 0); top < last; top += band) {
-    const std::int32_t bottom = std::min(top + band, last);
-    const TRect inclusive{Rect.Left, top, Rect.Right - 1, bottom - 1};
-    PaintToEx(&backBuffer_, &backRows_, &inclusive);
-    CopyToControl(TRect{Rect.Left, top, Rect.Right, bottom});
+  const auto paintRows = [&](std::int32_t first, std::int32_t last) {
+    for (std::int32_t top = area.Top + first; top < area.Top + last; top += band) {
+      const std::int32_t bottom = std::min(top + band, area.Top + last) - 1;
+      const TRect part{area.Left, top, area.Right, bottom};
+      if (backgroundInBands) RenderBackground(backBuffer_, &part);
+      RenderLayers(backBuffer_, backRows_, plan, part);
+      PaintGrid(backBuffer_, part);
+      CopyToControl(surface, TRect{Rect.Left, top, Rect.Right, bottom + 1});
+    }
+  };
+  const std::int32_t rows = area.Bottom - area.Top + 1;
+  if (plan.threadSafe) {
+    ParallelRows(rows, paintRows);
+  } else {
+    paintRows(0, rows);
   }
 }
 
-void TRastekView::CopyToControl(const TRect& Rect) {
+void TRastekView::CopyToControl(const TDibSurface& Surface, const TRect& Rect) {
   // The back buffer has the surface's pixel format: a row is one copy.
-  const TDibSurface surface = Canvas()->Surface();
-  if (!surface.Valid() || surface.BitCount != 32 || backBuffer_.PixelFormat() != pf32bit) return;
+  if (!Surface.Valid() || Surface.BitCount != 32 || backBuffer_.PixelFormat() != pf32bit) return;
   const std::int32_t left = std::max(Rect.Left, 0);
   const std::int32_t top = std::max(Rect.Top, 0);
-  const std::int32_t right = std::min({Rect.Right, surface.Width, backBuffer_.Width()});
-  const std::int32_t bottom = std::min({Rect.Bottom, surface.Height, backBuffer_.Height()});
+  const std::int32_t right = std::min({Rect.Right, Surface.Width, backBuffer_.Width()});
+  const std::int32_t bottom = std::min({Rect.Bottom, Surface.Height, backBuffer_.Height()});
   if (left >= right || top >= bottom) return;
   const auto bytes = static_cast<std::size_t>(right - left) * 4;
   for (std::int32_t y = top; y < bottom; ++y) {
-    std::memcpy(surface.Row(y) + static_cast<std::ptrdiff_t>(left) * 4,
+    std::memcpy(Surface.Row(y) + static_cast<std::ptrdiff_t>(left) * 4,
                 backRows_[static_cast<std::size_t>(y)] + static_cast<std::ptrdiff_t>(left) * 4, bytes);
   }
 }
@@ -131,30 +154,66 @@ void TRastekView::VisibleLookups(TRenderLookup& Columns, TRenderLookup& Rows) co
   fill(Rows, tablesY_, windowY_, OffsetY, PaintHeight);
 }
 
+TRect TRastekView::PaintArea(const TBitmap& Bitmap, const TRect* UpdRect) {
+  return TRect{std::max(UpdRect ? UpdRect->Left : 0, 0), std::max(UpdRect ? UpdRect->Top : 0, 0),
+               std::min(UpdRect ? UpdRect->Right : Bitmap.Width() - 1, Bitmap.Width() - 1),
+               std::min(UpdRect ? UpdRect->Bottom : Bitmap.Height() - 1, Bitmap.Height() - 1)};
+}
+
+bool TRastekView::PlanFrame(const TBitmap& Bitmap, FramePlan& Plan) {
+  LayersSync();
+  CalcPaintCoef();
+  if (raster_->Width == 0 || raster_->Height == 0) return false;
+  const TRKBitmap* alpha = raster_->GetHasAlphaChannel() ? raster_->GetAlphaChannel() : nullptr;
+  if (alpha && (alpha->Width != raster_->Width || alpha->Height != raster_->Height)) return false;
+  Plan.layers.clear();
+  if (PaintWidth != 0 && PaintHeight != 0) {
+    for (const auto& layer : layers_) {
+      if (layer->Visible) Plan.layers.push_back(layer.get());
+    }
+  }
+  if (!Plan.layers.empty()) VisibleLookups(Plan.columns, Plan.rows);
+  Plan.filter = PaintFilter();
+  // The lowest layer hides the background when it covers the bitmap and lets nothing through.
+  Plan.background = true;
+  if (!Plan.layers.empty()) {
+    const TRKLayer& lowest = *Plan.layers.front();
+    TRKBitmap* raster = lowest.Bitmap;
+    const bool covers = OffsetX <= 0 && OffsetY <= 0 && Bitmap.Width() <= PaintWidth && Bitmap.Height() <= PaintHeight;
+    const bool opaque = (!enableAlphaChannel_ || !raster->GetHasAlphaChannel() || raster->GetAlphaChannel()->Full) &&
+                        lowest.Transparency >= 255;
+    Plan.background = !(covers && opaque);
+  }
+  // A raster on file storage maps its rows into windows that one reader at a time may use.
+  Plan.threadSafe = std::all_of(Plan.layers.begin(), Plan.layers.end(), [](const TRKLayer* layer) {
+    return layer->Bitmap->Location != rkFile &&
+           (!layer->Bitmap->GetHasAlphaChannel() || layer->Bitmap->GetAlphaChannel()->Location != rkFile);
+  });
+  return true;
+}
+
+void TRastekView::RenderLayers(TBitmap& Bitmap, TRenderRowPointers& RowTable, FramePlan& Plan, const TRect& Area) {
+  bool lowest = true;
+  for (TRKLayer* layer : Plan.layers) {
+    // Over a solid background equal source rows give equal rows, which the lowest layer may
+    // copy; over other layers or a pattern they may differ.
+    RenderToTBitmap(layer->Bitmap, &Bitmap, RowTable, Plan.columns, Plan.rows, &Area, OffsetX, OffsetY, PaintWidth, PaintHeight,
+                    FirstCol, FirstRow, VisibleCols, VisibleRows, enableAlphaChannel_,
+                    lowest && background_.Style == rkbsSolid, layer->Transparency, Plan.filter, true);
+    lowest = false;
+  }
+}
+
 void TRastekView::PaintToEx(TBitmap* Bitmap, TRenderRowPointers* RowTable, const TRect* UpdRect) {
   if (Bitmap == nullptr || (Bitmap->PixelFormat() != pf24bit && Bitmap->PixelFormat() != pf32bit) || Bitmap->Empty())
     return;
-  CalcPaintCoef();
-  if (raster_->Width == 0 || raster_->Height == 0) return;
-  TRKBitmap* alpha = raster_->GetHasAlphaChannel() ? raster_->GetAlphaChannel() : nullptr;
-  if (alpha && (alpha->Width != raster_->Width || alpha->Height != raster_->Height)) return;
-  const bool image = PaintWidth != 0 && PaintHeight != 0;
-  const bool coversBitmap = OffsetX <= 0 && OffsetY <= 0 && Bitmap->Width() <= PaintWidth && Bitmap->Height() <= PaintHeight;
-  const bool opaque = !enableAlphaChannel_ || !alpha || alpha->Full;
-  const bool background = !(image && coversBitmap && opaque);
-  TRenderLookup columns, rows;
-  if (image) VisibleLookups(columns, rows);
-  const TRect area{std::max(UpdRect ? UpdRect->Left : 0, 0), std::max(UpdRect ? UpdRect->Top : 0, 0),
-                   std::min(UpdRect ? UpdRect->Right : Bitmap->Width() - 1, Bitmap->Width() - 1),
-                   std::min(UpdRect ? UpdRect->Bottom : Bitmap->Height() - 1, Bitmap->Height() - 1)};
+  FramePlan plan;
+  if (!PlanFrame(*Bitmap, plan)) return;
+  const TRect area = PaintArea(*Bitmap, UpdRect);
   if (area.Left > area.Right || area.Top > area.Bottom) return;
-  if (background) RenderBackground(*Bitmap, &area);
-  if (image) {
-    TRenderRowPointers ownRows;
-    RenderToTBitmap(raster_.get(), Bitmap, RowTable ? *RowTable : ownRows, columns, rows, &area, OffsetX, OffsetY,
-                    PaintWidth, PaintHeight, FirstCol, FirstRow, VisibleCols, VisibleRows, enableAlphaChannel_,
-                    background_.Style == rkbsSolid, 255, PaintFilter(), true);
-  }
+  if (plan.background) RenderBackground(*Bitmap, &area);
+  TRenderRowPointers ownRows;
+  RenderLayers(*Bitmap, RowTable ? *RowTable : ownRows, plan, area);
   PaintSelection(*Bitmap);
   PaintGrid(*Bitmap, area);
 }

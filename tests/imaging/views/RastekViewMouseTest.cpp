@@ -3,6 +3,7 @@
 // the painted area.
 
 #include <QTest>
+#include <vector>
 
 #include "platform/gfx/Point.h"
 #include "platform/ui/ExtCtrls.h"
@@ -315,6 +316,64 @@ TEST_F(RastekViewMouse, AScrollDragMovesTheImageAndShowsTheHand) {
   EXPECT_EQ(view->ViewX, 30);
   EXPECT_EQ(view->ViewY, 40);
   EXPECT_EQ(view->TempCursor(), crRKCross3);
+}
+
+// With DelayZoomFilter every gesture but a scroll drag draws without the zoom filter until
+// the button is released; then the filtered picture is drawn again.
+TEST_F(RastekViewMouse, GesturesOtherThanScrollDragsDrawUnfilteredUntilMouseUp) {
+  SetImage(400, 400);
+  view->SetZoom(50);
+  view->SetZoomFilter(rfFastLinear);
+  const struct {
+    TRKMouseInteract mode;
+    bool delay;
+    TResampleFilter during;
+  } rows[] = {
+      {miSelect, true, rfNone},       {miZoom | miSelect, true, rfNone}, {miSelectCircle, true, rfNone},
+      {miSelectLasso, true, rfNone},  {miScroll, true, rfFastLinear},    {miSelect, false, rfFastLinear},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(int(row.mode));
+    view->SetMouseInteract(0);
+    view->SetMouseInteract(row.mode);
+    view->DelayZoomFilter = row.delay;
+    mouse.Press(kOffset + 10, kOffset + 10);
+    mouse.Move(kOffset + 20, kOffset + 25);
+    EXPECT_EQ(view->ZoomFilter(), row.during);
+    mouse.Release(kOffset + 30, kOffset + 30);
+    EXPECT_EQ(view->ZoomFilter(), rfFastLinear);
+    view->DeSelect();
+  }
+  // The picture left on the control is the filtered one, outside the outline of the rectangle.
+  const auto picture = [&](TResampleFilter filter) {
+    view->SetZoomFilter(filter);
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(pf24bit);
+    bitmap.SetSize(view->ClientWidth(), view->ClientHeight());
+    view->PaintToEx(&bitmap, nullptr, nullptr);
+    std::vector<TColor> colours;
+    for (int y = 0; y < bitmap.Height(); ++y) {
+      const auto* p = static_cast<std::uint8_t*>(bitmap.ScanLine(y));
+      for (int x = 0; x < bitmap.Width(); ++x, p += 3) colours.push_back(p[2] | (p[1] << 8) | (p[0] << 16));
+    }
+    return colours;
+  };
+  const std::vector<TColor> plain = picture(rfNone);
+  const std::vector<TColor> filtered = picture(rfFastLinear);
+  view->SetMouseInteract(miSelect);
+  view->DelayZoomFilter = true;
+  mouse.Drag(kOffset + 10, kOffset + 10, kOffset + 30, kOffset + 30);
+  int unlikePlain = 0, unlikeFiltered = 0;
+  for (int y = 0; y < view->ClientHeight(); ++y) {
+    for (int x = 0; x < view->ClientWidth(); ++x) {
+      if (x >= kOffset && x <= kOffset + 40 && y >= kOffset && y <= kOffset + 40) continue;  // near the outline
+      const std::size_t i = static_cast<std::size_t>(y) * view->ClientWidth() + x;
+      unlikePlain += view->Canvas()->Pixels(x, y) != plain[i];
+      unlikeFiltered += view->Canvas()->Pixels(x, y) != filtered[i];
+    }
+  }
+  EXPECT_GT(unlikePlain, 0);
+  EXPECT_EQ(unlikeFiltered, 0);
 }
 
 // 400 x 400 at 100 % in a 200 x 200 view with both bars.

@@ -1,9 +1,12 @@
 // Painting the single-image view: the picture rendered into a bitmap (background, image,
 // selection fill, grid), the copy onto the control, and the paint lock.
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "imaging/views/single/RKLayer.h"
 #include "platform/ui/ExtCtrls.h"
 #include "tests/imaging/views/ViewFixture.h"
 
@@ -219,6 +222,130 @@ TEST_F(RastekViewPaint, A32BitBitmapGetsTheColoursOfA24BitOne) {
     }
     view->DeSelect();
     view->SetSelectionOptions(view->SelectionOptions() & ~c.fill);
+  }
+}
+
+// A layer of the stack as the tests build it: its own pattern, opacity, visibility, and an
+// alpha channel when alphaSeed is not 0.
+struct LayerCase {
+  int transparency;
+  bool visible;
+  int alphaSeed;
+};
+
+class RastekViewLayerPaint : public RastekViewPaint {
+ protected:
+  static std::uint8_t Channel(int layer, int x, int y, int c) { return static_cast<std::uint8_t>(x * (7 + c) + y * (11 - c) + layer * 50 + c * 30); }
+  static std::uint8_t AlphaAt(int seed, int x, int y) { return static_cast<std::uint8_t>(x * seed + y * 10); }
+  // Replaces the stack by layers of width x height drawn with the cases' patterns.
+  void BuildStack(const std::vector<LayerCase>& layers, int width, int height) {
+    while (view->GetLayersCount() > 1) view->LayersRemove(view->GetLayersCount() - 1);
+    view->GetRKBitmap()->Allocate(width, height, rk24RGB);
+    for (std::size_t k = 0; k < layers.size(); ++k) {
+      if (k > 0) view->LayersAdd();
+      TRKBitmap* raster = view->GetRKBitmap();
+      raster->RemoveAlphaChannel();
+      for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+          const int i = static_cast<int>(k);
+          raster->SetPixels_rk24RGB(x, y, TRGB{Channel(i, x, y, 0), Channel(i, x, y, 1), Channel(i, x, y, 2)});
+        }
+      }
+      if (layers[k].alphaSeed != 0) {
+        TRKBitmap* alpha = raster->GetAlphaChannel();
+        for (int y = 0; y < height; ++y)
+          for (int x = 0; x < width; ++x) alpha->SetPixels_rk8(x, y, AlphaAt(layers[k].alphaSeed, x, y));
+        alpha->Full = false;
+      }
+      view->GetLayer(static_cast<int>(k))->Transparency = layers[k].transparency;
+      view->GetLayer(static_cast<int>(k))->Visible = layers[k].visible;
+    }
+    view->Update();
+  }
+  // The renderer's blend: d moves towards s by a / 256 of the way, rounded down.
+  static int Blend(int d, int s, int a) { return d + static_cast<int>(std::floor(a * (s - d) / 256.0)); }
+  // The pixel the stack shows at client (x, y) over the solid background colour (or the
+  // marker where the lowest layer hides the background), bottom layer first.
+  TColor Expected(const std::vector<LayerCase>& layers, bool alphaOn, bool background, int x, int y) const {
+    const TColor under = background ? kBackground : 0x555555;
+    const int bx = x - view->OffsetX + view->FirstCol, by = y - view->OffsetY + view->FirstRow;
+    const bool inside = x >= view->OffsetX && x < view->OffsetX + view->PaintWidth && y >= view->OffsetY &&
+                        y < view->OffsetY + view->PaintHeight;
+    int bgr[3] = {static_cast<int>((under >> 16) & 0xFF), static_cast<int>((under >> 8) & 0xFF), static_cast<int>(under & 0xFF)};
+    for (std::size_t k = 0; inside && k < layers.size(); ++k) {
+      if (!layers[k].visible) continue;
+      const bool alpha = alphaOn && layers[k].alphaSeed != 0;
+      const int a = alpha ? std::min(layers[k].transparency, int{AlphaAt(layers[k].alphaSeed, bx, by)}) : layers[k].transparency;
+      for (int c = 0; c < 3; ++c) {
+        const int s = Channel(static_cast<int>(k), bx, by, c);
+        bgr[c] = a == 255 && !alpha ? s : Blend(bgr[c], s, a);
+      }
+    }
+    return bgr[2] | (bgr[1] << 8) | (bgr[0] << 16);
+  }
+};
+
+// The visible layers are drawn bottom to top with their opacities and, when in use, their
+// alpha channels; hidden ones are skipped.
+TEST_F(RastekViewLayerPaint, TheVisibleLayersAreDrawnBottomToTopWithTheirOpacity) {
+  const struct {
+    const char* name;
+    std::vector<LayerCase> layers;
+    bool alphaOn;
+    int width, height;  // 10 x 6 lies inside the client area, 64 x 64 covers it
+    bool background;
+  } cases[] = {
+      {"opaque under half", {{255, true, 0}, {128, true, 0}}, false, 10, 6, true},
+      {"middle hidden", {{255, true, 0}, {128, false, 0}, {200, true, 0}}, false, 10, 6, true},
+      {"three translucent", {{90, true, 0}, {128, true, 0}, {30, true, 0}}, false, 10, 6, true},
+      {"alpha channels", {{255, true, 3}, {255, true, 17}, {180, true, 29}}, true, 10, 6, true},
+      {"alpha not in use", {{100, true, 3}, {255, true, 17}}, false, 10, 6, true},
+      {"all hidden", {{255, false, 0}, {255, false, 0}}, false, 10, 6, true},
+      {"opaque lowest covers", {{255, true, 0}, {128, true, 0}}, false, 64, 64, false},
+      {"hidden lowest covers", {{255, false, 0}, {128, true, 0}}, false, 64, 64, true},
+      {"translucent lowest covers", {{128, true, 0}, {255, true, 0}}, false, 64, 64, true},
+      {"lowest alpha covers", {{255, true, 5}}, true, 64, 64, true},
+  };
+  SetClient(40, 20);
+  view->SetBackGround(kBackground);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    view->SetEnableAlphaChannel(c.alphaOn);
+    BuildStack(c.layers, c.width, c.height);
+    TBitmap bitmap;
+    Render(bitmap);
+    for (int y = 0; y < 20; ++y) {
+      for (int x = 0; x < 40; ++x) ASSERT_EQ(At(bitmap, x, y), Expected(c.layers, c.alphaOn, c.background, x, y)) << x << ", " << y;
+    }
+  }
+}
+
+// A smaller layer is widened with transparent pixels of the background colour: with the alpha
+// channels in use the layer below shows there, without them that colour.
+TEST_F(RastekViewLayerPaint, ASmallerUpperLayerLetsTheLowerThroughWhereItWasWidened) {
+  SetClient(40, 20);
+  view->SetBackGround(kBackground);
+  BuildStack({{255, true, 0}, {255, true, 0}}, 10, 6);
+  view->GetRKBitmap()->Allocate(4, 3, rk24RGB);  // the upper layer, current
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x) view->GetRKBitmap()->SetPixels_rk24RGB(x, y, TRGB{1, 2, 3});
+  for (const bool alphaOn : {true, false}) {
+    SCOPED_TRACE(alphaOn);
+    view->SetEnableAlphaChannel(alphaOn);
+    TBitmap bitmap;
+    Render(bitmap);
+    ASSERT_EQ(view->GetLayer(1)->Bitmap->Width, 10);
+    for (int y = 0; y < 6; ++y) {
+      for (int x = 0; x < 10; ++x) {
+        const TColor lower = Channel(0, x, y, 2) | (Channel(0, x, y, 1) << 8) | (Channel(0, x, y, 0) << 16);
+        // Blended with alpha 255, the upper layer's own pixels come within one step of it.
+        const TColor upper = alphaOn ? Blend(Channel(0, x, y, 2), 3, 255) | (Blend(Channel(0, x, y, 1), 2, 255) << 8) |
+                                           (Blend(Channel(0, x, y, 0), 1, 255) << 16)
+                                     : TColor{0x010203};
+        const TColor expected = x < 4 && y < 3 ? upper : alphaOn ? lower : kBackground;
+        ASSERT_EQ(At(bitmap, 15 + x, 7 + y), expected) << x << ", " << y;
+      }
+    }
   }
 }
 

@@ -68,4 +68,24 @@ TEST(ParallelRows, ASerialScopeKeepsEveryRowOnItsThreadUntilItEnds) {
   }
 }
 
+// The waiting helpers serve one call at a time: a call from inside a block, or from another
+// thread meanwhile, still covers its rows.
+TEST(ParallelRows, CallsMadeWhileTheHelpersAreBusyCoverTheirRowsToo) {
+  constexpr std::int32_t kOuter = 64, kInner = 200;
+  std::vector<std::atomic<std::int32_t>> visits(static_cast<std::size_t>(kOuter * kInner));
+  const auto nested = [&] {
+    ParallelRows(kOuter, [&](std::int32_t first, std::int32_t last) {
+      for (std::int32_t y = first; y < last; ++y) {
+        ParallelRows(kInner, [&](std::int32_t a, std::int32_t b) {
+          for (std::int32_t x = a; x < b; ++x) ++visits[static_cast<std::size_t>(y * kInner + x)];
+        });
+      }
+    });
+  };
+  std::thread other(nested);
+  nested();
+  other.join();
+  for (std::size_t i = 0; i < visits.size(); ++i) ASSERT_EQ(visits[i], 2) << i;
+}
+
 }  // namespace
