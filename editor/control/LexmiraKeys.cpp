@@ -132,8 +132,9 @@ bool TLexmira::EditingKey(WORD key, TShiftState shift) {
   switch (key) {
     case VK_BACK: BackspaceKey(shift); break;
     case VK_TAB:
-      if (alt) return false;
-      break;
+      // The tab itself is typed by the key press that follows.
+      if (!alt) KeyEndStep(shift);
+      return false;
     case VK_PRIOR:
     case VK_NEXT: {
       if (alt) return false;
@@ -504,7 +505,9 @@ void TLexmira::KeyPress(char& key) {
   KeptBlock kept;
   if ((Options & lxoNoOverwriteBlocks) && key != kCtrlC && key != kCtrlV && key != kCtrlX) PrepareKeepBlock(kept);
   switch (c) {
-    case kCtrlC: return;
+    case kCtrlC:
+      key = 0;
+      return;
     case kCtrlE:
       Invalidate();
       CheckIntegrity();
@@ -526,6 +529,7 @@ void TLexmira::KeyPress(char& key) {
       break;
   }
   if (Options & lxoNoOverwriteBlocks) EndKeepBlock(kept);
+  key = 0;
   ScrollInView();
   if (keyUpSeen_) {
     keyUpSeen_ = false;
