@@ -339,6 +339,7 @@ class TLexmira : public TCustomControl {
   // False for keys it leaves to others.
   bool EditingKey(WORD key, TShiftState shift);
   void InstallKeyAndScrollHandlers();
+  bool WantsTab() const;
   void BackspaceKey(TShiftState shift);
   void DeleteKey(TShiftState shift);
   void InsertKey(TShiftState shift);

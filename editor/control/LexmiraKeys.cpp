@@ -26,13 +26,18 @@ TLexmNavigator& TLexmira::KeyNav() {
   return *keyNav_;
 }
 
+bool TLexmira::WantsTab() const { return WantTabs && !DisplayOnly; }
+
 bool TLexmira::DoKeyDown(WORD& key, TShiftState shift) {
+  // A tab the memo does not want travels on to the form, which moves the focus.
+  if (key == VK_TAB && !WantsTab()) return false;
   TCustomControl::DoKeyDown(key, shift);
   if (key != 0) KeyDown(key, shift);
   return key == 0;
 }
 
 bool TLexmira::DoKeyPress(char& key) {
+  if (key == '\t' && !WantsTab()) return false;
   TCustomControl::DoKeyPress(key);
   if (key != 0) KeyPress(key);
   return key == 0;
@@ -52,7 +57,7 @@ void TLexmira::InstallKeyAndScrollHandlers() {
   SetMemoHandler(WM_HSCROLL, [this](TMessage& m) { ScrollMessage(false, m); });
   SetMemoHandler(WM_GETDLGCODE, [this](TMessage& m) {
     m.Result = DLGC_WANTARROWS | DLGC_WANTALLKEYS | DLGC_WANTCHARS;
-    if (WantTabs && !DisplayOnly) m.Result |= DLGC_WANTTAB;
+    if (WantsTab()) m.Result |= DLGC_WANTTAB;
   });
 }
 
@@ -65,6 +70,8 @@ void TLexmira::KeyDown(WORD& key, TShiftState shift) {
     altShift_ = false;
   }
   if (FUpdateCount >= 1) return;
+  Restore<bool> handling(keyHandling_);
+  keyHandling_ = true;
   if (DisplayOnly) {
     DisplayOnlyKey(key, shift);
     return;
@@ -74,8 +81,6 @@ void TLexmira::KeyDown(WORD& key, TShiftState shift) {
     return;
   }
   if (key >= kFirstCharacterKey) return;
-  Restore<bool> handling(keyHandling_);
-  keyHandling_ = true;
   if (EditingKey(key, shift)) key = 0;
 }
 
@@ -501,6 +506,8 @@ void TLexmira::KeyPress(char& key) {
     return;
   }
   if (FUpdateCount > 0 || DisplayOnly || (ReadOnly && key != kCtrlC)) return;
+  Restore<bool> handling(keyHandling_);
+  keyHandling_ = true;
   const auto c = static_cast<unsigned char>(key);
   KeptBlock kept;
   if ((Options & lxoNoOverwriteBlocks) && key != kCtrlC && key != kCtrlV && key != kCtrlX) PrepareKeepBlock(kept);

@@ -263,6 +263,11 @@ TEST_F(MemoKeys, DialogCodeAsksForArrowsCharactersAndTabs) {
     memo->WndProc(message);
     EXPECT_EQ(message.Result, row.code);
   }
+  memo->DisplayOnly = false;
+  memo->WantTabs = false;
+  Load("ab");
+  keys.Click(Qt::Key_Tab, Qt::NoModifier, "\t");
+  EXPECT_EQ(Text(), "ab") << "an unwanted tab is left to the form";
 }
 
 }  // namespace
