@@ -43,6 +43,7 @@ TLexmira::TLexmira(TComponent* owner)
   SetColor(clWindow);
   SetupLayout();
   SetMemoHandler(LX_UPDATEBKG, [this](TMessage& m) { LXUpdateBkg(m); });
+  InstallKeyAndScrollHandlers();
   SetBounds(Left(), Top(), 100, 60);
 }
 
@@ -327,6 +328,7 @@ void TLexmira::LoadFromStream(TStream& stream) {
     } else if (updateMode_ == umBackground) {
       SignalFormatPacer();
     }
+    SyncScrollBars();
     UpdateCaret(false);
   }
   Change();
@@ -347,6 +349,7 @@ void TLexmira::FinishLoad(std::int32_t oldLineCount) {
   FParagraphs.MarkUnformatted();
   if (OnParse) OnParse(this, 0, GetTextLen());
   topOrigin_ = 0;
+  layout_.horzScroll = 0;
   if (FUpdateCount <= 1) {
     ResetModRange();
   } else {

@@ -70,6 +70,13 @@ constexpr TlxOptions lxoNoOverwriteBlocks = 1u << 8;
 constexpr TlxOptions lxoPersistentBlocks = 1u << 9;
 constexpr TlxOptions lxoLargeWordSelect = 1u << 10;
 
+// Options of scrolling and the keyboard.
+constexpr TlxOptions lxoAutoIndent = 1u << 11;
+constexpr TlxOptions lxoBackIndent = 1u << 12;
+constexpr TlxOptions lxoNoFineScroll = 1u << 13;
+constexpr TlxOptions lxoBlockSelection = 1u << 14;
+constexpr TlxOptions lxoSmartTabs = 1u << 15;
+
 constexpr UINT LX_UPDATEBKG = WM_USER + 1;
 constexpr std::int32_t kNoDesiredX = INT32_MIN;
 
@@ -267,6 +274,98 @@ class TLexmira : public TCustomControl {
   TLexmNavigator& CaretNav() { return *FCaretNav; }
   // A new navigator registered with this memo (it follows edits).
   std::unique_ptr<TLexmNavigator> NewNavigator();
+
+  // ---- Scrolling, view position and the keyboard ----
+  // The view shows the document from TopOrigin (pixels over the visible display lines) and
+  // DisplayLeft (pixels) on. Scroll bars count in units of VScrollUnit / HScrollUnit pixels,
+  // so that the range of a long document still fits a 16-bit bar.
+  std::int32_t DisplayLeft() const { return layout_.horzScroll; }
+  // Time in milliseconds: 0 moves at once, > 0 accelerates, < 0 moves at a steady speed.
+  void SetTopLeft(std::int32_t top, std::int32_t left, std::int32_t time);
+  void setTopOrigin(std::int32_t y) { SetTopLeft(y, DisplayLeft(), ScrollTime); }
+  void setDisplayLeft(std::int32_t x) { SetTopLeft(topOrigin_, x, ScrollTime); }
+  std::int32_t getTopLine() { return FTopNav->GetLineNb(); }
+  void setTopLine(std::int32_t line);
+  // Brings the caret into view: horizontally in steps of five characters, vertically so
+  // that its line shows whole.
+  void ScrollInView();
+  void setHScrollParams();
+  // True when the edit width changed.
+  bool setVScrollParams();
+  // Above 65535 is 65535; 0 or less is the default height. The top line stays on top.
+  void setLineHeight(std::int32_t height);
+  // Lines that fit the client area, the last one partly.
+  std::int32_t VisibleLineCount() const { return ClientHeight() / std::max(lineHeight_, 1) + 1; }
+  std::int32_t VScrollUnit() const { return vScrollUnit_; }
+  std::int32_t HScrollUnit() const { return hScrollUnit_; }
+  void setScrollBars(TScrollStyle bars);
+  void SetBounds(int left, int top, int width, int height) override;
+  // What a smart tab inserts at the caret: blanks up to the next word start of the nearest
+  // longer paragraph above.
+  std::string SmartTabText();
+
+  std::int32_t ScrollTime = 300;
+  bool ReadOnly = false;
+  bool DisplayOnly = false;
+  bool EnableHotKeys = true;
+  bool Overwrite = false;
+  bool WantTabs = true;
+  bool PassOverCodes = true;
+  TNotifyEvent OnHScroll;
+  TNotifyEvent OnVScroll;
+
+  bool DoKeyDown(WORD& key, TShiftState shift) override;
+  bool DoKeyPress(char& key) override;
+  bool DoKeyUp(WORD& key, TShiftState shift) override;
+
+ protected:
+  virtual void KeyDown(WORD& key, TShiftState shift);
+  virtual void KeyPress(char& key);
+  virtual void KeyUp(WORD& key, TShiftState shift);
+
+ private:
+  void ScrollMessage(bool vertical, TMessage& message);
+  void VerticalScroll(WORD code, int pos);
+  void HorizontalScroll(WORD code, int pos);
+  // Moves the pixels of the edit area, or marks it all when the distance is beyond 16 bits.
+  void ScrollPixels(std::int64_t dx, std::int64_t dy);
+  void PlaceTopNav() { FTopNav->setVisibleLineNumber(std::max(topOrigin_ / std::max(lineHeight_, 1), 0)); }
+  // Sets both ranges, and the bars' positions to the view position.
+  void SyncScrollBars();
+  void InvalidateVisibleLines(std::int32_t first, std::int32_t last);
+  std::int32_t WidestLine() const { return formatSetup_.widestLine; }
+  void DisplayOnlyKey(WORD key, TShiftState shift);
+  bool HotKey(WORD key, TShiftState shift);
+  // False for keys it leaves to others.
+  bool EditingKey(WORD key, TShiftState shift);
+  void InstallKeyAndScrollHandlers();
+  bool WantsTab() const;
+  void BackspaceKey(TShiftState shift);
+  void DeleteKey(TShiftState shift);
+  void InsertKey(TShiftState shift);
+  // Left or Right; false when the key goes on to the inherited handler.
+  bool LeftKey(TShiftState shift);
+  void RightKey(TShiftState shift);
+  void EnterKey();
+  void TypeCharacter(char c);
+  void VerticalMove(TShiftState shift);
+  void MoveToKeyNav(TShiftState shift);
+  void KeyEndStep(TShiftState shift);
+  std::int32_t IndentationOf(std::int32_t par);
+
+  // The scratch position that a key command moves; made on first use.
+  TLexmNavigator& KeyNav();
+  std::unique_ptr<TLexmNavigator> keyNav_;
+  bool hasHBar_ = false;
+  bool hasVBar_ = true;
+  bool scrollGuard_ = false;
+  bool keyHandling_ = false;
+  bool altShift_ = false;
+  bool keyUpSeen_ = false;
+  std::int32_t vScrollUnit_ = 1;
+  std::int32_t hScrollUnit_ = 1;
+  std::int32_t editWidth_ = -1;  // -1 until the first layout
+  DWORD lastScrollTick_ = 0;
 
  protected:
   void Paint() override {}

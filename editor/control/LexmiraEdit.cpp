@@ -340,6 +340,7 @@ void TLexmira::EndModifications() {
   s.VisibleLineCount += visibleChange;
   navList_.InvalidateNavs(s.getParPointers(first)->absOffset, last);
   topOrigin_ = FTopNav->getVisibleLineNumber() * lineHeight_ + (topOrigin_ >= 0 ? topOrigin_ % lineHeight_ : 0);
+  SyncScrollBars();
   if (first < s.ModLastPar) {
     if (updateMode_ == umImmediate) {
       FormatNow(s.FirstUnformatted, s.LastUnformatted, false, false);

@@ -137,6 +137,7 @@ void TLexmira::FormatNow(std::int32_t first, std::int32_t last, bool withProgres
       if (FTopNav->GetParNb() >= first) {
         topOrigin_ = FTopNav->getVisibleLineNumber() * lineHeight_ + topOrigin_ % std::max(lineHeight_, 1);
       }
+      SyncScrollBars();
     }
   }
   if (first == firstAtEntry || all) {
@@ -186,6 +187,7 @@ void TLexmira::LXUpdateBkg(TMessage& /*message*/) {
     s.VisibleLineCount += visibleChange;
     if (visibleChange != 0) s.UpdateLines(s.FirstUnformatted + 1, visibleChange);
     topOrigin_ = FTopNav->getVisibleLineNumber() * lineHeight_ + topOrigin_ % std::max(lineHeight_, 1);
+    SyncScrollBars();
   }
   if (OnProgress && GetTickCount() - lastProgressTick_ > static_cast<DWORD>(std::max(ProgressInterval, 0))) {
     lastProgressTick_ = GetTickCount();

@@ -146,7 +146,7 @@ class TWinControl : public TControl {
 
   // Fire the key handlers; true when the key was consumed.
   virtual bool DoKeyDown(WORD& key, TShiftState shift);
-  bool DoKeyPress(char& key);
+  virtual bool DoKeyPress(char& key);
   virtual bool DoKeyUp(WORD& key, TShiftState shift);
 
   // Visible and enabled: the control can take the keyboard focus.

@@ -4,6 +4,9 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/gfx/QtColor.h"
 #include "platform/gfx/BitmapImage.h"
@@ -154,6 +157,44 @@ void TCustomControl::Update() {
   // Only the client area shows the surface: the bars and the edge around it are left to
   // repaint themselves when they change.
   if (Widget()) Widget()->repaint(QRect(ClientOrigin(), QSize(ClientWidth(), ClientHeight())));
+}
+
+void TCustomControl::ScrollWindow(int dx, int dy, const TRect* clip) {
+  FitSurface();
+  TRect area{0, 0, ClientWidth(), ClientHeight()};
+  if (clip) {
+    area = {std::max(clip->Left, 0), std::max(clip->Top, 0), std::min(clip->Right, area.Right),
+            std::min(clip->Bottom, area.Bottom)};
+  }
+  if (IsEmpty(area) || (dx == 0 && dy == 0)) return;
+  const int width = area.Width();
+  const int height = area.Height();
+  if (std::abs(dx) >= width || std::abs(dy) >= height) {
+    InvalidateRect(area);
+    return;
+  }
+  // 32-bit pixels; rows are copied in the order that never reads a row already overwritten.
+  constexpr int kBytes = 4;
+  const int columns = width - std::abs(dx);
+  const int fromX = area.Left + std::max(-dx, 0);
+  const int toX = area.Left + std::max(dx, 0);
+  auto copyRow = [&](int y) {
+    const auto* source = static_cast<const std::uint8_t*>(surface_.ScanLine(y - dy)) + fromX * kBytes;
+    auto* target = static_cast<std::uint8_t*>(surface_.ScanLine(y)) + toX * kBytes;
+    std::memmove(target, source, static_cast<std::size_t>(columns) * kBytes);
+  };
+  if (dy > 0) {
+    for (int y = area.Bottom - 1; y >= area.Top + dy; --y) copyRow(y);
+  } else {
+    for (int y = area.Top; y < area.Bottom + dy; ++y) copyRow(y);
+  }
+  // What was marked before moves with its pixels, which are still to be painted anew.
+  if (!IsEmpty(invalid_)) InvalidateRect({invalid_.Left + dx, invalid_.Top + dy, invalid_.Right + dx, invalid_.Bottom + dy});
+  if (dy > 0) InvalidateRect({area.Left, area.Top, area.Right, area.Top + dy});
+  if (dy < 0) InvalidateRect({area.Left, area.Bottom + dy, area.Right, area.Bottom});
+  if (dx > 0) InvalidateRect({area.Left, area.Top, area.Left + dx, area.Bottom});
+  if (dx < 0) InvalidateRect({area.Right + dx, area.Top, area.Right, area.Bottom});
+  if (Widget()) Widget()->update();
 }
 
 void TCustomControl::FitSurface() {

@@ -36,6 +36,9 @@ class TCustomControl : public TWinControl {
   void InvalidateRect(const TRect& rect);
   // Paints what is marked, and shows the surface, now.
   virtual void Update();
+  // Moves the surface's pixels inside `clip` (the client area when null) by (dx, dy) and
+  // marks the strip they uncover, so that scrolling repaints only what comes into view.
+  void ScrollWindow(int dx, int dy, const TRect* clip = nullptr);
   // The bounds of what Paint draws anew; valid while Paint runs.
   const TRect& UpdateRect() const { return updateRect_; }
   // A window of its own above all others, without a frame, that lets the mouse through to

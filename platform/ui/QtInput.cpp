@@ -111,7 +111,13 @@ bool DeliverKey(TWinControl& control, const QKeyEvent& event) {
   if (key) KeysDown()[key] = true;
   if (control.DoKeyDown(key, shift)) return true;
   // The typed character, as one byte of the code page; none for keys that type nothing.
-  const std::string typed = FromQString(event.text());
+  std::string typed = FromQString(event.text());
+  // Ctrl with a letter types its control character (Ctrl+A 1 .. Ctrl+Z 26), as the
+  // keyboard of the original platform does, whether or not the toolkit supplies it.
+  const bool ctrlOnly = (shift & (ssCtrl | ssAlt)) == ssCtrl;
+  if (ctrlOnly && key >= 'A' && key <= 'Z' && (typed.empty() || typed[0] != static_cast<char>(key - 'A' + 1))) {
+    typed.assign(1, static_cast<char>(key - 'A' + 1));
+  }
   if (typed.size() != 1) return false;
   char character = typed[0];
   return control.DoKeyPress(character);

@@ -232,6 +232,43 @@ TEST_F(CustomControlTest, InvalidateRectPaintsWhatWasMarkedAfterClearingIt) {
   EXPECT_EQ(control->Canvas()->Pixels(5, 8), clBlack);
 }
 
+TEST_F(CustomControlTest, ScrollWindowMovesThePixelsAndMarksWhatItUncovers) {
+  const struct {
+    const char* name;
+    int dx, dy;
+    TRect strip;     // what must be painted anew
+    TPoint from, to;  // a marked pixel's place before and after
+  } rows[] = {
+      {"up", 0, -5, {0, 25, 40, 30}, {3, 12}, {3, 7}},
+      {"down", 0, 4, {0, 0, 40, 4}, {3, 12}, {3, 16}},
+      {"left", -6, 0, {34, 0, 40, 30}, {13, 12}, {7, 12}},
+      {"right and down", 2, 3, {0, 0, 40, 30}, {3, 12}, {5, 15}},
+  };
+  for (const auto& row : rows) {
+    control->Canvas()->Brush.Color = clBlack;
+    control->Canvas()->FillRect(Rect(0, 0, 40, 30));
+    control->Canvas()->SetPixels(row.from.x, row.from.y, 0x0000FF);
+    control->Update();
+    control->painted.clear();
+    control->ScrollWindow(row.dx, row.dy);
+    EXPECT_EQ(control->Canvas()->Pixels(row.to.x, row.to.y), 0x0000FF) << row.name;
+    control->Update();
+    ASSERT_EQ(control->painted.size(), 1u) << row.name;
+    const TRect r = control->painted[0];
+    EXPECT_EQ(std::vector<int>({r.Left, r.Top, r.Right, r.Bottom}),
+              std::vector<int>({row.strip.Left, row.strip.Top, row.strip.Right, row.strip.Bottom}))
+        << row.name;
+  }
+}
+
+TEST_F(CustomControlTest, CtrlWithALetterTypesItsControlCharacter) {
+  std::string typed;
+  control->OnKeyPress = [&](TObject*, char& key) { typed += key; };
+  QTest::keyClick(control->Widget(), Qt::Key_C, Qt::ControlModifier);
+  QTest::keyClick(control->Widget(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(typed, std::string("\x03\x1A"));
+}
+
 TEST_F(CustomControlTest, CursorIdsBecomeToolkitCursors) {
   const struct {
     TCursor id;

@@ -1,0 +1,193 @@
+// The view position: scroll figures, the scroll bars and their messages, keeping the caret
+// in view, smooth scrolling on the virtual clock, resizing and a new line height.
+
+#include "MemoFixture.h"
+#include "tests/support/KeyDriver.h"
+
+namespace {
+
+std::string LinesOf(int count, const std::string& line = "line") {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += line + (i + 1 < count ? "\r\n" : "");
+  return text;
+}
+
+class MemoScroll : public MemoFixture {
+ protected:
+  MemoScroll() { memo->ScrollTime = 0; }
+  SCROLLINFO Bar(int bar) {
+    SCROLLINFO info;
+    info.fMask = SIF_ALL;
+    memo->GetScrollInfo(bar, info);
+    return info;
+  }
+};
+
+TEST_F(MemoScroll, ANewLineHeightKeepsTheTopLine) {
+  Load(LinesOf(100));
+  memo->setTopLine(10);
+  ASSERT_EQ(memo->TopOrigin(), 160);
+  memo->setLineHeight(20);
+  EXPECT_EQ(memo->TopOrigin(), 200);
+  EXPECT_EQ(memo->getTopLine(), 10);
+  memo->setTopOrigin(205);  // a part line stays a part line
+  memo->setLineHeight(16);
+  EXPECT_EQ(memo->TopOrigin(), 165);
+  memo->setLineHeight(0);
+  EXPECT_EQ(memo->LineHeight(), 16) << "0 selects the default height";
+  memo->setLineHeight(70000);
+  EXPECT_EQ(memo->LineHeight(), 65535);
+}
+
+TEST_F(MemoScroll, TheBarUnitKeepsALargeDocumentInSixteenBits) {
+  memo->setWordWrap(false);
+  Load(LinesOf(40000, "x"));
+  EXPECT_EQ(memo->VScrollUnit(), 20) << "640000 pixels";
+  EXPECT_EQ(Bar(SB_VERT).nMax, 32000);
+  EXPECT_EQ(Bar(SB_VERT).nPage, static_cast<UINT>((memo->ClientHeight() - 3) / 20));
+  memo->setTopOrigin(64000);
+  EXPECT_EQ(Bar(SB_VERT).nPos, 3200);
+  TMessage thumb{WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 100), 0, 0};
+  memo->WndProc(thumb);
+  EXPECT_EQ(memo->TopOrigin(), 2000);
+  memo->Options |= lxoNoFineScroll;
+  TMessage rounded{WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 101), 0, 0};
+  memo->WndProc(rounded);
+  EXPECT_EQ(memo->TopOrigin(), 2016) << "2020 to the nearest whole line";
+}
+
+TEST_F(MemoScroll, VerticalScrollMessages) {
+  Load(LinesOf(100));
+  const std::int32_t visible = memo->VisibleLineCount();  // 13 in 200 pixels
+  const struct {
+    const char* name;
+    std::int32_t from;
+    WORD code;
+    std::int32_t to;
+  } rows[] = {
+      {"line down", 0, SB_LINEDOWN, 16},
+      {"line up", 32, SB_LINEUP, 16},
+      {"line up snaps a part line", 40, SB_LINEUP, 32},
+      {"line up at the top", 0, SB_LINEUP, 0},
+      {"page down", 0, SB_PAGEDOWN, 16 * (visible - 1)},
+      {"page down at the end", 1500, SB_PAGEDOWN, 100 * 16 - memo->ClientHeight() + 3},
+      {"page up", 320, SB_PAGEUP, 16 * (20 - visible + 2)},
+      {"page up near the top", 48, SB_PAGEUP, 0},
+      {"end scroll", 48, SB_ENDSCROLL, 48},
+  };
+  for (const auto& row : rows) {
+    memo->setTopOrigin(row.from);
+    TMessage message{WM_VSCROLL, MAKEWPARAM(row.code, 0), 0, 0};
+    memo->WndProc(message);
+    EXPECT_EQ(memo->TopOrigin(), row.to) << row.name;
+  }
+}
+
+TEST_F(MemoScroll, HorizontalScrollMessagesAndTheWidestLine) {
+  memo->setWordWrap(false);
+  memo->setScrollBars(ssBoth);
+  Load(LinesOf(3, std::string(100, 'w')));  // 1000 pixels wide
+  const std::int32_t width = memo->ClientWidth();
+  const SCROLLINFO bar = Bar(SB_HORZ);
+  EXPECT_EQ(bar.nMax, 1000 + 16 - width + static_cast<int>(bar.nPage) - 1);
+  TMessage right{WM_HSCROLL, MAKEWPARAM(SB_LINERIGHT, 0), 0, 0};
+  memo->WndProc(right);
+  EXPECT_EQ(memo->DisplayLeft(), width / 20 + 1);
+  TMessage thumb{WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 5000), 0, 0};
+  memo->WndProc(thumb);
+  memo->WndProc(right);
+  EXPECT_EQ(memo->DisplayLeft(), 5000 + width / 20 + 1) << "not limited by the widest line";
+  TMessage pageLeft{WM_HSCROLL, MAKEWPARAM(SB_PAGELEFT, 0), 0, 0};
+  memo->WndProc(pageLeft);
+  EXPECT_EQ(memo->DisplayLeft(), 5000 + 2 * (width / 20) + 1 - width);
+}
+
+TEST_F(MemoScroll, WithWordWrapTheHorizontalRangeIsThePage) {
+  memo->setScrollBars(ssBoth);
+  Load(LinesOf(3, std::string(100, 'w')));
+  const SCROLLINFO bar = Bar(SB_HORZ);
+  EXPECT_EQ(bar.nMax + 1, static_cast<int>(bar.nPage));
+}
+
+TEST_F(MemoScroll, ScrollInView) {
+  memo->setWordWrap(false);
+  Load(LinesOf(100, std::string(100, 'w')));
+  const std::int32_t bottom = memo->ClientHeight();
+  const struct {
+    const char* name;
+    std::int32_t top, left, line, column;
+    std::int32_t topAfter, leftAfter;
+  } rows[] = {
+      {"in view", 0, 0, 3, 5, 0, 0},
+      {"below", 0, 0, 50, 0, 51 * 16 - bottom + 1, 0},
+      {"above", 800, 0, 20, 0, 320, 0},
+      {"on the last line", 0, 0, 99, 0, 100 * 16 - bottom + 3, 0},
+      {"right of the window", 0, 0, 0, 60, 0, 250},
+      {"left of the window", 0, 400, 0, 10, 0, 100},
+  };
+  for (const auto& row : rows) {
+    memo->SetTopLeft(row.top, row.left, 0);
+    memo->setSelStart(memo->getParsOffset(row.line) + row.column);
+    memo->ScrollInView();
+    EXPECT_EQ(memo->TopOrigin(), row.topAfter) << row.name;
+    EXPECT_EQ(memo->DisplayLeft(), row.leftAfter) << row.name;
+  }
+  memo->setWordWrap(true);
+  memo->SetTopLeft(0, 300, 0);
+  memo->ScrollInView();
+  EXPECT_EQ(memo->DisplayLeft(), 0) << "no horizontal scrolling with word wrap";
+}
+
+TEST_F(MemoScroll, SmoothScrollingTakesStepsAndReportsOnce) {
+  Load(LinesOf(100));
+  int vScrolls = 0;
+  memo->OnVScroll = [&](TObject*) { ++vScrolls; };
+  memo->ScrollTime = 300;
+  const DWORD start = GetTickCount();
+  memo->setTopOrigin(800);
+  EXPECT_EQ(memo->TopOrigin(), 800);
+  EXPECT_EQ(memo->getTopLine(), 50);
+  EXPECT_EQ(vScrolls, 1);
+  EXPECT_GT(GetTickCount() - start, 1u) << "several steps of the virtual clock";
+  const DWORD steady = GetTickCount();
+  memo->SetTopLeft(0, 0, -300);
+  EXPECT_GT(GetTickCount() - steady, 200u) << "a steady scroll takes about the time given";
+  EXPECT_LE(GetTickCount() - steady, 300u);
+  EXPECT_EQ(vScrolls, 2);
+  const DWORD immediate = GetTickCount();
+  memo->SetTopLeft(160, 0, 0);
+  EXPECT_EQ(GetTickCount(), immediate);
+}
+
+TEST_F(MemoScroll, HoldingDownAnimatesOnlyTheFirstScroll) {
+  Load(LinesOf(100));
+  memo->ScrollTime = 300;
+  KeyDriver keys(*memo);
+  clock->Advance(1000);  // long after any earlier scroll
+  const std::int32_t visible = memo->VisibleLineCount();
+  memo->setSelStart(memo->getParsOffset(visible - 2));
+  DWORD before = GetTickCount();
+  keys.Press(Qt::Key_Down);
+  EXPECT_GT(GetTickCount(), before) << "the first scroll is animated";
+  EXPECT_GT(memo->TopOrigin(), 0);
+  before = GetTickCount();
+  keys.Press(Qt::Key_Down);
+  keys.Press(Qt::Key_Down);
+  EXPECT_EQ(GetTickCount(), before) << "repeated ones follow at once";
+  EXPECT_EQ(memo->getSelLine(), visible + 1);
+  EXPECT_EQ(memo->TopOrigin(), (visible + 2) * 16 - memo->ClientHeight() + 1);
+}
+
+TEST_F(MemoScroll, EnlargingWithTheEndInViewLeavesNoSpaceBelow) {
+  Load(LinesOf(30));
+  memo->setSelStart(memo->GetTextLen());
+  memo->ScrollInView();
+  const std::int32_t end = 30 * 16 - memo->ClientHeight() + 3;
+  ASSERT_EQ(memo->TopOrigin(), end);
+  memo->SetBounds(0, 0, 400, 300);
+  EXPECT_EQ(memo->TopOrigin(), 30 * 16 - memo->ClientHeight() + 3);
+  memo->SetBounds(0, 0, 400, 600);
+  EXPECT_EQ(memo->TopOrigin(), 0);
+}
+
+}  // namespace
