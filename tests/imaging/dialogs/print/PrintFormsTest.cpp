@@ -334,6 +334,32 @@ TEST_F(PrintForms, ASmallFullWindowFormPreviewsNothingButPrints) {
   EXPECT_TRUE(PdfPrinted());
 }
 
+// The first activation chooses "Fit to page"; later ones (after the printer setup, say)
+// keep what the user chose. The unit chooser shows only for the selectable units.
+TEST_F(PrintForms, ActivationSetsTheSizeModeOnceAndShowsTheUnitChooserWhenSelectable) {
+  const struct {
+    TRKDialogsMeasureUnit unit;
+    bool shown;
+    int item;
+  } cases[] = {{rkduInches, false, -1}, {rkduCm, false, -1}, {rkduSelectableDefInches, true, 0},
+               {rkduSelectableDefCm, true, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.unit);
+    auto* form = Open<Tfrkprnform2>(c.unit);
+    form->OnActivate(form);
+    EXPECT_EQ(form->ComboBox1->ItemIndex(), rksFITTOPAGE);
+    EXPECT_EQ(form->GroupBox6->Visible(), c.shown);
+    if (c.shown) {
+      EXPECT_EQ(form->ComboBox2->ItemIndex(), c.item);
+    }
+    form->ComboBox1->SetItemIndex(rksSPECIFIEDSIZE);
+    form->ComboBox1->OnChange(form->ComboBox1);
+    form->OnActivate(form);
+    EXPECT_EQ(form->ComboBox1->ItemIndex(), rksSPECIFIEDSIZE);
+    EXPECT_TRUE(form->Edit5->Enabled());
+  }
+}
+
 TEST_F(PrintForms, DialogWords) {
   auto* form = Open<Tfrkprnform2>(rkduCm);
   EXPECT_EQ(form->Caption(), "Print");
