@@ -73,8 +73,9 @@ TRKPrintFormBase::TRKPrintFormBase(TComponent* Owner) : TForm(Owner) {
   // Connected once every control exists: setting a field's text refreshes the preview.
   const std::pair<TEdit*, TUpDown*> lengths[] = {{Edit1, UpDown1}, {Edit2, UpDown2}, {Edit3, UpDown3},
                                                  {Edit4, UpDown4}, {Edit5, UpDown5}, {Edit6, UpDown6}};
-  for (const auto& [field, upDown] : lengths) {
-    upDown->OnClick = [this, field](TObject*, TUDBtnType Button) { incdecmargins(field, Button); };
+  for (const auto& length : lengths) {
+    TEdit* field = length.first;
+    length.second->OnClick = [this, field](TObject*, TUDBtnType Button) { incdecmargins(field, Button); };
   }
   UpDown7->OnClick = [this](TObject*, TUDBtnType Button) { incdecgamma(Button); };
   for (TEdit* field : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7}) {
