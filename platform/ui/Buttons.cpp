@@ -8,6 +8,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/QtImage.h"
 #include "platform/gfx/QtText.h"
+#include "platform/ui/Controls.h"
 
 namespace {
 
@@ -58,3 +59,30 @@ void TBitBtn::SetKind(TBitBtnKind kind) {
 }
 
 void TBitBtn::CaptionChanged() { Button()->setText(ToQString(Caption())); }
+
+TSpeedButton::TSpeedButton(TComponent* owner) : TControl(owner, new QToolButton()) {
+  // The toolkit must not toggle the button itself: Down belongs to the group.
+  QObject::connect(Button(), &QToolButton::clicked, [this] { Click(); });
+}
+
+QToolButton* TSpeedButton::Button() const { return static_cast<QToolButton*>(Widget()); }
+
+void TSpeedButton::SetDown(bool value) {
+  down_ = value;
+  Button()->setCheckable(value);
+  Button()->setChecked(value);
+  if (!value || GroupIndex == 0 || !Parent()) return;
+  for (int i = 0; i < Parent()->ControlCount(); ++i) {
+    auto* other = dynamic_cast<TSpeedButton*>(Parent()->Controls(i));
+    if (other && other != this && other->GroupIndex == GroupIndex && other->down_) other->SetDown(false);
+  }
+}
+
+void TSpeedButton::SetFlat(bool value) { Button()->setAutoRaise(value); }
+
+void TSpeedButton::Click() {
+  if (GroupIndex != 0) SetDown(true);
+  TControl::Click();
+}
+
+void TSpeedButton::CaptionChanged() { Button()->setText(ToQString(Caption())); }

@@ -26,3 +26,25 @@ class TBitBtn : public TControl {
  private:
   void SetGlyphImage(const QImage& glyph, int numGlyphs);
 };
+
+// A button that may stay pressed. Buttons of one parent with the same GroupIndex (not 0)
+// form a group in which exactly one is down: a click presses it and releases the others.
+// GroupIndex 0 gives a plain push button.
+class TSpeedButton : public TControl {
+ public:
+  explicit TSpeedButton(TComponent* owner);
+
+  int GroupIndex = 0;
+  bool Down() const { return down_; }
+  void SetDown(bool value);
+  // Drawn without a frame until the mouse is over it.
+  void SetFlat(bool value);
+  void Click() override;
+  QToolButton* Button() const;
+
+ protected:
+  void CaptionChanged() override;
+
+ private:
+  bool down_ = false;
+};

@@ -1,10 +1,15 @@
 #include "platform/ui/ComCtrls.h"
 
+#include <algorithm>
+
 #include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QStyleOption>
 #include <QTabWidget>
 
 #include "platform/gfx/QtText.h"
+#include "platform/ui/HandlerGuard.h"
 
 class StatusBarWidget : public QWidget {
  public:
@@ -71,3 +76,32 @@ int TPageControl::PageCount() const { return Tabs()->count(); }
 int TPageControl::ActivePageIndex() const { return Tabs()->currentIndex(); }
 
 void TPageControl::SetActivePageIndex(int index) { Tabs()->setCurrentIndex(index); }
+
+TUpDown::TUpDown(TComponent* owner) : TWinControl(owner, new QWidget()) {
+  auto* layout = new QVBoxLayout(Widget());
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  for (const TUDBtnType button : {btNext, btPrev}) {
+    auto* arrow = new QToolButton(Widget());
+    arrow->setArrowType(button == btNext ? Qt::UpArrow : Qt::DownArrow);
+    arrow->setAutoRepeat(true);
+    arrow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    layout->addWidget(arrow);
+    QObject::connect(arrow, &QToolButton::clicked, [this, button] { ClickButton(button); });
+  }
+}
+
+void TUpDown::SetPosition(int value) { position_ = std::clamp(value, std::min(Min, Max), std::max(Min, Max)); }
+
+void TUpDown::ClickButton(TUDBtnType button) {
+  const long long step = button == btNext ? Increment : -static_cast<long long>(Increment);
+  const long long next = position_ + step;
+  if (next > Max) {
+    position_ = Wrap ? Min : Max;
+  } else if (next < Min) {
+    position_ = Wrap ? Max : Min;
+  } else {
+    position_ = static_cast<int>(next);
+  }
+  if (OnClick) RunHandler([this, button] { OnClick(this, button); });
+}

@@ -50,3 +50,27 @@ class TPageControl : public TWinControl {
   void SetActivePageIndex(int index);
   QTabWidget* Tabs() const;
 };
+
+enum TUDBtnType { btNext, btPrev };
+
+// A pair of arrow buttons: the upper one (btNext) raises Position by Increment, the lower
+// one (btPrev) lowers it, within Min .. Max, round to the other end when Wrap is set; each
+// click then runs OnClick with the button, also at a limit.
+class TUpDown : public TWinControl {
+ public:
+  explicit TUpDown(TComponent* owner);
+
+  int Min = 0;
+  int Max = 100;
+  int Increment = 1;
+  bool Wrap = false;
+  int Position() const { return position_; }
+  void SetPosition(int value);
+
+  std::function<void(TObject* Sender, TUDBtnType Button)> OnClick;
+  // What a click on one of the arrows does.
+  void ClickButton(TUDBtnType button);
+
+ private:
+  int position_ = 0;
+};

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gfx/QtColor.h"
+#include "platform/gfx/QtText.h"
 #include "platform/ui/HandlerGuard.h"
 #include "platform/ui/QtCursors.h"
 #include "platform/ui/QtInput.h"
@@ -88,6 +89,11 @@ void TControl::SetFont(const char* name, int points, TFontStyles style) {
   font.setUnderline(style & fsUnderline);
   widget_->setFont(font);
   FontChanged();
+}
+
+void TControl::SetHint(const AnsiString& value) {
+  hint_ = value;
+  if (widget_) widget_->setToolTip(ToQString(value));
 }
 
 void TControl::SetFontColor(TColor color) {

@@ -64,6 +64,10 @@ class TControl : public TComponent {
   void SetFont(const char* name, int points, TFontStyles style = 0);
   void SetFontColor(TColor color);
 
+  // The text shown when the mouse rests over the control.
+  const AnsiString& Hint() const { return hint_; }
+  void SetHint(const AnsiString& value);
+
   const TSizeConstraints& Constraints() const { return constraints_; }
   void SetConstraints(const TSizeConstraints& value);
 
@@ -116,6 +120,7 @@ class TControl : public TComponent {
   TCursor cursor_ = crDefault;
   TWinControl* parent_ = nullptr;
   AnsiString caption_;
+  AnsiString hint_;
   TAlign align_ = alNone;
   bool visible_ = true;
 };
@@ -136,6 +141,10 @@ class TWinControl : public TControl {
   void SetMessageHandler(UINT msg, TMessageHandler handler);
   // Runs the handler of the message (nothing when there is none).
   void Dispatch(TMessage& message);
+
+  // The children, in the order they were parented.
+  int ControlCount() const { return static_cast<int>(children_.size()); }
+  TControl* Controls(int index) const { return children_.at(static_cast<std::size_t>(index)); }
 
   // Lays out the children whose Align is not alNone, in the order they were parented.
   void AlignControls();

@@ -102,3 +102,5 @@ TImage::TImage(TComponent* owner) : TControl(owner, new ImageWidget(&picture_)) 
 TImage::~TImage() {
   if (auto* widget = static_cast<ImageWidget*>(Widget())) widget->Forget();
 }
+
+TPanel::TPanel(TComponent* owner) : TWinControl(owner, new QWidget()) {}

@@ -53,3 +53,9 @@ class TImage : public TControl {
  private:
   TPicture picture_;
 };
+
+// A plain area that holds controls, such as a toolbar along the top of a form.
+class TPanel : public TWinControl {
+ public:
+  explicit TPanel(TComponent* owner);
+};

@@ -226,9 +226,18 @@ void TForm::SetMenu(TMainMenu* menu) {
   form_->layout()->setMenuBar(menu ? menu->MenuBar() : nullptr);
 }
 
+void TForm::SetWindowState(TWindowState state) {
+  windowState_ = state;
+  if (form_->isVisible()) state == wsMaximized ? form_->showMaximized() : form_->showNormal();
+}
+
 void TForm::Show() {
   form_->setWindowTitle(ToQString(Caption()));
-  form_->show();
+  if (windowState_ == wsMaximized) {
+    form_->showMaximized();
+  } else {
+    form_->show();
+  }
   form_->activateWindow();
 }
 

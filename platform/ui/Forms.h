@@ -17,6 +17,7 @@ class PaintSurface;
 enum TFormStyle { fsNormal, fsStayOnTop };
 // bsDialog: a frame that cannot be resized, with only the close box.
 enum TFormBorderStyle { bsSizeable, bsDialog };
+enum TWindowState { wsNormal, wsMaximized };
 
 constexpr int mrNone = 0;
 constexpr int mrOk = 1;
@@ -37,6 +38,9 @@ class TForm : public TWinControl {
 
   void SetBorderStyle(TFormBorderStyle style);
   void SetColor(TColor color);
+  // A maximised form fills the screen's work area when shown.
+  TWindowState WindowState() const { return windowState_; }
+  void SetWindowState(TWindowState state);
 
   void SetMenu(TMainMenu* menu);
   TMainMenu* Menu() const { return menu_; }
@@ -91,6 +95,7 @@ class TForm : public TWinControl {
   TMainMenu* menu_ = nullptr;
   TFormStyle formStyle_ = fsNormal;
   TFormBorderStyle borderStyle_ = bsSizeable;
+  TWindowState windowState_ = wsNormal;
   std::unique_ptr<QObject> keyFilter_;
 };
 

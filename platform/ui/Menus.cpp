@@ -36,6 +36,8 @@ void TMenuItem::Add(TMenuItem* item) {
 void TMenuItem::SetCaption(const AnsiString& value) {
   caption_ = value;
   action_->setText(ToQString(value));
+  // The caption "-" makes the item a separator line.
+  action_->setSeparator(value == "-");
 }
 
 void TMenuItem::SetChecked(bool value) {

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -89,7 +90,11 @@ void TCheckBox::CaptionChanged() {
   box->adjustSize();
 }
 
-TEdit::TEdit(TComponent* owner) : TControl(owner, new QLineEdit()) {}
+TEdit::TEdit(TComponent* owner) : TControl(owner, new QLineEdit()) {
+  QObject::connect(Edit(), &QLineEdit::textChanged, [this] {
+    if (OnChange) RunHandler([this] { OnChange(this); });
+  });
+}
 
 QLineEdit* TEdit::Edit() const { return static_cast<QLineEdit*>(Widget()); }
 
@@ -140,3 +145,9 @@ int TComboBox::ItemIndex() const { return Combo()->currentIndex(); }
 void TComboBox::SetItemIndex(int index) { Combo()->setCurrentIndex(index >= 0 && index < Count() ? index : -1); }
 
 void TComboBox::SetDropDownCount(int rows) { Combo()->setMaxVisibleItems(rows); }
+
+TGroupBox::TGroupBox(TComponent* owner) : TWinControl(owner, new QGroupBox()) {}
+
+QGroupBox* TGroupBox::Box() const { return static_cast<QGroupBox*>(Widget()); }
+
+void TGroupBox::CaptionChanged() { Box()->setTitle(ToQString(Caption())); }

@@ -6,6 +6,7 @@
 #include "platform/ui/Controls.h"
 
 class QComboBox;
+class QGroupBox;
 class QLineEdit;
 
 class TLabel : public TControl {
@@ -55,6 +56,9 @@ class TEdit : public TControl {
   void SetText(const AnsiString& value);
   void SetMaxLength(int value);
 
+  // Runs after every change of the text, by the user or by SetText.
+  TNotifyEvent OnChange;
+
  protected:
   QLineEdit* Edit() const;
 };
@@ -87,4 +91,17 @@ class TComboBox : public TControl {
   TNotifyEvent OnChange;
 
   QComboBox* Combo() const;
+};
+
+// A framed group of controls with its caption in the frame's top edge. Child positions are
+// relative to the frame's outer corner, as in a stored form.
+class TGroupBox : public TWinControl {
+ public:
+  explicit TGroupBox(TComponent* owner);
+
+ protected:
+  void CaptionChanged() override;
+
+ private:
+  QGroupBox* Box() const;
 };

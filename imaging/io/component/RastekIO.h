@@ -23,14 +23,17 @@
 
 #include "imaging/io/component/IOWorkerThreads.h"
 #include "imaging/io/formats/avi/AviRead.h"
+#include "imaging/io/print/PrintDialogKinds.h"
 #include "imaging/io/print/PrintLayout.h"
 #include "imaging/io/metadata/IOParamsOwner.h"
 #include "imaging/io/metadata/IOParamsVals.h"
 #include "imaging/io/scan/ScanParams.h"
 #include "imaging/model/raster/Mask.h"
+#include "imaging/model/support/MsgWords.h"
 #include "imaging/model/support/ProgressRec.h"
 #include "imaging/views/base/AttachingComponent.h"
 #include "platform/gfx/Color.h"
+#include "platform/gfx/Font.h"
 #include "platform/rtl/Streams.h"
 
 class TRKTWainNonModal;
@@ -39,6 +42,8 @@ enum TRKCSSource : std::int32_t { rkcsScreen, rkcsForegroundWindow, rkcsForegrou
 class TCanvas;
 class TPrinter;
 
+// Called with a print form after its settings and before it is shown.
+using TRKIOPreviewEvent = std::function<void(TObject* Sender, TObject* PreviewForm)>;
 // Handled true: the handler took over the parameters preview.
 using TRKDoPreviewsEvent = std::function<void(TObject* Sender, bool& Handled)>;
 // The pages of the parameters preview, one bit each.
@@ -223,6 +228,15 @@ class TRastekIO : public TRKAttachingComponent, public TIOParamsOwner {
                          TRKVerticalPos VerticalPos, TRKHorizontalPos HorizontalPos, TRKSize Size, double SpecWidth,
                          double SpecHeight, double Gamma);
   bool PrintFiltered = true;
+
+  // ---- The print forms (imaging/dialogs/print). ----
+  // Opens the print dialog or the full-window preview with the settings below, fires
+  // OnIOPreview, shows it modally and frees it; true when it was closed with OK.
+  bool DoPrintPreviewDialog(TRKDialogType DialogType, const AnsiString& PrintTitle);
+  TRKDialogsMeasureUnit DialogsMeasureUnit = rkduInches;
+  TMsgLanguage MsgLanguage = msSystem;
+  TFont PreviewFont;
+  TRKIOPreviewEvent OnIOPreview;
 
   // ---- Screen capture and IPTC injection (RastekIOCapture.cpp). ----
   // Replaces the image with the pixels of the whole (virtual) screen, of the foreground

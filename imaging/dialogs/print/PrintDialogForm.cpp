@@ -1,0 +1,176 @@
+#include "imaging/dialogs/print/PrintDialogForm.h"
+
+#include "platform/ui/WinUser.h"
+
+namespace {
+
+constexpr int kClientWidth = 664;
+constexpr int kClientHeight = 356;
+
+TGroupBox* NewGroup(TWinControl* Parent, const char* Name, int Left, int Top, int Width, int Height) {
+  auto* group = new TGroupBox(Parent);
+  group->Name = Name;
+  group->SetParent(Parent);
+  group->SetBounds(Left, Top, Width, Height);
+  return group;
+}
+
+TLabel* NewLabel(TWinControl* Parent, const char* Name, const char* Caption, int Left, int Top) {
+  auto* label = new TLabel(Parent);
+  label->Name = Name;
+  label->SetParent(Parent);
+  label->SetCaption(Caption);
+  label->SetLeft(Left);
+  label->SetTop(Top);
+  return label;
+}
+
+TButton* NewButton(TWinControl* Parent, const char* Name, const char* Caption, int Left, int Width) {
+  auto* button = new TButton(Parent);
+  button->Name = Name;
+  button->SetParent(Parent);
+  button->SetBounds(Left, 320, Width, 25);
+  button->SetCaption(Caption);
+  return button;
+}
+
+}  // namespace
+
+Tfrkprnform2::Tfrkprnform2(TComponent* Owner) : TRKPrintFormBase(Owner) {
+  Name = "frkprnform2";
+  SetCaption("Print");
+  SetFont("MS Sans Serif", 8);
+  SetBorderStyle(bsDialog);
+  SetClientSize(kClientWidth, kClientHeight);
+  SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2, Width(),
+            Height());
+
+  GroupBox1 = NewGroup(this, "GroupBox1", 8, 8, 191, 136);
+  Label1 = NewLabel(GroupBox1, "Label1", "Top", 56, 44);
+  Label2 = NewLabel(GroupBox1, "Label2", "Left", 3, 84);
+  Label3 = NewLabel(GroupBox1, "Label3", "Right", 111, 84);
+  Label4 = NewLabel(GroupBox1, "Label4", "Bottom", 53, 116);
+  for (TLabel* label : {Label1, Label2, Label3, Label4}) {
+    label->SetCentred(true);
+    label->SetWidth(label == Label2 ? 54 : 62);
+  }
+  const struct {
+    TEdit* field;
+    TUpDown* upDown;
+    int left, top;
+  } margins[] = {{Edit1, UpDown1, 66, 20}, {Edit2, UpDown2, 10, 60}, {Edit3, UpDown3, 122, 60}, {Edit4, UpDown4, 66, 92}};
+  for (const auto& m : margins) {
+    Place(m.field, GroupBox1, m.left, m.top, 41, 21);
+    Place(m.upDown, GroupBox1, m.left + 41, m.top, 15, 21);
+  }
+
+  GroupBox2 = NewGroup(this, "GroupBox2", 204, 8, 137, 137);
+  for (int i = 0; i < 9; ++i) Place(SpeedButtons[i], GroupBox2, 19 + 36 * (i % 3), 24 + 36 * (i / 3), 25, 25);
+  SpeedButtons[4]->SetDown(true);
+
+  GroupBox3 = NewGroup(this, "GroupBox3", 8, 152, 191, 153);
+  Place(ComboBox1, GroupBox3, 6, 19, 179, 21);
+  Label5 = NewLabel(GroupBox3, "Label5", "Width", 10, 61);
+  Place(Edit5, GroupBox3, 71, 57, 49, 21);
+  Place(UpDown5, GroupBox3, 120, 57, 15, 21);
+  Label7 = NewLabel(GroupBox3, "Label7", "inches", 140, 61);
+  Label6 = NewLabel(GroupBox3, "Label6", "Height", 10, 101);
+  Place(Edit6, GroupBox3, 71, 97, 49, 21);
+  Place(UpDown6, GroupBox3, 120, 97, 15, 21);
+  Label8 = NewLabel(GroupBox3, "Label8", "inches", 140, 101);
+
+  GroupBox4 = NewGroup(this, "GroupBox4", 204, 152, 137, 81);
+  Label9 = NewLabel(GroupBox4, "Label9", "Value", 12, 23);
+  Place(Edit7, GroupBox4, 68, 19, 41, 21);
+  Place(UpDown7, GroupBox4, 109, 19, 15, 21);
+
+  GroupBox6 = NewGroup(this, "GroupBox6", 204, 237, 137, 68);
+  Label10 = NewLabel(GroupBox6, "Label10", "Units", 12, 30);
+  ComboBox2 = new TComboBox(this);
+  ComboBox2->Name = "ComboBox2";
+  Place(ComboBox2, GroupBox6, 52, 26, 76, 21);
+  ComboBox2->Add("Inches");
+  ComboBox2->Add("cm");
+  ComboBox2->OnChange = [this](TObject* Sender) { ComboBox2Change(Sender); };
+
+  Button1 = NewButton(this, "Button1", "OK", 16, 75);
+  Button2 = NewButton(this, "Button2", "Cancel", 104, 75);
+  Button4 = NewButton(this, "Button4", "Printer Setup", 206, 135);
+  DefaultControl = Button1;
+  Button2->ModalResult = mrCancel;
+  Button2->SetCancel(true);
+  Button1->OnClick = [this](TObject* Sender) { Button1Click(Sender); };
+  Button4->OnClick = [this](TObject*) { PrinterSetup(); };
+
+  GroupBox5 = NewGroup(this, "GroupBox5", 346, 8, 313, 345);
+  // Inside the frame, below its caption.
+  Place(RastekView1, GroupBox5, 2, 15, 309, 328);
+
+  Tfrkprnform2::EnableSpecifiedSize(false);
+  SetLanguage(msSystem);
+}
+
+TEdit* Tfrkprnform2::MarginField(int Side) const {
+  TEdit* const fields[] = {Edit2, Edit1, Edit3, Edit4};  // left, top, right, bottom
+  return fields[Side];
+}
+
+void Tfrkprnform2::EnableSpecifiedSize(bool Enabled) {
+  TRKPrintFormBase::EnableSpecifiedSize(Enabled);
+  for (TLabel* label : {Label5, Label6, Label7, Label8}) label->SetEnabled(Enabled);
+}
+
+void Tfrkprnform2::SetLanguage(TMsgLanguage Value) {
+  Language = Value;
+  SetCaption(Word(RKMSG_PRINT, Value));
+  Label1->SetCaption(Word(RKMSG_TOP, Value));
+  Label2->SetCaption(Word(RKMSG_LEFT, Value));
+  Label3->SetCaption(Word(RKMSG_RIGHT, Value));
+  Label4->SetCaption(Word(RKMSG_BOTTOM, Value));
+  GroupBox2->SetCaption(Blanked(RKMSG_POSITION, Value));
+  GroupBox5->SetCaption(Blanked(RKMSG_PREVIEW, Value));
+  GroupBox3->SetCaption(Blanked(RKMSG_SIZE, Value));
+  FillSizeModes(Word(RKMSG_NORMAL, Value), Word(RKMSG_FITTOPAGE, Value), Word(RKMSG_STRETCHTOPAGE, Value),
+                Word(RKMSG_SPECIFIEDSIZE, Value));
+  Label5->SetCaption(Word(RKMSG_WIDTH, Value));
+  Label6->SetCaption(Word(RKMSG_HEIGHT, Value));
+  GroupBox4->SetCaption(Blanked(RKMSG_GAMMACORRECTION, Value));
+  Label9->SetCaption(Word(RKMSG_VALUE2, Value));
+  Button1->SetCaption(Word(RKMSG_OK, Value));
+  Button2->SetCaption(Word(RKMSG_CANCEL, Value));
+  Button4->SetCaption(Word(RKMSG_PRINTSETUP, Value) + "...");
+  GroupBox6->SetCaption(Word(RKMSG_MEASUREUNITS, Value));
+  Label10->SetCaption(Word(RKMSG_UNITS, Value));
+  ComboBox2->SetItem(0, Word(RKMSG_INCHES, Value));
+  SetLanguage_units();
+}
+
+void Tfrkprnform2::SetLanguage_units() {
+  const bool cm = MeasureUnit != rkduInches && MeasureUnit != rkduSelectableDefInches;
+  const AnsiString unit = cm ? AnsiString("cm") : Word(RKMSG_INCHES, Language);
+  GroupBox1->SetCaption(" " + Word(RKMSG_MARGINS, Language) + " (" + unit + ") ");
+  Label7->SetCaption(unit);
+  Label8->SetCaption(unit);
+}
+
+void Tfrkprnform2::ComboBox2Change(TObject*) {
+  const TRKDialogsMeasureUnit unit = ComboBox2->ItemIndex() == 1 ? rkduSelectableDefCm : rkduSelectableDefInches;
+  if (unit == MeasureUnit) return;
+  // 1 / 2.54 is held as the double nearest to it.
+  const double factor = IsCentimetres(unit) ? 2.54 : 1 / 2.54;
+  MeasureUnit = unit;
+  for (TEdit* field : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6})
+    field->SetText(PrintFieldText(PrintFieldValue(field->Text(), field == Edit5 || field == Edit6 ? 1 : 0) * factor));
+  SetLanguage_units();
+}
+
+void Tfrkprnform2::Button1Click(TObject*) {
+  if (PrintPage()) ModalResult = mrOk;
+}
+
+void Tfrkprnform2::FormActivate(TObject* Sender) {
+  const bool selectable = MeasureUnit == rkduSelectableDefInches || MeasureUnit == rkduSelectableDefCm;
+  GroupBox6->SetVisible(selectable);
+  if (selectable) ComboBox2->SetItemIndex(MeasureUnit == rkduSelectableDefCm ? 1 : 0);
+  TRKPrintFormBase::FormActivate(Sender);
+}
