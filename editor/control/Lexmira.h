@@ -17,12 +17,14 @@
 #include "editor/document/DynInfo.h"
 #include "editor/document/LinesList.h"
 #include "editor/document/Navigator.h"
+#include "editor/document/ParAccessors.h"
 #include "editor/document/ParagraphsList.h"
 #include "editor/format/FormatSetup.h"
 #include "editor/format/TextMeasure.h"
 #include "editor/highlight/HighlightContext.h"
 #include "editor/keywords/KeywordList.h"
 #include "editor/keywords/StartStopKeyList.h"
+#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Font.h"
 #include "platform/rtl/Streams.h"
 #include "platform/ui/CustomControl.h"
@@ -69,6 +71,13 @@ constexpr TlxOptions lxoKeepColumnPos = 1u << 7;
 constexpr TlxOptions lxoNoOverwriteBlocks = 1u << 8;
 constexpr TlxOptions lxoPersistentBlocks = 1u << 9;
 constexpr TlxOptions lxoLargeWordSelect = 1u << 10;
+constexpr TlxOptions lxoWindowsSelColors = 1u << 16;
+constexpr TlxOptions lxoFullLineSelect = 1u << 17;
+constexpr TlxOptions lxoKeepParBackgnd = 1u << 18;
+
+// Non-printing characters shown: blanks, tabs ("\xBB") and paragraph ends ("\xB6").
+using TlxNonPrint = std::uint8_t;
+constexpr TlxNonPrint lxNPSpace = 1, lxNPTab = 2, lxNPReturn = 4;
 
 constexpr UINT LX_UPDATEBKG = WM_USER + 1;
 constexpr std::int32_t kNoDesiredX = INT32_MIN;
@@ -268,8 +277,65 @@ class TLexmira : public TCustomControl {
   // A new navigator registered with this memo (it follows edits).
   std::unique_ptr<TLexmNavigator> NewNavigator();
 
+  // ---- Painting, window handle and font metrics ----
+  // The window handle's life: the one-line off-screen bitmap exists exactly while it does.
+  void CreateHandle();
+  void DestroyWindowHandle();
+  bool HandleAllocated() const { return FOffscreen != nullptr; }
+  void UpdateFontDependantFields();
+  void FontChanged() override;
+  // The font of a display style: AltFont with the alternate-font bit, with its four style bits.
+  virtual void SetupFont(TFont& font, TLexmFontStyles style);
+  void InvalidateLines(std::int32_t fromLine, std::int32_t toLine, bool erase);
+  TRect GetEditRect() const { return Rect(0, 0, ClientWidth(), ClientHeight()); }
+  // 0 for the automatic height (font height + 1); at most 65535.
+  void setLineHeight(std::int32_t value);
+  std::int32_t Baseline() const { return baseline_; }
+  std::int32_t CharWidth() const { return charWidth_; }
+  std::int32_t MaxRun() const { return formatSetup_.maxRun; }
+  std::int32_t VisibleLines() const { return visibleLineCount_; }
+  TlxNonPrint ShowNonPrintChars = 0;
+  bool HideSelection = true;
+  TColor SelBackColor = clHighlight;
+  TColor SelTextColor = clHighlightText;
+  TColor HighlightColor = clHighlightText;
+  TColor HighlightBackgnd = clHighlight;
+
+  // ---- Styles, dynamic attributes and collapsible blocks ----
+  void SetSelAttrib(char code);
+  void SetBold() { SetSelAttrib(kCodeBold); }
+  void SetItalic() { SetSelAttrib(kCodeItalic); }
+  void SetUnderline() { SetSelAttrib(kCodeUnderline); }
+  void SetHighlight() { SetSelAttrib(kCodeHighlight); }
+  void SetAltFont() { SetSelAttrib(kCodeAltFont); }
+  TLexmFontStyles getCurrentStyle();
+  void SetDynStyle(std::int32_t start, std::int32_t stop, TLexmFontStyles style, bool nested, std::int32_t context,
+                   std::int16_t cursor, std::int32_t backgnd, std::int32_t foregnd, bool collapsible);
+  void SetDynStyle(TLexmNavigator& startNav, TLexmNavigator& stopNav, TLexmFontStyles style, bool nested,
+                   std::int32_t context, std::int16_t cursor, std::int32_t backgnd, std::int32_t foregnd,
+                   bool collapsible);
+  void ClearStyle(std::int32_t pos);
+  std::int32_t GetSelContext() { return FCaretNav->GetContext(); }
+  // [start, stop) with the attributes in force in it, as a string SetDynText takes back.
+  std::string DynText(std::int32_t start, std::int32_t stop);
+  // False, changing nothing, for a string whose records or offsets do not fit it.
+  bool SetDynText(std::int32_t start, std::int32_t stop, const std::string& buf);
+  std::int32_t getParBackgnd(std::int32_t par) const { return lxsGetParBackgnd(FParagraphs.getParPointers(par)); }
+  std::int32_t getParForegnd(std::int32_t par) const { return lxsGetParForegnd(FParagraphs.getParPointers(par)); }
+  void setParBackgnd(std::int32_t par, std::int32_t color);
+  void setParForegnd(std::int32_t par, std::int32_t color);
+  void MakeCollapsibleBlock(std::int32_t firstPar, std::int32_t lastPar);
+  void RemoveCollapsibleBlock(std::int32_t par);
+  bool CollapseBlock(std::int32_t par, std::int32_t level);
+  bool ExpandBlock(std::int32_t par, std::int32_t level);
+  void CollapseSel();
+  void ExpandSel();
+  // Element i: whether block level i + 1 of the paragraph is collapsed.
+  std::vector<bool> GetBlocksStates(std::int32_t par) const;
+  TNotifyEvent OnStyleChange;
+
  protected:
-  void Paint() override {}
+  void Paint() override;
 
  private:
   // Restores a counter or flag on every way out of a scope.
@@ -358,4 +424,19 @@ class TLexmira : public TCustomControl {
   std::uint32_t lastProgressTick_ = 0;
   std::int32_t msgDepth_ = 0;
   bool freePending_ = false;
+
+  // ---- Painting and styles ----
+  struct PaintLine;
+  void PaintLines(TCanvas& target, const TRect& clip);
+  void DrawLine(PaintLine& line);
+  void NotifyStyleChange(TlxEvents& events);
+  void SetCollapsed(std::int32_t par, std::int32_t level, bool collapse, bool* result);
+  std::unique_ptr<TBitmap> FOffscreen;
+  std::int32_t fixedLineHeight_ = 0;
+  std::int32_t baseline_ = 12;
+  std::int32_t textBottom_ = 15;
+  std::int32_t charWidth_ = 1;
+  std::int32_t visibleLineCount_ = 1;
+  TLexmFontStyles lastReportedStyle_ = 0;
+  bool noCodeRestore_ = false;  // SetSelAttrib inserts its codes as they are
 };
