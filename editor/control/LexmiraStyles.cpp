@@ -153,12 +153,11 @@ std::string TLexmira::DynText(std::int32_t start, std::int32_t stop) {
   start = std::clamp(start, 0, GetTextLen());
   stop = std::clamp(stop, 0, GetTextLen());
   scratch1_->SetPos(start);
+  scratch1_->RightOfDyn();
   std::vector<std::pair<DynInfoRec, std::int32_t>> records{{scratch1_->GetDynInfo(), 0}};
-  scratch2_->SetPos(start);
-  while (scratch2_->ForwardToDyn(stop) && scratch2_->GetPos() < stop) {
-    scratch2_->RightOfDyn();
-    records.emplace_back(scratch2_->GetDynInfo(), scratch2_->GetPos() - start);
-    if (!scratch2_->AdvanceDyn()) break;
+  while (scratch1_->ForwardToDyn(stop)) {
+    scratch1_->RightOfDyn();
+    records.emplace_back(scratch1_->GetDynInfo(), scratch1_->GetPos() - start);
   }
   std::string out;
   out.reserve(4 + kEntryBytes * records.size() + static_cast<std::size_t>(stop - start));

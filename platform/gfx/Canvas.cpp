@@ -1,12 +1,13 @@
 #include "platform/gfx/Canvas.h"
 
+#include <QGlyphRun>
 #include <QPainter>
+#include <QRawFont>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <vector>
 
 #include "platform/gfx/BitmapImage.h"
 #include "platform/gfx/PenStroke.h"
@@ -149,8 +150,7 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
 }
 
 int TCanvas::AlignedTextOut(int x, int y, std::string_view text) {
-  QFont font = QtFont(Font);
-  font.setKerning(false);
+  const QFont font = QtFont(Font);
   const QFontMetrics metrics(font);
   if (TextAlign & TA_UPDATECP) {
     x = PenPos.x;
@@ -158,40 +158,21 @@ int TCanvas::AlignedTextOut(int x, int y, std::string_view text) {
   }
   const int top = (TextAlign & TA_BASELINE) == TA_BASELINE ? y - metrics.ascent() : y;
   const QString qtext = ToQString(text);
-  // Words and the blanks after them, each placed where the advances and the blanks' share
-  // of the extra pixels put it; the first (extra mod breaks) blanks take one pixel more.
-  struct Piece {
-    qsizetype from;
-    qsizetype length;
-    int x;
-  };
-  std::vector<Piece> pieces;
-  const bool justify = JustifyBreaks > 0 && JustifyExtra != 0;
+  // Every glyph stands at the whole-pixel sum of the advances before it, blanks widened by
+  // their share of the justification (the first extra mod breaks one pixel more), so that
+  // text drawn in pieces looks as text drawn at once, where measuring put it.
+  const QRawFont raw = QRawFont::fromFont(font);
+  const QList<quint32> glyphs = raw.glyphIndexesForString(qtext);
+  QList<QPointF> positions;
+  positions.reserve(glyphs.size());
   int pen = 0;
   int blanks = 0;
-  qsizetype from = 0;
-  for (qsizetype i = 0; i < qtext.size(); ++i) {
+  for (qsizetype i = 0; i < qtext.size() && i < glyphs.size(); ++i) {
+    positions.push_back(QPointF(pen, 0));
     pen += metrics.horizontalAdvance(qtext[i]);
-    if (justify && qtext[i] == QChar(u' ')) {
+    if (JustifyBreaks > 0 && qtext[i] == QChar(u' ')) {
       pen += JustifyExtra / JustifyBreaks + (blanks < JustifyExtra % JustifyBreaks ? 1 : 0);
       ++blanks;
-      pieces.push_back({from, i + 1 - from, 0});
-      from = i + 1;
-    }
-  }
-  if (from < qtext.size() || pieces.empty()) pieces.push_back({from, qtext.size() - from, 0});
-  if (justify) {
-    int at = 0;
-    blanks = 0;
-    for (Piece& piece : pieces) {
-      piece.x = at;
-      for (qsizetype i = piece.from; i < piece.from + piece.length; ++i) {
-        at += metrics.horizontalAdvance(qtext[i]);
-        if (qtext[i] == QChar(u' ')) {
-          at += JustifyExtra / JustifyBreaks + (blanks < JustifyExtra % JustifyBreaks ? 1 : 0);
-          ++blanks;
-        }
-      }
     }
   }
   const int advance = pen;
@@ -199,14 +180,19 @@ int TCanvas::AlignedTextOut(int x, int y, std::string_view text) {
   const int height = metrics.height();
   const std::int64_t x0 = x, y0 = top;
   const TDibSurface pixels = DrawingSurface();
-  if (x0 - height >= pixels.Width || y0 - height >= pixels.Height || x0 + advance + height <= 0 ||
-      y0 + height + height <= 0)
+  if (positions.isEmpty() || x0 - height >= pixels.Width || y0 - height >= pixels.Height ||
+      x0 + advance + height <= 0 || y0 + height + height <= 0)
     return advance;
+  QGlyphRun run;
+  run.setRawFont(raw);
+  run.setGlyphIndexes(glyphs.first(positions.size()));
+  run.setPositions(positions);
+  run.setUnderline(font.underline());
+  run.setStrikeOut(font.strikeOut());
   Paint(pixels, y0 - height, y0 + 2 * height, [&](QPainter& p) {
     if (Brush.Style == bsSolid) p.fillRect(QRect(x, top, advance, height), ToQColor(Brush.Color));
-    p.setFont(font);
     p.setPen(ToQColor(Font.Color));
-    for (const Piece& piece : pieces) p.drawText(QPoint(x + piece.x, top + metrics.ascent()), qtext.mid(piece.from, piece.length));
+    p.drawGlyphRun(QPointF(x, top + metrics.ascent()), run);
   });
   return advance;
 }
