@@ -2,67 +2,10 @@
 // paragraph colours, collapsible blocks, and styled text copied out and put back.
 
 #include <algorithm>
-#include <cstring>
 
 #include "editor/control/Lexmira.h"
+#include "editor/control/StyledText.h"
 #include "editor/document/DynStyle.h"
-
-namespace {
-
-// A record travels as its 58 bytes, little-endian, field after field.
-constexpr std::size_t kRecordBytes = 58;
-constexpr std::size_t kEntryBytes = kRecordBytes + 4;
-
-template <class T>
-void Put(std::string& out, T value) {
-  for (std::size_t i = 0; i < sizeof(T); ++i) {
-    out.push_back(static_cast<char>((static_cast<std::uint64_t>(value) >> (8 * i)) & 0xFF));
-  }
-}
-
-template <class T>
-T Get(const std::string& in, std::size_t& at) {
-  std::uint64_t value = 0;
-  for (std::size_t i = 0; i < sizeof(T); ++i) {
-    value |= std::uint64_t{static_cast<unsigned char>(in[at + i])} << (8 * i);
-  }
-  at += sizeof(T);
-  return static_cast<T>(value);
-}
-
-void PutRecord(std::string& out, const DynInfoRec& rec) {
-  Put(out, rec.offset);
-  Put(out, rec.style);
-  Put(out, rec.level);
-  Put(out, rec.collapseLevel);
-  Put(out, rec.collapseState);
-  Put(out, rec.background);
-  Put(out, rec.foreground);
-  Put(out, rec.context);
-  Put(out, rec.cursor);
-  for (std::int16_t key : rec.keys) Put(out, key);
-  Put(out, rec.startLength);
-  Put(out, rec.stopLength);
-}
-
-DynInfoRec GetRecord(const std::string& in, std::size_t at) {
-  DynInfoRec rec;
-  rec.offset = Get<std::int32_t>(in, at);
-  rec.style = Get<std::uint8_t>(in, at);
-  rec.level = Get<std::int8_t>(in, at);
-  rec.collapseLevel = Get<std::int8_t>(in, at);
-  rec.collapseState = Get<std::uint8_t>(in, at);
-  rec.background = Get<std::int32_t>(in, at);
-  rec.foreground = Get<std::int32_t>(in, at);
-  rec.context = Get<std::int32_t>(in, at);
-  rec.cursor = Get<std::int16_t>(in, at);
-  for (std::int16_t& key : rec.keys) key = Get<std::int16_t>(in, at);
-  rec.startLength = Get<std::int16_t>(in, at);
-  rec.stopLength = Get<std::int16_t>(in, at);
-  return rec;
-}
-
-}  // namespace
 
 void TLexmira::SetSelAttrib(char code) {
   if (!getStaticFormat()) return;
@@ -154,42 +97,20 @@ std::string TLexmira::DynText(std::int32_t start, std::int32_t stop) {
   stop = std::clamp(stop, 0, GetTextLen());
   scratch1_->SetPos(start);
   scratch1_->RightOfDyn();
-  std::vector<std::pair<DynInfoRec, std::int32_t>> records{{scratch1_->GetDynInfo(), 0}};
+  TStyledText styled;
+  styled.records.emplace_back(scratch1_->GetDynInfo(), 0);
   while (scratch1_->ForwardToDyn(stop)) {
     scratch1_->RightOfDyn();
-    records.emplace_back(scratch1_->GetDynInfo(), scratch1_->GetPos() - start);
+    styled.records.emplace_back(scratch1_->GetDynInfo(), scratch1_->GetPos() - start);
   }
-  std::string out;
-  out.reserve(4 + kEntryBytes * records.size() + static_cast<std::size_t>(stop - start));
-  Put(out, static_cast<std::int32_t>(records.size()));
-  for (const auto& [rec, offset] : records) {
-    PutRecord(out, rec);
-    Put(out, offset);
-  }
-  return out + GetTextPart(start, stop);
+  styled.text = GetTextPart(start, stop);
+  return WriteStyledText(styled);
 }
 
 bool TLexmira::SetDynText(std::int32_t start, std::int32_t stop, const std::string& buf) {
   if (buf.empty()) return true;
-  // The whole structure is checked before anything changes: a count that the records do
-  // not fit, or offsets that go back or beyond the text, would place attributes anywhere.
-  if (buf.size() < 4) return false;
-  std::size_t at = 0;
-  const std::int32_t count = Get<std::int32_t>(buf, at);
-  if (count < 1 || static_cast<std::size_t>(count) > (buf.size() - 4) / kEntryBytes) return false;
-  const std::size_t textAt = 4 + kEntryBytes * static_cast<std::size_t>(count);
-  const std::string text = buf.substr(textAt, std::strlen(buf.c_str() + textAt));
-  std::vector<std::pair<DynInfoRec, std::int32_t>> records;
-  std::int32_t previous = 0;
-  for (std::int32_t k = 0; k < count; ++k) {
-    const std::size_t entry = 4 + kEntryBytes * static_cast<std::size_t>(k);
-    std::size_t offsetAt = entry + kRecordBytes;
-    const std::int32_t offset = Get<std::int32_t>(buf, offsetAt);
-    if (offset < previous || offset > static_cast<std::int32_t>(text.size())) return false;
-    previous = offset;
-    records.emplace_back(GetRecord(buf, entry), offset);
-  }
-
+  std::optional<TStyledText> styled = ReadStyledText(buf);
+  if (!styled) return false;
   std::unique_ptr<TLexmNavigator> savedLower = NewNavigator();
   std::unique_ptr<TLexmNavigator> savedUpper = NewNavigator();
   savedLower->Assign(*FSelStartNav);
@@ -200,8 +121,8 @@ bool TLexmira::SetDynText(std::int32_t start, std::int32_t stop, const std::stri
     setSelStart(std::min(start, stop));
     setSelLength(std::abs(stop - start));
     const std::int32_t lower = FSelStartNav->GetPos();
-    SetSelTextBuf(text.c_str());
-    for (auto& [rec, offset] : records) {
+    SetSelTextBuf(styled->text.c_str());
+    for (auto& [rec, offset] : styled->records) {
       FSelStartNav->SetPos(lower + offset);
       const bool owns = (rec.style & kDynOwnsAttributes) != 0;
       if (owns) {
@@ -212,8 +133,6 @@ bool TLexmira::SetDynText(std::int32_t start, std::int32_t stop, const std::stri
     }
     navList_.InvalidateNavs(lower, FSelStopNav->GetParNb());
     FSelStartNav->Assign(*FSelStopNav);
-    FParagraphs.ExtendMods(FParagraphs.Count() > 0 ? std::min(savedLower->GetParNb(), FSelStartNav->GetParNb()) : 0, 0,
-                           FSelStopNav->GetParNb());
     if (savedLength < 0) {
       setSelStart(savedUpper->GetPos());
       setSelLength(savedLower->GetPos() - savedUpper->GetPos());
