@@ -287,6 +287,9 @@ class TLexmira : public TCustomControl {
   // The font of a display style: AltFont with the alternate-font bit, with its four style bits.
   virtual void SetupFont(TFont& font, TLexmFontStyles style);
   void InvalidateLines(std::int32_t fromLine, std::int32_t toLine, bool erase);
+  // Display lines firstLine .. lastLine onto a canvas, line i's top at origin.y + (i -
+  // firstLine) x linePitch rounded; nothing is formatted on the way.
+  void DrawLines(std::int32_t firstLine, std::int32_t lastLine, TCanvas& canvas, TPoint origin, float linePitch);
   TRect GetEditRect() const { return Rect(0, 0, ClientWidth(), ClientHeight()); }
   // 0 for the automatic height (font height + 1); at most 65535.
   void setLineHeight(std::int32_t value);
@@ -428,6 +431,8 @@ class TLexmira : public TCustomControl {
   // ---- Painting and styles ----
   struct PaintLine;
   void PaintLines(TCanvas& target, const TRect& clip);
+  // Returns how many lines it drew (fewer at the end of the text).
+  std::int32_t RenderLines(std::int32_t first, std::int32_t last, TCanvas& target, TPoint origin, float pitch);
   void DrawLine(PaintLine& line);
   void NotifyStyleChange(TlxEvents& events);
   void SetCollapsed(std::int32_t par, std::int32_t level, bool collapse, bool* result);

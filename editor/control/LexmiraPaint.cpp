@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <string_view>
 
 #include "editor/control/Lexmira.h"
@@ -134,6 +135,24 @@ void TLexmira::PaintLines(TCanvas& target, const TRect& clip) {
       caretFormatted = caretFormatted || p == FCaretNav->GetParNb();
     }
   }
+  const std::int32_t drawn = RenderLines(first, last, target, {0, first * lh - topOrigin_}, static_cast<float>(lh));
+  const std::int32_t y = (first + drawn) * lh - topOrigin_;
+  if (y < clip.Bottom) {
+    target.Brush.Color = Color();
+    target.Brush.Style = bsSolid;
+    target.FillRect(Rect(0, std::max(y, clip.Top), EditWidth(), clip.Bottom));
+  }
+  if (caretFormatted) UpdateCaret(false);
+}
+
+void TLexmira::DrawLines(std::int32_t firstLine, std::int32_t lastLine, TCanvas& canvas, TPoint origin,
+                         float linePitch) {
+  if (!FOffscreen) CreateHandle();
+  RenderLines(firstLine, lastLine, canvas, origin, linePitch);
+}
+
+std::int32_t TLexmira::RenderLines(std::int32_t first, std::int32_t last, TCanvas& target, TPoint origin,
+                                   float pitch) {
   TCanvas& line = *FOffscreen->Canvas();
   SetTextAlign(line.Handle(), TA_BASELINE | TA_UPDATECP);
   const bool showSel = FSelLength != 0 && (!HideSelection || Focused());
@@ -141,14 +160,14 @@ void TLexmira::PaintLines(TCanvas& target, const TRect& clip) {
   const std::int32_t upper = FSelStopNav->GetPos();
   std::int32_t p = -1;
   std::int32_t k = 0;
-  if (first < FParagraphs.VisibleLineCount) {
+  if (first >= 0 && first < FParagraphs.VisibleLineCount) {
     scratch1_->setVisibleLineNumber(first);
     p = scratch1_->GetParNb();
     k = scratch1_->GetParLine();
   }
-  std::int32_t y = first * lh - topOrigin_;
   TLinesList lines;
-  for (std::int32_t n = first; n <= last && p >= 0 && p < GetParCount(); ++n) {
+  std::int32_t n = first;
+  for (; n <= last && p >= 0 && p < GetParCount(); ++n) {
     ParInfo* par = FParagraphs.getParPointers(p);
     lines.SetPar(par);
     const std::int32_t parLength = GetParLength(par);
@@ -158,20 +177,15 @@ void TLexmira::PaintLines(TCanvas& target, const TRect& clip) {
       pl.selB = SelOffsetIn(upper, par->absOffset, parLength);
     }
     DrawLine(pl);
-    BitBlt(target.Handle(), 0, y, EditWidth(), lh, line.Handle(), 0, 0, SRCCOPY);
-    y += lh;
+    const auto top = static_cast<int>(std::lround(origin.y + static_cast<double>(n - first) * pitch));
+    BitBlt(target.Handle(), origin.x, top, EditWidth(), lineHeight_, line.Handle(), 0, 0, SRCCOPY);
     if (++k >= lines.GetCount()) {
       k = 0;
       do ++p;
       while (p < GetParCount() && (FParagraphs.getParPointers(p)->state & lxpHidden));
     }
   }
-  if (y < clip.Bottom) {
-    target.Brush.Color = Color();
-    target.Brush.Style = bsSolid;
-    target.FillRect(Rect(0, std::max(y, clip.Top), EditWidth(), clip.Bottom));
-  }
-  if (caretFormatted) UpdateCaret(false);
+  return n - first;
 }
 
 void TLexmira::DrawLine(PaintLine& pl) {
