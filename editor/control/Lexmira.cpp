@@ -44,6 +44,7 @@ TLexmira::TLexmira(TComponent* owner)
   SetupLayout();
   SetMemoHandler(LX_UPDATEBKG, [this](TMessage& m) { LXUpdateBkg(m); });
   SetBounds(Left(), Top(), 100, 60);
+  UpdateFontDependantFields();
 }
 
 TLexmira::~TLexmira() {

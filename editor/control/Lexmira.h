@@ -297,6 +297,11 @@ class TLexmira : public TCustomControl {
   std::int32_t CharWidth() const { return charWidth_; }
   std::int32_t MaxRun() const { return formatSetup_.maxRun; }
   std::int32_t VisibleLines() const { return visibleLineCount_; }
+  // The caret's shape: width 0 asks for the automatic width (line height div 14 + 1),
+  // which follows the font; the caret is as high as a line.
+  void setCaretWidth(std::int32_t width);
+  std::int32_t GetCaretWidth() const { return autoCaretWidth_ ? lineHeight_ / 14 + 1 : CaretWidth; }
+  std::int32_t CaretHeight() const { return lineHeight_; }
   TlxNonPrint ShowNonPrintChars = 0;
   bool HideSelection = true;
   TColor SelBackColor = clHighlight;
@@ -416,7 +421,7 @@ class TLexmira : public TCustomControl {
   std::int32_t undoMaxLevel_ = TLexmUndoHistory::kDefaultMaxLevel;
   std::int32_t undoMaxSpace_ = TLexmUndoHistory::kDefaultMaxSpace;
   TlxUpdateMode updateMode_ = umBackground;
-  std::int32_t lineHeight_ = 16;
+  std::int32_t lineHeight_ = 1;  // from the font metrics
   std::int32_t topOrigin_ = 0;
   std::int32_t caretX_ = 0;
   std::int32_t caretY_ = 0;
@@ -443,5 +448,6 @@ class TLexmira : public TCustomControl {
   std::int32_t charWidth_ = 1;
   std::int32_t visibleLineCount_ = 1;
   TLexmFontStyles lastReportedStyle_ = 0;
+  bool autoCaretWidth_ = false;
   bool noCodeRestore_ = false;  // SetSelAttrib inserts its codes as they are
 };

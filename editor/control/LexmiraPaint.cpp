@@ -88,15 +88,18 @@ void TLexmira::UpdateFontDependantFields() {
 
 void TLexmira::FontChanged() {
   if (dynamic_cast<TFontAdvanceMeasure*>(measure_.get())) measure_.reset();
+  UpdateFontDependantFields();
   if (HandleAllocated()) {
-    UpdateFontDependantFields();
     Invalidate();
     Reformat();
     UpdateCaret(false);
-  } else {
-    SetupLayout();
   }
   DoNotify(&NotifyList, lxEvent(lxeFontChanged));
+}
+
+void TLexmira::setCaretWidth(std::int32_t width) {
+  autoCaretWidth_ = width == 0;
+  CaretWidth = width;
 }
 
 void TLexmira::SetupFont(TFont& font, TLexmFontStyles style) {

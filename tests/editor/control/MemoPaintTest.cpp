@@ -120,6 +120,14 @@ TEST_F(MemoPaint, FontMetricsPlaceTheLines) {
 
   memo->setLineHeight(30);
   EXPECT_EQ(memo->LineHeight(), 30);
+  EXPECT_EQ(memo->CaretHeight(), 30);
+  memo->setCaretWidth(0);  // automatic: follows the line height
+  EXPECT_EQ(memo->GetCaretWidth(), 30 / 14 + 1);
+  memo->setLineHeight(70);
+  EXPECT_EQ(memo->GetCaretWidth(), 70 / 14 + 1);
+  memo->setCaretWidth(3);
+  EXPECT_EQ(memo->GetCaretWidth(), 3);
+  memo->setLineHeight(30);
   Load(*memo, "one\r\ntwo");
   memo->setSelStart(5);
   EXPECT_EQ(memo->CaretY(), 30);
