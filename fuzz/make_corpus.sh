@@ -330,3 +330,17 @@ ffmpeg -loglevel error -f lavfi -i testsrc=size=8x6:rate=5 -f lavfi -i sine=d=0.
 # layouts (no tool here writes them).
 metafiles="$(cd "$(dirname "$0")" && pwd)/../tests/imaging/io/component/make_metafiles.py"
 (cd "$out/metafile" && /usr/bin/python3 "$metafiles")
+# Styled-text strings written from their layout by python3: a plain stretch (one record)
+# and one with a coloured attribute starting inside it and ending at its end.
+/usr/bin/python3 - "$out/styled_text" <<'PY'
+import struct, sys
+out = sys.argv[1]
+def record(offset, style=0, background=-1, foreground=-1, context=0):
+    return struct.pack('<iBbbBiiih', offset, style, -1 if style & 0x80 else 0, 0, 0, background, foreground,
+                       context, 0) + b'\0' * 32 + struct.pack('<hh', 0, 0)
+def styled(entries, text):
+    return struct.pack('<i', len(entries)) + b''.join(r + struct.pack('<i', at) for r, at in entries) + text
+open(f'{out}/plain.bin', 'wb').write(styled([(record(0), 0)], b'plain\r\ntext'))
+open(f'{out}/coloured.bin', 'wb').write(styled([(record(0), 0), (record(4, 0x81, 0x00FFFF, 0xFF, 9), 4),
+                                                (record(9), 9)], b'one coloured'))
+PY

@@ -45,6 +45,7 @@ TLexmira::TLexmira(TComponent* owner)
   SetMemoHandler(LX_UPDATEBKG, [this](TMessage& m) { LXUpdateBkg(m); });
   InstallKeyAndScrollHandlers();
   SetBounds(Left(), Top(), 100, 60);
+  UpdateFontDependantFields();
 }
 
 TLexmira::~TLexmira() {

@@ -17,12 +17,14 @@
 #include "editor/document/DynInfo.h"
 #include "editor/document/LinesList.h"
 #include "editor/document/Navigator.h"
+#include "editor/document/ParAccessors.h"
 #include "editor/document/ParagraphsList.h"
 #include "editor/format/FormatSetup.h"
 #include "editor/format/TextMeasure.h"
 #include "editor/highlight/HighlightContext.h"
 #include "editor/keywords/KeywordList.h"
 #include "editor/keywords/StartStopKeyList.h"
+#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Font.h"
 #include "platform/rtl/Streams.h"
 #include "platform/ui/CustomControl.h"
@@ -69,6 +71,13 @@ constexpr TlxOptions lxoKeepColumnPos = 1u << 7;
 constexpr TlxOptions lxoNoOverwriteBlocks = 1u << 8;
 constexpr TlxOptions lxoPersistentBlocks = 1u << 9;
 constexpr TlxOptions lxoLargeWordSelect = 1u << 10;
+constexpr TlxOptions lxoWindowsSelColors = 1u << 16;
+constexpr TlxOptions lxoFullLineSelect = 1u << 17;
+constexpr TlxOptions lxoKeepParBackgnd = 1u << 18;
+
+// Non-printing characters shown: blanks, tabs ("\xBB") and paragraph ends ("\xB6").
+using TlxNonPrint = std::uint8_t;
+constexpr TlxNonPrint lxNPSpace = 1, lxNPTab = 2, lxNPReturn = 4;
 
 // Options of scrolling and the keyboard.
 constexpr TlxOptions lxoAutoIndent = 1u << 11;
@@ -275,6 +284,72 @@ class TLexmira : public TCustomControl {
   // A new navigator registered with this memo (it follows edits).
   std::unique_ptr<TLexmNavigator> NewNavigator();
 
+  // ---- Painting, window handle and font metrics ----
+  // The window handle's life: the one-line off-screen bitmap exists exactly while it does.
+  void CreateHandle();
+  // The one-line bitmap and what depends on the font, without resetting the caret's state.
+  void MakeOffscreen();
+  void DestroyWindowHandle();
+  bool HandleAllocated() const { return FOffscreen != nullptr; }
+  void UpdateFontDependantFields();
+  void FontChanged() override;
+  // The font of a display style: AltFont with the alternate-font bit, with its four style bits.
+  virtual void SetupFont(TFont& font, TLexmFontStyles style);
+  void InvalidateLines(std::int32_t fromLine, std::int32_t toLine, bool erase);
+  // Display lines firstLine .. lastLine onto a canvas, line i's top at origin.y + (i -
+  // firstLine) x linePitch rounded; nothing is formatted on the way.
+  void DrawLines(std::int32_t firstLine, std::int32_t lastLine, TCanvas& canvas, TPoint origin, float linePitch);
+  TRect GetEditRect() const { return Rect(0, 0, ClientWidth(), ClientHeight()); }
+  // 0 for the automatic height (font height + 1); at most 65535. The top line stays on top.
+  void setLineHeight(std::int32_t value);
+  std::int32_t Baseline() const { return baseline_; }
+  std::int32_t CharWidth() const { return charWidth_; }
+  std::int32_t MaxRun() const { return formatSetup_.maxRun; }
+  // The caret's shape: width 0 asks for the automatic width (line height div 14 + 1),
+  // which follows the font; the caret is as high as a line.
+  void setCaretWidth(std::int32_t width);
+  std::int32_t GetCaretWidth() const { return autoCaretWidth_ ? lineHeight_ / 14 + 1 : CaretWidth; }
+  std::int32_t CaretHeight() const { return lineHeight_; }
+  TlxNonPrint ShowNonPrintChars = 0;
+  bool HideSelection = true;
+  TColor SelBackColor = clHighlight;
+  TColor SelTextColor = clHighlightText;
+  TColor HighlightColor = clHighlightText;
+  TColor HighlightBackgnd = clHighlight;
+
+  // ---- Styles, dynamic attributes and collapsible blocks ----
+  void SetSelAttrib(char code);
+  void SetBold() { SetSelAttrib(kCodeBold); }
+  void SetItalic() { SetSelAttrib(kCodeItalic); }
+  void SetUnderline() { SetSelAttrib(kCodeUnderline); }
+  void SetHighlight() { SetSelAttrib(kCodeHighlight); }
+  void SetAltFont() { SetSelAttrib(kCodeAltFont); }
+  TLexmFontStyles getCurrentStyle();
+  void SetDynStyle(std::int32_t start, std::int32_t stop, TLexmFontStyles style, bool nested, std::int32_t context,
+                   std::int16_t cursor, std::int32_t backgnd, std::int32_t foregnd, bool collapsible);
+  void SetDynStyle(TLexmNavigator& startNav, TLexmNavigator& stopNav, TLexmFontStyles style, bool nested,
+                   std::int32_t context, std::int16_t cursor, std::int32_t backgnd, std::int32_t foregnd,
+                   bool collapsible);
+  void ClearStyle(std::int32_t pos);
+  std::int32_t GetSelContext() { return FCaretNav->GetContext(); }
+  // [start, stop) with the attributes in force in it, as a string SetDynText takes back.
+  std::string DynText(std::int32_t start, std::int32_t stop);
+  // False, changing nothing, for a string whose records or offsets do not fit it.
+  bool SetDynText(std::int32_t start, std::int32_t stop, const std::string& buf);
+  std::int32_t getParBackgnd(std::int32_t par) const { return lxsGetParBackgnd(FParagraphs.getParPointers(par)); }
+  std::int32_t getParForegnd(std::int32_t par) const { return lxsGetParForegnd(FParagraphs.getParPointers(par)); }
+  void setParBackgnd(std::int32_t par, std::int32_t color);
+  void setParForegnd(std::int32_t par, std::int32_t color);
+  void MakeCollapsibleBlock(std::int32_t firstPar, std::int32_t lastPar);
+  void RemoveCollapsibleBlock(std::int32_t par);
+  bool CollapseBlock(std::int32_t par, std::int32_t level);
+  bool ExpandBlock(std::int32_t par, std::int32_t level);
+  void CollapseSel();
+  void ExpandSel();
+  // Element i: whether block level i + 1 of the paragraph is collapsed.
+  std::vector<bool> GetBlocksStates(std::int32_t par) const;
+  TNotifyEvent OnStyleChange;
+
   // ---- Scrolling, view position and the keyboard ----
   // The view shows the document from TopOrigin (pixels over the visible display lines) and
   // DisplayLeft (pixels) on. Scroll bars count in units of VScrollUnit / HScrollUnit pixels,
@@ -292,8 +367,6 @@ class TLexmira : public TCustomControl {
   void setHScrollParams();
   // True when the edit width changed.
   bool setVScrollParams();
-  // Above 65535 is 65535; 0 or less is the default height. The top line stays on top.
-  void setLineHeight(std::int32_t height);
   // Lines that fit the client area, the last one partly.
   std::int32_t VisibleLineCount() const { return ClientHeight() / std::max(lineHeight_, 1) + 1; }
   std::int32_t VScrollUnit() const { return vScrollUnit_; }
@@ -332,7 +405,6 @@ class TLexmira : public TCustomControl {
   void PlaceTopNav() { FTopNav->setVisibleLineNumber(std::max(topOrigin_ / std::max(lineHeight_, 1), 0)); }
   // Sets both ranges, and the bars' positions to the view position.
   void SyncScrollBars();
-  void InvalidateVisibleLines(std::int32_t first, std::int32_t last);
   std::int32_t WidestLine() const { return formatSetup_.widestLine; }
   void DisplayOnlyKey(WORD key, TShiftState shift);
   bool HotKey(WORD key, TShiftState shift);
@@ -368,7 +440,7 @@ class TLexmira : public TCustomControl {
   DWORD lastScrollTick_ = 0;
 
  protected:
-  void Paint() override {}
+  void Paint() override;
 
  private:
   // Restores a counter or flag on every way out of a scope.
@@ -446,7 +518,7 @@ class TLexmira : public TCustomControl {
   std::int32_t undoMaxLevel_ = TLexmUndoHistory::kDefaultMaxLevel;
   std::int32_t undoMaxSpace_ = TLexmUndoHistory::kDefaultMaxSpace;
   TlxUpdateMode updateMode_ = umBackground;
-  std::int32_t lineHeight_ = 16;
+  std::int32_t lineHeight_ = 1;  // from the font metrics
   std::int32_t topOrigin_ = 0;
   std::int32_t caretX_ = 0;
   std::int32_t caretY_ = 0;
@@ -457,4 +529,21 @@ class TLexmira : public TCustomControl {
   std::uint32_t lastProgressTick_ = 0;
   std::int32_t msgDepth_ = 0;
   bool freePending_ = false;
+
+  // ---- Painting and styles ----
+  struct PaintLine;
+  void PaintLines(TCanvas& target, const TRect& clip);
+  // Returns how many lines it drew (fewer at the end of the text).
+  std::int32_t RenderLines(std::int32_t first, std::int32_t last, TCanvas& target, TPoint origin, float pitch);
+  void DrawLine(PaintLine& line);
+  void NotifyStyleChange(TlxEvents& events);
+  void SetCollapsed(std::int32_t par, std::int32_t level, bool collapse, bool* result);
+  std::unique_ptr<TBitmap> FOffscreen;
+  std::int32_t fixedLineHeight_ = 0;
+  std::int32_t baseline_ = 12;
+  std::int32_t textBottom_ = 15;
+  std::int32_t charWidth_ = 1;
+  TLexmFontStyles lastReportedStyle_ = 0;
+  bool autoCaretWidth_ = false;
+  bool noCodeRestore_ = false;  // SetSelAttrib inserts its codes as they are
 };

@@ -89,7 +89,8 @@ void TLexmira::ReplaceSelection(const char* text) {
   bool attribsHit = false;
   try {
     QuietUpdate quiet(*this);
-    FParagraphs.InsertBuf(text, *FSelStartNav, *FSelStopNav, discard, !cleaningUp_ && !replaying, charDelta,
+    FParagraphs.InsertBuf(text, *FSelStartNav, *FSelStopNav, discard, !cleaningUp_ && !replaying && !noCodeRestore_,
+                          charDelta,
                           lineDelta, attribsHit);
   } catch (...) {
     // Nothing changed: the record made for this edit would undo something that never happened.
@@ -314,6 +315,7 @@ void TLexmira::EndModifications() {
   std::int32_t visibleChange = (s.getParPointers(first)->state & lxpHidden) ? 0 : reformat.lineDelta;
 
   std::int32_t last = first;
+  std::int32_t lastNewLine = reformat.lastLine;  // of the last paragraph re-formatted
   while (last + 1 < s.Count()) {
     const ParInfo* next = s.getParPointers(last + 1);
     if (next->firstLine + visibleChange > bottom) break;
@@ -332,6 +334,7 @@ void TLexmira::EndModifications() {
     par->firstLine = prev->firstLine + ((prev->state & lxpHidden) ? 0 : GetLineCount(prev));
     TLexmReformat r;
     FormatPar(p, r, true, true);
+    lastNewLine = r.lastLine;
     totalChange += r.lineDelta;
     if (!(par->state & lxpHidden)) visibleChange += r.lineDelta;
   }
@@ -339,7 +342,19 @@ void TLexmira::EndModifications() {
   s.LineCount += totalChange;
   s.VisibleLineCount += visibleChange;
   navList_.InvalidateNavs(s.getParPointers(first)->absOffset, last);
+  const std::int32_t oldOrigin = topOrigin_;
   topOrigin_ = FTopNav->getVisibleLineNumber() * lineHeight_ + (topOrigin_ >= 0 ? topOrigin_ % lineHeight_ : 0);
+  if (HandleAllocated()) {
+    const std::int32_t lastLine = s.getParPointers(last)->firstLine + lastNewLine;
+    // What lay below the re-formatted lines has moved: it is painted anew at its new place.
+    if (visibleChange != 0 || topOrigin_ != oldOrigin) {
+      const std::int64_t y = std::int64_t{lastLine + 1 - visibleChange} * lineHeight_ - oldOrigin;
+      const std::int64_t top = std::min<std::int64_t>(y, std::int64_t{lastLine + 1} * lineHeight_ - topOrigin_);
+      InvalidateRect(Rect(0, static_cast<int>(std::clamp<std::int64_t>(top, 0, ClientHeight())), EditWidth(),
+                          ClientHeight()));
+    }
+    InvalidateLines(s.getParPointers(first)->firstLine + reformat.firstLine, lastLine, false);
+  }
   SyncScrollBars();
   if (first < s.ModLastPar) {
     if (updateMode_ == umImmediate) {

@@ -459,7 +459,7 @@ void TLexmira::MoveToKeyNav(TShiftState shift) {
         FCaretNav = FSelStartNav.get();
       }
     }
-    if (FColumnBlock) InvalidateVisibleLines(FSelStartNav->getVisibleLineNumber(), FSelStopNav->getVisibleLineNumber());
+    if (FColumnBlock) InvalidateLines(FSelStartNav->getVisibleLineNumber(), FSelStopNav->getVisibleLineNumber(), false);
     FSelLength += FCaretNav->GetPos() - nav.GetPos();
     if (FSelLength < 0) {
       FSelStartNav->SetPos(nav.GetPos() + FSelLength);
@@ -471,9 +471,9 @@ void TLexmira::MoveToKeyNav(TShiftState shift) {
       FCaretNav = FSelStartNav.get();
     }
     if (FColumnBlock) {
-      InvalidateVisibleLines(FSelStartNav->getVisibleLineNumber(), FSelStopNav->getVisibleLineNumber());
+      InvalidateLines(FSelStartNav->getVisibleLineNumber(), FSelStopNav->getVisibleLineNumber(), false);
     } else {
-      InvalidateVisibleLines(oldLine, FCaretNav->getVisibleLineNumber());
+      InvalidateLines(oldLine, FCaretNav->getVisibleLineNumber(), false);
     }
     return;
   }

@@ -12,8 +12,6 @@ namespace {
 
 // Scroll-bar ranges stay below this, so that 16-bit thumb positions reach every place.
 constexpr std::int64_t kBarRange = 32760;
-constexpr std::int32_t kDefaultLineHeight = 16;
-constexpr std::int32_t kMaxLineHeight = 65535;
 // A scroll that follows the previous one of key handling this soon is made at once: holding
 // a key down does not animate every line.
 constexpr DWORD kRepeatScrollMs = 200;
@@ -249,26 +247,6 @@ void TLexmira::SetBounds(int left, int top, int width, int height) {
   if (noSpaceBelow && limit < topOrigin_) {
     SetTopLeft(static_cast<std::int32_t>(std::max<std::int64_t>(0, limit)), DisplayLeft(), 0);
   }
-}
-
-void TLexmira::setLineHeight(std::int32_t height) {
-  height = std::min(height, kMaxLineHeight);
-  if (height <= 0) height = kDefaultLineHeight;
-  const std::int32_t old = lineHeight_;
-  lineHeight_ = height;
-  SetupLayout();
-  if (height == old) return;
-  topOrigin_ = topOrigin_ % old + height * (topOrigin_ / old);
-  PlaceTopNav();
-  SyncScrollBars();
-  Invalidate();
-  UpdateCaret(false);
-  if (OnVScroll) OnVScroll(this);
-}
-
-void TLexmira::InvalidateVisibleLines(std::int32_t first, std::int32_t last) {
-  if (first > last) std::swap(first, last);
-  InvalidateRect(TRect{0, first * lineHeight_ - topOrigin_, EditWidth(), (last + 1) * lineHeight_ - topOrigin_});
 }
 
 void TLexmira::ScrollMessage(bool vertical, TMessage& message) {

@@ -261,6 +261,7 @@ void TLexmira::UpdateCaret(bool /*recreate*/) {
     if (OnSelMove) OnSelMove(this);
     events |= lxEvent(lxeSelMove);
   }
+  NotifyStyleChange(events);
   lastReportedPos_ = pos;
   lastReportedSpaces_ = FExtraSpaces;
   if (events) DoNotify(&NotifyList, events);

@@ -1,11 +1,16 @@
 #include "platform/gfx/Canvas.h"
 
+#include <QGlyphRun>
 #include <QPainter>
+#include <QRawFont>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <memory>
 
 #include "platform/gfx/BitmapImage.h"
 #include "platform/gfx/PenStroke.h"
@@ -145,6 +150,86 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
     p.setPen(ToQColor(Font.Color));
     p.drawText(QPoint(x, y + metrics.ascent()), qtext);
   });
+}
+
+namespace {
+
+// What placing glyphs in one font needs, made once per font: editors write many short runs
+// in a few fonts, and making the raw font and its metrics anew for each would cost more
+// than drawing.
+struct GlyphFont {
+  explicit GlyphFont(const QFont& font) : metrics(font), raw(QRawFont::fromFont(font)) {
+    for (int c = 0; c < 256; ++c) {
+      const QString ch = ToQString(std::string_view(reinterpret_cast<const char*>(&c), 1));
+      advances[static_cast<std::size_t>(c)] = metrics.horizontalAdvance(ch);
+      const QList<quint32> index = raw.glyphIndexesForString(ch);
+      glyphs[static_cast<std::size_t>(c)] = index.isEmpty() ? 0 : index.front();
+    }
+  }
+  QFontMetrics metrics;
+  QRawFont raw;
+  std::array<int, 256> advances{};
+  std::array<quint32, 256> glyphs{};
+};
+
+const GlyphFont& GlyphFontOf(const QFont& font) {
+  // Interface-thread drawing only, as all text output of the toolkit.
+  static std::map<QString, std::unique_ptr<GlyphFont>> fonts;
+  std::unique_ptr<GlyphFont>& entry = fonts[font.key()];
+  if (!entry) entry = std::make_unique<GlyphFont>(font);
+  return *entry;
+}
+
+}  // namespace
+
+int TCanvas::AlignedTextOut(int x, int y, std::string_view text) {
+  const QFont font = QtFont(Font);
+  const GlyphFont& glyphFont = GlyphFontOf(font);
+  const QFontMetrics& metrics = glyphFont.metrics;
+  if (TextAlign & TA_UPDATECP) {
+    x = PenPos.x;
+    y = PenPos.y;
+  }
+  const int top = (TextAlign & TA_BASELINE) == TA_BASELINE ? y - metrics.ascent() : y;
+  // Every glyph stands at the whole-pixel sum of the advances before it, blanks widened by
+  // their share of the justification (the first extra mod breaks one pixel more), so that
+  // text drawn in pieces looks as text drawn at once, where measuring put it.
+  QList<quint32> glyphs;
+  QList<QPointF> positions;
+  glyphs.reserve(static_cast<qsizetype>(text.size()));
+  positions.reserve(static_cast<qsizetype>(text.size()));
+  int pen = 0;
+  int blanks = 0;
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    glyphs.push_back(glyphFont.glyphs[c]);
+    positions.push_back(QPointF(pen, 0));
+    pen += glyphFont.advances[c];
+    if (JustifyBreaks > 0 && c == ' ') {
+      pen += JustifyExtra / JustifyBreaks + (blanks < JustifyExtra % JustifyBreaks ? 1 : 0);
+      ++blanks;
+    }
+  }
+  const int advance = pen;
+  if (TextAlign & TA_UPDATECP) PenPos.x = x + advance;
+  const int height = metrics.height();
+  const std::int64_t x0 = x, y0 = top;
+  const TDibSurface pixels = DrawingSurface();
+  if (positions.isEmpty() || x0 - height >= pixels.Width || y0 - height >= pixels.Height ||
+      x0 + advance + height <= 0 || y0 + height + height <= 0)
+    return advance;
+  QGlyphRun run;
+  run.setRawFont(glyphFont.raw);
+  run.setGlyphIndexes(glyphs);
+  run.setPositions(positions);
+  run.setUnderline(font.underline());
+  run.setStrikeOut(font.strikeOut());
+  Paint(pixels, y0 - height, y0 + 2 * height, [&](QPainter& p) {
+    if (Brush.Style == bsSolid) p.fillRect(QRect(x, top, advance, height), ToQColor(Brush.Color));
+    p.setPen(ToQColor(Font.Color));
+    p.drawGlyphRun(QPointF(x, top + metrics.ascent()), run);
+  });
+  return advance;
 }
 
 void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {

@@ -61,6 +61,14 @@ class TCanvas : public TDeviceContext {
   int TextWidth(std::string_view text) const;
   int TextHeight(std::string_view text) const;
   void TextOut(int x, int y, std::string_view text);
+  // The device-context text state of GdiText.h: the TA_* alignment flags, and the extra
+  // pixels spread over the blanks of each output (SetTextJustification).
+  unsigned TextAlign = 0;
+  int JustifyExtra = 0;
+  int JustifyBreaks = 0;
+  // Text output under that state, each character placed at the sum of the advances before
+  // it (no kerning), as the editors measure; returns the advance.
+  int AlignedTextOut(int x, int y, std::string_view text);
   // Outlines (x1, y1)-(x2 - 1, y2 - 1) with the pen and fills the inside with the brush
   // (not with bsClear).
   void Rectangle(int x1, int y1, int x2, int y2);

@@ -15,6 +15,12 @@
 constexpr DWORD SRCCOPY = 0x00CC0020;    // S
 constexpr DWORD SRCINVERT = 0x00660046;  // S xor D
 
+// Text alignment flags: the reference point of a text output is its top (TA_TOP) or its
+// baseline, and with TA_UPDATECP the current position, which the output then advances.
+constexpr unsigned TA_TOP = 0;
+constexpr unsigned TA_UPDATECP = 1;
+constexpr unsigned TA_BASELINE = 24;
+
 // Mix modes of a pen (P) with the destination (D). The value less one is the rule's truth
 // table: bit 2 * P + D of it is the result for pen bit P and destination bit D.
 constexpr int R2_BLACK = 1;        // 0

@@ -6,7 +6,7 @@
 #include "platform/gfx/Color.h"
 
 using TFontStyles = unsigned;
-constexpr TFontStyles fsBold = 1, fsItalic = 2, fsUnderline = 4;
+constexpr TFontStyles fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8;
 
 class TFont {
  public:

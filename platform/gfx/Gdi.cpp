@@ -103,6 +103,35 @@ BOOL DeleteObject(HGDIOBJ object) {
   return 1;
 }
 
+namespace {
+
+// An unstretched copy between two surfaces of one 24- or 32-bit layout, its source wholly
+// on its surface, moves whole rows: the same pixels as the general path (32-bit ones made
+// opaque), at the speed of memory. False when it does not apply.
+bool CopyRows(const TDibSurface& to, int xDest, int yDest, const TDibSurface& from, int xSrc, int ySrc, bool plainCopy,
+              TVisibleRun rows, TVisibleRun cols) {
+  if (!plainCopy || to.BitCount != from.BitCount || (to.BitCount != 24 && to.BitCount != 32) || to.Bits == from.Bits) {
+    return false;
+  }
+  const std::int64_t sx0 = std::int64_t{xSrc} + cols.First;
+  const std::int64_t sy0 = std::int64_t{ySrc} + rows.First;
+  if (sx0 < 0 || sy0 < 0 || std::int64_t{xSrc} + cols.Last > from.Width || std::int64_t{ySrc} + rows.Last > from.Height) {
+    return false;
+  }
+  const int bytes = to.BitCount / 8;
+  const std::size_t length = static_cast<std::size_t>(cols.Last - cols.First) * static_cast<std::size_t>(bytes);
+  for (int r = rows.First; r < rows.Last; ++r) {
+    std::uint8_t* target = to.Row(yDest + r) + static_cast<std::ptrdiff_t>(xDest + cols.First) * bytes;
+    std::memcpy(target, from.Row(ySrc + r) + sx0 * bytes, length);
+    if (bytes == 4) {
+      for (std::size_t i = 3; i < length; i += 4) target[i] = 0xFF;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 BOOL StretchBlt(HDC dest, int xDest, int yDest, int wDest, int hDest, HDC src, int xSrc, int ySrc, int wSrc, int hSrc,
                 DWORD rop) {
   TDeviceContext* destContext = DeviceContextOf(dest);
@@ -117,6 +146,9 @@ BOOL StretchBlt(HDC dest, int xDest, int yDest, int wDest, int hDest, HDC src, i
   const auto [r0, r1] = VisibleRun(yDest, hDest, to.Height);
   const auto [c0, c1] = VisibleRun(xDest, wDest, to.Width);
   if (r0 >= r1 || c0 >= c1) return 1;
+  if (CopyRows(to, xDest, yDest, from, xSrc, ySrc, wDest == wSrc && hDest == hSrc && rop == SRCCOPY, {r0, r1},
+               {c0, c1}))
+    return 1;
   const std::size_t w = static_cast<std::size_t>(c1 - c0);
   // The source colours are read before anything is written, so that a copy within one
   // surface sees the old pixels.

@@ -5,5 +5,6 @@ QFont QtFont(const TFont& font) {
   qfont.setBold(font.Style & fsBold);
   qfont.setItalic(font.Style & fsItalic);
   qfont.setUnderline(font.Style & fsUnderline);
+  qfont.setStrikeOut(font.Style & fsStrikeOut);
   return qfont;
 }

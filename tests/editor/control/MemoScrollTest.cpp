@@ -14,7 +14,12 @@ std::string LinesOf(int count, const std::string& line = "line") {
 
 class MemoScroll : public MemoFixture {
  protected:
-  MemoScroll() { memo->ScrollTime = 0; }
+  // The figures below count in lines of 16 pixels, whatever the font's own height.
+  MemoScroll() : automaticLineHeight(memo->LineHeight()) {
+    memo->ScrollTime = 0;
+    memo->setLineHeight(16);
+  }
+  const std::int32_t automaticLineHeight;
   SCROLLINFO Bar(int bar) {
     SCROLLINFO info;
     info.fMask = SIF_ALL;
@@ -34,7 +39,7 @@ TEST_F(MemoScroll, ANewLineHeightKeepsTheTopLine) {
   memo->setLineHeight(16);
   EXPECT_EQ(memo->TopOrigin(), 165);
   memo->setLineHeight(0);
-  EXPECT_EQ(memo->LineHeight(), 16) << "0 selects the default height";
+  EXPECT_EQ(memo->LineHeight(), automaticLineHeight) << "0 selects the font's height";
   memo->setLineHeight(70000);
   EXPECT_EQ(memo->LineHeight(), 65535);
 }

@@ -1,0 +1,364 @@
+// The memo paints itself one display line at a time into an off-screen bitmap one line
+// high, which is then copied to the window, so that lines never flicker; the font metrics
+// that place the lines are read whenever the font or the window changes.
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <string_view>
+
+#include "editor/control/Lexmira.h"
+#include "editor/format/FontAdvanceMeasure.h"
+#include "platform/gfx/Gdi.h"
+#include "platform/gfx/GdiText.h"
+
+namespace {
+
+constexpr char kTabMarker[] = "\xBB";
+constexpr char kReturnMarker[] = "\xB6";
+
+bool IsColor(std::int32_t color) { return color != kNoColor && color != kNoColorAlt; }
+
+// A selection end as an offset of the paragraph: -1 before it, INT32_MAX after it.
+std::int32_t SelOffsetIn(std::int32_t pos, std::int32_t parStart, std::int32_t parLength) {
+  if (pos < parStart) return -1;
+  if (pos > parStart + parLength + 1) return INT32_MAX;
+  return std::min(pos - parStart, parLength + 1);
+}
+
+}  // namespace
+
+// What one display line is drawn from.
+struct TLexmira::PaintLine {
+  TCanvas* canvas;
+  ParInfo* par;
+  std::int32_t parLength;
+  LineInfo line;
+  bool lastOfPar;
+  std::int32_t selA;  // selection in the paragraph's offsets; selA == selB for none
+  std::int32_t selB;
+};
+
+void TLexmira::CreateHandle() {
+  if (FOffscreen) return;
+  FExtraSpaces.clear();
+  FDesiredX = kNoDesiredX;
+  MakeOffscreen();
+}
+
+void TLexmira::MakeOffscreen() {
+  FOffscreen = std::make_unique<TBitmap>();
+  FOffscreen->SetSize(EditWidth(), std::max(lineHeight_, 1));
+  UpdateFontDependantFields();
+  Reformat();
+}
+
+void TLexmira::DestroyWindowHandle() { FOffscreen.reset(); }
+
+void TLexmira::setLineHeight(std::int32_t value) {
+  fixedLineHeight_ = std::clamp(value, 0, 65535);
+  const std::int32_t old = lineHeight_;
+  UpdateFontDependantFields();
+  if (lineHeight_ == old) return;
+  topOrigin_ = topOrigin_ % old + lineHeight_ * (topOrigin_ / old);
+  PlaceTopNav();
+  SyncScrollBars();
+  Invalidate();
+  UpdateCaret(false);
+  if (OnVScroll) OnVScroll(this);
+}
+
+void TLexmira::UpdateFontDependantFields() {
+  TCanvas& canvas = FOffscreen ? *FOffscreen->Canvas() : *Canvas();
+  canvas.Font = MemoFont;
+  TEXTMETRIC tm;
+  GetTextMetrics(canvas.Handle(), &tm);
+  std::int64_t height = fixedLineHeight_ > 0 ? fixedLineHeight_ : tm.tmHeight + 1;
+  // Line tops must stay in 32 bits however many lines the text has.
+  const std::int32_t lines = FParagraphs.VisibleLineCount;
+  if (lines > 65535) height = std::min<std::int64_t>(height, INT32_MAX / lines + 1);
+  lineHeight_ = static_cast<std::int32_t>(std::max<std::int64_t>(height, 1));
+  const std::int32_t gap = lineHeight_ - tm.tmHeight + 1;
+  baseline_ = lineHeight_ - tm.tmDescent - gap / 2;
+  const std::int32_t lowest = tm.tmHeight - tm.tmInternalLeading - tm.tmDescent;
+  if (baseline_ < lowest) {
+    baseline_ = lineHeight_ - tm.tmInternalLeading;
+    if (baseline_ < lowest) baseline_ = lineHeight_;
+  }
+  textBottom_ = baseline_ + tm.tmDescent;
+  if (FOffscreen) FOffscreen->SetSize(EditWidth(), lineHeight_);
+  SIZE space;
+  GetTextExtentPoint32(canvas.Handle(), " ", 1, &space);
+  // A zero-width blank or a font wider than the call limit would stall the column and run
+  // arithmetic: both stay at least 1.
+  charWidth_ = std::max(space.cx, 1);
+  formatSetup_.maxRun = std::max(16384 / std::max(tm.tmMaxCharWidth, 1), 1);
+  SetupLayout();
+}
+
+void TLexmira::FontChanged() {
+  if (dynamic_cast<TFontAdvanceMeasure*>(measure_.get())) measure_.reset();
+  UpdateFontDependantFields();
+  if (HandleAllocated()) {
+    Invalidate();
+    Reformat();
+    UpdateCaret(false);
+  }
+  DoNotify(&NotifyList, lxEvent(lxeFontChanged));
+}
+
+void TLexmira::setCaretWidth(std::int32_t width) {
+  autoCaretWidth_ = width == 0;
+  CaretWidth = width;
+}
+
+void TLexmira::SetupFont(TFont& font, TLexmFontStyles style) {
+  font = (style & lxfsAltFont) ? AltFont : MemoFont;
+  font.Style = style & 0x0F;
+}
+
+void TLexmira::InvalidateLines(std::int32_t fromLine, std::int32_t toLine, bool /*erase*/) {
+  const std::int64_t top = std::int64_t{std::min(fromLine, toLine)} * lineHeight_ - topOrigin_;
+  const std::int64_t bottom = (std::int64_t{std::max(fromLine, toLine)} + 1) * lineHeight_ - topOrigin_;
+  if (bottom <= 0 || top >= ClientHeight()) return;
+  InvalidateRect(Rect(0, static_cast<int>(std::max<std::int64_t>(top, 0)), EditWidth(),
+                      static_cast<int>(std::min<std::int64_t>(ClientHeight(), bottom))));
+}
+
+void TLexmira::Paint() {
+  // The surface comes with the first paint; the caret's state of the moment stays as it is.
+  if (!FOffscreen) MakeOffscreen();
+  PaintLines(*Canvas(), UpdateRect());
+}
+
+void TLexmira::PaintLines(TCanvas& target, const TRect& clip) {
+  if (FUpdateCount > 0 || clip.Bottom <= clip.Top) return;
+  const std::int32_t lh = lineHeight_;
+  const std::int32_t first = std::max((topOrigin_ + clip.Top) / lh, 0);
+  const std::int32_t last = std::max((clip.Bottom + topOrigin_ - 1) / lh, 0);
+  ParseStartStopNow(FTopNav->GetParNb());
+  // Only the paragraphs in the paint rectangle are formatted here; the rest is left to the
+  // modification and background steps.
+  bool caretFormatted = false;
+  for (std::int32_t p = FTopNav->GetParNb(); p < GetParCount(); ++p) {
+    ParInfo* par = FParagraphs.getParPointers(p);
+    if (par->firstLine > last) break;
+    if (par->state & lxpHidden) continue;
+    if (!(par->state & lxpFormatted)) {
+      FormatNow(p, p, false, false);
+      caretFormatted = caretFormatted || p == FCaretNav->GetParNb();
+    }
+  }
+  const std::int32_t drawn = RenderLines(first, last, target, {0, first * lh - topOrigin_}, static_cast<float>(lh));
+  const std::int32_t y = (first + drawn) * lh - topOrigin_;
+  if (y < clip.Bottom) {
+    target.Brush.Color = Color();
+    target.Brush.Style = bsSolid;
+    target.FillRect(Rect(0, std::max(y, clip.Top), EditWidth(), clip.Bottom));
+  }
+  if (caretFormatted) UpdateCaret(false);
+}
+
+void TLexmira::DrawLines(std::int32_t firstLine, std::int32_t lastLine, TCanvas& canvas, TPoint origin,
+                         float linePitch) {
+  if (!FOffscreen) CreateHandle();
+  RenderLines(firstLine, lastLine, canvas, origin, linePitch);
+}
+
+std::int32_t TLexmira::RenderLines(std::int32_t first, std::int32_t last, TCanvas& target, TPoint origin,
+                                   float pitch) {
+  TCanvas& line = *FOffscreen->Canvas();
+  SetTextAlign(line.Handle(), TA_BASELINE | TA_UPDATECP);
+  const bool showSel = FSelLength != 0 && (!HideSelection || Focused());
+  const std::int32_t lower = FSelStartNav->GetPos();
+  const std::int32_t upper = FSelStopNav->GetPos();
+  std::int32_t p = -1;
+  std::int32_t k = 0;
+  if (first >= 0 && first < FParagraphs.VisibleLineCount) {
+    scratch1_->setVisibleLineNumber(first);
+    p = scratch1_->GetParNb();
+    k = scratch1_->GetParLine();
+  }
+  TLinesList lines;
+  std::int32_t n = first;
+  for (; n <= last && p >= 0 && p < GetParCount(); ++n) {
+    ParInfo* par = FParagraphs.getParPointers(p);
+    lines.SetPar(par);
+    const std::int32_t parLength = GetParLength(par);
+    PaintLine pl{&line, par, parLength, lines.GetItem(k), k + 1 >= lines.GetCount(), 0, 0};
+    if (showSel && !FColumnBlock) {
+      pl.selA = SelOffsetIn(lower, par->absOffset, parLength);
+      pl.selB = SelOffsetIn(upper, par->absOffset, parLength);
+    }
+    DrawLine(pl);
+    const auto top = static_cast<int>(std::lround(origin.y + static_cast<double>(n - first) * pitch));
+    BitBlt(target.Handle(), origin.x, top, EditWidth(), lineHeight_, line.Handle(), 0, 0, SRCCOPY);
+    if (++k >= lines.GetCount()) {
+      k = 0;
+      do ++p;
+      while (p < GetParCount() && (FParagraphs.getParPointers(p)->state & lxpHidden));
+    }
+  }
+  return n - first;
+}
+
+void TLexmira::DrawLine(PaintLine& pl) {
+  TCanvas& c = *pl.canvas;
+  const HDC dc = c.Handle();
+  const ParInfo* par = pl.par;
+  const LineInfo& line = pl.line;
+  const std::int32_t parFore = lxsGetParForegnd(par);
+  const std::int32_t parBack = lxsGetParBackgnd(par);
+  const std::int32_t displayLeft = layout_.horzScroll;
+  const std::int32_t editWidth = EditWidth();
+  c.Brush.Style = bsSolid;
+  c.Brush.Color = IsColor(parBack) ? parBack : Color();
+  c.FillRect(Rect(0, 0, editWidth, lineHeight_));
+
+  std::int32_t left = formatSetup_.leftMargin - displayLeft;
+  const std::int32_t right = editWidth - formatSetup_.rightMargin - displayLeft;
+  const bool stretched = layout_.justified && line.stretchFrom < line.stop;
+  if (!stretched && formatSetup_.alignment == lxaRight) left = right - line.width;
+  if (!stretched && formatSetup_.alignment == lxaCenter) left = (left + right - line.width) / 2;
+  if (layout_.justified && line.stretchFrom == line.start && line.stretchBlanks > 0) {
+    SetTextJustification(dc, editWidth - formatSetup_.leftMargin - formatSetup_.rightMargin - line.width,
+                         line.stretchBlanks);
+  } else {
+    SetTextJustification(dc, 0, 0);
+  }
+  MoveToEx(dc, left, baseline_, nullptr);
+
+  const char* text = par->text ? par->text : "";
+  const bool staticFormat = FParagraphs.StaticFormat;
+  TLexmFontStyles codeStyle = staticFormat ? line.startStyle : 0;
+  const DynInfoRec* dyn = GetStartDynAttrib(par);
+  const TDynInfoArray* dyns = GetDynArray(const_cast<ParInfo*>(par));
+  std::size_t nextDyn = 0;
+  const bool windowsColors = (Options & lxoWindowsSelColors) != 0;
+  const bool hasSel = pl.selA != pl.selB;
+  std::int32_t x1 = INT32_MIN;  // inverted range of the line
+  std::int32_t x2 = INT32_MIN;
+  if (hasSel && pl.selA < line.start) x1 = left;
+
+  std::int32_t stop = line.stop;
+  if (layout_.wordWrap && !pl.lastOfPar && !(ShowNonPrintChars & lxNPSpace)) {
+    while (stop > line.start && text[stop - 1] == ' ') --stop;
+  }
+  const auto applyState = [&](std::int32_t pos) {
+    while (dyns && nextDyn < dyns->size() && (*dyns)[nextDyn].offset <= pos) dyn = &(*dyns)[nextDyn++];
+    const TLexmFontStyles style = AttrToExtFontStyles(codeStyle, dyn->style, static_cast<TLexmFontStyles>(MemoFont.Style));
+    SetupFont(c.Font, style);
+    TColor fore = IsColor(parFore) ? parFore : MemoFont.Color;
+    std::int32_t back = kNoColor;
+    if (style & lxfsHighlight) {
+      fore = HighlightColor;
+      back = HighlightBackgnd;
+    }
+    if ((dyn->style & kDynOwnsAttributes) && (dyn->foreground != 0 || dyn->background != 0)) {
+      if (!IsColor(parFore) && IsColor(dyn->foreground)) fore = dyn->foreground;
+      if ((!(Options & lxoKeepParBackgnd) || !IsColor(parBack)) && IsColor(dyn->background)) back = dyn->background;
+    }
+    if (windowsColors && hasSel && pos >= pl.selA && pos < pl.selB) {
+      fore = SelTextColor;
+      back = kNoColor;
+    }
+    c.Font.Color = fore;
+    c.Brush.Style = IsColor(back) ? bsSolid : bsClear;
+    if (IsColor(back)) c.Brush.Color = back;
+  };
+  const auto selBackground = [&](std::int32_t pos, std::int32_t width) {
+    if (!windowsColors || !hasSel || pos < pl.selA || pos >= pl.selB) return;
+    const TBrushStyle style = c.Brush.Style;
+    const TColor color = c.Brush.Color;
+    c.Brush.Style = bsSolid;
+    c.Brush.Color = SelBackColor;
+    c.FillRect(Rect(c.PenPos.x, 0, c.PenPos.x + width, lineHeight_));
+    c.Brush.Style = style;
+    c.Brush.Color = color;
+  };
+  const auto markSel = [&](std::int32_t pos) {
+    if (!hasSel) return;
+    if (pos == pl.selA) x1 = c.PenPos.x;
+    if (pos == pl.selB) x2 = c.PenPos.x;
+  };
+
+  std::int32_t pos = line.start;
+  while (pos < stop) {
+    markSel(pos);
+    if (staticFormat && IsStyleCode(static_cast<unsigned char>(text[pos]))) {
+      codeStyle = XORStyleCode(codeStyle, static_cast<unsigned char>(text[pos]));
+      ++pos;
+      continue;
+    }
+    applyState(pos);
+    if (text[pos] == '\t') {
+      const std::int32_t startX = c.PenPos.x;
+      if (ShowNonPrintChars & lxNPTab) {
+        selBackground(pos, 0);
+        TextOut(dc, 0, 0, kTabMarker, 1);
+      }
+      const std::int32_t tabs = formatSetup_.tabStops;
+      const std::int32_t step = tabs > 0 ? tabs * std::max(layout_.avgCharWidth, 1) : std::max(-tabs, 1);
+      const std::int32_t origin = displayLeft + left;
+      const std::int32_t stopX = ((startX + displayLeft - origin) / step + 1) * step + origin - displayLeft;
+      const std::int32_t gapFrom = c.PenPos.x;
+      if (c.Brush.Style == bsSolid || (windowsColors && hasSel && pos >= pl.selA && pos < pl.selB)) {
+        if (windowsColors && hasSel && pos >= pl.selA && pos < pl.selB) c.Brush.Color = SelBackColor;
+        c.FillRect(Rect(gapFrom, 0, std::max(stopX, gapFrom), lineHeight_));
+      }
+      c.PenPos.x = std::max(stopX, gapFrom);
+      ++pos;
+      continue;
+    }
+    std::int32_t end = stop;
+    for (std::int32_t i = pos; i < stop; ++i) {
+      const auto ch = static_cast<unsigned char>(text[i]);
+      if (i > pos && (ch == '\t' || (staticFormat && IsStyleCode(ch)))) {
+        end = i;
+        break;
+      }
+    }
+    if (dyns && nextDyn < dyns->size()) end = std::min(end, std::max((*dyns)[nextDyn].offset, pos + 1));
+    if (hasSel && pl.selA > pos && pl.selA < end) end = pl.selA;
+    if (hasSel && pl.selB > pos && pl.selB < end) end = pl.selB;
+    for (std::int32_t from = pos; from < end;) {
+      const std::int32_t n = std::min(end - from, formatSetup_.maxRun);
+      if (windowsColors) {
+        SIZE size;
+        GetTextExtentPoint32(dc, text + from, n, &size);
+        selBackground(from, size.cx);
+      }
+      TextOut(dc, 0, 0, text + from, n);
+      from += n;
+    }
+    pos = end;
+  }
+  markSel(pos);
+  if (hasSel && pl.selB > stop && x2 == INT32_MIN) {
+    x2 = (Options & lxoFullLineSelect) ? editWidth : std::max(left + line.fullWidth, c.PenPos.x);
+  }
+  if (pl.lastOfPar && (ShowNonPrintChars & lxNPReturn)) {
+    applyState(pl.parLength);
+    const bool breakSelected = hasSel && pl.selA <= pl.parLength && pl.selB > pl.parLength;
+    if (breakSelected && windowsColors && !(Options & lxoFullLineSelect)) {
+      SIZE size;
+      GetTextExtentPoint32(dc, kReturnMarker, 1, &size);
+      c.Font.Color = SelTextColor;
+      c.Brush.Style = bsClear;
+      selBackground(pl.selA, 0);
+      const TColor color = c.Brush.Color;
+      c.Brush.Style = bsSolid;
+      c.Brush.Color = SelBackColor;
+      c.FillRect(Rect(c.PenPos.x, 0, c.PenPos.x + size.cx, lineHeight_));
+      c.Brush.Style = bsClear;
+      c.Brush.Color = color;
+    }
+    TextOut(dc, 0, 0, kReturnMarker, 1);
+    if (breakSelected && !(Options & lxoFullLineSelect)) x2 = std::max(x2, c.PenPos.x);
+  }
+  SetTextJustification(dc, 0, 0);
+  if (hasSel && !windowsColors && x1 != INT32_MIN && x2 != INT32_MIN && x2 > x1) {
+    const TRect r = Rect(std::max(x1, -32768), 0, std::min(x2, 32767), lineHeight_);
+    InvertRect(dc, &r);
+  }
+}

@@ -1,0 +1,256 @@
+// Painted lines on the offscreen platform, in a bundled font, against stored pictures and
+// against other pictures of the same memo that must agree with them pixel for pixel.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "MemoFixture.h"
+#include "platform/gfx/GdiText.h"
+
+namespace {
+
+// RGB bytes of the memo's client area, top row first.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgb;
+  bool operator==(const Picture&) const = default;
+  const unsigned char* At(int x, int y) const { return &rgb[(static_cast<std::size_t>(y) * width + x) * 3]; }
+};
+
+Picture Snapshot(TLexmira& memo) {
+  memo.Invalidate();
+  memo.Update();
+  const TDibSurface surface = memo.Canvas()->Surface();
+  Picture p{surface.Width, surface.Height, {}};
+  for (int y = 0; y < p.height; ++y) {
+    for (int x = 0; x < p.width; ++x) {
+      const TColor c = SurfacePixel(surface, x, y);
+      p.rgb.push_back(static_cast<unsigned char>(c & 0xFF));
+      p.rgb.push_back(static_cast<unsigned char>((c >> 8) & 0xFF));
+      p.rgb.push_back(static_cast<unsigned char>((c >> 16) & 0xFF));
+    }
+  }
+  return p;
+}
+
+// Stored pictures are binary PPM files; TOLVANE_WRITE_GOLDEN=1 writes them anew.
+std::string GoldenPath(const std::string& name) { return std::string(TOLVANE_TEST_DATA) + "/golden/" + name + ".ppm"; }
+
+void WritePpm(const std::string& path, const Picture& p) {
+  std::ofstream out(path, std::ios::binary);
+  out << "P6\n" << p.width << ' ' << p.height << "\n255\n";
+  out.write(reinterpret_cast<const char*>(p.rgb.data()), static_cast<std::streamsize>(p.rgb.size()));
+}
+
+Picture ReadPpm(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string magic;
+  Picture p;
+  int maxValue = 0;
+  in >> magic >> p.width >> p.height >> maxValue;
+  in.get();
+  p.rgb.assign(std::istreambuf_iterator<char>(in), {});
+  return p;
+}
+
+void ExpectGolden(const std::string& name, const Picture& actual) {
+  if (std::getenv("TOLVANE_WRITE_GOLDEN")) WritePpm(GoldenPath(name), actual);
+  const Picture expected = ReadPpm(GoldenPath(name));
+  if (!(expected == actual)) {
+    WritePpm(name + ".actual.ppm", actual);
+    ADD_FAILURE() << name << " differs from its stored picture; see " << name << ".actual.ppm";
+  }
+}
+
+class MemoPaint : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_GT(AddFontResource(TOLVANE_TEST_DATA "/fonts/DejaVuSansMono.ttf"), 0);
+    ASSERT_GT(AddFontResource(TOLVANE_TEST_DATA "/fonts/DejaVuSansMono-Bold.ttf"), 0);
+  }
+  MemoPaint() { Setup(*memo); }
+  ~MemoPaint() override { memo->Free(); }
+
+  static void Setup(TLexmira& m) {
+    m.MemoFont.Name = "DejaVu Sans Mono";
+    m.MemoFont.Size = 10;
+    m.MemoFont.Color = clBlack;
+    m.AltFont = m.MemoFont;
+    m.SetColor(clWhite);
+    m.SelBackColor = 0x800000;
+    m.SelTextColor = clWhite;
+    m.HighlightColor = clWhite;
+    m.HighlightBackgnd = 0x008000;
+    m.setUpdateMode(umImmediate);
+    // The pictures hold the text area alone, however long the text.
+    m.setScrollBars(ssNone);
+    m.SetBounds(0, 0, 160, 64);
+    m.FontChanged();
+    m.CreateHandle();
+  }
+  void Load(TLexmira& m, std::string_view text) {
+    TMemoryStream stream = StreamOfText(text);
+    m.LoadFromStream(stream);
+  }
+  void Select(std::int32_t from, std::int32_t to) {
+    memo->setSelStart(from);
+    memo->setSelLength(to - from);
+  }
+
+  VirtualClockScope clock;
+  TLexmira* memo = new TLexmira(nullptr);
+};
+
+TEST_F(MemoPaint, FontMetricsPlaceTheLines) {
+  TEXTMETRIC tm;
+  TCanvas& canvas = *memo->Canvas();
+  canvas.Font = memo->MemoFont;
+  ASSERT_TRUE(GetTextMetrics(canvas.Handle(), &tm));
+  EXPECT_EQ(memo->LineHeight(), tm.tmHeight + 1);
+  EXPECT_GT(memo->Baseline(), 0);
+  EXPECT_LE(memo->Baseline() + tm.tmDescent, memo->LineHeight());
+  SIZE space;
+  GetTextExtentPoint32(canvas.Handle(), " ", 1, &space);
+  EXPECT_EQ(memo->CharWidth(), space.cx);
+  EXPECT_EQ(memo->MaxRun(), 16384 / tm.tmMaxCharWidth);
+
+  memo->setLineHeight(30);
+  EXPECT_EQ(memo->LineHeight(), 30);
+  EXPECT_EQ(memo->CaretHeight(), 30);
+  memo->setCaretWidth(0);  // automatic: follows the line height
+  EXPECT_EQ(memo->GetCaretWidth(), 30 / 14 + 1);
+  memo->setLineHeight(70);
+  EXPECT_EQ(memo->GetCaretWidth(), 70 / 14 + 1);
+  memo->setCaretWidth(3);
+  EXPECT_EQ(memo->GetCaretWidth(), 3);
+  memo->setLineHeight(30);
+  Load(*memo, "one\r\ntwo");
+  memo->setSelStart(5);
+  EXPECT_EQ(memo->CaretY(), 30);
+}
+
+TEST_F(MemoPaint, AHugeFontStillGivesEveryCallAtLeastOneCharacter) {
+  memo->MemoFont.Size = 30000;
+  memo->FontChanged();
+  EXPECT_GE(memo->MaxRun(), 1);
+  EXPECT_GE(memo->CharWidth(), 1);
+  Load(*memo, "wide\tline");
+  Snapshot(*memo);  // terminates
+}
+
+TEST_F(MemoPaint, ManyLinesLimitTheLineHeightToKeepLineTopsIn32Bits) {
+  std::string text;
+  for (int i = 0; i < 70000; ++i) text += "x\r\n";
+  memo->setWordWrap(false);
+  Load(*memo, text);
+  memo->setLineHeight(60000);
+  EXPECT_EQ(memo->LineHeight(), INT32_MAX / memo->Paragraphs().VisibleLineCount + 1);
+}
+
+TEST_F(MemoPaint, PlainAndStyledLinesMatchTheirPictures) {
+  Load(*memo, "The quick brown fox jumps over the lazy dog\r\nend");
+  ExpectGolden("plain", Snapshot(*memo));
+
+  memo->setStaticFormat(true);
+  Load(*memo, "a \x02" "bold\x02 \x01it\x01 \x15un\x15\r\n\x03hi\x03 plain");
+  memo->SetDynStyle(25, 30, lxfsBold, false, 7, 0, 0x00FFFF, 0x0000FF, false);
+  ExpectGolden("styled", Snapshot(*memo));
+}
+
+TEST_F(MemoPaint, SelectionIsTheInverseOfTheUnselectedPixels) {
+  Load(*memo, "select some\r\nof this text");
+  const Picture plain = Snapshot(*memo);
+  Select(7, 17);  // "some", the break and "of t"
+  memo->HideSelection = false;
+  const Picture selected = Snapshot(*memo);
+  ExpectGolden("selected", selected);
+  int inverted = 0, same = 0;
+  for (int y = 0; y < plain.height; ++y) {
+    for (int x = 0; x < plain.width; ++x) {
+      const unsigned char* a = plain.At(x, y);
+      const unsigned char* b = selected.At(x, y);
+      if (a[0] == b[0] && a[1] == b[1] && a[2] == b[2]) {
+        ++same;
+      } else {
+        ASSERT_EQ(a[0] ^ 0xFF, b[0]) << x << "," << y;
+        ASSERT_EQ(a[1] ^ 0xFF, b[1]);
+        ASSERT_EQ(a[2] ^ 0xFF, b[2]);
+        ++inverted;
+      }
+    }
+  }
+  EXPECT_GT(inverted, 0);
+  EXPECT_GT(same, inverted);
+
+  memo->HideSelection = true;  // unfocused: not drawn
+  EXPECT_EQ(Snapshot(*memo), plain);
+}
+
+TEST_F(MemoPaint, TabAndParagraphMarkersMatchTheirPictures) {
+  Load(*memo, "a\tb\r\n\tc");
+  const Picture without = Snapshot(*memo);
+  memo->ShowNonPrintChars = lxNPTab | lxNPReturn;
+  const Picture with = Snapshot(*memo);
+  EXPECT_NE(with, without);
+  ExpectGolden("markers", with);
+
+  // The text after a tab starts at the stop with or without its marker.
+  memo->ShowNonPrintChars = lxNPTab;
+  TLexmira* spaced = new TLexmira(nullptr);
+  Setup(*spaced);
+  Load(*spaced, std::string("a") + std::string(7, ' ') + "b");
+  const Picture afterTab = Snapshot(*memo);
+  const Picture afterBlanks = Snapshot(*spaced);
+  const int stopX = memo->LeftMargin() + 8 * memo->CharWidth();
+  for (int y = 0; y < memo->LineHeight(); ++y) {
+    for (int x = stopX; x < afterTab.width; ++x) {
+      ASSERT_EQ(afterTab.At(x, y)[0], afterBlanks.At(x, y)[0]) << x << "," << y;
+    }
+  }
+  spaced->Free();
+}
+
+TEST_F(MemoPaint, ACollapsedBlockPaintsAsTheTextWithoutItsHiddenParagraphs) {
+  Load(*memo, "head\r\ninner one\r\ninner two\r\ntail");
+  memo->MakeCollapsibleBlock(0, 2);
+  ASSERT_TRUE(memo->CollapseBlock(0, 1));
+  const Picture collapsed = Snapshot(*memo);
+  ExpectGolden("collapsed", collapsed);
+
+  TLexmira* shorter = new TLexmira(nullptr);
+  Setup(*shorter);
+  Load(*shorter, "head\r\ntail");
+  EXPECT_EQ(collapsed, Snapshot(*shorter));
+  shorter->Free();
+
+  ASSERT_TRUE(memo->ExpandBlock(0, 1));
+  EXPECT_NE(Snapshot(*memo), collapsed);
+}
+
+TEST_F(MemoPaint, AnEditRepaintsTheChangedLines) {
+  Load(*memo, "first\r\nsecond");
+  Snapshot(*memo);
+  memo->setSelStart(7);
+  memo->setSelText("the ");
+  memo->Update();  // only what the edit marked
+  TLexmira* fresh = new TLexmira(nullptr);
+  Setup(*fresh);
+  Load(*fresh, "first\r\nthe second");
+  const TDibSurface a = memo->Canvas()->Surface();
+  const Picture expected = Snapshot(*fresh);
+  for (int y = 0; y < expected.height; ++y) {
+    for (int x = 0; x < expected.width; ++x) {
+      const TColor c = SurfacePixel(a, x, y);
+      ASSERT_EQ(c & 0xFF, expected.At(x, y)[0]) << x << "," << y;
+    }
+  }
+  fresh->Free();
+}
+
+}  // namespace
