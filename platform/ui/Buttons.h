@@ -26,3 +26,22 @@ class TBitBtn : public TControl {
  private:
   void SetGlyphImage(const QImage& glyph, int numGlyphs);
 };
+
+// A flat tool button with a glyph. A button with a GroupIndex stays down when clicked; with
+// AllowAllUp a second click lets it up again.
+class TSpeedButton : public TControl {
+ public:
+  explicit TSpeedButton(TComponent* owner);
+
+  // A single glyph; the colour of its bottom-left pixel is transparent.
+  void SetGlyph(TBitmap& glyph);
+  void SetFlat(bool value);
+  void SetGroupIndex(int value);
+  void SetAllowAllUp(bool value) { allowAllUp_ = value; }
+  bool Down() const;
+  void SetDown(bool value);
+  QToolButton* Button() const;
+
+ private:
+  bool allowAllUp_ = false;
+};

@@ -1,6 +1,7 @@
 #include "platform/ui/ComCtrls.h"
 
 #include <QPainter>
+#include <QProgressBar>
 #include <QStyleOption>
 #include <QTabWidget>
 
@@ -71,3 +72,13 @@ int TPageControl::PageCount() const { return Tabs()->count(); }
 int TPageControl::ActivePageIndex() const { return Tabs()->currentIndex(); }
 
 void TPageControl::SetActivePageIndex(int index) { Tabs()->setCurrentIndex(index); }
+
+TProgressBar::TProgressBar(TComponent* owner) : TControl(owner, new QProgressBar()) {
+  static_cast<QProgressBar*>(Widget())->setTextVisible(false);
+}
+
+void TProgressBar::SetRange(int min, int max) { static_cast<QProgressBar*>(Widget())->setRange(min, max); }
+
+int TProgressBar::Position() const { return static_cast<QProgressBar*>(Widget())->value(); }
+
+void TProgressBar::SetPosition(int value) { static_cast<QProgressBar*>(Widget())->setValue(value); }

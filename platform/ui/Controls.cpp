@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gfx/QtColor.h"
+#include "platform/gfx/QtText.h"
 #include "platform/ui/HandlerGuard.h"
 #include "platform/ui/QtCursors.h"
 #include "platform/ui/QtInput.h"
@@ -41,6 +42,10 @@ void TControl::SetParent(TWinControl* parent) {
   } else {
     widget_->setParent(nullptr);
   }
+}
+
+void TControl::SetHint(const AnsiString& value) {
+  if (widget_) widget_->setToolTip(ToQString(value));
 }
 
 int TControl::Left() const { return widget_ ? widget_->x() : 0; }

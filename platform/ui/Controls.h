@@ -71,6 +71,9 @@ class TControl : public TComponent {
   TCursor Cursor() const { return cursor_; }
   void SetCursor(TCursor value);
 
+  // The tip shown while the mouse rests over the control.
+  void SetHint(const AnsiString& value);
+
   TNotifyEvent OnClick;
   // Fires OnClick as a user's click would.
   virtual void Click();

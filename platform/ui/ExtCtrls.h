@@ -1,5 +1,5 @@
 #pragma once
-// Timers driven by the platform clock, bevels and image controls.
+// Timers driven by the platform clock, bevels, panels and image controls.
 
 #include <memory>
 
@@ -39,6 +39,21 @@ class TBevel : public TControl {
  public:
   explicit TBevel(TComponent* owner);
   void SetShape(TBevelShape shape);
+};
+
+enum TPanelBevel { bvNone, bvLowered, bvRaised };
+
+// A container with an optional raised or lowered outer bevel; its children lie inside the
+// border width.
+class TPanel : public TWinControl {
+ public:
+  explicit TPanel(TComponent* owner);
+  void SetBevelOuter(TPanelBevel bevel);
+  void SetBorderWidth(int width);
+  int BorderWidth() const { return borderWidth_; }
+
+ private:
+  int borderWidth_ = 0;
 };
 
 // Shows its picture's bitmap at its top left corner, unscaled, and paints it again whenever
