@@ -49,8 +49,11 @@ void Select(QFileDialog& running, const std::string& path) {
   ASSERT_NE(model, nullptr);
   const QModelIndex index = model->index(QString::fromStdString(path));
   ASSERT_TRUE(index.isValid()) << path;
-  list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+  list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
+
+// Presses the dialog's Open button.
+void Confirm(QFileDialog& running) { QMetaObject::invokeMethod(&running, "accept", Qt::DirectConnection); }
 
 void TypeName(QFileDialog& running, const QString& text) { running.findChild<QLineEdit*>("fileNameEdit")->setText(text); }
 
@@ -67,7 +70,7 @@ class OpenRastekDialogTest : public ::testing::Test {
     // truncated JPEG and a file of no image format.
     ASSERT_TRUE(dir_.Run("convert -size 300x200 xc:red photo.jpg && convert -size 40x30 xc:blue other.jpg"
                          " && convert -size 20x10 xc:red xc:lime xc:blue pages.tif && cp pages.tif pages.tiff"
-                         " && head -c 300 photo.jpg > cut.jpg && echo 'no image here' > notes.txt"));
+                         " && head -c 100 photo.jpg > cut.jpg && echo 'no image here' > notes.txt"));
     dialog_.SetInitialDir(dir_ / "");
   }
 
@@ -96,7 +99,7 @@ TEST_F(OpenRastekDialogTest, OkReturnsTheChosenFile) {
     ++shown;
     Select(running, dir_ / "photo.jpg");
     EXPECT_EQ(dialog_.GetFileName(), dir_ / "photo.jpg");
-    running.accept();
+    Confirm(running);
   });
   EXPECT_TRUE(confirmed);
   EXPECT_EQ(shown, 1);
@@ -110,7 +113,7 @@ TEST_F(OpenRastekDialogTest, MultipleSelectionReturnsEveryFile) {
   dialog_.Options |= OpenOptions(ofAllowMultiSelect);
   const bool confirmed = RunScripted(dialog_, [](QFileDialog& running) {
     TypeName(running, "\"photo.jpg\" \"other.jpg\"");
-    running.accept();
+    Confirm(running);
   });
   ASSERT_TRUE(confirmed);
   EXPECT_EQ(FilesOf(dialog_), (std::vector<std::string>{dir_ / "photo.jpg", dir_ / "other.jpg"}));
@@ -125,7 +128,7 @@ TEST_F(OpenRastekDialogTest, TheChosenFilterIndexIsReadBack) {
     running.findChild<QComboBox*>("fileTypeCombo")->setCurrentIndex(2);
     EXPECT_EQ(dialog_.GetFilterIndex(), 3);
     TypeName(running, "photo.jpg");
-    running.accept();
+    Confirm(running);
   });
   ASSERT_TRUE(confirmed);
   EXPECT_EQ(typeChanges, 1);
@@ -139,7 +142,7 @@ TEST_F(OpenRastekDialogTest, FilterIndexOutsideTheEntriesCountsAsOne) {
     const bool confirmed = RunScripted(dialog_, [](QFileDialog& running) {
       EXPECT_EQ(running.findChild<QComboBox*>("fileTypeCombo")->currentIndex(), 0);
       TypeName(running, "photo.jpg");
-      running.accept();
+      Confirm(running);
     });
     ASSERT_TRUE(confirmed) << index;
     EXPECT_EQ(dialog_.FilterIndex, 1) << index;
@@ -166,10 +169,10 @@ TEST_F(OpenRastekDialogTest, CanCloseHandlerKeepsTheDialogOpen) {
   };
   const bool confirmed = RunScripted(dialog_, [&](QFileDialog& running) {
     TypeName(running, "photo.jpg");
-    running.accept();
+    Confirm(running);
     EXPECT_TRUE(running.isVisible());
     EXPECT_EQ(dialog_.Files.Count(), 0);
-    running.accept();
+    Confirm(running);
   });
   EXPECT_TRUE(confirmed);
   EXPECT_EQ(asked, 2);

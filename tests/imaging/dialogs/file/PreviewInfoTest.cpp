@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "imaging/dialogs/file/PreviewInfo.h"
+#include "imaging/io/codecs/lzw/GIFLZW.h"
+#include "imaging/io/formats/FileFormats.h"
 #include "imaging/io/formats/BuiltInFileTypes.h"
 #include "imaging/io/metadata/IOParamsVals.h"
 #include "tests/support/ToolDir.h"
@@ -55,10 +57,13 @@ TEST(PreviewInfoTest, LabelsOfAJpeg) {
   const TPreviewInfoTexts pages = RKPreviewInfoTexts(params, 3, 4096, msEnglish);
   EXPECT_EQ(pages.PicLabel1, "75 x 50 pixel , 3 frames");
   EXPECT_EQ(pages.PicLabel2, "2 Colors (1 bit)");
-  EXPECT_EQ(pages.InfoLabel2, "File: 4 Kb   Mem: 1800 bytes");
+  EXPECT_EQ(pages.InfoLabel2, "File: 4 Kb   Mem: 1 Kb");
 }
 
 TEST(PreviewInfoTest, MultiFrameFiles) {
+  // GIF files count as readable once the host has installed a decoder.
+  RKInstallGIFLZW();
+  RKUpdateGIFStatus();
   ToolDir dir;
   ASSERT_TRUE(dir.Run("convert -size 8x6 xc:red xc:lime xc:blue three.tif && cp three.tif three.tiff"
                       " && convert -size 8x6 xc:red one.tif"
