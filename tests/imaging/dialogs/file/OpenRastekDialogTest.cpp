@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <filesystem>
 #include <functional>
@@ -16,9 +17,12 @@
 
 #include "imaging/dialogs/file/DialogFilter.h"
 #include "imaging/dialogs/file/OpenRastekDialog.h"
+#include "imaging/model/raster/RKBitmap.h"
 #include "imaging/views/multi/RastekMView.h"
 #include "imaging/views/single/RastekView.h"
 #include "platform/ui/Buttons.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/support/ToolDir.h"
 
@@ -70,7 +74,7 @@ class OpenRastekDialogTest : public ::testing::Test {
     // truncated JPEG and a file of no image format.
     ASSERT_TRUE(dir_.Run("convert -size 300x200 xc:red photo.jpg && convert -size 40x30 xc:blue other.jpg"
                          " && convert -size 20x10 xc:red xc:lime xc:blue pages.tif && cp pages.tif pages.tiff"
-                         " && head -c 100 photo.jpg > cut.jpg && echo 'no image here' > notes.txt"));
+                         " && head -c 100 photo.jpg > cut.jpg && echo 'no image here' > notes.jpg"));
     dialog_.SetInitialDir(dir_ / "");
   }
 
@@ -219,6 +223,9 @@ TEST_F(PreviewTest, JpegShowsItsSizeBeforeDecodeScaling) {
   EXPECT_FALSE(states[0].playEnabled);
   EXPECT_TRUE(states[0].singleShown);
   EXPECT_EQ(states[0].selectionEvents, 1);
+  // Decoded at a scale that suits the small view.
+  ASSERT_NE(dialog_.RastekView->GetRKBitmap(), nullptr);
+  EXPECT_LT(dialog_.RastekView->GetRKBitmap()->Width, 300);
 }
 
 TEST_F(PreviewTest, MultiPageTiffShowsItsFramesAndEnablesPlay) {
@@ -233,7 +240,7 @@ TEST_F(PreviewTest, MultiPageTiffShowsItsFramesAndEnablesPlay) {
 }
 
 TEST_F(PreviewTest, BadFilesClearTheAreaAndStillFireTheEvent) {
-  const std::vector<PreviewState> states = Preview({"photo.jpg", "cut.jpg", "photo.jpg", "notes.txt"});
+  const std::vector<PreviewState> states = Preview({"photo.jpg", "cut.jpg", "photo.jpg", "notes.jpg"});
   ASSERT_EQ(states.size(), 4u);
   for (const int bad : {1, 3}) {
     EXPECT_EQ(states[bad].size, "") << bad;
@@ -277,6 +284,101 @@ TEST_F(PreviewTest, UncheckedPreviewFillsOnlyTheLabels) {
   ASSERT_EQ(states.size(), 1u);
   EXPECT_EQ(states[0].size, "300 x 200 pixel");
   EXPECT_TRUE(dialog_.RastekView->GetIsEmpty());
+}
+
+class PreviewWindowTest : public OpenRastekDialogTest {
+ protected:
+  // Selects the file, presses the preview button and records the enlarged preview's client
+  // size, then presses Esc in it; empty when no window opened.
+  QSize Enlarge(const std::string& name) {
+    QSize size;
+    RunScripted(dialog_, [&](QFileDialog& running) {
+      Select(running, dir_ / name);
+      QTimer::singleShot(0, [&] {
+        QWidget* window = QApplication::activeModalWidget();
+        if (!window || window == &running) return;
+        size = window->size();
+        QTest::keyClick(window, Qt::Key_Escape);
+      });
+      dialog_.PreviewButton->Click();
+      EXPECT_EQ(QApplication::activeModalWidget(), &running);
+    });
+    return size;
+  }
+};
+
+TEST_F(PreviewWindowTest, SmallImageOpensAWindowOfTheLeastSize) {
+  ASSERT_TRUE(dir_.Run("convert -size 50x50 xc:green small.png"));
+  EXPECT_EQ(Enlarge("small.png"), QSize(100, 100));
+  EXPECT_EQ(Enlarge("photo.jpg"), QSize(300, 200));
+}
+
+TEST_F(PreviewWindowTest, NothingShownOpensNothing) { EXPECT_EQ(Enlarge("notes.jpg"), QSize()); }
+
+TEST(RKCommonDialogTest, HelpIsConsumedOnlyWithAHelpContext) {
+  int argc = 1;
+  char arg0[] = "dialog_tests";
+  char* argv[] = {arg0, nullptr};
+  TApplication app(argc, argv);
+  int opened = 0;
+  app.OnHelp = [&](int context) {
+    opened = context;
+    return true;
+  };
+  TOpenRastekDialog dialog(nullptr);
+  TMessage help{DialogHelpMessage, 0, 0, 0};
+  TMessage other{WM_APP + 1, 0, 0, 0};
+  EXPECT_FALSE(dialog.MessageHook(help));
+  EXPECT_EQ(opened, 0);
+  dialog.HelpContext = 12;
+  EXPECT_FALSE(dialog.MessageHook(other));
+  EXPECT_EQ(opened, 0);
+  EXPECT_TRUE(dialog.MessageHook(help));
+  EXPECT_EQ(opened, 12);
+}
+
+TEST(RKCommonDialogTest, ClosedDialogLeavesMessagesAlone) {
+  TOpenRastekDialog dialog(nullptr);
+  TMessage message{WM_APP + 1, 1, 2, 77};
+  dialog.DefaultHandler(message);
+  EXPECT_EQ(message.Result, 77);
+  EXPECT_EQ(dialog.GetStaticRect().Width(), 0);
+  EXPECT_EQ(dialog.GetStaticRect().Height(), 0);
+  dialog.FileName = "/p/x.jpg";
+  EXPECT_EQ(dialog.GetFileName(), "/p/x.jpg");
+  EXPECT_EQ(dialog.GetFileName2(), "/p/x.jpg");
+  dialog.FilterIndex = 4;
+  EXPECT_EQ(dialog.GetFilterIndex(), 4);
+}
+
+TEST_F(OpenRastekDialogTest, AreasSitBesideAndBelowTheStandardControls) {
+  RunScripted(dialog_, [&](QFileDialog& running) {
+    const TRect standard = dialog_.GetStaticRect();
+    EXPECT_GT(standard.Width(), 0);
+    EXPECT_GT(standard.Height(), 0);
+    const QPoint picture = dialog_.PicturePanel->Widget()->mapTo(&running, QPoint(0, 0));
+    const QPoint info = dialog_.InfoPanel->Widget()->mapTo(&running, QPoint(0, 0));
+    EXPECT_GE(picture.x(), standard.Right);
+    EXPECT_GE(info.y(), standard.Bottom);
+    EXPECT_TRUE(dialog_.PreviewCheck->Widget()->isVisible());
+    EXPECT_EQ(dialog_.ZoomCombo->Count(), 11);
+    EXPECT_EQ(dialog_.ZoomCombo->Item(dialog_.ZoomCombo->ItemIndex()), "Fit");
+  });
+  // The panels outlive the dialog window and serve the next run.
+  EXPECT_NE(dialog_.PicturePanel->Widget(), nullptr);
+  EXPECT_TRUE(RunScripted(dialog_, [](QFileDialog& running) {
+    TypeName(running, "photo.jpg");
+    Confirm(running);
+  }));
+}
+
+TEST_F(OpenRastekDialogTest, WithoutTheExtendedAreaThePictureLabelsHide) {
+  dialog_.ExtendedDialog = false;
+  RunScripted(dialog_, [&](QFileDialog&) {
+    EXPECT_FALSE(dialog_.PicLabel1->Visible());
+    EXPECT_FALSE(dialog_.ZoomCombo->Visible());
+    EXPECT_FALSE(dialog_.InfoPanel->Widget()->isVisible());
+  });
 }
 
 }  // namespace
