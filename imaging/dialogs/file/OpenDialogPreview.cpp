@@ -279,8 +279,8 @@ bool TOpenRastekDialog::PreviewFile(const AnsiString& Path) {
   }
   ShowIOParams(RastekIO->IOParams.get());
   SetZoom();
-  PreviewButton->SetEnabled(!RastekMView->Visible());
-  ZoomCombo->SetEnabled(!RastekMView->Visible());
+  PreviewButton->SetEnabled(true);
+  ZoomCombo->SetEnabled(true);
   return true;
 }
 

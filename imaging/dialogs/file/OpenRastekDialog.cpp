@@ -33,7 +33,10 @@ TOpenRastekDialog::TOpenRastekDialog(TComponent* Owner) : TRKCommonDialog(Owner)
   SetLang();
 }
 
-TOpenRastekDialog::~TOpenRastekDialog() = default;
+TOpenRastekDialog::~TOpenRastekDialog() {
+  // The preview's handlers reach into this object's members.
+  FreeOwned();
+}
 
 AnsiString TOpenRastekDialog::BuildStrFilter() const { return RKBuildStrFilter(IsSaveDialog(), ExtraFilter); }
 

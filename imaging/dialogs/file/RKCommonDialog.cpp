@@ -1,9 +1,8 @@
 #include "imaging/dialogs/file/RKCommonDialog.h"
 
-#include <stdexcept>
-
 #include "imaging/model/ui/WindowCentring.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/HandlerGuard.h"
 
 namespace {
 
@@ -58,11 +57,7 @@ std::uintptr_t TRKCommonDialog::ExplorerDialogHook(HWND Wnd, UINT Msg, WPARAM WP
 }
 
 void TRKCommonDialog::MainWndProc(TMessage& Message) {
-  try {
-    WndProc(Message);
-  } catch (const std::exception& error) {
-    if (Application) Application->ShowException(error);
-  }
+  RunHandler([&] { WndProc(Message); });
 }
 
 void TRKCommonDialog::WndProc(TMessage& Message) {
