@@ -22,6 +22,20 @@ QImage StockOkGlyph() {
   return image;
 }
 
+// The glyph with its bottom-left pixel's colour made transparent; null for an empty bitmap.
+QImage TransparentGlyph(TBitmap& glyph) {
+  QImage image = UprightImage(glyph).convertToFormat(QImage::Format_ARGB32);
+  if (image.isNull()) return image;
+  const QRgb transparent = image.pixel(0, image.height() - 1);
+  for (int y = 0; y < image.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      if (row[x] == transparent) row[x] = qRgba(0, 0, 0, 0);
+    }
+  }
+  return image;
+}
+
 }  // namespace
 
 TBitBtn::TBitBtn(TComponent* owner) : TControl(owner, new QToolButton()) {
@@ -32,16 +46,8 @@ TBitBtn::TBitBtn(TComponent* owner) : TControl(owner, new QToolButton()) {
 QToolButton* TBitBtn::Button() const { return static_cast<QToolButton*>(Widget()); }
 
 void TBitBtn::SetGlyph(TBitmap& glyph, int numGlyphs) {
-  QImage image = UprightImage(glyph).convertToFormat(QImage::Format_ARGB32);
-  if (image.isNull()) return;
-  const QRgb transparent = image.pixel(0, image.height() - 1);
-  for (int y = 0; y < image.height(); ++y) {
-    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < image.width(); ++x) {
-      if (row[x] == transparent) row[x] = qRgba(0, 0, 0, 0);
-    }
-  }
-  SetGlyphImage(image, numGlyphs);
+  const QImage image = TransparentGlyph(glyph);
+  if (!image.isNull()) SetGlyphImage(image, numGlyphs);
 }
 
 void TBitBtn::SetGlyphImage(const QImage& glyph, int numGlyphs) {
@@ -78,10 +84,20 @@ void TSpeedButton::SetDown(bool value) {
   }
 }
 
+void TSpeedButton::SetGlyph(TBitmap& glyph) {
+  const QImage image = TransparentGlyph(glyph);
+  if (image.isNull()) return;
+  Button()->setIcon(QIcon(QPixmap::fromImage(image)));
+  Button()->setIconSize(image.size());
+}
+
 void TSpeedButton::SetFlat(bool value) { Button()->setAutoRaise(value); }
 
 void TSpeedButton::Click() {
-  if (GroupIndex != 0) SetDown(true);
+  if (GroupIndex == 0)
+    SetDown(false);
+  else
+    SetDown(!(down_ && AllowAllUp));
   TControl::Click();
 }
 

@@ -27,16 +27,20 @@ class TBitBtn : public TControl {
   void SetGlyphImage(const QImage& glyph, int numGlyphs);
 };
 
-// A button that may stay pressed. Buttons of one parent with the same GroupIndex (not 0)
-// form a group in which exactly one is down: a click presses it and releases the others.
-// GroupIndex 0 gives a plain push button.
+// A flat tool button with a glyph that may stay pressed. Buttons of one parent with the same
+// GroupIndex (not 0) form a group in which at most one is down: a click presses it and
+// releases the others; with AllowAllUp a second click lets it up again. GroupIndex 0 gives a
+// plain push button, which never stays down.
 class TSpeedButton : public TControl {
  public:
   explicit TSpeedButton(TComponent* owner);
 
   int GroupIndex = 0;
+  bool AllowAllUp = false;
   bool Down() const { return down_; }
   void SetDown(bool value);
+  // A single glyph; the colour of its bottom-left pixel is transparent.
+  void SetGlyph(TBitmap& glyph);
   // Drawn without a frame until the mouse is over it.
   void SetFlat(bool value);
   void Click() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QPainter>
+#include <QProgressBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QStyleOption>
@@ -105,3 +106,12 @@ void TUpDown::ClickButton(TUDBtnType button) {
   }
   if (OnClick) RunHandler([this, button] { OnClick(this, button); });
 }
+TProgressBar::TProgressBar(TComponent* owner) : TControl(owner, new QProgressBar()) {
+  static_cast<QProgressBar*>(Widget())->setTextVisible(false);
+}
+
+void TProgressBar::SetRange(int min, int max) { static_cast<QProgressBar*>(Widget())->setRange(min, max); }
+
+int TProgressBar::Position() const { return static_cast<QProgressBar*>(Widget())->value(); }
+
+void TProgressBar::SetPosition(int value) { static_cast<QProgressBar*>(Widget())->setValue(value); }

@@ -1,5 +1,6 @@
 #pragma once
-// A status bar of fixed-width panels, aligned to the bottom of its parent.
+// A status bar of fixed-width panels, aligned to the bottom of its parent; progress bars;
+// page controls.
 
 #include <vector>
 
@@ -25,6 +26,15 @@ class TStatusBar : public TWinControl {
  private:
   friend class StatusBarWidget;
   std::vector<TStatusPanel> panels_;
+};
+
+// A bar that fills from the left as Position runs from Min to Max.
+class TProgressBar : public TControl {
+ public:
+  explicit TProgressBar(TComponent* owner);
+  void SetRange(int min, int max);
+  int Position() const;
+  void SetPosition(int value);
 };
 
 class QTabWidget;

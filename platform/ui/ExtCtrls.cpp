@@ -74,6 +74,19 @@ void TBevel::SetShape(TBevelShape shape) {
   frame->setFrameShadow(QFrame::Sunken);
 }
 
+TPanel::TPanel(TComponent* owner) : TWinControl(owner, new QFrame()) { SetBevelOuter(bvRaised); }
+
+void TPanel::SetBevelOuter(TPanelBevel bevel) {
+  auto* frame = static_cast<QFrame*>(Widget());
+  frame->setFrameShape(bevel == bvNone ? QFrame::NoFrame : QFrame::Panel);
+  frame->setFrameShadow(bevel == bvLowered ? QFrame::Sunken : QFrame::Raised);
+}
+
+void TPanel::SetBorderWidth(int width) {
+  borderWidth_ = width;
+  Widget()->setContentsMargins(width, width, width, width);
+}
+
 class ImageWidget : public QWidget {
  public:
   explicit ImageWidget(TPicture* picture) : picture_(picture) {}
@@ -102,5 +115,3 @@ TImage::TImage(TComponent* owner) : TControl(owner, new ImageWidget(&picture_)) 
 TImage::~TImage() {
   if (auto* widget = static_cast<ImageWidget*>(Widget())) widget->Forget();
 }
-
-TPanel::TPanel(TComponent* owner) : TWinControl(owner, new QWidget()) {}

@@ -1,5 +1,5 @@
 #pragma once
-// Timers driven by the platform clock, bevels and image controls.
+// Timers driven by the platform clock, bevels, panels and image controls.
 
 #include <memory>
 
@@ -41,6 +41,21 @@ class TBevel : public TControl {
   void SetShape(TBevelShape shape);
 };
 
+enum TPanelBevel { bvNone, bvLowered, bvRaised };
+
+// A container with an optional raised or lowered outer bevel; its children lie inside the
+// border width.
+class TPanel : public TWinControl {
+ public:
+  explicit TPanel(TComponent* owner);
+  void SetBevelOuter(TPanelBevel bevel);
+  void SetBorderWidth(int width);
+  int BorderWidth() const { return borderWidth_; }
+
+ private:
+  int borderWidth_ = 0;
+};
+
 // Shows its picture's bitmap at its top left corner, unscaled, and paints it again whenever
 // the picture reports a change.
 class TImage : public TControl {
@@ -52,10 +67,4 @@ class TImage : public TControl {
 
  private:
   TPicture picture_;
-};
-
-// A plain area that holds controls, such as a toolbar along the top of a form.
-class TPanel : public TWinControl {
- public:
-  explicit TPanel(TComponent* owner);
 };

@@ -18,6 +18,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/PaintSurface.h"
 #include "platform/ui/QtInput.h"
+#include "platform/ui/Shell.h"
 #include "platform/ui/ShutdownSignals.h"
 
 TApplication* Application = nullptr;
@@ -324,6 +325,12 @@ void TApplication::Terminate() {
 void TApplication::ProcessMessages() { QCoreApplication::processEvents(); }
 
 void TApplication::HandleMessage() { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); }
+
+bool TApplication::HelpContext(int context) {
+  if (OnHelp) return OnHelp(context);
+  if (HelpFile.empty()) return false;
+  return ShellExecute(nullptr, "open", HelpFile, "", "", SW_SHOWNORMAL) > 32;
+}
 
 int TApplication::MessageBox(const AnsiString& text, const AnsiString& caption, UINT flags) {
   if (BoxHook()) return BoxHook()(text, caption, flags);

@@ -134,6 +134,10 @@ class TApplication : public TComponent {
   void HandleMessage();
 
   int MessageBox(const AnsiString& text, const AnsiString& caption, UINT flags);
+  // Opens the help topic of a context number: OnHelp when assigned (its result), else the
+  // help file with the desktop's handler; false when neither is there.
+  bool HelpContext(int context);
+  std::function<bool(int context)> OnHelp;
   void ShowException(const std::exception& error);
 
   // Folder of the running executable, without a trailing separator.

@@ -243,6 +243,54 @@ TEST(BitBtn, TwoGlyphsSplitIntoTheNormalAndTheDisabledPicture) {
   EXPECT_NE(whole.pixmap(QSize(10, 6), QIcon::Disabled).toImage().pixelColor(6, 3), QColor(Qt::blue));
 }
 
+TEST(SpeedButton, AGroupedButtonTogglesOnlyWhenAllMayBeUp) {
+  TApplication app(argc, argv);
+  auto* form = new TForm(&app);
+  auto* toggle = new TSpeedButton(form);
+  int clicks = 0;
+  toggle->OnClick = [&](TObject*) { ++clicks; };
+  toggle->GroupIndex = 1;
+  toggle->AllowAllUp = true;
+  toggle->Button()->click();
+  EXPECT_TRUE(toggle->Down());
+  toggle->Button()->click();
+  EXPECT_FALSE(toggle->Down());
+  EXPECT_EQ(clicks, 2);
+
+  auto* sticky = new TSpeedButton(form);
+  sticky->GroupIndex = 1;
+  sticky->Button()->click();
+  sticky->Button()->click();
+  EXPECT_TRUE(sticky->Down());
+  // Without a group the button never stays down.
+  auto* plain = new TSpeedButton(form);
+  plain->SetDown(true);
+  plain->Button()->click();
+  EXPECT_FALSE(plain->Down());
+}
+
+TEST(ProgressBar, PositionStaysInItsRange) {
+  TApplication app(argc, argv);
+  auto* bar = new TProgressBar(&app);
+  bar->SetRange(0, 100);
+  bar->SetPosition(42);
+  EXPECT_EQ(bar->Position(), 42);
+  bar->SetPosition(250);
+  EXPECT_EQ(bar->Position(), 42);
+}
+
+TEST(Application, HelpContextGoesToTheHandlerOrTheHelpFile) {
+  TApplication app(argc, argv);
+  EXPECT_FALSE(app.HelpContext(7));
+  int asked = 0;
+  app.OnHelp = [&](int context) {
+    asked = context;
+    return true;
+  };
+  EXPECT_TRUE(app.HelpContext(7));
+  EXPECT_EQ(asked, 7);
+}
+
 TEST(StatusBar, PanelsKeepWidthsAlignmentAndText) {
   TApplication app(argc, argv);
   auto* form = new TForm(&app);

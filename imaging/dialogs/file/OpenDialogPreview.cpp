@@ -1,0 +1,380 @@
+// The open dialog's preview area: built with the dialog, placed into the dialog window when
+// it shows, filled whenever the selection changes.
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "imaging/dialogs/file/OpenRastekDialog.h"
+#include "imaging/dialogs/file/PreviewGlyphs.h"
+#include "imaging/dialogs/file/PreviewInfo.h"
+#include "imaging/io/component/RastekIO.h"
+#include "imaging/io/metadata/IOParamsVals.h"
+#include "imaging/views/multi/RastekMView.h"
+#include "imaging/views/single/RastekView.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/ui/Buttons.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/StdCtrls.h"
+#include "platform/ui/WinUser.h"
+
+namespace {
+
+// The zoom chooser's entries and their percentages; 0 fits the image into the view.
+constexpr std::array<const char*, 11> kZoomNames = {"Fit", "25%", "50%", "75%", "100%", "125%",
+                                                    "150%", "175%", "200%", "300%", "400%"};
+constexpr std::array<int, 11> kZoomPercents = {0, 25, 50, 75, 100, 125, 150, 175, 200, 300, 400};
+// The enlarged preview is never smaller than this.
+constexpr int kMinimumPreviewSide = 100;
+
+template <class Control>
+Control* Make(TComponent* Owner, const char* Name, TWinControl* Parent, int Left, int Top, int Width, int Height) {
+  auto* control = new Control(Owner);
+  control->Name = Name;
+  if (Parent) control->SetParent(Parent);
+  control->SetBounds(Left, Top, Width, Height);
+  return control;
+}
+
+// The side of the enlarged preview for an image side: at least the minimum, at most the screen.
+int PreviewSide(int Image, int Screen) {
+  if (Image <= kMinimumPreviewSide) return kMinimumPreviewSide;
+  return Image < Screen ? Image : Screen;
+}
+
+}  // namespace
+
+void TOpenRastekDialog::BuildPreviewArea() {
+  InfoPanel = Make<TPanel>(this, "InfoPanel", nullptr, 204, 5, 169, 200);
+  InfoPanel->SetBevelOuter(bvNone);
+  InfoPanel->SetBorderWidth(6);
+  InfoLabel1 = Make<TLabel>(this, "InfoLabel1", InfoPanel, 6, 6, 157, 23);
+  InfoLabel2 = Make<TLabel>(this, "InfoLabel2", InfoPanel, 6, 29, 157, 23);
+  AdvancedButton = Make<TButton>(this, "AdvancedButton", InfoPanel, ShowPlacesBar ? 474 : 333, 0, 75, 23);
+  AdvancedButton->SetVisible(false);
+  PreviewCheck = Make<TCheckBox>(this, "PreviewCheck", InfoPanel, 195, 24, 80, 23);
+  PreviewCheck->SetChecked(true);
+  PreviewCheck->SetVisible(false);
+  PreviewCheck->OnClick = [this](TObject* Sender) { DoCheckPreview(Sender); };
+
+  PicturePanel = Make<TPanel>(this, "PicturePanel", nullptr, 204, 5, 169, 200);
+  PicturePanel->SetBevelOuter(bvNone);
+  PicturePanel->SetBorderWidth(6);
+  PicLabel1 = Make<TLabel>(this, "PicLabel1", PicturePanel, 6, 180, 157, 23);
+  PicLabel2 = Make<TLabel>(this, "PicLabel2", PicturePanel, 6, 203, 157, 23);
+  PicLabel3 = Make<TLabel>(this, "PicLabel3", PicturePanel, 6, 226, 157, 23);
+  ZoomCombo = Make<TComboBox>(this, "ZoomCombo", PicturePanel, 6, 5, 50, 21);
+  ZoomCombo->SetHint("Zoom");
+  ZoomCombo->OnChange = [this](TObject*) { SetZoom(); };
+
+  TBitmap glyph;
+  PreviewButton = Make<TSpeedButton>(this, "PreviewButton", PicturePanel, 60, 5, 22, 23);
+  PreviewButton->SetFlat(true);
+  PreviewButton->SetEnabled(false);
+  RKLoadPreviewGlyph(glyph);
+  PreviewButton->SetGlyph(glyph);
+  PreviewButton->OnClick = [this](TObject* Sender) { PreviewClick(Sender); };
+  PlayButton = Make<TSpeedButton>(this, "PlayButton", PicturePanel, 85, 5, 22, 23);
+  PlayButton->SetFlat(true);
+  PlayButton->SetEnabled(false);
+  PlayButton->GroupIndex = 1;
+  PlayButton->AllowAllUp = true;
+  RKLoadPlayGlyph(glyph);
+  PlayButton->SetGlyph(glyph);
+  PlayButton->OnClick = [this](TObject* Sender) { PlayClick(Sender); };
+
+  RastekView = Make<TRastekView>(this, "RastekView", PicturePanel, 6, 36, 139, 133);
+  RastekView->OnMouseDown = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, int, int) {
+    if (Button == mbLeft && (Shift & ssDouble)) PreviewClick(Sender);
+  };
+  RastekView->SetMouseInteract(miScroll);
+  RastekView->SetBackGround(clWhite);
+  RastekView->SetBackgroundStyle(rkbsSolid);
+  RastekView->SetBorderStyle(bsSingle);
+  RastekView->SetCenter(true);
+  RastekView->SetZoomFilter(rfFastLinear);
+  RastekView->DelayZoomFilter = false;
+  RastekView->SetEnableAlphaChannel(true);
+  RastekIO = new TRastekIO(this);
+  RastekIO->OnProgress = [this](TObject* Sender, std::int32_t Percent) { RastekIOProgress(Sender, Percent); };
+  RastekIO->SetAttachedRastek(RastekView);
+
+  RastekMView = Make<TRastekMView>(this, "RastekMView", PicturePanel, 6, 36, 139, 133);
+  RastekMView->SetBorderStyle(bsSingle);
+  RastekMView->SetScrollBars(ssHorizontal);
+  RastekMView->SetThumbHeight(109);
+  RastekMView->SetThumbWidth(100);
+  RastekMView->SetBackGround(clWhite);
+  RastekMView->SetVisible(false);
+
+  ProgressBar = Make<TProgressBar>(this, "ProgressBar", nullptr, 0, 55, 127, 19);
+  ProgressBar->SetRange(0, 100);
+  ProgressBar->SetVisible(false);
+}
+
+void TOpenRastekDialog::SetLang() {
+  PreviewButton->SetHint(rkmsg(RKMSG_PREVIEW, MsgLanguage));
+  PreviewCheck->SetCaption(rkmsg(RKMSG_PREVIEW, MsgLanguage));
+  AdvancedButton->SetCaption(rkmsg(RKMSG_ADVANCED, MsgLanguage) + "...");
+  PlayButton->SetHint(rkmsg(RKMSG_ANIMATE, MsgLanguage));
+}
+
+void TOpenRastekDialog::SetPreviewBorderStyle(TRKDBorderStyle Value) {
+  previewBorderStyle_ = Value;
+  switch (Value) {
+    case rkpsDefault:
+      RastekView->SetBackgroundStyle(rkbsSolid);
+      RastekView->SetBorderStyle(bsSingle);
+      break;
+    case rkpsCropped:
+      RastekView->SetBackgroundStyle(rkbsCropped);
+      RastekView->SetBorderStyle(bsNone);
+      break;
+    case rkpsCropShadow:
+      RastekView->SetBackgroundStyle(rkbsCropShadow);
+      RastekView->SetBorderStyle(bsNone);
+      break;
+  }
+}
+
+TResampleFilter TOpenRastekDialog::ZoomFilter() const { return RastekView->ZoomFilter(); }
+
+void TOpenRastekDialog::SetZoomFilter(TResampleFilter Value) { RastekView->SetZoomFilter(Value); }
+
+void TOpenRastekDialog::DoShow() {
+  if (TFileDialogWindow* window = Handle() ? TFileDialogWindow::Find(Handle()) : nullptr) {
+    // The dialog window lays out the areas beside and below its standard controls; the
+    // panels fill them.
+    if (ShowPreview && window->RightArea()) {
+      PicturePanel->SetParent(window->RightArea());
+      PicturePanel->SetAlign(alClient);
+      ZoomCombo->Clear();
+      for (const char* name : kZoomNames) ZoomCombo->Add(name);
+      ZoomCombo->SetItemIndex(0);
+      RastekView->SetBackGround(clWhite);
+      RastekView->SetCenter(true);
+      PlayButton->SetDown(false);
+      PlayButton->SetEnabled(false);
+      RastekMView->Playing = false;
+    }
+    if (ExtendedDialog && window->BottomArea()) {
+      InfoPanel->SetParent(window->BottomArea());
+      InfoPanel->SetAlign(alClient);
+    } else if (!ExtendedDialog) {
+      PicLabel1->SetVisible(false);
+      PicLabel2->SetVisible(false);
+      PicLabel3->SetVisible(false);
+      ZoomCombo->SetVisible(false);
+    }
+  }
+  TRKCommonDialog::DoShow();
+}
+
+void TOpenRastekDialog::DoClose() {
+  TRKCommonDialog::DoClose();
+  // No animation or image outlives the dialog window.
+  RastekMView->Playing = false;
+  RastekMView->Clear();
+  RastekView->Blank();
+}
+
+void TOpenRastekDialog::DoSelectionChange() {
+  if (inSelectionChange_) return;
+  if (!ShowPreview) {
+    if (OnSelectionChange) OnSelectionChange(this);
+    return;
+  }
+  inSelectionChange_ = true;
+  struct Guard {
+    bool& flag;
+    ~Guard() { flag = false; }
+  } guard{inSelectionChange_};
+
+  const AnsiString path = GetFileName();
+  std::error_code error;
+  const bool readable = std::filesystem::is_regular_file(path, error);
+  bool shown = false;
+  if (readable) {
+    try {
+      shown = PreviewFile(path);
+    } catch (const std::exception&) {
+      shown = false;
+    }
+  }
+  if (!shown) ClearPreview();
+  if (OnSelectionChange) OnSelectionChange(this);
+}
+
+void TOpenRastekDialog::ShowProgressIn(TRKView* View) {
+  ProgressBar->SetParent(View);
+  ProgressBar->SetPosition(0);
+  ProgressBar->SetVisible(true);
+}
+
+bool TOpenRastekDialog::PreviewFile(const AnsiString& Path) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(Path, error);
+  if (error) return false;
+  PreviewFileSize = static_cast<std::int64_t>(size);
+
+  if (!PreviewCheck->Checked()) {
+    RastekIO->ParamsFromFile(Path);
+    PreviewFrameCount = 1;
+    ShowIOParams(RastekIO->IOParams->FileType != 0 ? RastekIO->IOParams.get() : nullptr);
+    return true;
+  }
+  RastekView->SetBackGround(clWhite);
+  RastekView->Blank();
+  RastekView->Update();
+  RastekMView->SetBackGround(clWhite);
+  RastekMView->Clear();
+  RastekMView->Update();
+  PlayButton->SetDown(false);
+
+  struct ProgressScope {
+    TProgressBar* bar;
+    ~ProgressScope() {
+      bar->SetVisible(false);
+      bar->SetParent(nullptr);
+    }
+  } progress{ProgressBar};
+
+  std::int32_t frames = 0;
+  if (!RKIsMultiFrameFile(Path, frames)) {
+    PlayButton->SetEnabled(false);
+    ZoomCombo->SetEnabled(true);
+    RastekView->SetVisible(true);
+    RastekMView->SetVisible(false);
+    ShowProgressIn(RastekView);
+    // The JPEG reader decodes at the scale nearest to the view's size.
+    RastekIO->IOParams->Width = RastekView->Width();
+    RastekIO->IOParams->Height = RastekView->Height();
+    RastekIO->IOParams->JPEG_Scale = ioJPEG_AUTOCALC;
+    RastekIO->AutoAdjustDPI = AutoAdjustDPI;
+    RastekIO->FilteredAdjustDPI = FilteredAdjustDPI;
+    RastekIO->LoadFromFile(Path);
+    // A failed or truncated load has no image to tell about.
+    if (RastekIO->Aborting || RastekView->GetIsEmpty()) return false;
+    PreviewFrameCount = 1;
+  } else {
+    PlayButton->SetEnabled(true);
+    ZoomCombo->SetEnabled(false);
+    RastekMView->SetVisible(true);
+    RastekView->SetVisible(false);
+    ShowProgressIn(RastekMView);
+    // The frames of an AVI file are counted by opening its video stream; the parameters
+    // shown are those of the first frame.
+    if (frames == 0) {
+      frames = RastekIO->OpenAVIFile(Path);
+      if (frames > 0) RastekIO->LoadFromAVI(0);
+      RastekIO->CloseAVIFile();
+    } else {
+      RastekIO->ParamsFromFile(Path);
+      if (RastekIO->IOParams->FileType == 0) return false;
+    }
+    if (frames <= 0) return false;
+    PreviewFrameCount = frames;
+  }
+  ShowIOParams(RastekIO->IOParams.get());
+  SetZoom();
+  PreviewButton->SetEnabled(true);
+  ZoomCombo->SetEnabled(true);
+  return true;
+}
+
+void TOpenRastekDialog::ClearPreview() {
+  ShowIOParams(nullptr);
+  PreviewButton->SetEnabled(false);
+  ZoomCombo->SetEnabled(false);
+  PlayButton->SetEnabled(false);
+  RastekView->Blank();
+  RastekMView->Clear();
+}
+
+void TOpenRastekDialog::ShowIOParams(const TIOParamsVals* Params) {
+  const TPreviewInfoTexts texts =
+      Params ? RKPreviewInfoTexts(*Params, PreviewFrameCount, PreviewFileSize, MsgLanguage) : TPreviewInfoTexts{};
+  PicLabel1->SetCaption(texts.PicLabel1);
+  PicLabel2->SetCaption(texts.PicLabel2);
+  PicLabel3->SetCaption(texts.PicLabel3);
+  InfoLabel1->SetCaption(texts.InfoLabel1);
+  InfoLabel2->SetCaption(texts.InfoLabel2);
+}
+
+void TOpenRastekDialog::SetZoom() {
+  if (!ZoomCombo || !RastekView) return;
+  const int item = ZoomCombo->ItemIndex();
+  if (item < 0 || item >= static_cast<int>(kZoomPercents.size())) return;
+  const int percent = kZoomPercents[static_cast<std::size_t>(item)];
+  if (percent != 0) {
+    RastekView->SetZoom(percent);
+  } else {
+    RastekView->Fit();
+  }
+}
+
+void TOpenRastekDialog::PlayClick(TObject*) {
+  RastekMView->Playing = PlayButton->Down();
+  PreviewButton->SetEnabled(!PlayButton->Down());
+  ZoomCombo->SetEnabled(!PlayButton->Down());
+}
+
+void TOpenRastekDialog::RastekIOProgress(TObject*, std::int32_t Percent) { ProgressBar->SetPosition(Percent); }
+
+void TOpenRastekDialog::DoCheckPreview(TObject*) {
+  if (PreviewCheck->Checked()) {
+    DoSelectionChange();
+    return;
+  }
+  ShowIOParams(nullptr);
+  RastekView->SetBackGround(clWhite);
+  RastekView->Blank();
+  RastekView->SetZoom(100);
+  RastekMView->SetBackGround(clWhite);
+  RastekMView->Clear();
+  PreviewButton->SetEnabled(false);
+  ZoomCombo->SetEnabled(false);
+}
+
+void TOpenRastekDialog::PreviewKeyPress(TObject* Sender, char& Key) {
+  if (Key == 27) static_cast<TForm*>(Sender)->Close();
+}
+
+void TOpenRastekDialog::PreviewClick(TObject*) {
+  const bool single = RastekView->Visible();
+  TBitmap* frame = single ? nullptr : RastekMView->Visible() ? RastekMView->GetFBitmap() : nullptr;
+  // Nothing shown, nothing to enlarge.
+  if (single ? RastekView->GetIsEmpty() : !frame || frame->Width() == 0) return;
+
+  auto form = std::make_unique<TForm>(this);
+  form->Name = "PreviewForm";
+  form->SetCaption(": " + GetFileName());
+  form->SetBorderStyle(bsSizeable);
+  form->KeyPreview = true;
+  TForm* shown = form.get();
+  form->OnKeyPress = [this, shown](TObject*, char& Key) { PreviewKeyPress(shown, Key); };
+  auto* view = new TRastekView(form.get());
+  view->Name = "RastekView";
+  view->SetParent(form.get());
+  view->SetAlign(alClient);
+  view->SetMouseInteract(miZoom | miScroll);
+  if (single) {
+    view->Assign(RastekView);
+  } else {
+    view->Assign(frame);
+  }
+  view->SetBackGround(clWhite);
+  view->SetBackgroundStyle(rkbsSolid);
+  view->SetCenter(true);
+  view->SetScrollBars(ssBoth);
+
+  const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+  const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+  const int width = PreviewSide(view->GetRKBitmap() ? view->GetRKBitmap()->Width : 0, screenWidth);
+  const int height = PreviewSide(view->GetRKBitmap() ? view->GetRKBitmap()->Height : 0, screenHeight);
+  form->SetClientSize(width, height);
+  form->SetBounds((screenWidth - width) / 2, (screenHeight - height) / 2, width, height);
+  form->ShowModal();
+}
