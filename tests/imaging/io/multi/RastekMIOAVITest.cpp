@@ -143,6 +143,23 @@ TEST_F(MultiAVI, FramesOfAnotherSizeRepeatTheLastOneOfTheFirstSize) {
   }
 }
 
+TEST_F(MultiAVI, PicturesNotLoadedYetAreComparedOnceLoaded) {
+  AddPatternImages({{30, 20}, {30, 20}});
+  view->Clear();
+  for (const char* name : {"in0.ppm", "in1.ppm"}) view->SetImageFileName(view->AppendImage(), dir / name);
+  TRKBitmap first;
+  view->CopyToRKBitmap(0, &first);
+  ASSERT_TRUE(view->HasPicture(0));
+  ASSERT_FALSE(view->HasPicture(1)) << "image 1 would report 0 x 0";
+  mio->SaveToFileAVI(dir / "named.avi");
+  EXPECT_FALSE(mio->Aborting);
+  for (int i = 0; i < 2; ++i) {
+    TRKBitmap expected;
+    RasterFrom(ReadNetpbm(dir / ("in" + std::to_string(i) + ".ppm")), expected);
+    EXPECT_TRUE(SamePixels(expected, Decoded("named.avi", i))) << i;
+  }
+}
+
 TEST_F(MultiAVI, MotionJpegFramesDecodeCloseToThePictures) {
   AddPatternImages({{64, 48}, {64, 48}});
   mio->OnAviSaveOptions = [](TObject*, TAviSaveOptions& Options, bool&) {
