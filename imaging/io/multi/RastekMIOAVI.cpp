@@ -30,18 +30,6 @@ std::int32_t FramesToReserve(const TRKBitmap& Frame, std::int32_t Remaining) {
                                                           kMaxReservedBytes / frameBytes));
 }
 
-// The packed rows of a 24-bit frame, bottom row first.
-std::vector<std::uint8_t> UncompressedFrame(TRKBitmap& Frame) {
-  const auto rowBytes = static_cast<std::size_t>(TAviWriter::RowBytes(Frame.Width));
-  const auto pixelBytes = static_cast<std::size_t>(Frame.Width) * 3;
-  std::vector<std::uint8_t> data(rowBytes * static_cast<std::size_t>(Frame.Height));
-  for (std::int32_t row = 0; row < Frame.Height; ++row) {
-    const std::uint8_t* line = Frame.GetScanLine(Frame.Height - 1 - row);
-    std::copy_n(line, pixelBytes, data.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<std::size_t>(row)));
-  }
-  return data;
-}
-
 // One JPEG image; empty when the encoder fails.
 std::vector<std::uint8_t> MotionJpegFrame(TRKBitmap& Frame, std::int32_t Quality) {
   TMemoryStream stream;
@@ -154,7 +142,7 @@ void TRastekMIO::SaveToFileAVI(const AnsiString& FileName) {
     if (picture.Width == width && picture.Height == height) frame.Assign(&picture);
     if (frame.PixelFormat != rk24RGB) frame.SetPixelFormat(rk24RGB);
     const std::vector<std::uint8_t> data =
-        format.MotionJpeg ? MotionJpegFrame(frame, options.JpegQuality) : UncompressedFrame(frame);
+        format.MotionJpeg ? MotionJpegFrame(frame, options.JpegQuality) : AviUncompressedFrame(frame);
     if (data.empty() || !writer.AddFrame(data)) Aborting = true;
     Progress(i, count);
   }

@@ -174,3 +174,14 @@ bool TAviWriter::Finish() {
   stream_ = nullptr;
   return patched;
 }
+
+std::vector<std::uint8_t> AviUncompressedFrame(TRKBitmap& Frame) {
+  const auto rowBytes = static_cast<std::size_t>(TAviWriter::RowBytes(Frame.Width));
+  const auto pixelBytes = static_cast<std::size_t>(Frame.Width) * 3;
+  std::vector<std::uint8_t> data(rowBytes * static_cast<std::size_t>(std::max(Frame.Height, 0)));
+  for (std::int32_t row = 0; row < Frame.Height; ++row) {
+    const std::uint8_t* line = Frame.GetScanLine(Frame.Height - 1 - row);
+    std::copy_n(line, pixelBytes, data.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<std::size_t>(row)));
+  }
+  return data;
+}

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "imaging/model/raster/RKBitmap.h"
 #include "platform/rtl/Streams.h"
 
 struct TAviWriteFormat {
@@ -47,3 +48,6 @@ class TAviWriter {
   std::uint32_t largest_ = 0;
   std::vector<TIndexEntry> index_;
 };
+
+// The packed rows of an rk24RGB raster as an uncompressed frame, bottom row first.
+std::vector<std::uint8_t> AviUncompressedFrame(TRKBitmap& Frame);
