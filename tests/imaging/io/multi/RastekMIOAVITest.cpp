@@ -209,12 +209,21 @@ TEST_F(MultiAVI, DamagedFilesLoadTheFramesTheyHold) {
   const std::string file = ReadFile(dir / "a.avi");
   // The headers claim a huge length: the chunks present count.
   std::string longer = file;
-  const auto strh = longer.find("strh");
+  const auto strh = file.find("strh");
   for (int i = 0; i < 4; ++i) longer[strh + 8 + 32 + i] = '\x7f';
   WriteFile(dir / "long.avi", longer);
   mio->LoadFromFileAVI(dir / "long.avi");
   EXPECT_FALSE(mio->Aborting);
   EXPECT_EQ(view->GetImageCount(), 4);
+  // A rate of 0 gives frames without a delay.
+  view->Clear();
+  std::string still = file;
+  for (int i = 0; i < 4; ++i) still[strh + 8 + 24 + i] = '\0';
+  WriteFile(dir / "still.avi", still);
+  mio->LoadFromFileAVI(dir / "still.avi");
+  EXPECT_FALSE(mio->Aborting);
+  ASSERT_EQ(view->GetImageCount(), 4);
+  EXPECT_EQ(view->GetImageDelayTime(0), 0);
   // Cut inside the third frame: the two before it stay.
   view->Clear();
   const auto movie = file.find("movi");
