@@ -1,5 +1,6 @@
 // The AVI reader and the frame decoder: any input either opens or not, and every frame it
-// lists either decodes into a raster of a size it reports or leaves the raster alone.
+// lists either decodes into a raster of a size it reports or leaves the raster alone. A
+// decoded frame written by the AVI writer reads back as one frame of the same size.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -7,6 +8,29 @@
 #include "ImageFuzzSupport.h"
 #include "imaging/io/formats/avi/AviFrame.h"
 #include "imaging/io/formats/avi/AviRead.h"
+#include "imaging/io/formats/avi/AviWrite.h"
+
+namespace {
+
+void WriteAndReadBack(TRKBitmap& Raster) {
+  Raster.SetPixelFormat(rk24RGB);
+  TMemoryStream stream;
+  TAviWriter writer;
+  TAviWriteFormat format;
+  format.Width = Raster.Width;
+  format.Height = Raster.Height;
+  FuzzCheck(writer.Begin(stream, format) && writer.AddFrame(AviUncompressedFrame(Raster)) && writer.Finish(),
+            "a decoded frame could not be written");
+  TAviReader reader;
+  FuzzCheck(reader.Open(stream) && reader.ChunkCount() == 1, "a written frame does not read back");
+  std::vector<std::uint8_t> data;
+  TRKBitmap back;
+  FuzzCheck(reader.ReadFrame(0, data) && DecodeAviFrame(reader.Video(), data, back) == 24 &&
+                back.Width == Raster.Width && back.Height == Raster.Height,
+            "a written frame decodes to another size");
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > (1u << 20)) return 0;
@@ -14,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TAviReader reader;
   if (!reader.Open(stream)) return 0;
   FuzzCheck(reader.Video().Format.size() >= 40, "a video stream without a bitmap header");
+  FuzzCheck(AviFrameDelay(reader.Video()) >= 0, "a negative frame delay");
   const std::int32_t frames = std::min(reader.ChunkCount(), 4);
   for (std::int32_t i = -1; i <= frames; ++i) {
     std::vector<std::uint8_t> frame;
@@ -21,7 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzCheck(i >= 0 && i < reader.ChunkCount(), "a frame out of range was read");
     TRKBitmap raster;
     const std::int32_t bits = DecodeAviFrame(reader.Video(), frame, raster);
-    if (bits != 0) FuzzCheck(raster.Width > 0 && raster.Height > 0, "a decoded frame without pixels");
+    if (bits == 0) continue;
+    FuzzCheck(raster.Width > 0 && raster.Height > 0, "a decoded frame without pixels");
+    if (static_cast<std::int64_t>(raster.Width) * raster.Height <= (1 << 16)) WriteAndReadBack(raster);
   }
   return 0;
 }

@@ -31,3 +31,9 @@ std::int32_t StrToInt(const std::string& text);
 // Shortest decimal form with at most 15 significant digits, '.' as separator
 // (the decimal separator of the C locale, which is the system's on this platform).
 std::string FloatToStr(double value);
+
+// An object that is not of the class an operation needs.
+class EInvalidCast : public Exception {
+ public:
+  EInvalidCast() : Exception("Invalid class typecast") {}
+};

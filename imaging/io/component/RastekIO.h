@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 
+#include "imaging/io/component/FinishWorkGuard.h"
 #include "imaging/io/component/IOWorkerThreads.h"
 #include "imaging/io/formats/avi/AviRead.h"
 #include "imaging/io/print/PrintDialogKinds.h"
@@ -75,7 +76,7 @@ class TRastekIO : public TRKAttachingComponent, public TIOParamsOwner {
   virtual void DoFinishWork();
   // Makes the resolution square by resizing the image along its shorter side. Nothing
   // happens for equal resolutions, for one that is not a number in 1 .. 2^31 - 1, and when
-  // a new side would fall below 1 pixel or the image would outgrow 2 GiB.
+  // a new side would fall below 1 pixel, grow beyond 16 times, or the image outgrow 2 GiB.
   void AdjustDPI();
   // OnDoPreviews may take it over (true). The parameters preview dialog is not part of the
   // library yet: otherwise this answers as a cancelled dialog does, false.
@@ -339,16 +340,9 @@ class TRastekIO : public TRKAttachingComponent, public TIOParamsOwner {
   //
   // The finish-work step on every exit of a scope. An exception from an event handler
   // during unwinding is dropped, the first one reaches the caller.
-  class TFinishWorkScope {
+  class TFinishWorkScope : public TFinishWorkGuard {
    public:
-    explicit TFinishWorkScope(TRastekIO& IO);
-    ~TFinishWorkScope() noexcept(false);
-    TFinishWorkScope(const TFinishWorkScope&) = delete;
-    TFinishWorkScope& operator=(const TFinishWorkScope&) = delete;
-
-   private:
-    TRastekIO& io_;
-    int unwindingAtStart_;
+    explicit TFinishWorkScope(TRastekIO& IO) : TFinishWorkGuard([&IO] { IO.DoFinishWork(); }) {}
   };
   // The progress record of one filter call: OnProgress, the component as sender, and an
   // Aborting flag of the call's own. Filters write that flag plainly on the thread that

@@ -1,5 +1,4 @@
-// Square resolution: the image is resized along one side so that both resolutions equal
-// the one of the side that is kept.
+#include "imaging/io/component/SquareDpi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +12,8 @@ namespace {
 
 // Rasters address their rows and their whole block with 32-bit lengths.
 constexpr long double kMaxRasterBytes = 2147483647.0L;
+// The most a side grows by.
+constexpr std::int64_t kMaxStretch = 16;
 
 bool FitsRaster(std::int64_t Width, std::int64_t Height, std::int32_t BitCount) {
   if (Width < 1 || Height < 1) return false;
@@ -29,45 +30,50 @@ std::int64_t ScaledSide(std::int32_t Side, std::int32_t From, std::int32_t To) {
 
 }  // namespace
 
-void TRastekIO::AdjustDPI() {
-  TIOParamsVals& params = *IOParams;
-  if (params.DpiX == params.DpiY || params.DpiX <= 0 || params.DpiY <= 0) return;
-  TRKBitmap* raster = PreparedRaster();
-  if (!raster) return;
-  std::int64_t width = params.Width;
-  std::int64_t height = params.Height;
-  const bool shortHeight = params.Height < params.Width;
+bool MakeDpiSquare(TRKBitmap& Raster, TIOParamsVals& Params, bool Filtered) {
+  if (Params.DpiX == Params.DpiY || Params.DpiX <= 0 || Params.DpiY <= 0) return false;
+  if (Raster.Width <= 0 || Raster.Height <= 0) return false;
+  std::int64_t width = Raster.Width;
+  std::int64_t height = Raster.Height;
+  const bool shortHeight = height < width;
   if (shortHeight) {
-    height = ScaledSide(params.Height, params.DpiY, params.DpiX);
+    height = ScaledSide(Raster.Height, Params.DpiY, Params.DpiX);
   } else {
-    width = ScaledSide(params.Width, params.DpiX, params.DpiY);
+    width = ScaledSide(Raster.Width, Params.DpiX, Params.DpiY);
   }
-  const TRKPixelFormat format = FilteredAdjustDPI ? rk24RGB : raster->PixelFormat;
-  // A resolution pair such as 1000000 x 1 would ask for gigabytes, or leave no pixels.
-  if (!FitsRaster(width, height, std::max(RKBitCountOf(format), 1))) return;
+  const TRKPixelFormat format = Filtered ? rk24RGB : Raster.PixelFormat;
+  // A resolution pair such as 1000000 x 1 would ask for gigabytes, or leave no pixels; no
+  // real pixel is more than kMaxStretch times as long as it is wide.
+  if (!FitsRaster(width, height, std::max(RKBitCountOf(format), 1))) return false;
+  if (width * height / kMaxStretch > static_cast<std::int64_t>(Raster.Width) * Raster.Height) return false;
   if (shortHeight) {
-    params.DpiY = params.DpiX;
-    params.Height = static_cast<std::int32_t>(height);
+    Params.DpiY = Params.DpiX;
   } else {
-    params.DpiX = params.DpiY;
-    params.Width = static_cast<std::int32_t>(width);
+    Params.DpiX = Params.DpiY;
   }
+  Params.Width = static_cast<std::int32_t>(width);
+  Params.Height = static_cast<std::int32_t>(height);
 
   std::unique_ptr<TRKBitmap> alpha;
-  if (raster->GetHasAlphaChannel()) {
+  if (Raster.GetHasAlphaChannel()) {
     alpha = std::make_unique<TRKBitmap>();
-    alpha->Assign(raster->GetAlphaChannel());
+    alpha->Assign(Raster.GetAlphaChannel());
   }
   TRKBitmap scratch;
-  scratch.Allocate(params.Width, params.Height, format);
-  if (FilteredAdjustDPI) {
-    raster->SetPixelFormat(rk24RGB);
-    _ResampleEx(raster, &scratch, rfFastLinear, nullptr, nullptr);
+  scratch.Allocate(Params.Width, Params.Height, format);
+  if (Filtered) {
+    Raster.SetPixelFormat(rk24RGB);
+    _ResampleEx(&Raster, &scratch, rfFastLinear, nullptr, nullptr);
   } else {
-    _RKBmpStretchEx(raster, &scratch);
+    _RKBmpStretchEx(&Raster, &scratch);
     // The stretch copies pixels only; palette indexes mean nothing without their colours.
-    for (std::int32_t i = 0; i < raster->GetPaletteLength(); ++i) scratch.SetPalette(i, raster->GetPalette(i));
+    for (std::int32_t i = 0; i < Raster.GetPaletteLength(); ++i) scratch.SetPalette(i, Raster.GetPalette(i));
   }
-  raster->Assign(&scratch);
-  if (alpha) _RKBmpStretchEx(alpha.get(), raster->GetAlphaChannel());
+  Raster.Assign(&scratch);
+  if (alpha) _RKBmpStretchEx(alpha.get(), Raster.GetAlphaChannel());
+  return true;
+}
+
+void TRastekIO::AdjustDPI() {
+  if (TRKBitmap* raster = PreparedRaster()) MakeDpiSquare(*raster, *IOParams, FilteredAdjustDPI);
 }

@@ -6,20 +6,6 @@
 #include "imaging/views/base/RKView.h"
 #include "platform/rtl/FileStream.h"
 
-TRastekIO::TFinishWorkScope::TFinishWorkScope(TRastekIO& IO)
-    : io_(IO), unwindingAtStart_(std::uncaught_exceptions()) {}
-
-TRastekIO::TFinishWorkScope::~TFinishWorkScope() noexcept(false) {
-  if (std::uncaught_exceptions() == unwindingAtStart_) {
-    io_.DoFinishWork();
-    return;
-  }
-  try {
-    io_.DoFinishWork();
-  } catch (...) {
-  }
-}
-
 TRastekIO::TFilterProgress::TFilterProgress(TRastekIO& IO) : io_(IO) {
   Rec.Sender = &IO;
   Rec.Aborting = &filterAborting_;

@@ -162,8 +162,10 @@ void TRastekMView::Loading::Finish(Loader& L) {
     Lock lock(gThreadCS);
     const PRKImageInfo info = L.Tag == kLoading ? view_.FindUid(L.Uid) : nullptr;
     // A picture that arrived meanwhile, by a synchronous load or an earlier loader, stays.
-    if (info != nullptr && info->Image == nullptr && !info->LoadFailed && view_.IsVisibleRecord(*info)) {
-      view_.TakeParams(info, *L.IO->IOParams);
+    // While a list change is being announced the parameter records are out of step; the
+    // picture is then left for a later request, as for an image that went out of sight.
+    if (info != nullptr && info->Image == nullptr && !info->LoadFailed && view_.IsVisibleRecord(*info) &&
+        view_.TakeParams(info, *L.IO->IOParams)) {
       if (failed) {
         info->LoadFailed = true;
       } else {

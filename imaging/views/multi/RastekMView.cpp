@@ -4,6 +4,7 @@
 
 #include "imaging/io/component/RastekIO.h"
 #include "imaging/io/metadata/IOParamsVals.h"
+#include "imaging/io/multi/RastekMIO.h"
 #include "imaging/model/raster/DrawDibWrappers.h"
 #include "imaging/model/raster/RKBitmap.h"
 #include "imaging/model/support/ThreadLock.h"
@@ -27,13 +28,12 @@ TRKImageInfo::TRKImageInfo(TRastekMView* View, std::uint64_t Uid)
       Background(View->Background),
       TopText(View, rkmtpTop),
       BottomText(View, rkmtpBottom),
-      InfoText(View, rkmtpInfo),
-      Params(std::make_unique<TIOParamsVals>(nullptr)) {}
+      InfoText(View, rkmtpInfo) {}
 
 TRKImageInfo::~TRKImageInfo() = default;
 
 TRastekMView::TRastekMView(TComponent* Owner)
-    : TRKView(Owner),
+    : TRKMultiView(Owner),
       store_(std::make_unique<TRKVirtualDIBList>()),
       displayStore_(std::make_unique<TRKVirtualDIBList>()),
       drawDib_(RKDrawDibOpen()),
@@ -55,6 +55,10 @@ TRastekMView::TRastekMView(TComponent* Owner)
   PublishVisibleArea();
   PublishThumbSettings();
   loading_ = std::make_unique<Loading>(*this);
+  // Made at once rather than on first use: the loaders' workers write its records, and it
+  // must have followed every image from the first.
+  ownMIO_ = new TRastekMIO(this);
+  ownMIO_->SetAttachedMView(this);
 }
 
 TRastekMView::~TRastekMView() {
@@ -93,18 +97,29 @@ PRKImageInfo TRastekMView::FindUid(std::uint64_t Uid) const {
   return found != byUid_.end() ? found->second : nullptr;
 }
 
-void TRastekMView::TakeParams(PRKImageInfo Info, const TIOParamsVals& Params) {
-  Info->Params->Assign(Params);
+bool TRastekMView::TakeParams(PRKImageInfo Info, const TIOParamsVals& Params) {
+  if (listChanging_ > 0 || ownMIO_->GetParamsCount() != GetImageCount()) return false;
   const std::int32_t position = IndexOf(Info);
-  Info->Params->TIFF_ImageIndex = position;
-  Info->Params->GIF_ImageIndex = position;
+  TIOParamsVals* record = ownMIO_->GetParams(position);
+  if (record == nullptr) return false;
+  record->Assign(Params);
+  record->TIFF_ImageIndex = position;
+  record->GIF_ImageIndex = position;
+  return true;
 }
 
-void TRastekMView::RenumberParams(std::int32_t From) {
-  for (std::int32_t i = std::max(From, 0); i < GetImageCount(); ++i) {
-    images_[i]->Params->TIFF_ImageIndex = i;
-    images_[i]->Params->GIF_ImageIndex = i;
-  }
+void TRastekMView::AnnounceListChange(std::int32_t Op, std::int32_t Index, std::int32_t Target) {
+  struct Done {
+    TRastekMView& view;
+    ~Done() {
+      Lock lock(gThreadCS);
+      --view.listChanging_;
+    }
+  } done{*this};
+  LastOp = Op;
+  LastOpIdx = Index;
+  LastOpTarget = Target;
+  CallBitmapChangeEvents();
 }
 
 // ---- The list ----
@@ -122,15 +137,13 @@ void TRastekMView::InsertRecord(std::int32_t Index, bool Select) {
     position = std::min(Index, GetImageCount());
     byUid_.emplace(info->Uid, info.get());
     images_.insert(images_.begin() + position, std::move(info));
-    RenumberParams(position);
+    ++listChanging_;
   }
   if (selectedImage_ >= position) ++selectedImage_;
   for (std::int32_t& index : multiSelection_)
     if (index >= position) ++index;
   if (Select) SetSelectedItemNU(position);
-  LastOp = 1;
-  LastOpIdx = position;
-  CallBitmapChangeEvents();
+  AnnounceListChange(rkmoInsert, position, position);
   Update();
 }
 
@@ -154,7 +167,7 @@ bool TRastekMView::DeleteImageNU(std::int32_t Index) {
     DropPicture(images_[Index].get());
     byUid_.erase(images_[Index]->Uid);
     images_.erase(images_.begin() + Index);
-    RenumberParams(Index);
+    ++listChanging_;
   }
   std::erase(multiSelection_, Index);
   for (std::int32_t& index : multiSelection_)
@@ -164,9 +177,7 @@ bool TRastekMView::DeleteImageNU(std::int32_t Index) {
     SetSelectedItemNU(Index < selected ? selected - 1 : selected);
   else
     SetSelectedItemNU(count - 1);
-  LastOp = 2;
-  LastOpIdx = Index;
-  CallBitmapChangeEvents();
+  AnnounceListChange(rkmoDelete, Index, Index);
   return true;
 }
 
@@ -185,12 +196,13 @@ void TRastekMView::MoveImage(std::int32_t Index, std::int32_t NewIndex) {
   const std::int32_t target = std::min(NewIndex, count - 1);
   {
     Lock lock(gThreadCS);
-    // The record carries its parameter record along.
     auto info = std::move(images_[Index]);
     images_.erase(images_.begin() + Index);
     images_.insert(images_.begin() + target, std::move(info));
-    RenumberParams(std::min(Index, target));
+    ++listChanging_;
   }
+  // Announced so that the parameter records of attached I/O components move along.
+  AnnounceListChange(rkmoMove, Index, target);
   // The multi-selection keeps naming the same images.
   for (std::int32_t& index : multiSelection_) {
     if (index == Index)
@@ -454,7 +466,7 @@ TRKMText* TRastekMView::GetImageInfoText(std::int32_t Index) const {
   return Record(Index) ? &Record(Index)->InfoText : nullptr;
 }
 TIOParamsVals* TRastekMView::GetImageParams(std::int32_t Index) const {
-  return Record(Index) ? Record(Index)->Params.get() : nullptr;
+  return Record(Index) ? ownMIO_->GetParams(Index) : nullptr;
 }
 
 void TRastekMView::ClearImageCache(std::int32_t Index) {

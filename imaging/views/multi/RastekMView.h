@@ -23,9 +23,10 @@
 #include "imaging/model/raster/VirtualDIBList.h"
 #include "imaging/model/support/ProgressRec.h"
 #include "imaging/processing/geometry/ResampleFilters.h"
-#include "imaging/views/base/RKView.h"
 #include "imaging/model/support/ViewParams.h"
 #include "imaging/processing/transitions/TransitionRenderers.h"
+#include "imaging/views/base/RKMultiView.h"
+#include "imaging/views/base/RKView.h"
 #include "imaging/views/multi/ThumbnailFit.h"
 #include "platform/gfx/Font.h"
 #include "platform/rtl/Streams.h"
@@ -34,6 +35,7 @@
 
 class TIOParamsVals;
 class TRastekIO;
+class TRastekMIO;
 class TRastekMView;
 class TRKTransitionEffects;
 class TTimer;
@@ -97,35 +99,33 @@ struct TRKImageInfo {
   std::int32_t ID = -1;
   std::int32_t DelayTime = 0;
   TRKMText TopText, BottomText, InfoText;
-  // What the last load of the picture learnt of its file; page and frame indexes are the
-  // image's position.
-  std::unique_ptr<TIOParamsVals> Params;
   // A background load found the file unreadable; the interface thread turns this into the
   // wrong-image picture the next time the picture is needed.
   bool LoadFailed = false;
 };
 using PRKImageInfo = TRKImageInfo*;
 
-class TRastekMView : public TRKView {
+class TRastekMView : public TRKMultiView {
  public:
   explicit TRastekMView(TComponent* Owner);
   ~TRastekMView() override;
 
   // ---- The list. Interface thread only. ----
   void InsertImage(std::int32_t Index);
-  void InsertImageEx(std::int32_t Index);
+  void InsertImageEx(std::int32_t Index) override;
   std::int32_t AppendImage();
-  bool DeleteImage(std::int32_t Index);
+  bool DeleteImage(std::int32_t Index) override;
   bool DeleteImageNU(std::int32_t Index);
   void MoveImage(std::int32_t Index, std::int32_t NewIndex);
   void Clear();
-  std::int32_t GetImageCount() const { return static_cast<std::int32_t>(images_.size()); }
-  // 0 none, 1 insert, 2 delete: what the observer being called was called for.
-  std::int32_t GetLastOp() const { return LastOp; }
-  std::int32_t GetLastOpIdx() const { return LastOpIdx; }
+  std::int32_t GetImageCount() const override { return static_cast<std::int32_t>(images_.size()); }
+  // 0 none, 1 insert, 2 delete, 3 move: what the observer being called was called for.
+  std::int32_t GetLastOp() const override { return LastOp; }
+  std::int32_t GetLastOpIdx() const override { return LastOpIdx; }
+  std::int32_t GetLastOpTarget() const override { return LastOpTarget; }
 
   // ---- Pictures. ----
-  void SetRKBitmapEx(std::int32_t Index, TRKBaseBitmap* Bitmap);
+  void SetRKBitmapEx(std::int32_t Index, TRKBaseBitmap* Bitmap) override;
   void SetRKBitmap(std::int32_t Index, TRKBaseBitmap* Bitmap);
   void SetImageEx(std::int32_t Index, TBitmap* Bitmap);
   void SetImage(std::int32_t Index, TBitmap* Bitmap);
@@ -135,9 +135,9 @@ class TRastekMView : public TRKView {
   bool SetImageFromStream(std::int32_t Index, TStream& Stream);
   TBitmap* GetBitmap(std::int32_t Index);
   void ReleaseBitmap(std::int32_t Index);
-  void CopyToRKBitmap(std::int32_t Index, TRKBitmap* Bitmap);
-  void PrepareSpaceFor(std::int32_t Width, std::int32_t Height, std::int32_t BitCount, std::int32_t Count);
-  bool HasPicture(std::int32_t Index) const;
+  void CopyToRKBitmap(std::int32_t Index, TRKBitmap* Bitmap) override;
+  void PrepareSpaceFor(std::int32_t Width, std::int32_t Height, std::int32_t BitCount, std::int32_t Count) override;
+  bool HasPicture(std::int32_t Index) const override;
 
   // ---- Per-image attributes. Getters answer 0, -1, nil or "" out of range. ----
   std::int32_t GetImageWidth(std::int32_t Index);
@@ -155,16 +155,19 @@ class TRastekMView : public TRKView {
   AnsiString GetImageFileName(std::int32_t Index) const;
   void SetImageID(std::int32_t Index, std::int32_t Value);
   std::int32_t GetImageID(std::int32_t Index) const;
-  void SetImageBackground(std::int32_t Index, TColor Color);
+  void SetImageBackground(std::int32_t Index, TColor Color) override;
   TColor GetImageBackground(std::int32_t Index) const;
-  void SetImageDelayTime(std::int32_t Index, std::int32_t Value);
-  std::int32_t GetImageDelayTime(std::int32_t Index) const;
+  void SetImageDelayTime(std::int32_t Index, std::int32_t Value) override;
+  std::int32_t GetImageDelayTime(std::int32_t Index) const override;
   TRKMText* GetImageTopText(std::int32_t Index) const;
   TRKMText* GetImageBottomText(std::int32_t Index) const;
   TRKMText* GetImageInfoText(std::int32_t Index) const;
-  // The parameter record of the image's last load; nil out of range. A loader writes it
-  // when the picture arrives: read it while no load of the image runs.
+  // The parameter record of the image in the own multi-image I/O component; nil out of
+  // range. A loader writes it when the picture arrives: read it while no load of the image
+  // runs.
   TIOParamsVals* GetImageParams(std::int32_t Index) const;
+  // The own multi-image I/O component, attached to the view; it lives as long as the view.
+  TRastekMIO* GetRastekMIO() const { return ownMIO_; }
 
   void ClearImageCache(std::int32_t Index);
   void ClearCache();
@@ -261,6 +264,7 @@ class TRastekMView : public TRKView {
   TFont Font;
   std::int32_t LastOp = 0;
   std::int32_t LastOpIdx = 0;
+  std::int32_t LastOpTarget = 0;
 
   TViewChangeEvent OnViewChange;
   TRKMProgressEvent OnDrawProgress;
@@ -272,10 +276,10 @@ class TRastekMView : public TRKView {
 
   // ---- Selection, hit tests, keyboard, mouse and scrolling (RastekMViewSelect.cpp,
   // RastekMViewInput.cpp). ----
-  std::int32_t SelectedImage() const { return selectedImage_; }
+  std::int32_t SelectedImage() const override { return selectedImage_; }
   // Ignored while playing. Unless a batch runs, repaints and fires OnImageSelect, also
   // when Index is out of range and nothing changed.
-  void SetSelectedItem(std::int32_t Index);
+  void SetSelectedItem(std::int32_t Index) override;
   // The selection core, without repainting; ignored while playing and out of range.
   void SetSelectedItemNU(std::int32_t Index);
   void Deselect();
@@ -377,10 +381,13 @@ class TRastekMView : public TRKView {
                     std::int32_t OriginalHeight);
   // The handed-out bitmap of the selected image goes back with its content copied in.
   void GiveBackBitmap();
-  // Copies a load's parameters into the image's record, whose page and frame indexes stay
-  // the image's position.
-  void TakeParams(PRKImageInfo Info, const TIOParamsVals& Params);
-  void RenumberParams(std::int32_t From);
+  // Copies a load's parameters into the image's record in the own multi-image I/O
+  // component, whose page and frame indexes stay the image's position; gThreadCS held.
+  // False while a list change is being announced and the records may not be in step with
+  // the images yet.
+  bool TakeParams(PRKImageInfo Info, const TIOParamsVals& Params);
+  // Announces a list change to the observers; the records are out of step meanwhile.
+  void AnnounceListChange(std::int32_t Op, std::int32_t Index, std::int32_t Target);
   void NewStores();
   // Loads one picture on the interface thread through the own I/O component and stores it.
   bool LoadNow(std::int32_t Index, TStream* Stream, const AnsiString& FileName);
@@ -411,6 +418,9 @@ class TRastekMView : public TRKView {
   std::unique_ptr<TRKVirtualDIBList> displayStore_;
   HDRAWDIB drawDib_;
   TRastekIO* ownIO_;
+  TRastekMIO* ownMIO_ = nullptr;
+  // List changes being announced (guarded by gThreadCS).
+  std::int32_t listChanging_ = 0;
   std::int32_t selectedImage_ = -1;
   std::vector<std::int32_t> multiSelection_;
   TBitmap* handedOut_ = nullptr;

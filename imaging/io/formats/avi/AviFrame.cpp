@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <limits>
 
 #include "imaging/io/codecs/jpeg/JpegFilter.h"
 #include "imaging/io/metadata/IOParamsVals.h"
@@ -69,4 +70,29 @@ std::int32_t DecodeAviFrame(const TAviVideoStream& Video, const std::vector<std:
   if (bits == 0) return 0;
   Raster.AssignImage(&frame);
   return bits;
+}
+
+std::int32_t AviFrameDelay(const TAviVideoStream& Video) {
+  if (Video.Rate == 0 || Video.Scale == 0) return 0;
+  const double delay = 1000.0 / (static_cast<double>(Video.Rate) / static_cast<double>(Video.Scale));
+  return static_cast<std::int32_t>(std::min(delay, static_cast<double>(std::numeric_limits<std::int32_t>::max())));
+}
+
+void SetAviFrameSamples(std::int32_t BitCount, TIOParamsVals& Params) {
+  switch (BitCount) {
+    case 1: case 4: case 8:
+      Params.BitsPerSample = BitCount;
+      Params.SamplesPerPixel = 1;
+      break;
+    case 15:
+      Params.BitsPerSample = 5;
+      Params.SamplesPerPixel = 3;
+      break;
+    case 16: case 24: case 32:
+      Params.BitsPerSample = 8;
+      Params.SamplesPerPixel = 3;
+      break;
+    default:
+      break;
+  }
 }

@@ -7,8 +7,14 @@
 #include <vector>
 
 #include "imaging/io/formats/avi/AviRead.h"
+#include "imaging/io/metadata/IOParamsVals.h"
 #include "imaging/model/raster/RKBitmap.h"
 
 // The frame's bit count (24 for MJPEG), with the raster rk1g or rk24RGB; 0, with the
 // raster untouched, for a frame this cannot decode.
 std::int32_t DecodeAviFrame(const TAviVideoStream& Video, const std::vector<std::uint8_t>& Data, TRKBitmap& Raster);
+
+// Milliseconds per frame; 0 for a stream whose rate or scale is 0 (no frame rate at all).
+std::int32_t AviFrameDelay(const TAviVideoStream& Video);
+// BitsPerSample and SamplesPerPixel of a frame of that bit count; other counts leave them.
+void SetAviFrameSamples(std::int32_t BitCount, TIOParamsVals& Params);

@@ -1,0 +1,143 @@
+#pragma once
+// The multi-image I/O component: reads every frame of a GIF, every page of a TIFF, every
+// frame of an AVI video stream and every page of a multi-page scan into a multi-image view,
+// and writes all images of the view as one such file. It keeps one parameter record per
+// image of the attached view, in the order of the images, following the view's inserts,
+// deletes and moves through the view's bitmap-change observer.
+//
+// Everything runs on the interface thread. The view's loaders write the records from their
+// workers while holding gThreadCS; the component changes its list only under that lock.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "imaging/io/metadata/IOParamsVals.h"
+#include "imaging/io/scan/ScanParams.h"
+#include "imaging/model/raster/RKBitmap.h"
+#include "imaging/model/support/ProgressRec.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/Streams.h"
+
+class TRKMultiView;
+class TRKTWainNonModal;
+class TRKView;
+
+// The pages of the parameters preview, one bit each.
+using TMIOPreviewParams = std::uint32_t;
+
+// Compressions an AVI video stream can be written with.
+enum TAviCompression : std::uint8_t { aviUncompressed, aviMotionJpeg };
+// Chosen before an AVI file is written; Cancel true ends the save with no file written.
+struct TAviSaveOptions {
+  TAviCompression Compression = aviUncompressed;
+  // Of the MJPEG frames, 1 .. 100.
+  std::int32_t JpegQuality = 90;
+};
+using TRKAviSaveOptionsEvent = std::function<void(TObject* Sender, TAviSaveOptions& Options, bool& Cancel)>;
+
+class TRastekMIO : public TComponent {
+ public:
+  explicit TRastekMIO(TComponent* Owner);
+  ~TRastekMIO() override;
+
+  // A view that is not a multi-image view raises EInvalidCast. Records beyond the view's
+  // image count are kept; missing ones are added.
+  void SetAttachedMView(TRKView* Value);
+  TRKView* AttachedMView() const;
+  // The record of image Index; null out of range.
+  TIOParamsVals* GetParams(std::int32_t Index) const;
+  std::int32_t GetParamsCount() const;
+
+  // The parallel list: a new record copies the one at its place (or the last one).
+  void InsertIOParam(std::int32_t Index);
+  void RemoveIOParam(std::int32_t Index);
+  void OnBitmapChange(TObject* Sender, bool Destroying);
+
+  // By the name's extension (in any case): ".gif", ".tif"/".tiff", ".avi"; any other does
+  // nothing at all.
+  void LoadFromFile(const AnsiString& FileName);
+  void SaveToFile(const AnsiString& FileName);
+  // Loads insert the frames before the selected image (at the start without one) and report
+  // failures through Aborting; the frames read before a failure stay. A file that cannot be
+  // opened or created raises the stream errors after the finish-work step.
+  void LoadFromFileGif(const AnsiString& FileName);
+  void LoadFromStreamGif(TStream& Stream);
+  void LoadFromFileTIFF(const AnsiString& FileName);
+  void LoadFromStreamTIFF(TStream& Stream);
+  // Saves write image i as frame or page i. An image without a picture, or a writer that
+  // fails, sets Aborting and stops; a file save then leaves no file behind.
+  void SaveToFileGif(const AnsiString& FileName);
+  void SaveToStreamGif(TStream& Stream);
+  void SaveToFileTIFF(const AnsiString& FileName);
+  void SaveToStreamTIFF(TStream& Stream);
+  // AVI files: every frame of the first video stream, each with the stream's frame delay;
+  // all images written as one video stream of the size of image 0, an image of another size
+  // replaced by the last one that had it. A file that cannot be created raises
+  // EInvalidGraphic "unable to create AVI file".
+  void LoadFromFileAVI(const AnsiString& FileName);
+  void SaveToFileAVI(const AnsiString& FileName);
+
+  // Scanning: pages are inserted at AcquirePosition (the selected image, else the end).
+  bool Acquire();
+  bool AcquireOpen();
+  void AcquireClose();
+  bool SelectAcquireSource();
+  virtual void TWMultiCallBack(TRKBitmap& Bitmap, TIOParamsVals*& IOParams);
+  virtual void TWCloseCallBack();
+
+  // The parameters preview of the record of image Index (-1: image 0, whose compression
+  // then goes to every record). OnDoPreviews may take it over (true); the preview dialog
+  // itself is not part of the library yet, so otherwise this answers false.
+  bool DoPreviews(std::int32_t Index, TMIOPreviewParams Pages);
+  // Record 0's compression settings go to every other record.
+  void DuplicateCompressionInfo();
+  // The view lays itself out and announces the change.
+  void Update();
+  // OnProgress with 100, then OnFinishWork.
+  virtual void DoFinishWork();
+
+  bool AutoAdjustDPI = false;
+  bool FilteredAdjustDPI = false;
+  TRKDitherMethod DefaultDitherMethod = rkThreshold;
+  std::int32_t AcquirePosition = 0;
+  bool Aborting = false;
+  TRKProgressEvent OnProgress;
+  TNotifyEvent OnFinishWork;
+  using TRKAcquireBitmapEvent = std::function<void(TObject* Sender, TRKBitmap& Bitmap, bool& Handled)>;
+  TRKAcquireBitmapEvent OnAcquireBitmap;
+  // Handled true: the handler took over the parameters preview.
+  std::function<void(TObject* Sender, std::int32_t Index, bool& Handled)> OnDoPreviews;
+  // Stands in for the compression choice before an AVI file is written; without it the
+  // frames are written uncompressed.
+  TRKAviSaveOptionsEvent OnAviSaveOptions;
+  // The open non-modal session, null when none. Declared before TWainParams, which ends
+  // the session when it goes.
+  TRKTWainNonModal* TwainSession = nullptr;
+  std::unique_ptr<TRKTWainParams> TWainParams;
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  using TFrameReader = std::function<void(TStream& Stream, TRKBitmap& Bitmap, std::int32_t& Count,
+                                          TIOParamsVals& Params, TProgressRec& Progress)>;
+  using TFrameWriter = std::function<void(TStream& Stream, std::int32_t Index, TRKBitmap& Bitmap,
+                                          TIOParamsVals& Params, TProgressRec& Progress)>;
+  void LoadFrames(TStream& Stream, std::int32_t FileType, const TFrameReader& Read);
+  void SaveFrames(TStream& Stream, const TFrameWriter& Write);
+  // Opens the file for reading (denying writes) and runs the stream load.
+  void LoadFile(const AnsiString& FileName, const std::function<void(TStream&)>& Load);
+  // Creates the file and runs the stream save; a failed save removes the file again.
+  void SaveFile(const AnsiString& FileName, const std::function<void(TStream&)>& Save);
+  void Renumber();
+  void DetachObserver();
+  void Progress(std::int32_t Done, std::int32_t Count);
+  // Where loaded frames and scanned pages go: the selected image, else 0 or the end.
+  std::int32_t InsertionPoint(bool AtEnd) const;
+
+  TRKMultiView* view_ = nullptr;
+  std::int32_t observer_;
+  std::vector<std::unique_ptr<TIOParamsVals>> params_;
+};
