@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/RatioReporter.h"
 #include "bench/toolkit/DrawImagePeer.h"
 #include "imaging/model/raster/RKBitmap.h"
 #include "imaging/model/support/ParallelRows.h"
@@ -165,18 +166,6 @@ void PeerPanning(benchmark::State& state, double zoom) {
   }
   state.counters["shown"] = static_cast<double>(gScene->peer->Paints() - before) / static_cast<double>(state.iterations());
 }
-
-// Keeps each run's time per iteration, to print the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.iterations > 0) seconds[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
-    }
-  }
-  std::map<std::string, double> seconds;
-};
 
 std::string ZoomName(double zoom) {
   char text[32];

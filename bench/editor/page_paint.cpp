@@ -16,6 +16,7 @@
 #include <map>
 #include <string>
 
+#include "bench/RatioReporter.h"
 #include "bench/editor/HighlightTimes.h"
 #include "bench/editor/toolkit/QtEditorPages.h"
 #include "editor/control/Lexmira.h"
@@ -65,17 +66,6 @@ void Scintilla(benchmark::State& state) {
   }
   state.counters["lines/page"] = static_cast<double>(pageLines);
 }
-
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.iterations > 0) seconds[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
-    }
-  }
-  std::map<std::string, double> seconds;
-};
 
 }  // namespace
 

@@ -3,14 +3,9 @@
 #include <algorithm>
 #include <array>
 
-namespace {
+#include "imaging/io/formats/avi/FourCC.h"
 
-constexpr std::uint32_t FourCC(const char (&c)[5]) {
-  return static_cast<std::uint32_t>(static_cast<std::uint8_t>(c[0])) |
-         static_cast<std::uint32_t>(static_cast<std::uint8_t>(c[1])) << 8 |
-         static_cast<std::uint32_t>(static_cast<std::uint8_t>(c[2])) << 16 |
-         static_cast<std::uint32_t>(static_cast<std::uint8_t>(c[3])) << 24;
-}
+namespace {
 
 std::uint32_t Le32(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
