@@ -89,6 +89,17 @@ constexpr TlxOptions lxoSmartTabs = 1u << 15;
 constexpr UINT LX_UPDATEBKG = WM_USER + 1;
 constexpr std::int32_t kNoDesiredX = INT32_MIN;
 
+// ---- The collapse handler ----
+// A component that draws collapse marks beside the memo's lines may provide this interface;
+// the memo tells it when it is attached or detached and hands it every display line it paints.
+class IlxCollapseHandler {
+ public:
+  virtual ~IlxCollapseHandler() = default;
+  virtual void AttachMemo(TLexmira* memo, bool attached) = 0;
+  virtual void PaintLine(TLexmira* memo, HDC dc, const LineInfo& line, const ParInfo* par, std::int32_t lineHeight,
+                         std::int32_t displayLeft) = 0;
+};
+
 class TLexmira : public TCustomControl {
  public:
   explicit TLexmira(TComponent* owner);
@@ -350,6 +361,31 @@ class TLexmira : public TCustomControl {
   std::vector<bool> GetBlocksStates(std::int32_t par) const;
   TNotifyEvent OnStyleChange;
 
+  // ---- Collapse commands, style ranges, wrapping and the collapse handler ----
+  // Removes every attribute over [start, stop), opening what is collapsed in it first.
+  void ClearStyleRange(std::int32_t start, std::int32_t stop);
+  void MakeSelCollapsible();
+  void RemoveSelCollapsible();
+  // Collapses (expands) paragraph blocks and collapsible attributes; without allLevels only
+  // the outermost level of each.
+  void CollapseAll(bool allLevels, bool parBlocks, bool dynBlocks);
+  void ExpandAll(bool allLevels, bool parBlocks, bool dynBlocks);
+  bool getParWrapable(std::int32_t par) const { return !(FParagraphs.getParPointers(par)->state & lxpNoWrap); }
+  void setParWrapable(std::int32_t par, bool wrapable);
+  TComponent* CollapseHandler() const { return collapseHandler_; }
+  void setCollpsHandler(TComponent* handler);
+
+  // ---- Caret placement, companion scroll bars and repainting ----
+  // Where the caret is drawn: its X, kept inside the edit area when word wrap puts it at
+  // the right edge.
+  void PlaceCaret();
+  TPoint PlacedCaret() const { return placedCaret_; }
+  // Handler for a companion scroll bar: the memo has none of its own, so it only takes the
+  // focus.
+  void ScrollEvent(TObject* sender, int scrollCode, int& scrollPos);
+  // Repaints everything now, first scrolling back when the top line lies beyond the text.
+  void RefreshDisplay();
+
   // ---- Scrolling, view position and the keyboard ----
   // The view shows the document from TopOrigin (pixels over the visible display lines) and
   // DisplayLeft (pixels) on. Scroll bars count in units of VScrollUnit / HScrollUnit pixels,
@@ -546,4 +582,13 @@ class TLexmira : public TCustomControl {
   TLexmFontStyles lastReportedStyle_ = 0;
   bool autoCaretWidth_ = false;
   bool noCodeRestore_ = false;  // SetSelAttrib inserts its codes as they are
+
+  // ---- Collapse commands and the collapse handler ----
+  void SetAllCollapsed(bool allLevels, bool parBlocks, bool dynBlocks, bool collapse);
+  TComponent* collapseHandler_ = nullptr;
+  IlxCollapseHandler* heldHandler_ = nullptr;  // the interface of collapseHandler_, if any
+  TPoint placedCaret_{0, 0};
+
+ protected:
+  void Notification(TComponent* component, TOperation operation) override;
 };
