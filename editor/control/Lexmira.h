@@ -28,6 +28,7 @@
 #include "platform/gfx/Font.h"
 #include "platform/rtl/Streams.h"
 #include "platform/ui/CustomControl.h"
+#include "platform/ui/Picture.h"
 
 class TLexmira;
 class TLexmParaStrings;
@@ -327,6 +328,16 @@ class TLexmira : public TCustomControl {
   TColor SelTextColor = clHighlightText;
   TColor HighlightColor = clHighlightText;
   TColor HighlightBackgnd = clHighlight;
+  // ---- Background picture, wavy underline, end-of-text and right-margin lines ----
+  // Tiled under the text so that it scrolls with it, where a paragraph has no background.
+  TPicture BackgroundBmp;
+  TPen EndOfTextMark = RedPen();  // colour -1: no line below the text
+  TPen RightLinePen = GreyPen();
+  std::int32_t RightLinePos = 0;  // 0: no right line; > 0 columns; < 0 pixels
+  TPen SpecUnderline = RedPen();
+  bool ShowEndParSelected = true;
+  // Rect filled with color, or tiled with BackgroundBmp as seen at client row y.
+  void BackgroundFill(TCanvas& canvas, const TRect& rect, bool usePicture, std::int32_t y, TColor color);
 
   // ---- Styles, dynamic attributes and collapsible blocks ----
   void SetSelAttrib(char code);
@@ -570,7 +581,8 @@ class TLexmira : public TCustomControl {
   struct PaintLine;
   void PaintLines(TCanvas& target, const TRect& clip);
   // Returns how many lines it drew (fewer at the end of the text).
-  std::int32_t RenderLines(std::int32_t first, std::int32_t last, TCanvas& target, TPoint origin, float pitch);
+  std::int32_t RenderLines(std::int32_t first, std::int32_t last, TCanvas& target, TPoint origin, float pitch,
+                           bool screen);
   void DrawLine(PaintLine& line);
   void NotifyStyleChange(TlxEvents& events);
   void SetCollapsed(std::int32_t par, std::int32_t level, bool collapse, bool* result);
@@ -580,6 +592,18 @@ class TLexmira : public TCustomControl {
   std::int32_t textBottom_ = 15;
   std::int32_t charWidth_ = 1;
   TLexmFontStyles lastReportedStyle_ = 0;
+  static TPen RedPen() {
+    TPen pen;
+    pen.Color = clRed;
+    return pen;
+  }
+  static TPen GreyPen() {
+    TPen pen;
+    pen.Color = 0x808080;
+    return pen;
+  }
+  bool UsesBackgroundPicture() { return !BackgroundBmp.Bitmap()->Empty(); }
+  void PaintMarginLines(TCanvas& target, const TRect& clip);
   bool autoCaretWidth_ = false;
   bool noCodeRestore_ = false;  // SetSelAttrib inserts its codes as they are
 
