@@ -48,7 +48,9 @@ void TLexmira::SetAllCollapsed(bool allLevels, bool parBlocks, bool dynBlocks, b
       for (std::int32_t level = b + 1; level <= e; ++level) {
         FParagraphs.CollapseExpandPar(p, level, level, collapse);
       }
-      b = collapse ? lxsGetParBlockEndLevel(par) : e;
+      // The level left after the paragraph, also when expanding: a block that follows a
+      // sibling of its own level directly opens there too.
+      b = lxsGetParBlockEndLevel(par);
     }
   }
   if (dynBlocks) {
