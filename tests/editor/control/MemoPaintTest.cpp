@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -355,6 +356,28 @@ TEST_F(MemoPaint, AColumnBlockInvertsTheSameColumnsOnEveryLine) {
       }
     }
   }
+
+  // In the system's selection colours the block is filled, text or not; nothing else changes.
+  memo->Options |= lxoWindowsSelColors;
+  const Picture filled = Snapshot(*memo);
+  for (int y = 0; y < plain.height; ++y) {
+    for (int x = 0; x < plain.width; ++x) {
+      const bool inside = x >= x1 && x < x2 && y < bottom;
+      if (inside) {
+        // The glyphs are the same: the plain background turns into the selection's, black
+        // ink into the selection's text colour.
+        if (IsColor(plain, x, y, clWhite)) {
+          ASSERT_TRUE(IsColor(filled, x, y, memo->SelBackColor)) << x << "," << y;
+        }
+        if (IsColor(plain, x, y, clBlack)) {
+          ASSERT_TRUE(IsColor(filled, x, y, memo->SelTextColor)) << x << "," << y;
+        }
+      } else {
+        ASSERT_TRUE(std::equal(filled.At(x, y), filled.At(x, y) + 3, plain.At(x, y))) << x << "," << y;
+      }
+    }
+  }
+  EXPECT_TRUE(IsColor(filled, x1, memo->LineHeight() + 1, memo->SelBackColor));  // past the short line's end
 }
 
 TEST_F(MemoPaint, RefreshDisplayScrollsBackFromBeyondTheText) {
