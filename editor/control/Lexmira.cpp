@@ -41,6 +41,7 @@ TLexmira::TLexmira(TComponent* owner)
   MemoFont.Name = "Arial";
   SetCursor(crIBeam);
   SetColor(clWindow);
+  BackgroundBmp.OnChange = [this](TObject*) { Invalidate(); };
   SetupLayout();
   SetMemoHandler(LX_UPDATEBKG, [this](TMessage& m) { LXUpdateBkg(m); });
   InstallKeyAndScrollHandlers();

@@ -28,6 +28,7 @@
 #include "platform/gfx/Font.h"
 #include "platform/rtl/Streams.h"
 #include "platform/ui/CustomControl.h"
+#include "platform/ui/Picture.h"
 
 class TLexmira;
 class TLexmParaStrings;
@@ -88,6 +89,17 @@ constexpr TlxOptions lxoSmartTabs = 1u << 15;
 
 constexpr UINT LX_UPDATEBKG = WM_USER + 1;
 constexpr std::int32_t kNoDesiredX = INT32_MIN;
+
+// ---- The collapse handler ----
+// A component that draws collapse marks beside the memo's lines may provide this interface;
+// the memo tells it when it is attached or detached and hands it every display line it paints.
+class IlxCollapseHandler {
+ public:
+  virtual ~IlxCollapseHandler() = default;
+  virtual void AttachMemo(TLexmira* memo, bool attached) = 0;
+  virtual void PaintLine(TLexmira* memo, HDC dc, const LineInfo& line, const ParInfo* par, std::int32_t lineHeight,
+                         std::int32_t displayLeft) = 0;
+};
 
 class TLexmira : public TCustomControl {
  public:
@@ -316,6 +328,16 @@ class TLexmira : public TCustomControl {
   TColor SelTextColor = clHighlightText;
   TColor HighlightColor = clHighlightText;
   TColor HighlightBackgnd = clHighlight;
+  // ---- Background picture, wavy underline, end-of-text and right-margin lines ----
+  // Tiled under the text so that it scrolls with it, where a paragraph has no background.
+  TPicture BackgroundBmp;
+  TPen EndOfTextMark = RedPen();  // colour -1: no line below the text
+  TPen RightLinePen = GreyPen();
+  std::int32_t RightLinePos = 0;  // 0: no right line; > 0 columns; < 0 pixels
+  TPen SpecUnderline = RedPen();
+  bool ShowEndParSelected = true;
+  // Rect filled with color, or tiled with BackgroundBmp as seen at client row y.
+  void BackgroundFill(TCanvas& canvas, const TRect& rect, bool usePicture, std::int32_t y, TColor color);
 
   // ---- Styles, dynamic attributes and collapsible blocks ----
   void SetSelAttrib(char code);
@@ -349,6 +371,31 @@ class TLexmira : public TCustomControl {
   // Element i: whether block level i + 1 of the paragraph is collapsed.
   std::vector<bool> GetBlocksStates(std::int32_t par) const;
   TNotifyEvent OnStyleChange;
+
+  // ---- Collapse commands, style ranges, wrapping and the collapse handler ----
+  // Removes every attribute over [start, stop), opening what is collapsed in it first.
+  void ClearStyleRange(std::int32_t start, std::int32_t stop);
+  void MakeSelCollapsible();
+  void RemoveSelCollapsible();
+  // Collapses (expands) paragraph blocks and collapsible attributes; without allLevels only
+  // the outermost level of each.
+  void CollapseAll(bool allLevels, bool parBlocks, bool dynBlocks);
+  void ExpandAll(bool allLevels, bool parBlocks, bool dynBlocks);
+  bool getParWrapable(std::int32_t par) const { return !(FParagraphs.getParPointers(par)->state & lxpNoWrap); }
+  void setParWrapable(std::int32_t par, bool wrapable);
+  TComponent* CollapseHandler() const { return collapseHandler_; }
+  void setCollpsHandler(TComponent* handler);
+
+  // ---- Caret placement, companion scroll bars and repainting ----
+  // Where the caret is drawn: its X, kept inside the edit area when word wrap puts it at
+  // the right edge.
+  void PlaceCaret();
+  TPoint PlacedCaret() const { return placedCaret_; }
+  // Handler for a companion scroll bar: the memo has none of its own, so it only takes the
+  // focus.
+  void ScrollEvent(TObject* sender, int scrollCode, int& scrollPos);
+  // Repaints everything now, first scrolling back when the top line lies beyond the text.
+  void RefreshDisplay();
 
   // ---- Scrolling, view position and the keyboard ----
   // The view shows the document from TopOrigin (pixels over the visible display lines) and
@@ -534,7 +581,8 @@ class TLexmira : public TCustomControl {
   struct PaintLine;
   void PaintLines(TCanvas& target, const TRect& clip);
   // Returns how many lines it drew (fewer at the end of the text).
-  std::int32_t RenderLines(std::int32_t first, std::int32_t last, TCanvas& target, TPoint origin, float pitch);
+  std::int32_t RenderLines(std::int32_t first, std::int32_t last, TCanvas& target, TPoint origin, float pitch,
+                           bool screen);
   void DrawLine(PaintLine& line);
   void NotifyStyleChange(TlxEvents& events);
   void SetCollapsed(std::int32_t par, std::int32_t level, bool collapse, bool* result);
@@ -544,6 +592,27 @@ class TLexmira : public TCustomControl {
   std::int32_t textBottom_ = 15;
   std::int32_t charWidth_ = 1;
   TLexmFontStyles lastReportedStyle_ = 0;
+  static TPen RedPen() {
+    TPen pen;
+    pen.Color = clRed;
+    return pen;
+  }
+  static TPen GreyPen() {
+    TPen pen;
+    pen.Color = 0x808080;
+    return pen;
+  }
+  bool UsesBackgroundPicture() { return !BackgroundBmp.Bitmap()->Empty(); }
+  void PaintMarginLines(TCanvas& target, const TRect& clip);
   bool autoCaretWidth_ = false;
   bool noCodeRestore_ = false;  // SetSelAttrib inserts its codes as they are
+
+  // ---- Collapse commands and the collapse handler ----
+  void SetAllCollapsed(bool allLevels, bool parBlocks, bool dynBlocks, bool collapse);
+  TComponent* collapseHandler_ = nullptr;
+  IlxCollapseHandler* heldHandler_ = nullptr;  // the interface of collapseHandler_, if any
+  TPoint placedCaret_{0, 0};
+
+ protected:
+  void Notification(TComponent* component, TOperation operation) override;
 };

@@ -224,6 +224,8 @@ bool TLexmira::EditingKey(WORD key, TShiftState shift) {
 void TLexmira::InsertKey(TShiftState shift) {
   if (!(shift & (ssAlt | ssCtrl)) && (!(shift & ssShift) || ReadOnly) && (Options & lxoInsertKeyActive)) {
     Overwrite = !Overwrite;
+    // The caret's shape follows the mode: listeners of the style redraw what shows it.
+    if (OnStyleChange) OnStyleChange(this);
   }
   ScrollInView();
 }

@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "editor/control/Lexmira.h"
+#include "editor/control/WavyLine.h"
+#include "editor/document/Columns.h"
 #include "editor/format/FontAdvanceMeasure.h"
 #include "platform/gfx/Gdi.h"
 #include "platform/gfx/GdiText.h"
@@ -37,6 +39,10 @@ struct TLexmira::PaintLine {
   bool lastOfPar;
   std::int32_t selA;  // selection in the paragraph's offsets; selA == selB for none
   std::int32_t selB;
+  std::int32_t y;                 // the line's top in the client area
+  bool screen;                    // painted into the window, not onto a foreign canvas
+  std::int32_t blockX1 = INT32_MIN;  // a column block's edges on this line
+  std::int32_t blockX2 = INT32_MIN;
 };
 
 void TLexmira::CreateHandle() {
@@ -149,24 +155,86 @@ void TLexmira::PaintLines(TCanvas& target, const TRect& clip) {
       caretFormatted = caretFormatted || p == FCaretNav->GetParNb();
     }
   }
-  const std::int32_t drawn = RenderLines(first, last, target, {0, first * lh - topOrigin_}, static_cast<float>(lh));
+  const bool picture = UsesBackgroundPicture();
+  if (first == 0 && topOrigin_ < 0 && clip.Top < -topOrigin_) {
+    BackgroundFill(target, Rect(0, clip.Top, EditWidth(), -topOrigin_), picture, clip.Top, Color());
+  }
+  const std::int32_t drawn =
+      RenderLines(first, last, target, {0, first * lh - topOrigin_}, static_cast<float>(lh), true);
   const std::int32_t y = (first + drawn) * lh - topOrigin_;
   if (y < clip.Bottom) {
-    target.Brush.Color = Color();
-    target.Brush.Style = bsSolid;
-    target.FillRect(Rect(0, std::max(y, clip.Top), EditWidth(), clip.Bottom));
+    const std::int32_t from = std::max(y, clip.Top);
+    BackgroundFill(target, Rect(0, from, EditWidth(), clip.Bottom), picture, from, Color());
   }
+  PaintMarginLines(target, clip);
   if (caretFormatted) UpdateCaret(false);
+}
+
+void TLexmira::PaintMarginLines(TCanvas& target, const TRect& clip) {
+  const std::int32_t lh = lineHeight_;
+  const std::int32_t first = std::max((topOrigin_ + clip.Top) / lh, 0);
+  const std::int32_t last = std::max((clip.Bottom + topOrigin_ - 1) / lh, 0);
+  const std::int32_t total = FParagraphs.VisibleLineCount;
+  if (EndOfTextMark.Color != -1 && first <= total && total <= last) {
+    const std::int64_t y = EndOfTextMark.Width / 2 + std::int64_t{total} * lh - topOrigin_;
+    target.Pen = EndOfTextMark;
+    target.MoveTo(0, static_cast<int>(y));
+    target.LineTo(clip.Right, static_cast<int>(y));
+  }
+  if (RightLinePos != 0) {
+    const std::int64_t x = RightLinePos < 0
+                               ? std::int64_t{LeftMargin()} - DisplayLeft() - RightLinePos
+                               : std::int64_t{RightLinePos} * charWidth_ + LeftMargin() - DisplayLeft();
+    if (x >= clip.Left - RightLinePen.Width && x <= clip.Right + RightLinePen.Width) {
+      target.Pen = RightLinePen;
+      target.MoveTo(static_cast<int>(x), 0);
+      target.LineTo(static_cast<int>(x), clip.Bottom);
+    }
+  }
+}
+
+void TLexmira::BackgroundFill(TCanvas& canvas, const TRect& rect, bool usePicture, std::int32_t y, TColor color) {
+  TBitmap& picture = *BackgroundBmp.Bitmap();
+  if (!usePicture || picture.Empty()) {
+    canvas.Brush.Style = bsSolid;
+    canvas.Brush.Color = color;
+    canvas.FillRect(rect);
+    return;
+  }
+  // The tiles are laid from the document's origin, so that they scroll with the text.
+  const std::int32_t width = picture.Width();
+  const std::int32_t height = picture.Height();
+  const auto wrap = [](std::int64_t v, std::int32_t m) { return static_cast<std::int32_t>(((v % m) + m) % m); };
+  std::int32_t row = wrap(std::int64_t{y} + topOrigin_, height);
+  for (std::int32_t ty = rect.Top; ty < rect.Bottom; row = 0) {
+    const std::int32_t h = std::min(height - row, rect.Bottom - ty);
+    std::int32_t col = wrap(DisplayLeft(), width);
+    for (std::int32_t tx = rect.Left; tx < rect.Right; col = 0) {
+      const std::int32_t w = std::min(width - col, rect.Right - tx);
+      BitBlt(canvas.Handle(), tx, ty, w, h, picture.Canvas()->Handle(), col, row, SRCCOPY);
+      tx += w;
+    }
+    ty += h;
+  }
+}
+
+void TLexmira::RefreshDisplay() {
+  if (!HandleAllocated()) return;
+  const std::int32_t lastTop = std::max(FParagraphs.VisibleLineCount - VisibleLineCount() + 1, 0);
+  if (FTopNav->getVisibleLineNumber() > lastTop) setTopOrigin(lastTop * lineHeight_);
+  Invalidate();
+  Update();
+  UpdateCaret(false);
 }
 
 void TLexmira::DrawLines(std::int32_t firstLine, std::int32_t lastLine, TCanvas& canvas, TPoint origin,
                          float linePitch) {
   if (!FOffscreen) CreateHandle();
-  RenderLines(firstLine, lastLine, canvas, origin, linePitch);
+  RenderLines(firstLine, lastLine, canvas, origin, linePitch, false);
 }
 
 std::int32_t TLexmira::RenderLines(std::int32_t first, std::int32_t last, TCanvas& target, TPoint origin,
-                                   float pitch) {
+                                   float pitch, bool screen) {
   TCanvas& line = *FOffscreen->Canvas();
   SetTextAlign(line.Handle(), TA_BASELINE | TA_UPDATECP);
   const bool showSel = FSelLength != 0 && (!HideSelection || Focused());
@@ -185,13 +253,26 @@ std::int32_t TLexmira::RenderLines(std::int32_t first, std::int32_t last, TCanva
     ParInfo* par = FParagraphs.getParPointers(p);
     lines.SetPar(par);
     const std::int32_t parLength = GetParLength(par);
-    PaintLine pl{&line, par, parLength, lines.GetItem(k), k + 1 >= lines.GetCount(), 0, 0};
+    const auto top = static_cast<int>(std::lround(origin.y + static_cast<double>(n - first) * pitch));
+    PaintLine pl{&line, par, parLength, lines.GetItem(k), k + 1 >= lines.GetCount(), 0, 0, top, screen};
     if (showSel && !FColumnBlock) {
       pl.selA = SelOffsetIn(lower, par->absOffset, parLength);
       pl.selB = SelOffsetIn(upper, par->absOffset, parLength);
+    } else if (showSel && p >= FSelStartNav->GetParNb() && p <= FSelStopNav->GetParNb()) {
+      // A column block covers the same columns on every line, text or not.
+      const std::int32_t col1 = std::min(FBlockCol1, FBlockCol2);
+      const std::int32_t col2 = std::max(FBlockCol1, FBlockCol2);
+      const bool codesOff = FParagraphs.StaticFormat;
+      pl.selA = ColToOffset(par, col1, formatSetup_.tabStops, codesOff);
+      pl.selB = ColToOffset(par, col2, formatSetup_.tabStops, codesOff);
+      const std::int32_t x0 = formatSetup_.leftMargin - layout_.horzScroll;
+      pl.blockX1 = col1 * charWidth_ + x0;
+      pl.blockX2 = col2 * charWidth_ + x0;
     }
     DrawLine(pl);
-    const auto top = static_cast<int>(std::lround(origin.y + static_cast<double>(n - first) * pitch));
+    if (screen && heldHandler_) {
+      heldHandler_->PaintLine(this, line.Handle(), pl.line, par, lineHeight_, layout_.horzScroll);
+    }
     BitBlt(target.Handle(), origin.x, top, EditWidth(), lineHeight_, line.Handle(), 0, 0, SRCCOPY);
     if (++k >= lines.GetCount()) {
       k = 0;
@@ -211,9 +292,9 @@ void TLexmira::DrawLine(PaintLine& pl) {
   const std::int32_t parBack = lxsGetParBackgnd(par);
   const std::int32_t displayLeft = layout_.horzScroll;
   const std::int32_t editWidth = EditWidth();
-  c.Brush.Style = bsSolid;
-  c.Brush.Color = IsColor(parBack) ? parBack : Color();
-  c.FillRect(Rect(0, 0, editWidth, lineHeight_));
+  // The picture shows through only where a paragraph has no background of its own.
+  BackgroundFill(c, Rect(0, 0, editWidth, lineHeight_), pl.screen && !IsColor(parBack) && UsesBackgroundPicture(),
+                 pl.y, IsColor(parBack) ? parBack : Color());
 
   std::int32_t left = formatSetup_.leftMargin - displayLeft;
   const std::int32_t right = editWidth - formatSetup_.rightMargin - displayLeft;
@@ -235,10 +316,31 @@ void TLexmira::DrawLine(PaintLine& pl) {
   const TDynInfoArray* dyns = GetDynArray(const_cast<ParInfo*>(par));
   std::size_t nextDyn = 0;
   const bool windowsColors = (Options & lxoWindowsSelColors) != 0;
-  const bool hasSel = pl.selA != pl.selB;
+  const bool block = pl.blockX1 != INT32_MIN;
+  const bool hasSel = pl.selA != pl.selB || (block && pl.blockX1 != pl.blockX2);
   std::int32_t x1 = INT32_MIN;  // inverted range of the line
   std::int32_t x2 = INT32_MIN;
   if (hasSel && pl.selA < line.start) x1 = left;
+  if (block) {
+    x1 = pl.blockX1;
+    x2 = pl.blockX2;
+    if (windowsColors && hasSel) {
+      c.Brush.Color = SelBackColor;
+      c.FillRect(Rect(std::max(x1, -32768), 0, std::min(x2, 32767), lineHeight_));
+    }
+  }
+  // The wavy underline of a run is drawn once the run ends, from where it started.
+  const std::int32_t wavyStep = SpecUnderline.Width * 3 / 2 + 1;
+  const std::int32_t wavyY = std::min(textBottom_, lineHeight_ - wavyStep - 1);
+  std::int32_t wavyFrom = INT32_MIN;
+  const auto finishWavy = [&] {
+    if (wavyFrom == INT32_MIN) return;
+    const TPen pen = c.Pen;
+    c.Pen = SpecUnderline;
+    WavyLine(c, wavyFrom, c.PenPos.x, wavyY, wavyStep);
+    c.Pen = pen;
+    wavyFrom = INT32_MIN;
+  };
 
   std::int32_t stop = line.stop;
   if (layout_.wordWrap && !pl.lastOfPar && !(ShowNonPrintChars & lxNPSpace)) {
@@ -247,6 +349,11 @@ void TLexmira::DrawLine(PaintLine& pl) {
   const auto applyState = [&](std::int32_t pos) {
     while (dyns && nextDyn < dyns->size() && (*dyns)[nextDyn].offset <= pos) dyn = &(*dyns)[nextDyn++];
     const TLexmFontStyles style = AttrToExtFontStyles(codeStyle, dyn->style, static_cast<TLexmFontStyles>(MemoFont.Style));
+    if (!(style & lxfsSpecUnderline)) {
+      finishWavy();
+    } else if (wavyFrom == INT32_MIN) {
+      wavyFrom = c.PenPos.x;
+    }
     SetupFont(c.Font, style);
     TColor fore = IsColor(parFore) ? parFore : MemoFont.Color;
     std::int32_t back = kNoColor;
@@ -267,7 +374,7 @@ void TLexmira::DrawLine(PaintLine& pl) {
     if (IsColor(back)) c.Brush.Color = back;
   };
   const auto selBackground = [&](std::int32_t pos, std::int32_t width) {
-    if (!windowsColors || !hasSel || pos < pl.selA || pos >= pl.selB) return;
+    if (!windowsColors || !hasSel || block || pos < pl.selA || pos >= pl.selB) return;
     const TBrushStyle style = c.Brush.Style;
     const TColor color = c.Brush.Color;
     c.Brush.Style = bsSolid;
@@ -277,7 +384,7 @@ void TLexmira::DrawLine(PaintLine& pl) {
     c.Brush.Color = color;
   };
   const auto markSel = [&](std::int32_t pos) {
-    if (!hasSel) return;
+    if (!hasSel || block) return;
     if (pos == pl.selA) x1 = c.PenPos.x;
     if (pos == pl.selB) x2 = c.PenPos.x;
   };
@@ -334,6 +441,7 @@ void TLexmira::DrawLine(PaintLine& pl) {
     pos = end;
   }
   markSel(pos);
+  finishWavy();
   if (hasSel && pl.selB > stop && x2 == INT32_MIN) {
     x2 = (Options & lxoFullLineSelect) ? editWidth : std::max(left + line.fullWidth, c.PenPos.x);
   }
@@ -355,6 +463,18 @@ void TLexmira::DrawLine(PaintLine& pl) {
     }
     TextOut(dc, 0, 0, kReturnMarker, 1);
     if (breakSelected && !(Options & lxoFullLineSelect)) x2 = std::max(x2, c.PenPos.x);
+  } else if (ShowEndParSelected && pl.lastOfPar && !block && hasSel && !(Options & lxoFullLineSelect) &&
+             pl.selA <= pl.parLength && pl.selB > pl.parLength && x2 != INT32_MIN) {
+    // A selected paragraph break shows as a small box after the line.
+    const std::int32_t third = lineHeight_ / 3;
+    const TRect box = Rect(x2, third, x2 + charWidth_ / 2 + 1, 2 * third);
+    if (windowsColors) {
+      c.Brush.Style = bsSolid;
+      c.Brush.Color = SelBackColor;
+      c.FillRect(box);
+    } else {
+      InvertRect(dc, &box);
+    }
   }
   SetTextJustification(dc, 0, 0);
   if (hasSel && !windowsColors && x1 != INT32_MIN && x2 != INT32_MIN && x2 > x1) {

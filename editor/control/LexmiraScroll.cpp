@@ -3,6 +3,7 @@
 // height.
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include "editor/control/Lexmira.h"
@@ -99,9 +100,21 @@ void TLexmira::SetTopLeft(std::int32_t top, std::int32_t left, std::int32_t time
   if (keyHandling_) lastScrollTick_ = GetTickCount();
   caretX_ = static_cast<std::int32_t>(caretX_ + dx);
   caretY_ = static_cast<std::int32_t>(caretY_ + dy);
+  if (Focused()) PlaceCaret();
   if (dx != 0 && OnHScroll) OnHScroll(this);
   if (dy != 0 && OnVScroll) OnVScroll(this);
   DoNotify(&NotifyList, events);
+}
+
+void TLexmira::PlaceCaret() {
+  const bool pastEdge = formatSetup_.wordWrap && caretX_ >= EditWidth();
+  placedCaret_ = TPoint{pastEdge ? EditWidth() - 1 : caretX_, caretY_};
+}
+
+void TLexmira::ScrollEvent(TObject* /*sender*/, int /*scrollCode*/, int& /*scrollPos*/) {
+  Restore<bool> handling(keyHandling_);
+  keyHandling_ = true;
+  SetFocus();
 }
 
 void TLexmira::setTopLine(std::int32_t line) {
@@ -114,8 +127,10 @@ void TLexmira::ScrollInView() {
   const std::int32_t caretPar = FCaretNav->GetParNb();
   FormatNow(caretPar, caretPar, false, false);
   if (!FCaretNav->getIsVisible()) {
+    // Hidden by a collapsed attribute, a collapsed paragraph block, or both.
     UpdateBracket bracket(*this);
     FCaretNav->ExpandAllLevels();
+    FParagraphs.CollapseExpandPar(caretPar, 0, INT32_MAX, false);
   }
   UpdateCaret(false);
 

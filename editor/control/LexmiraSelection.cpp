@@ -255,6 +255,7 @@ void TLexmira::UpdateCaret(bool /*recreate*/) {
   }
   caretX_ = x;
   caretY_ = FCaretNav->getVisibleLineNumber() * lineHeight_ - topOrigin_;
+  if (Focused()) PlaceCaret();
   TlxEvents events = 0;
   const std::int32_t pos = FCaretNav->GetPos();
   if (pos != lastReportedPos_ || FExtraSpaces != lastReportedSpaces_) {

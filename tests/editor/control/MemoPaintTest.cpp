@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -251,6 +252,145 @@ TEST_F(MemoPaint, AnEditRepaintsTheChangedLines) {
     }
   }
   fresh->Free();
+}
+
+bool IsColor(const Picture& p, int x, int y, TColor c) {
+  const unsigned char* px = p.At(x, y);
+  return px[0] == (c & 0xFF) && px[1] == ((c >> 8) & 0xFF) && px[2] == ((c >> 16) & 0xFF);
+}
+
+TEST_F(MemoPaint, WavyUnderlineAndMarginLinesMatchTheirPicture) {
+  Load(*memo, "wavy words\r\nend");
+  // Strike-out with highlight on a program-set attribute means the wavy underline.
+  memo->SetDynStyle(0, 4, lxfsStrikeOut | lxfsHighlight, false, 1, 0, 0, 0, false);
+  memo->RightLinePos = 12;
+  ExpectGolden("decorated", Snapshot(*memo));
+}
+
+TEST_F(MemoPaint, TheEndOfTextLineLiesBelowTheLastLineUnlessItsPenIsNone) {
+  Load(*memo, "one\r\ntwo");
+  const int lh = memo->LineHeight();
+  struct Case {
+    const char* name;
+    TColor color;  // -1: none
+    int width;
+    bool drawn;
+  };
+  const Case cases[] = {{"red", clRed, 1, true}, {"wide blue", clBlue, 3, true}, {"none", -1, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    memo->EndOfTextMark.Color = c.color;
+    memo->EndOfTextMark.Width = c.width;
+    const Picture p = Snapshot(*memo);
+    const int y = 2 * lh + c.width / 2;
+    const TColor seen = c.drawn ? c.color : clWhite;
+    EXPECT_TRUE(IsColor(p, 0, y, seen));
+    EXPECT_TRUE(IsColor(p, p.width - 1, y, seen));
+    EXPECT_TRUE(IsColor(p, p.width - 1, y + c.width / 2 + 1, clWhite));
+    EXPECT_TRUE(IsColor(p, p.width - 1, y - c.width / 2 - 1, clWhite));
+  }
+}
+
+TEST_F(MemoPaint, TheRightLineStandsAtItsColumnOrPixel) {
+  memo->EndOfTextMark.Color = -1;
+  Load(*memo, "");
+  const int left = memo->LeftMargin();
+  struct Case {
+    std::int32_t pos;
+    int x;
+  };
+  const Case cases[] = {{-40, left + 40}, {5, left + 5 * memo->CharWidth()}, {0, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pos);
+    memo->RightLinePos = c.pos;
+    const Picture p = Snapshot(*memo);
+    for (int x = 0; x < p.width; ++x) {
+      for (int y : {0, p.height - 1}) {
+        ASSERT_EQ(IsColor(p, x, y, 0x808080), x == c.x) << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST_F(MemoPaint, TheBackgroundPictureIsTiledFromTheDocumentOrigin) {
+  memo->EndOfTextMark.Color = -1;
+  TBitmap& tile = *memo->BackgroundBmp.Bitmap();
+  tile.SetSize(5, 3);
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 5; ++x) tile.Canvas()->SetPixels(x, y, static_cast<TColor>(0x102030 * (x + 1) + 0x40 * y));
+  }
+  Load(*memo, "");
+  memo->setParBackgnd(0, 0x00FF00);
+  const int lh = memo->LineHeight();
+  // Scrolled above the text: the empty space scrolls with the tiles too.
+  for (const std::int32_t top : {0, -7}) {
+    SCOPED_TRACE(top);
+    memo->SetTopLeft(top, 0, 0);
+    const Picture p = Snapshot(*memo);
+    for (int y = 0; y < p.height; ++y) {
+      const bool ownBackground = y >= -top && y < lh - top;
+      for (int x = 0; x < p.width; ++x) {
+        const TColor expected = ownBackground ? 0x00FF00 : tile.Canvas()->Pixels(x % 5, ((y + top) % 3 + 3) % 3);
+        ASSERT_TRUE(IsColor(p, x, y, expected)) << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST_F(MemoPaint, AColumnBlockInvertsTheSameColumnsOnEveryLine) {
+  memo->setWordWrap(false);
+  memo->HideSelection = false;
+  Load(*memo, "abcdefgh\r\nab\r\nabcdefgh");
+  const Picture plain = Snapshot(*memo);
+  memo->SelectBlock(3, 0, 6, 2);
+  ASSERT_TRUE(memo->ColumnBlock());
+  const Picture block = Snapshot(*memo);
+  const int x1 = memo->LeftMargin() + 3 * memo->CharWidth();
+  const int x2 = memo->LeftMargin() + 6 * memo->CharWidth();
+  const int bottom = 3 * memo->LineHeight();
+  for (int y = 0; y < plain.height; ++y) {
+    for (int x = 0; x < plain.width; ++x) {
+      const bool inside = x >= x1 && x < x2 && y < bottom;
+      for (int k = 0; k < 3; ++k) {
+        ASSERT_EQ(block.At(x, y)[k], inside ? plain.At(x, y)[k] ^ 0xFF : plain.At(x, y)[k]) << x << "," << y;
+      }
+    }
+  }
+
+  // In the system's selection colours the block is filled, text or not; nothing else changes.
+  memo->Options |= lxoWindowsSelColors;
+  const Picture filled = Snapshot(*memo);
+  for (int y = 0; y < plain.height; ++y) {
+    for (int x = 0; x < plain.width; ++x) {
+      const bool inside = x >= x1 && x < x2 && y < bottom;
+      if (inside) {
+        // The glyphs are the same: the plain background turns into the selection's, black
+        // ink into the selection's text colour.
+        if (IsColor(plain, x, y, clWhite)) {
+          ASSERT_TRUE(IsColor(filled, x, y, memo->SelBackColor)) << x << "," << y;
+        }
+        if (IsColor(plain, x, y, clBlack)) {
+          ASSERT_TRUE(IsColor(filled, x, y, memo->SelTextColor)) << x << "," << y;
+        }
+      } else {
+        ASSERT_TRUE(std::equal(filled.At(x, y), filled.At(x, y) + 3, plain.At(x, y))) << x << "," << y;
+      }
+    }
+  }
+  EXPECT_TRUE(IsColor(filled, x1, memo->LineHeight() + 1, memo->SelBackColor));  // past the short line's end
+}
+
+TEST_F(MemoPaint, RefreshDisplayScrollsBackFromBeyondTheText) {
+  std::string text;
+  for (int i = 0; i < 20; ++i) text += "line\r\n";
+  Load(*memo, text);
+  memo->ScrollTime = 0;
+  memo->setTopLine(18);
+  memo->SelectAll();
+  memo->setSelText("a\r\nb");
+  memo->setTopOrigin(18 * memo->LineHeight());
+  memo->RefreshDisplay();
+  EXPECT_EQ(memo->TopOrigin(), 0);
 }
 
 }  // namespace
