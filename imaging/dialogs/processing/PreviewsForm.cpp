@@ -75,7 +75,6 @@ TfPreviews::TfPreviews(TComponent* Owner) : TForm(Owner) {
   SpeedButton1->SetHint("Lock preview");
   SpeedButton1->OnClick = [this](TObject* Sender) { SpeedButton1Click(Sender); };
   PageControl1 = Place<TPageControl>(this, 8, 164, 505, 218);
-  PageControl1->OnChange = [this](TObject* Sender) { PageControl1Change(Sender); };
   for (int place = 0; place < 12; ++place) {
     pages_[kPageOrder[place] - 1] = new TTabSheet(PageControl1);
   }
@@ -83,6 +82,7 @@ TfPreviews::TfPreviews(TComponent* Owner) : TForm(Owner) {
   Rastek2->GetRastekProc()->AutoUndo = false;
   Rastek2->GetRastekProc()->UndoLocation = rkMemory;
   PageControl1->SetActivePageIndex(0);
+  PageControl1->OnChange = [this](TObject* Sender) { PageControl1Change(Sender); };
   OnActivate = [this](TObject* Sender) { FormActivate(Sender); };
 }
 
@@ -102,6 +102,10 @@ void TfPreviews::ActivatePage(int Tag) {
 }
 
 void TfPreviews::FormActivate(TObject* /*Sender*/) {
+  // Once per run: a window coming back to the front (after a message box, a file dialog)
+  // must not bring the pages back to their defaults.
+  if (activated_) return;
+  activated_ = true;
   ApplyingToSource = false;
   ControlsReady = true;
   ResetParameters(true);

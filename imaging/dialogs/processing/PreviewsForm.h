@@ -228,6 +228,7 @@ class TfPreviews : public TForm {
   bool ControlsReady = false;
   bool FilterReady = false;
   bool ApplyingToSource = false;
+  bool activated_ = false;
   std::array<bool, 12> PageVisited{};
   std::array<TTabSheet*, 12> pages_{};
   TMsgLanguage language_ = msSystem;
