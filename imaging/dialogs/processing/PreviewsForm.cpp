@@ -257,11 +257,12 @@ void TfPreviews::Rastek2MouseUp(TObject* /*Sender*/, TMouseButton Button, TShift
   const int tag = ActiveTag();
   if (tag == ppHSV) {
     if (Button != mbLeft) return;
-    const TColor c = Rastek2->Canvas()->Pixels(X, Y);
+    // The pixel shown under the mouse.
+    const std::int32_t x = Rastek2->XScr2Bmp(X), y = Rastek2->YScr2Bmp(Y);
+    TRKBitmap* result = Rastek2->GetRKBitmap();
+    if (x < 0 || y < 0 || x >= result->Width || y >= result->Height) return;
     std::int32_t h = 0, s = 0, v = 0;
-    RGB2HSV(TRGB{static_cast<std::uint8_t>((c >> 16) & 0xFF), static_cast<std::uint8_t>((c >> 8) & 0xFF),
-                 static_cast<std::uint8_t>(c & 0xFF)},
-            h, s, v);
+    RGB2HSV(result->GetPixels_rk24RGB(x, y), h, s, v);
     HSVBox3->SetHue(h);
     HSVBox3->SetSat(s);
     HSVBox3->SetVal(v);

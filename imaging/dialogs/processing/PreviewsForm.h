@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "imaging/dialogs/controls/HSVBox.h"
 #include "imaging/dialogs/controls/HistogramBox.h"
@@ -229,6 +230,14 @@ class TfPreviews : public TForm {
   bool FilterReady = false;
   bool ApplyingToSource = false;
   bool activated_ = false;
+  // Texts of the pages' unnamed labels and group boxes.
+  struct PageWord {
+    TControl* control;
+    TMsgLanguageWords word;
+    std::string prefix;
+    std::string suffix;
+  };
+  std::vector<PageWord> words_;
   std::array<bool, 12> PageVisited{};
   std::array<TTabSheet*, 12> pages_{};
   TMsgLanguage language_ = msSystem;

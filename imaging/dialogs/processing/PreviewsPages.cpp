@@ -37,6 +37,12 @@ AnsiString Colon(TMsgLanguageWords Word, TMsgLanguage Language) { return rkmsg(W
 
 void TfPreviews::CreatePages() {
   using H = PreviewsPageHandlers;
+  const auto Say = [this](TControl* Control, TMsgLanguageWords Word, const char* Suffix) {
+    words_.push_back({Control, Word, "", Suffix});
+  };
+  const auto SayBlanked = [this](TControl* Control, TMsgLanguageWords Word) {
+    words_.push_back({Control, Word, " ", " "});
+  };
   // Contrast.
   TTabSheet* p = Page(ppContrast);
   p->SetCaption("Contrast");
@@ -52,17 +58,17 @@ void TfPreviews::CreatePages() {
   // HSV.
   p = Page(ppHSV);
   p->SetCaption("HSV");
-  TextLabel(p, "Hue (H):", 8, 12);
-  TextLabel(p, "Saturation (S):", 8, 44);
-  TextLabel(p, "Value (V):", 8, 76);
+  Say(TextLabel(p, "Hue (H):", 8, 12), RKMSG_HUE, " (H):");
+  Say(TextLabel(p, "Saturation (S):", 8, 44), RKMSG_SATURATION, " (S):");
+  Say(TextLabel(p, "Value (V):", 8, 76), RKMSG_VALUE, " (V):");
   Edit19 = Place<TEdit>(p, 100, 8, 40, 21);
   Edit18 = Place<TEdit>(p, 100, 40, 40, 21);
   Edit17 = Place<TEdit>(p, 100, 72, 40, 21);
   TrackBar9 = Slider(p, -180, 180, 10, 144, 6);
   TrackBar10 = Slider(p, -100, 100, 10, 144, 38);
   TrackBar11 = Slider(p, -100, 100, 10, 144, 70);
-  TextLabel(p, "Base color:", 8, 110);
-  TextLabel(p, "New color:", 250, 110);
+  Say(TextLabel(p, "Base color:", 8, 110), RKMSG_BASECOLOR, ":");
+  Say(TextLabel(p, "New color:", 250, 110), RKMSG_NEWCOLOR, ":");
   auto* basePanel = Place<TPanel>(p, 80, 104, 160, 80);
   HSVBox3 = Place<THSVBox>(basePanel, 2, 2, 156, 76);
   auto* newPanel = Place<TPanel>(p, 330, 104, 160, 80);
@@ -74,9 +80,9 @@ void TfPreviews::CreatePages() {
   // HSL.
   p = Page(ppHSL);
   p->SetCaption("HSL");
-  TextLabel(p, "Hue (H):", 8, 12);
-  TextLabel(p, "Saturation (S):", 8, 44);
-  TextLabel(p, "Luminosity (L):", 8, 76);
+  Say(TextLabel(p, "Hue (H):", 8, 12), RKMSG_HUE, " (H):");
+  Say(TextLabel(p, "Saturation (S):", 8, 44), RKMSG_SATURATION, " (S):");
+  Say(TextLabel(p, "Luminosity (L):", 8, 76), RKMSG_LUMINOSITY, " (L):");
   Edit4 = Place<TEdit>(p, 100, 8, 40, 21);
   Edit2 = Place<TEdit>(p, 100, 40, 40, 21);
   Edit3 = Place<TEdit>(p, 100, 72, 40, 21);
@@ -89,9 +95,9 @@ void TfPreviews::CreatePages() {
   // RGB.
   p = Page(ppRGB);
   p->SetCaption("RGB");
-  TextLabel(p, "Red (R):", 8, 12);
-  TextLabel(p, "Green (G):", 8, 44);
-  TextLabel(p, "Blue (B):", 8, 76);
+  Say(TextLabel(p, "Red (R):", 8, 12), RKMSG_RED, " (R):");
+  Say(TextLabel(p, "Green (G):", 8, 44), RKMSG_GREEN, " (G):");
+  Say(TextLabel(p, "Blue (B):", 8, 76), RKMSG_BLUE, " (B):");
   Edit7 = Place<TEdit>(p, 100, 8, 40, 21);
   Edit6 = Place<TEdit>(p, 100, 40, 40, 21);
   Edit5 = Place<TEdit>(p, 100, 72, 40, 21);
@@ -106,10 +112,11 @@ void TfPreviews::CreatePages() {
   p->SetCaption("User filter");
   auto* values = Place<TGroupBox>(p, 8, 4, 220, 180);
   values->SetCaption(" Filter values ");
+  SayBlanked(values, RKMSG_FILTERVALUES);
   for (int i = 0; i < 9; ++i) {
     FilterEdits[i] = Place<TEdit>(values, 12 + (i % 3) * 66, 20 + (i / 3) * 32, 44, 21);
   }
-  TextLabel(values, "Divisor", 12, 124);
+  Say(TextLabel(values, "Divisor", 12, 124), RKMSG_DIVISOR, "");
   FilterEdits[9] = Place<TEdit>(values, 78, 120, 44, 21);
   for (int i = 0; i < 10; ++i) {
     FilterEdits[i]->OnChange = [this, i](TObject*) { H::FilterEdit(*this, i); };
@@ -122,6 +129,7 @@ void TfPreviews::CreatePages() {
   Button5->OnClick = [this](TObject*) { H::SaveFilterClick(*this); };
   auto* presets = Place<TGroupBox>(p, 236, 4, 160, 140);
   presets->SetCaption(" Presets");
+  SayBlanked(presets, RKMSG_PRESETS);
   ListBox1 = Place<TListBox>(presets, 8, 18, 144, 114);
   for (const char* name :
        {"None", "Blur", "Edges", "Emboss", "High Pass 1", "High Pass 2", "High Pass 3", "Low Pass 1", "Low Pass 2"}) {
@@ -157,14 +165,15 @@ void TfPreviews::CreatePages() {
   RulerBox1->SetGripsCount(2);
   RulerBox2->OnRulerPosChange = [this](TObject*, int grip) { H::EqualizeRuler(*this, grip); };
   RulerBox1->OnRulerPosChange = [this](TObject*, int grip) { H::ThresholdRuler(*this, grip); };
-  TextLabel(p, "Equalization", 120, 4);
+  Say(TextLabel(p, "Equalization", 120, 4), RKMSG_EQUALIZATION, "");
   Label20 = TextLabel(p, "0", 8, 4);
   Label21 = TextLabel(p, "255", 280, 4);
-  TextLabel(p, "Threshold", 120, 182);
+  Say(TextLabel(p, "Threshold", 120, 182), RKMSG_THRESHOLD, "");
   Label16 = TextLabel(p, "0", 8, 182);
   Label17 = TextLabel(p, "255", 280, 182);
   auto* histogram = Place<TGroupBox>(p, 316, 4, 180, 110);
   histogram->SetCaption(" Histogram ");
+  SayBlanked(histogram, RKMSG_HISTOGRAM);
   CheckListBox1 = Place<TCheckListBox>(histogram, 8, 18, 164, 84);
   for (const char* channel : {"Red", "Green", "Blue", "Gray"}) CheckListBox1->Add(channel);
   CheckListBox1->OnClick = [this](TObject*) { H::ChannelsClick(*this); };
@@ -179,19 +188,20 @@ void TfPreviews::CreatePages() {
   p->SetCaption("Bump map");
   auto* light = Place<TGroupBox>(p, 8, 4, 300, 150);
   light->SetCaption(" Light ");
-  TextLabel(light, "Left:", 12, 24);
-  TextLabel(light, "Top:", 12, 56);
-  TextLabel(light, "Width:", 12, 88);
-  TextLabel(light, "Height:", 12, 120);
+  SayBlanked(light, RKMSG_LIGHT);
+  Say(TextLabel(light, "Left:", 12, 24), RKMSG_LEFT, ":");
+  Say(TextLabel(light, "Top:", 12, 56), RKMSG_TOP, ":");
+  Say(TextLabel(light, "Width:", 12, 88), RKMSG_WIDTH, ":");
+  Say(TextLabel(light, "Height:", 12, 120), RKMSG_HEIGHT, ":");
   Edit22 = Place<TEdit>(light, 80, 20, 60, 21);
   Edit23 = Place<TEdit>(light, 80, 52, 60, 21);
   Edit24 = Place<TEdit>(light, 80, 84, 60, 21);
   Edit25 = Place<TEdit>(light, 80, 116, 60, 21);
-  TextLabel(light, "Color:", 160, 24);
+  Say(TextLabel(light, "Color:", 160, 24), RKMSG_COLOR, ":");
   auto* colorPanel = Place<TPanel>(light, 160, 40, 130, 100);
   HSVBox2 = Place<THSVBox>(colorPanel, 2, 2, 126, 96);
   HSVBox2->OnChange = [this](TObject*) { H::BumpColorChange(*this); };
-  TextLabel(p, "Source image quantity (%):", 8, 166);
+  Say(TextLabel(p, "Source image quantity (%):", 8, 166), RKMSG_SOURCEIMAGEQUANTITY, " (%):");
   Edit26 = Place<TEdit>(p, 170, 162, 60, 21);
   for (TEdit* edit : {Edit22, Edit23, Edit24, Edit25, Edit26}) {
     edit->OnChange = [this](TObject*) { H::BumpEdits(*this); };
@@ -202,11 +212,12 @@ void TfPreviews::CreatePages() {
   p->SetCaption("Lens");
   auto* lens = Place<TGroupBox>(p, 8, 4, 300, 184);
   lens->SetCaption(" Lens ");
-  TextLabel(lens, "Left:", 12, 24);
-  TextLabel(lens, "Top:", 12, 56);
-  TextLabel(lens, "Width:", 12, 88);
-  TextLabel(lens, "Height:", 12, 120);
-  TextLabel(lens, "Refraction:", 12, 152);
+  SayBlanked(lens, RKMSG_LENS);
+  Say(TextLabel(lens, "Left:", 12, 24), RKMSG_LEFT, ":");
+  Say(TextLabel(lens, "Top:", 12, 56), RKMSG_TOP, ":");
+  Say(TextLabel(lens, "Width:", 12, 88), RKMSG_WIDTH, ":");
+  Say(TextLabel(lens, "Height:", 12, 120), RKMSG_HEIGHT, ":");
+  Say(TextLabel(lens, "Refraction:", 12, 152), RKMSG_REFRACTION, ":");
   Edit27 = Place<TEdit>(lens, 90, 20, 60, 21);
   Edit28 = Place<TEdit>(lens, 90, 52, 60, 21);
   Edit29 = Place<TEdit>(lens, 90, 84, 60, 21);
@@ -221,9 +232,10 @@ void TfPreviews::CreatePages() {
   p->SetCaption("Wave");
   auto* wave = Place<TGroupBox>(p, 8, 4, 300, 150);
   wave->SetCaption(" Wave ");
-  TextLabel(wave, "Amplitude:", 12, 24);
-  TextLabel(wave, "Wave length:", 12, 56);
-  TextLabel(wave, "Phase", 12, 88);
+  SayBlanked(wave, RKMSG_WAVE);
+  Say(TextLabel(wave, "Amplitude:", 12, 24), RKMSG_AMPLITUDE, "");
+  Say(TextLabel(wave, "Wave length:", 12, 56), RKMSG_WAVELENGTH, "");
+  Say(TextLabel(wave, "Phase", 12, 88), RKMSG_PHASE, "");
   Edit32 = Place<TEdit>(wave, 100, 20, 60, 21);
   Edit33 = Place<TEdit>(wave, 100, 52, 60, 21);
   Edit34 = Place<TEdit>(wave, 100, 84, 60, 21);
@@ -237,9 +249,10 @@ void TfPreviews::CreatePages() {
   p->SetCaption("Morph filters");
   auto* morph = Place<TGroupBox>(p, 8, 4, 300, 160);
   morph->SetCaption(" Morph filters ");
-  TextLabel(morph, "Filter:", 12, 24);
+  SayBlanked(morph, RKMSG_MORPHFILTER);
+  Say(TextLabel(morph, "Filter:", 12, 24), RKMSG_FILTER, ":");
   ListBox2 = Place<TListBox>(morph, 100, 20, 120, 70);
-  TextLabel(morph, "Window size:", 12, 108);
+  Say(TextLabel(morph, "Window size:", 12, 108), RKMSG_WINDOWSIZE, ":");
   Edit35 = Place<TEdit>(morph, 100, 104, 60, 21);
   ListBox2->OnClick = [this](TObject*) { H::MorphChange(*this); };
   Edit35->OnChange = [this](TObject*) { H::MorphChange(*this); };
@@ -247,11 +260,11 @@ void TfPreviews::CreatePages() {
   // Rotate.
   p = Page(ppRotate);
   p->SetCaption("Rotate");
-  TextLabel(p, "&Rotate:", 8, 12);
+  Say(TextLabel(p, "&Rotate:", 8, 12), RKMSG_ROTATE, ":");
   EditRotate = Place<TEdit>(p, 80, 8, 60, 21);
   TrackBarRotate = Slider(p, -18000, 18000, 500, 150, 6);
   TrackBarRotate->SetBounds(150, 6, 340, 28);
-  TextLabel(p, "Flip", 8, 60);
+  Say(TextLabel(p, "Flip", 8, 60), RKMSG_FLIP, "");
   SpeedButtonFlipHor = Place<TSpeedButton>(p, 80, 56, 100, 25);
   SpeedButtonFlipHor->SetCaption("Horizontally");
   SpeedButtonFlipHor->SetHint("Flip Horizontally");
@@ -274,6 +287,7 @@ void TfPreviews::CreatePages() {
   p->SetCaption("FFT");
   auto* spectrum = Place<TGroupBox>(p, 8, 4, 200, 184);
   spectrum->SetCaption(" Frequency domain image ");
+  SayBlanked(spectrum, RKMSG_SELECTTHEREGIONTOCLEAR);
   RastekView1 = Place<TRastekView>(spectrum, 8, 18, 184, 146);
   RastekView1->SetMouseInteract(miZoom | miSelect);
   RastekView1->SelectionBase = rksbBitmap;
@@ -335,4 +349,5 @@ void TfPreviews::SetLanguage(TMsgLanguage L) {
   Clear->SetCaption(rkmsg(RKMSG_CLEAR, L));
   Button7->SetCaption(rkmsg(RKMSG_RESET, L));
   CheckBox1->SetCaption(rkmsg(RKMSG_GRAYSCALE, L));
+  for (const PageWord& word : words_) word.control->SetCaption(word.prefix + rkmsg(word.word, L) + word.suffix);
 }

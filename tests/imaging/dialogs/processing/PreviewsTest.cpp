@@ -182,6 +182,28 @@ TEST_F(Previews, PositionDefaultsComeFromTheSourceImage) {
   }));
 }
 
+// A click on the result picks the HSV page's base colour (left button only) and places the
+// bump map's light at the image pixel under the mouse.
+TEST_F(Previews, ClicksOnTheResult) {
+  view->GetRKBitmap()->FillRect(0, 0, 39, 19, TRGB2TColor(TRGB{0, 0, 255}));
+  EXPECT_FALSE(Run(peHSV | peBumpMap, [&](TfPreviews& f) {
+    const int x = f.Rastek2->XBmp2Scr(1), y = f.Rastek2->YBmp2Scr(1);
+    f.Rastek2MouseUp(f.Rastek2, mbRight, 0, x, y);
+    EXPECT_EQ(f.HSVBox3->Hue(), 0);
+    EXPECT_EQ(f.HSVBox3->Val(), 0);
+    f.Rastek2MouseUp(f.Rastek2, mbLeft, 0, x, y);
+    EXPECT_EQ(f.HSVBox3->Hue(), 0);
+    EXPECT_EQ(f.HSVBox3->Sat(), 99);
+    EXPECT_EQ(f.HSVBox3->Val(), 99);
+    f.ActivatePage(ppBumpMap);
+    f.Rastek2MouseUp(f.Rastek2, mbLeft, 0, f.Rastek1->XBmp2Scr(30), f.Rastek1->YBmp2Scr(4));
+    EXPECT_EQ(f.BumpX, 30);
+    EXPECT_EQ(f.BumpY, 4);
+    EXPECT_EQ(f.Edit22->Text(), "30");
+    return f.Button2;
+  }));
+}
+
 TEST_F(Previews, FilterFileRoundTripAndAFileWithoutAKernel) {
   ToolDir dir;
   const std::string good = dir / "edge.flt", bad = dir / "bad.flt";
