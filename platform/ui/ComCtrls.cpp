@@ -68,7 +68,17 @@ void TTabSheet::CaptionChanged() {
   tabs->setTabText(tabs->indexOf(Widget()), ToQString(Caption()));
 }
 
-TPageControl::TPageControl(TComponent* owner) : TWinControl(owner, new QTabWidget()) {}
+int TTabSheet::PageIndex() const { return pageControl_->Tabs()->indexOf(Widget()); }
+
+bool TTabSheet::TabVisible() const { return pageControl_->Tabs()->isTabVisible(PageIndex()); }
+
+void TTabSheet::SetTabVisible(bool value) { pageControl_->Tabs()->setTabVisible(PageIndex(), value); }
+
+TPageControl::TPageControl(TComponent* owner) : TWinControl(owner, new QTabWidget()) {
+  QObject::connect(Tabs(), &QTabWidget::currentChanged, [this](int) {
+    if (!settingPage_ && OnChange) OnChange(this);
+  });
+}
 
 QTabWidget* TPageControl::Tabs() const { return static_cast<QTabWidget*>(Widget()); }
 
@@ -76,7 +86,11 @@ int TPageControl::PageCount() const { return Tabs()->count(); }
 
 int TPageControl::ActivePageIndex() const { return Tabs()->currentIndex(); }
 
-void TPageControl::SetActivePageIndex(int index) { Tabs()->setCurrentIndex(index); }
+void TPageControl::SetActivePageIndex(int index) {
+  settingPage_ = true;
+  Tabs()->setCurrentIndex(index);
+  settingPage_ = false;
+}
 
 TUpDown::TUpDown(TComponent* owner) : TWinControl(owner, new QWidget()) {
   auto* layout = new QVBoxLayout(Widget());

@@ -45,6 +45,11 @@ class TTabSheet : public TWinControl {
  public:
   explicit TTabSheet(TPageControl* pageControl);
 
+  // Tab visibility and place in the page control.
+  int PageIndex() const;
+  bool TabVisible() const;
+  void SetTabVisible(bool value);
+
  protected:
   void CaptionChanged() override;
 
@@ -59,6 +64,12 @@ class TPageControl : public TWinControl {
   int ActivePageIndex() const;
   void SetActivePageIndex(int index);
   QTabWidget* Tabs() const;
+
+  // Runs when the user brings another page to the front, not when the program does.
+  TNotifyEvent OnChange;
+
+ private:
+  bool settingPage_ = false;
 };
 
 enum TUDBtnType { btNext, btPrev };

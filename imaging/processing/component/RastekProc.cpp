@@ -86,7 +86,3 @@ void TRastekProc::RunOperation(const std::string& Caption, std::initializer_list
   Update();
 }
 
-bool TRastekProc::DoPreviews(TPreviewEffects /*Effects*/) {
-  // Without the preview dialog every call ends as a cancelled one does.
-  return false;
-}

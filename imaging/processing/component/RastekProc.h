@@ -47,6 +47,11 @@ using TPRPreviewsParams = std::uint8_t;
 constexpr TPRPreviewsParams prppDefaultLockPreview = 1;
 // The preview dialog's pages, one bit each.
 using TPreviewEffects = std::uint16_t;
+// --- The preview dialog's page bits: peAll shows every page. ---
+constexpr TPreviewEffects peAll = 1 << 0, peContrast = 1 << 1, peHSV = 1 << 2, peHSL = 1 << 3, peRGB = 1 << 4,
+                          peUserFilt = 1 << 5, peEqualize = 1 << 6, peBumpMap = 1 << 7, peLens = 1 << 8,
+                          peWave = 1 << 9, peMorph = 1 << 10, peRotate = 1 << 11, peFFT = 1 << 12;
+// --- end of the page bits ---
 // Sender, then the preview dialog about to be shown.
 using TRKPreviewEvent = std::function<void(TObject* Sender, TObject* PreviewForm)>;
 
@@ -67,8 +72,9 @@ class TRastekProc : public TRKAttachingComponent {
   // when it has set pixels, else the whole image. True when the view has a selection.
   virtual bool GetReSel(std::int32_t& x1, std::int32_t& y1, std::int32_t& x2, std::int32_t& y2, TPoint*& PolySel,
                         std::int32_t& PolySelCount, TRKMask*& Mask);
-  // The preview dialog is not part of the library yet: this answers as a cancelled dialog
-  // does, false with image and stacks unchanged.
+  // The preview dialog on the selection of a 24-bit image larger than 1 x 1 (false, with
+  // nothing opened, otherwise): true when it closed with OK and its result was taken back,
+  // with one undo entry "Previews".
   bool DoPreviews(TPreviewEffects Effects);
 
   // Undo and redo. Positions count from the newest entry, peek indexes from the oldest.

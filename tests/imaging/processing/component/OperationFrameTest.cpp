@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 #include "imaging/processing/component/OperationCaption.h"
@@ -175,11 +176,14 @@ TEST_F(ProcFixture, AFrameworkBitmapResizedFromOutsideIsSeen) {
   EXPECT_EQ(static_cast<const std::uint8_t*>(bitmap.ScanLine(2))[3 * 4 + 2], 255);
 }
 
-TEST_F(ProcFixture, PreviewsWithoutTheDialogAnswerAsCancelled) {
-  view->GetRKBitmap()->Allocate(3, 3, rk24RGB);
+// The dialog itself is tested with the dialogs; images it does not handle open nothing.
+TEST_F(ProcFixture, PreviewsOfImagesTheDialogDoesNotHandleAnswerAsCancelled) {
   proc->SetAttachedRastek(view);
-  EXPECT_FALSE(proc->DoPreviews(0xFFFF));
-  EXPECT_EQ(proc->UndoCount(), 0);
+  for (const auto& [width, height, format] : {std::tuple{3, 3, rk8g}, std::tuple{1, 1, rk24RGB}}) {
+    view->GetRKBitmap()->Allocate(width, height, format);
+    EXPECT_FALSE(proc->DoPreviews(0xFFFF));
+    EXPECT_EQ(proc->UndoCount(), 0);
+  }
 }
 
 }  // namespace
