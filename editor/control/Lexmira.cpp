@@ -40,6 +40,7 @@ TLexmira::TLexmira(TComponent* owner)
   formatSetup_.rightMargin = 8;
   MemoFont.Name = "Arial";
   SetCursor(crIBeam);
+  RegisterLexmiraCursors();
   SetColor(clWindow);
   SetupLayout();
   SetMemoHandler(LX_UPDATEBKG, [this](TMessage& m) { LXUpdateBkg(m); });

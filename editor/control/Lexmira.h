@@ -94,6 +94,8 @@ constexpr TlxOptions lxoNoLineSelection = 1u << 20;
 // while a drop would copy.
 constexpr TCursor crLxRightArrow = 1900;
 constexpr TCursor crLxDragCopy = 1901;
+// Gives the memo's cursors their pictures, once.
+void RegisterLexmiraCursors();
 enum TMouseScrollType : std::uint8_t { msNoScroll, msUp, msDown, msLeft, msRight };
 using TContextEvent =
     std::function<void(TLexmira* sender, std::int32_t context, std::int32_t start, std::int32_t stop)>;

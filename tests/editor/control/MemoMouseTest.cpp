@@ -89,6 +89,7 @@ TEST_F(MemoMouse, ADoubleClickSelectsAWordAndDraggingGoesOnByWords) {
 
 TEST_F(MemoMouse, TheLeftMarginSelectsWholeLines) {
   Load("aaa\r\nbbb\r\nccc\r\nddd");
+  EXPECT_TRUE(HasScreenCursor(crLxRightArrow) && HasScreenCursor(crLxDragCopy));
   mouse.Move(2, YOf(1));
   EXPECT_EQ(memo->Cursor(), crLxRightArrow);
   mouse.Press(2, YOf(1));
