@@ -8,6 +8,7 @@
 
 #include "editor/control/Lexmira.h"
 #include "editor/document/ParAccessors.h"
+#include "platform/ui/WinUser.h"
 
 namespace {
 
@@ -15,8 +16,8 @@ namespace {
 // from it.
 TPoint lastMousePoint{0, 0};
 
-// Lines per wheel notch when the memo does not set its own.
-constexpr std::int32_t kSystemWheelLines = 3;
+// Lines per wheel notch when neither the memo nor the desktop says.
+constexpr std::int32_t kDefaultWheelLines = 3;
 // The wheel counts in units of a notch's delta; what is left of a notch waits for the next.
 constexpr std::int32_t kNotch = 120;
 
@@ -431,7 +432,17 @@ void TLexmira::StopAutoScroll() {
 }
 
 bool TLexmira::DoMouseWheel(TShiftState shift, int wheelDelta, int x, int y) {
-  std::int32_t perNotch = MouseWheelFactor >= 0 ? MouseWheelFactor : kSystemWheelLines;
+  std::int32_t perNotch = MouseWheelFactor;
+  if (perNotch < 0) {
+    UINT lines = 0;
+    if (!SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, &lines, 0)) {
+      perNotch = kDefaultWheelLines;
+    } else if (lines == WHEEL_PAGESCROLL) {
+      perNotch = std::max(1, VisibleLineCount() - 2);
+    } else {
+      perNotch = static_cast<std::int32_t>(std::min<UINT>(lines, INT32_MAX));
+    }
+  }
   // The sum is taken wide and whole notches are taken out at once, so that a huge factor
   // neither overflows nor loops for long.
   const std::int64_t sum = std::int64_t{wheelAccumulator_} + std::int64_t{wheelDelta} * perNotch;

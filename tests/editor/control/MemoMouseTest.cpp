@@ -2,6 +2,8 @@
 // double clicks and word dragging, the margin's line selection, column blocks with Alt, drag
 // and drop of text with its keys, auto-scroll on the virtual clock, and the wheel.
 
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QWheelEvent>
 
 #include "MemoFixture.h"
@@ -216,6 +218,13 @@ TEST_F(MemoMouse, TheWheelScrollsByWholeLinesAndKeepsTheRest) {
   EXPECT_EQ(memo->getTopLine(), 7);
   Wheel(-120);
   EXPECT_EQ(memo->getTopLine(), 10);
+  memo->MouseWheelFactor = -1;  // the desktop's setting
+  QStyleHints* hints = QGuiApplication::styleHints();
+  const int saved = hints->wheelScrollLines();
+  hints->setWheelScrollLines(2);
+  Wheel(120);
+  hints->setWheelScrollLines(saved);
+  EXPECT_EQ(memo->getTopLine(), 8);
   memo->MouseWheelFactor = INT32_MAX;  // a huge factor neither overflows nor loops long
   Wheel(120);
   EXPECT_EQ(memo->getTopLine(), 0);
