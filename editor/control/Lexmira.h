@@ -582,6 +582,8 @@ class TLexmira : public TCustomControl {
   bool DoMouseWheel(TShiftState shift, int wheelDelta, int x, int y) override;
 
  private:
+  // Marks the selection's lines for repainting before it changes.
+  void InvalidateSelection();
   // FMouseNav to the point; false when its line is not formatted yet.
   bool PlaceMouseNav(int x, int y);
   void HoverFeedback(int x);
@@ -605,6 +607,8 @@ class TLexmira : public TCustomControl {
   void ShowCursor(TCursor cursor) { SetCursor(cursor); }
   void SaveCursor() { savedCursor_ = Cursor(); }
   void RestoreCursor() { SetCursor(savedCursor_); }
+  // One step of a scroll bar's arrow, as the bar would send it.
+  void ScrollBy(UINT message, WORD code);
   void AutoScrollStep();
   void StopAutoScroll();
 

@@ -65,6 +65,10 @@ void TLexmira::SelectFromAnchor(std::int32_t anchor, TLexmNavigator& caret) {
   }
 }
 
+void TLexmira::InvalidateSelection() {
+  if (FSelLength != 0) InvalidateLines(FSelStartNav->getVisibleLineNumber(), FSelStopNav->getVisibleLineNumber(), false);
+}
+
 bool TLexmira::PlaceMouseNav(int x, int y) {
   lastMousePoint = {x, y};
   const std::int32_t height = std::max(lineHeight_, 1);
@@ -254,6 +258,7 @@ void TLexmira::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
         if (overSelection_ && !ReadOnly) {
           StartTextDrag();
         } else {
+          InvalidateSelection();
           if (lineSelAnchor_ >= 0) {
             PressInMargin();
           } else {
@@ -354,6 +359,7 @@ void TLexmira::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
 void TLexmira::EndTextDrag(TShiftState shift) {
   dragging_ = false;
   RestoreCursor();
+  InvalidateSelection();
   FCaretNav = FSelLength > 0 ? FSelStartNav.get() : FSelStopNav.get();
   if (!dragOutside_) {
     const std::int32_t drop = FMouseNav->GetPos();
@@ -391,6 +397,11 @@ void TLexmira::ClickContext(TMouseButton button) {
   OnContext(this, context, scratch1_->GetPos(), stop);
 }
 
+void TLexmira::ScrollBy(UINT message, WORD code) {
+  TMessage m{message, code, 0, 0};
+  WndProc(m);
+}
+
 void TLexmira::AutoScrollStep() {
   if (!autoScrollTimer_) {
     autoScrollTimer_ = std::make_unique<TTimer>(nullptr);
@@ -404,19 +415,19 @@ void TLexmira::AutoScrollStep() {
   TPoint point = lastMousePoint;
   switch (direction) {
     case msUp:
-      VerticalScroll(SB_LINEUP, 0);
+      ScrollBy(WM_VSCROLL, SB_LINEUP);
       point.y = -std::max(beyond, 4);
       break;
     case msDown:
-      VerticalScroll(SB_LINEDOWN, 0);
+      ScrollBy(WM_VSCROLL, SB_LINEDOWN);
       point.y = ClientHeight() + beyond;
       break;
     case msLeft:
-      if (DisplayLeft() > 0) HorizontalScroll(SB_LINELEFT, 0);
+      if (DisplayLeft() > 0) ScrollBy(WM_HSCROLL, SB_LINELEFT);
       point.x = -beyond;
       break;
     case msRight:
-      if (DisplayLeft() < WidestLine() - ClientWidth()) HorizontalScroll(SB_LINERIGHT, 0);
+      if (DisplayLeft() < WidestLine() - ClientWidth()) ScrollBy(WM_HSCROLL, SB_LINERIGHT);
       point.x = ClientWidth() + beyond;
       break;
     case msNoScroll: break;
@@ -466,6 +477,7 @@ void TLexmira::DragKeyDown(WORD key) {
   } else if (key == VK_ESCAPE) {
     dragging_ = false;
     RestoreCursor();
+    InvalidateSelection();
     setSelStart(FMouseNav->GetPos());
   }
 }

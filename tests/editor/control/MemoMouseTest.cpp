@@ -208,6 +208,48 @@ TEST_F(MemoMouse, HoldingTheMouseAboveOrBelowScrollsOnTheClock) {
   EXPECT_EQ(memo->TopOrigin(), released);
 }
 
+TEST_F(MemoMouse, HoldingTheMouseBesideScrollsSideways) {
+  memo->setWordWrap(false);
+  Load(std::string(100, 'x') + "\r\n" + std::string(100, 'y'));
+  const int step = memo->ClientWidth() / 20 + 1;
+  mouse.Press(XBefore(2), YOf(0));
+  mouse.Move(memo->ClientWidth() + 10, YOf(0));  // level 3: every 200 ms
+  EXPECT_EQ(memo->DisplayLeft(), step);
+  clock->Advance(400);
+  EXPECT_EQ(memo->DisplayLeft(), 3 * step);
+  mouse.Move(-7, YOf(0));  // level 2: every 300 ms
+  EXPECT_EQ(memo->DisplayLeft(), 2 * step);
+  clock->Advance(600);
+  EXPECT_EQ(memo->DisplayLeft(), 0);
+  clock->Advance(600);  // nothing left to scroll
+  EXPECT_EQ(memo->DisplayLeft(), 0);
+  mouse.Release(-7, YOf(0));
+  EXPECT_EQ(memo->getSelText(), "xx");
+}
+
+TEST_F(MemoMouse, AReadOnlyMemoOrTheOptionKeepTheSelectionFromBeingDragged) {
+  struct Case {
+    const char* name;
+    bool readOnly;
+    TlxOptions options;
+  } cases[] = {{"read-only", true, 0}, {"no drag and drop", false, lxoNoDragnDrop}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    memo->ReadOnly = c.readOnly;
+    memo->Options |= c.options;
+    Load("abcdef ghi");
+    Select(2, 6);
+    mouse.Move(XBefore(4), YOf(0));
+    EXPECT_EQ(memo->Cursor(), crIBeam);
+    mouse.Drag(XBefore(4), YOf(0), XBefore(9), YOf(0));
+    EXPECT_FALSE(memo->Dragging());
+    EXPECT_EQ(Text(), "abcdef ghi");
+    EXPECT_EQ(memo->getSelText(), "ef gh");
+    memo->ReadOnly = false;
+    memo->Options &= ~c.options;
+  }
+}
+
 TEST_F(MemoMouse, TheWheelScrollsByWholeLinesAndKeepsTheRest) {
   Load(LinesOf(100));
   memo->setTopLine(10);
