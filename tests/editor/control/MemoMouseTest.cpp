@@ -275,9 +275,13 @@ TEST_F(MemoMouse, TheWheelScrollsByWholeLinesAndKeepsTheRest) {
   EXPECT_EQ(memo->TopOrigin(), std::min(lastTop * kLine, 100 * kLine - memo->ClientHeight() + 3));
 }
 
-TEST_F(MemoMouse, AClickOnAnAttributeWithAContextReportsIt) {
+TEST_F(MemoMouse, AnAttributeWithAContextShowsItsCursorAndReportsAClick) {
   Load("see the link here");
-  memo->SetDynStyle(8, 12, lxfsUnderline, false, 7, 0, kNoColor, kNoColor, false);
+  memo->SetDynStyle(8, 12, lxfsUnderline, false, 7, crHandPoint, kNoColor, kNoColor, false);
+  mouse.Move(XBefore(9), YOf(0));
+  EXPECT_EQ(memo->Cursor(), crHandPoint);  // the attribute's own cursor
+  mouse.Move(XBefore(2), YOf(0));
+  EXPECT_EQ(memo->Cursor(), crIBeam);
   struct Listener : IlxsNotify {
     void Notify(TLexmira*, TlxEvents e) override { events |= e; }
     TlxEvents events = 0;
