@@ -40,6 +40,7 @@ TLexmira::TLexmira(TComponent* owner)
   formatSetup_.rightMargin = 8;
   MemoFont.Name = "Arial";
   SetCursor(crIBeam);
+  RegisterLexmiraCursors();
   SetColor(clWindow);
   BackgroundBmp.OnChange = [this](TObject*) { Invalidate(); };
   SetupLayout();

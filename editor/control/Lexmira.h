@@ -28,6 +28,7 @@
 #include "platform/gfx/Font.h"
 #include "platform/rtl/Streams.h"
 #include "platform/ui/CustomControl.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Picture.h"
 
 class TLexmira;
@@ -86,6 +87,19 @@ constexpr TlxOptions lxoBackIndent = 1u << 12;
 constexpr TlxOptions lxoNoFineScroll = 1u << 13;
 constexpr TlxOptions lxoBlockSelection = 1u << 14;
 constexpr TlxOptions lxoSmartTabs = 1u << 15;
+
+// ---- Mouse, drag-and-drop and auto-scroll: options, cursors and types ----
+constexpr TlxOptions lxoNoDragnDrop = 1u << 19;
+constexpr TlxOptions lxoNoLineSelection = 1u << 20;
+// The memo's own cursors: the right-pointing arrow over the left margin, and the drag cursor
+// while a drop would copy.
+constexpr TCursor crLxRightArrow = 1900;
+constexpr TCursor crLxDragCopy = 1901;
+// Gives the memo's cursors their pictures, once.
+void RegisterLexmiraCursors();
+enum TMouseScrollType : std::uint8_t { msNoScroll, msUp, msDown, msLeft, msRight };
+using TContextEvent =
+    std::function<void(TLexmira* sender, std::int32_t context, std::int32_t start, std::int32_t stop)>;
 
 constexpr UINT LX_UPDATEBKG = WM_USER + 1;
 constexpr std::int32_t kNoDesiredX = INT32_MIN;
@@ -615,4 +629,70 @@ class TLexmira : public TCustomControl {
 
  protected:
   void Notification(TComponent* component, TOperation operation) override;
+
+  // ---- Mouse, drag-and-drop and auto-scroll ----
+ public:
+  // Lines per wheel notch; -1 takes the system's setting.
+  std::int32_t MouseWheelFactor = -1;
+  // The context of the last clicked attribute that carries one.
+  std::int32_t LastContext = 0;
+  TContextEvent OnContext;
+  TMouseEvent OnAfterMouseDown;
+  TNotifyEvent OnDblClick;
+  bool Dragging() const { return dragging_; }
+  TMouseScrollType AutoScrollDirection() const { return scrollDirection_; }
+
+ protected:
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseMove(TShiftState shift, int x, int y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  // The second press of a double click, before its MouseDown: selects the word.
+  virtual void DblClick();
+  bool DoMouseWheel(TShiftState shift, int wheelDelta, int x, int y) override;
+
+ private:
+  // Marks the selection's lines for repainting before it changes.
+  void InvalidateSelection();
+  // FMouseNav to the point; false when its line is not formatted yet.
+  bool PlaceMouseNav(int x, int y);
+  void HoverFeedback(int x);
+  void DragMouseMove(TShiftState shift, int x, int y);
+  void ExtendLineSelection();
+  void ExtendWordSelection();
+  void ExtendSelectionToMouse(int x);
+  void StartTextDrag();
+  void EndTextDrag(TShiftState shift);
+  // Keys while a drag runs: Ctrl switches to the copy cursor, Escape cancels.
+  void DragKeyDown(WORD key);
+  void PressInMargin();
+  void PressInText(TShiftState shift, int x, int y);
+  void ClickContext(TMouseButton button);
+  // The selection from anchor to caret, the caret standing where `caret` stands.
+  void SelectFromAnchor(std::int32_t anchor, TLexmNavigator& caret);
+  // The start of the visible line after `line`; the end of the text after the last one.
+  std::int32_t NextLineStart(std::int32_t line);
+  std::int32_t TextHeight() const { return FParagraphs.VisibleLineCount * lineHeight_; }
+  std::string SpacesFor(std::int32_t pixels) const;
+  void ShowCursor(TCursor cursor) { SetCursor(cursor); }
+  void SaveCursor() { savedCursor_ = Cursor(); }
+  void RestoreCursor() { SetCursor(savedCursor_); }
+  // One step of a scroll bar's arrow, as the bar would send it.
+  void ScrollBy(UINT message, WORD code);
+  void AutoScrollStep();
+  void StopAutoScroll();
+
+  std::unique_ptr<TTimer> autoScrollTimer_;
+  std::int32_t wordDragAnchor_ = 0;
+  std::int32_t wordStart_ = 0;
+  std::int32_t wordEnd_ = 0;
+  std::int32_t wheelAccumulator_ = 0;
+  std::int32_t scrollLevel_ = 0;
+  TMouseScrollType scrollDirection_ = msNoScroll;
+  TCursor savedCursor_ = crIBeam;
+  bool buttonDown_ = false;
+  bool wordDrag_ = false;
+  bool overSelection_ = false;
+  bool attribCursor_ = false;
+  bool dragging_ = false;
+  bool dragOutside_ = false;
 };

@@ -50,7 +50,9 @@ bool TLexmira::DoKeyUp(WORD& key, TShiftState shift) {
   return key == 0;
 }
 
-void TLexmira::KeyUp(WORD& /*key*/, TShiftState /*shift*/) {}
+void TLexmira::KeyUp(WORD& key, TShiftState /*shift*/) {
+  if (dragging_ && key == VK_CONTROL && !dragOutside_) ShowCursor(crDrag);
+}
 
 void TLexmira::InstallKeyAndScrollHandlers() {
   SetMemoHandler(WM_VSCROLL, [this](TMessage& m) { ScrollMessage(true, m); });
@@ -70,6 +72,10 @@ void TLexmira::KeyDown(WORD& key, TShiftState shift) {
     altShift_ = false;
   }
   if (FUpdateCount >= 1) return;
+  if (dragging_) {
+    DragKeyDown(key);
+    return;
+  }
   Restore<bool> handling(keyHandling_);
   keyHandling_ = true;
   if (DisplayOnly) {
@@ -507,7 +513,7 @@ void TLexmira::KeyPress(char& key) {
     key = 0;
     return;
   }
-  if (FUpdateCount > 0 || DisplayOnly || (ReadOnly && key != kCtrlC)) return;
+  if (FUpdateCount > 0 || dragging_ || DisplayOnly || (ReadOnly && key != kCtrlC)) return;
   Restore<bool> handling(keyHandling_);
   keyHandling_ = true;
   const auto c = static_cast<unsigned char>(key);

@@ -2,7 +2,9 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyleHints>
 #include <QWidget>
+#include <algorithm>
 
 #include "platform/gfx/ScreenMetrics.h"
 #include "platform/ui/Controls.h"
@@ -50,4 +52,10 @@ int GetSystemMetrics(int index) {
     case SM_CYSCREEN: return screen->geometry().height();
     default: return 0;
   }
+}
+
+BOOL SystemParametersInfo(UINT action, UINT, void* value, UINT) {
+  if (action != SPI_GETWHEELSCROLLLINES || !value) return 0;
+  *static_cast<UINT*>(value) = static_cast<UINT>(std::max(QGuiApplication::styleHints()->wheelScrollLines(), 0));
+  return 1;
 }

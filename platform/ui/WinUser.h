@@ -1,5 +1,6 @@
 #pragma once
-// Window geometry by handle: where a window is on the screen, moving it, and the screen's size.
+// Window geometry by handle: where a window is on the screen, moving it, the screen's size,
+// and the user's settings that controls read.
 
 #include <cstdint>
 
@@ -31,3 +32,11 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
 // The primary screen's width (SM_CXSCREEN) or height (SM_CYSCREEN) in pixels, the layer's
 // fixed scroll-bar and edge sizes; 0 otherwise.
 int GetSystemMetrics(int index);
+
+constexpr UINT SPI_GETWHEELSCROLLLINES = 0x0068;
+// The lines-per-notch value that means a page per notch.
+constexpr UINT WHEEL_PAGESCROLL = 0xFFFFFFFFu;
+
+// SPI_GETWHEELSCROLLLINES stores the lines one wheel notch scrolls (the desktop's setting) in
+// the UINT that `value` points to. FALSE for other actions or a null pointer.
+BOOL SystemParametersInfo(UINT action, UINT param, void* value, UINT winIni);

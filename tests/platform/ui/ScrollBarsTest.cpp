@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTest>
 #include <string>
 #include <vector>
@@ -71,6 +72,18 @@ TEST_F(ScrollBarsTest, MetricsAreFixedNumbersOfTheLayer) {
   EXPECT_EQ(GetSystemMetrics(SM_CYHSCROLL), 17);
   EXPECT_EQ(GetSystemMetrics(SM_CXEDGE), 2);
   EXPECT_EQ(GetSystemMetrics(SM_CYEDGE), 2);
+}
+
+TEST_F(ScrollBarsTest, TheWheelScrollsTheDesktopsLinesPerNotch) {
+  QStyleHints* hints = QGuiApplication::styleHints();
+  const int saved = hints->wheelScrollLines();
+  hints->setWheelScrollLines(5);
+  UINT lines = 0;
+  EXPECT_TRUE(SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, &lines, 0));
+  EXPECT_EQ(lines, 5u);
+  EXPECT_FALSE(SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, nullptr, 0));
+  EXPECT_FALSE(SystemParametersInfo(0x0001, 0, &lines, 0));
+  hints->setWheelScrollLines(saved);
 }
 
 // The edge and each bar take their size off the client area before the call returns, and
