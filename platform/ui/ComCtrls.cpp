@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QProgressBar>
+#include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QStyleOption>
@@ -68,7 +69,16 @@ void TTabSheet::CaptionChanged() {
   tabs->setTabText(tabs->indexOf(Widget()), ToQString(Caption()));
 }
 
-TPageControl::TPageControl(TComponent* owner) : TWinControl(owner, new QTabWidget()) {}
+TPageControl::TPageControl(TComponent* owner) : TWinControl(owner, new QTabWidget()) {
+  QObject::connect(Tabs(), &QTabWidget::currentChanged, [this](int index) {
+    const int left = shownIndex_;
+    shownIndex_ = index;
+    if (selectingInCode_ || left < 0) return;
+    // The toolkit reports the change after it: OnChanging still runs first.
+    if (OnChanging) RunHandler([this] { OnChanging(this); });
+    if (OnChange) RunHandler([this] { OnChange(this); });
+  });
+}
 
 QTabWidget* TPageControl::Tabs() const { return static_cast<QTabWidget*>(Widget()); }
 
@@ -76,7 +86,43 @@ int TPageControl::PageCount() const { return Tabs()->count(); }
 
 int TPageControl::ActivePageIndex() const { return Tabs()->currentIndex(); }
 
-void TPageControl::SetActivePageIndex(int index) { Tabs()->setCurrentIndex(index); }
+void TPageControl::SetActivePageIndex(int index) {
+  selectingInCode_ = true;
+  Tabs()->setCurrentIndex(index);
+  shownIndex_ = Tabs()->currentIndex();
+  selectingInCode_ = false;
+}
+
+bool TPageControl::TabVisible(int index) const { return Tabs()->isTabVisible(index); }
+
+void TPageControl::SetTabVisible(int index, bool value) {
+  // Hiding the shown tab makes the toolkit show another one; that is no user's choice.
+  selectingInCode_ = true;
+  Tabs()->setTabVisible(index, value);
+  shownIndex_ = Tabs()->currentIndex();
+  selectingInCode_ = false;
+}
+
+TTrackBar::TTrackBar(TComponent* owner) : TControl(owner, new QSlider(Qt::Horizontal)) {
+  auto* slider = static_cast<QSlider*>(Widget());
+  slider->setRange(0, 10);
+  slider->setTickPosition(QSlider::TicksBelow);
+  QObject::connect(slider, &QSlider::valueChanged, [this](int) {
+    if (OnChange) RunHandler([this] { OnChange(this); });
+  });
+}
+
+void TTrackBar::SetRange(int min, int max) { static_cast<QSlider*>(Widget())->setRange(min, max); }
+int TTrackBar::Min() const { return static_cast<QSlider*>(Widget())->minimum(); }
+int TTrackBar::Max() const { return static_cast<QSlider*>(Widget())->maximum(); }
+int TTrackBar::Position() const { return static_cast<QSlider*>(Widget())->value(); }
+void TTrackBar::SetPosition(int value) { static_cast<QSlider*>(Widget())->setValue(value); }
+void TTrackBar::SetFrequency(int value) { static_cast<QSlider*>(Widget())->setTickInterval(value); }
+
+void TTrackBar::SetThumbLength(int value) {
+  auto* slider = static_cast<QSlider*>(Widget());
+  slider->setMinimumHeight(std::max(slider->minimumHeight(), value));
+}
 
 TUpDown::TUpDown(TComponent* owner) : TWinControl(owner, new QWidget()) {
   auto* layout = new QVBoxLayout(Widget());

@@ -57,8 +57,36 @@ class TPageControl : public TWinControl {
   explicit TPageControl(TComponent* owner);
   int PageCount() const;
   int ActivePageIndex() const;
+  // Selecting a page in code fires neither event.
   void SetActivePageIndex(int index);
   QTabWidget* Tabs() const;
+  bool TabVisible(int index) const;
+  void SetTabVisible(int index, bool value);
+
+  // Around a page change by the user: OnChanging before it, OnChange after it.
+  TNotifyEvent OnChanging;
+  TNotifyEvent OnChange;
+
+ private:
+  bool selectingInCode_ = false;
+  int shownIndex_ = -1;
+};
+
+// A slider over Min .. Max. OnChange runs after every change of Position, by the user or by
+// the program.
+class TTrackBar : public TControl {
+ public:
+  explicit TTrackBar(TComponent* owner);
+  void SetRange(int min, int max);
+  int Min() const;
+  int Max() const;
+  int Position() const;
+  void SetPosition(int value);
+  // A tick mark every Frequency positions.
+  void SetFrequency(int value);
+  void SetThumbLength(int value);
+
+  TNotifyEvent OnChange;
 };
 
 enum TUDBtnType { btNext, btPrev };
