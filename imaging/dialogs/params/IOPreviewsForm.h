@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "imaging/dialogs/params/ParamsPreviewRules.h"
 #include "imaging/io/component/RastekIO.h"
@@ -24,6 +26,9 @@
 enum TParamsPage : std::int32_t {
   pgJPEG1, pgJPEG2, pgTIFF1, pgTIFF2, pgGIF1, pgGIF2, pgBMP, pgPCX, pgPNG, pgTGA, pgJ2000, pgCount
 };
+
+// A translatable text of a format page.
+struct TParamsPageText;
 
 class TfIOPreviews : public TForm {
  public:
@@ -213,6 +218,8 @@ class TfIOPreviews : public TForm {
   void PickBackground(TRGB& Color);
 
   std::array<PageLabels, pgCount> pages_{};
+  // The pages' translatable controls and their words (the entries live in the pages' file).
+  std::vector<std::pair<TControl*, const TParamsPageText*>> pageTexts_;
   TPreviewParams pages_set_ = 0;
   bool ControlsReady = false;
   bool activated_ = false;

@@ -61,6 +61,64 @@ TPanel* ColorPanel(TWinControl* Parent, int Left, int Top) {
 
 AnsiString Number(std::int32_t Value) { return std::to_string(Value); }
 
+}  // namespace
+
+enum class TTextForm { Colon, Plain, Group };
+
+struct TParamsPageText {
+  const char* English;
+  TMsgLanguageWords Word;
+  TTextForm Form;
+};
+
+namespace {
+
+// The pages' translated texts, by their English captions.
+constexpr TParamsPageText kPageTexts[] = {
+    {"&Quality:", RKMSG_QUALITY, TTextForm::Colon},
+    {"&DCT Method:", RKMSG_DCTMETHOD, TTextForm::Colon},
+    {"&Smoothing factor:", RKMSG_SMOOTHINGFACTOR, TTextForm::Colon},
+    {"P&hotometric:", RKMSG_PHOTOMETRIC, TTextForm::Colon},
+    {"&Photometric:", RKMSG_PHOTOMETRIC, TTextForm::Colon},
+    {"&Optimal Huffman", RKMSG_OPTIMALHUFFMAN, TTextForm::Plain},
+    {"P&rogressive", RKMSG_PROGRESSIVE, TTextForm::Plain},
+    {" Advanced ", RKMSG_ADVANCED, TTextForm::Group},
+    {"&Rate:", RKMSG_RATE, TTextForm::Colon},
+    {"&Compression:", RKMSG_COMPRESSION, TTextForm::Colon},
+    {"Compression:", RKMSG_COMPRESSION, TTextForm::Colon},
+    {"Co&mpression", RKMSG_COMPRESSION, TTextForm::Colon},
+    {"&Image index:", RKMSG_IMAGEINDEX, TTextForm::Colon},
+    {"Co&lors:", RKMSG_COLORS, TTextForm::Colon},
+    {"&Name:", RKMSG_NAME, TTextForm::Colon},
+    {"&Description:", RKMSG_DESCRIPTION, TTextForm::Colon},
+    {"P&age name:", RKMSG_PAGENAME, TTextForm::Colon},
+    {"Page N&umber:", RKMSG_PAGENUMBER, TTextForm::Colon},
+    {"o&f", RKMSG_OF, TTextForm::Plain},
+    {"H&oriz. Position (inch):", RKMSG_HORIZPOSITIONINCH, TTextForm::Colon},
+    {"&Vert. Position (inch):", RKMSG_VERTPOSITIONINCH, TTextForm::Colon},
+    {" Scanned document info ", RKMSG_SCANNDEDDOCUMENTINFO, TTextForm::Group},
+    {"T&ransparent color:", RKMSG_TRANSPARENTCOLOR, TTextForm::Colon},
+    {"&Background:", RKMSG_BACKGROUND, TTextForm::Colon},
+    {"&Horiz. Position:", RKMSG_HORIZPOSITION, TTextForm::Colon},
+    {"&Vert. Position:", RKMSG_VERTPOSITION, TTextForm::Colon},
+    {"&Delay time:", RKMSG_DELAYTIME, TTextForm::Colon},
+    {"&Transparent:", RKMSG_TRANSPARENT, TTextForm::Colon},
+    {"I&nterlaced:", RKMSG_INTERLACED, TTextForm::Colon},
+    {"&Filter", RKMSG_FILTER, TTextForm::Colon},
+    {"Original size:", RKMSG_ORIGINALSIZE, TTextForm::Colon},
+    {"Compressed size:", RKMSG_COMPRESSEDSIZE, TTextForm::Colon},
+};
+
+void CollectPageTexts(TWinControl* Parent, std::vector<std::pair<TControl*, const TParamsPageText*>>& Texts) {
+  for (int i = 0; i < Parent->ControlCount(); ++i) {
+    TControl* control = Parent->Controls(i);
+    for (const TParamsPageText& text : kPageTexts) {
+      if (control->Caption() == text.English) Texts.emplace_back(control, &text);
+    }
+    if (auto* group = dynamic_cast<TWinControl*>(control)) CollectPageTexts(group, Texts);
+  }
+}
+
 constexpr std::int32_t kMaxInt = 2147483647;
 constexpr std::int32_t kMinInt = -kMaxInt - 1;
 
@@ -706,9 +764,19 @@ void TfIOPreviews::SetLanguage(TMsgLanguage Language) {
   Button3->SetCaption(word(RKMSG_PREVIEW));
   Button4->SetCaption(word(RKMSG_APPLY));
   SpeedButton1->SetHint(word(RKMSG_LOCKPREVIEW));
-  for (const PageLabels& page : pages_) {
-    page.OriginalCaption->SetCaption(word(RKMSG_ORIGINALSIZE) + ":");
-    page.CompressedCaption->SetCaption(word(RKMSG_COMPRESSEDSIZE) + ":");
+  // The English captions name the words; they are looked up once, before the first change.
+  if (pageTexts_.empty()) {
+    for (const PageLabels& page : pages_) CollectPageTexts(page.Sheet, pageTexts_);
   }
+  for (const auto& [control, text] : pageTexts_) {
+    const AnsiString translated = word(text->Word);
+    switch (text->Form) {
+      case TTextForm::Colon: control->SetCaption(translated + ":"); break;
+      case TTextForm::Plain: control->SetCaption(translated); break;
+      case TTextForm::Group: control->SetCaption(" " + translated + " "); break;
+    }
+  }
+  // The PNG page's interlace box has no colon, unlike the GIF page's.
+  CheckBox6->SetCaption(word(RKMSG_INTERLACED));
   PaletteCancelCaption = "&" + word(RKMSG_CANCEL);
 }

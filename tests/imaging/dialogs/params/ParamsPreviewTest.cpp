@@ -260,6 +260,20 @@ TEST_F(ParamsPreview, OKCopiesTheWorkingCopyBackAndCancelDoesNot) {
   }
 }
 
+TEST_F(ParamsPreview, TextsComeFromTheMessageWords) {
+  TfIOPreviews* form = Open(ppALL, false);
+  form->SetLanguage(msItalian);
+  const auto word = [](TMsgLanguageWords Word) { return rkmsg(Word, msItalian); };
+  EXPECT_EQ(form->Caption(), word(RKMSG_PARAMETERSPREVIEW));
+  EXPECT_EQ(form->OriginalCaption(pgTGA)->Caption(), word(RKMSG_ORIGINALSIZE) + ":");
+  EXPECT_EQ(form->CheckBox5->Caption(), word(RKMSG_INTERLACED) + ":");
+  EXPECT_EQ(form->CheckBox6->Caption(), word(RKMSG_INTERLACED));
+  EXPECT_EQ(form->CheckBox2->Caption(), word(RKMSG_OPTIMALHUFFMAN));
+  EXPECT_EQ(form->PaletteCancelCaption, "&" + word(RKMSG_CANCEL));
+  EXPECT_EQ(form->Page(pgJ2000)->Caption(), "JPEG2000");
+  delete form;
+}
+
 TEST_F(ParamsPreview, NothingOpensWithoutAnImage) {
   TRastekIO empty(nullptr);
   EXPECT_FALSE(empty.DoPreviews(ppALL));
