@@ -79,6 +79,7 @@ TfIOPreviews::TfIOPreviews(TComponent* Owner) : TForm(Owner), Work(std::make_uni
   PreviewIO->OnProgress = [this](TObject*, std::int32_t per) { Progress(per); };
   PreviewIO->StreamHeaders = false;
   PreviewProc = new TRastekProc(this);
+  ColorDialog1 = new TColorDialog(this);
   BuildPages();
   Button4->SetEnabled(false);
   OnActivate = [this](TObject*) { FormActivate(); };
@@ -377,14 +378,19 @@ bool TfIOPreviews::PickFromPalette(std::int32_t Colors, TRGB& Color) {
 
 void TfIOPreviews::PickColor(TRGB& Color, std::int32_t Colors) {
   if (!PreviewIO->IOParams->ColorMap) applyAct(Rastek2);
-  if (PickFromPalette(Colors, Color)) EnableApply();
+  PickFromPalette(Colors, Color);
+  EnableApply();
 }
 
 void TfIOPreviews::PickBackground(TRGB& Color) {
   TIOParamsVals& params = *PreviewIO->IOParams;
-  if (params.ColorMap && PickFromPalette(_GetNumCol(params.BitsPerSample, params.SamplesPerPixel), Color)) {
-    EnableApply();
+  if (params.ColorMap) {
+    PickFromPalette(_GetNumCol(params.BitsPerSample, params.SamplesPerPixel), Color);
+  } else {
+    ColorDialog1->Color = TRGB2TColor(Color);
+    if (ColorDialog1->Execute()) Color = TColor2TRGB(ColorDialog1->Color);
   }
+  EnableApply();
 }
 
 void TfIOPreviews::Panel3Click() { PickColor(Work->GIF_TransparentColor, 1 << GIFBits); }

@@ -19,6 +19,7 @@
 #include "imaging/processing/component/RastekProc.h"
 #include "imaging/views/single/RastekView.h"
 #include "platform/ui/Buttons.h"
+#include "platform/ui/ColorDialog.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
@@ -82,6 +83,8 @@ class TfIOPreviews : public TForm {
   TButton* Button3;
   TButton* Button4;
   TSpeedButton* SpeedButton1;
+  // The PNG and TGA backgrounds' colour choice while no preview palette exists.
+  TColorDialog* ColorDialog1;
 
   // JPEG, full and simplified.
   TEdit* Edit22;

@@ -1,6 +1,8 @@
 // The parameters preview dialog: which pages it shows, the working copy and what OK, Apply
 // and Cancel write, and sizes compared with encodings made apart from the dialog.
 
+#include <QApplication>
+#include <QColorDialog>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -271,6 +273,24 @@ TEST_F(ParamsPreview, TextsComeFromTheMessageWords) {
   EXPECT_EQ(form->CheckBox2->Caption(), word(RKMSG_OPTIMALHUFFMAN));
   EXPECT_EQ(form->PaletteCancelCaption, "&" + word(RKMSG_CANCEL));
   EXPECT_EQ(form->Page(pgJ2000)->Caption(), "JPEG2000");
+  delete form;
+}
+
+TEST_F(ParamsPreview, APNGBackgroundIsPickedFromTheColourDialogWhileNoPaletteExists) {
+  TfIOPreviews* form = Open(ppPNG, false);
+  QTimer::singleShot(0, [] {
+    auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->setCurrentColor(QColor(10, 20, 30));
+    dialog->accept();
+  });
+  form->Panel1Click();
+  EXPECT_EQ(form->Work->PNG_Background.r, 10);
+  EXPECT_EQ(form->Work->PNG_Background.g, 20);
+  EXPECT_EQ(form->Work->PNG_Background.b, 30);
+  EXPECT_TRUE(form->Button4->Enabled());
+  form->Button1Click();
+  EXPECT_EQ(io.IOParams->PNG_Background.b, 30);
   delete form;
 }
 
