@@ -251,7 +251,6 @@ class TRastekIO : public TRKAttachingComponent, public TIOParamsOwner {
   bool RunParamsPreviewDialog(TPreviewParams Pages);
 
  public:
-
   // ---- Screen capture and IPTC injection (RastekIOCapture.cpp). ----
   // Replaces the image with the pixels of the whole (virtual) screen, of the foreground
   // window with its frame, or of its client area, with the arrow cursor drawn where the
