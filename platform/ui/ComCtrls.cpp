@@ -70,13 +70,18 @@ void TTabSheet::CaptionChanged() {
 
 int TTabSheet::PageIndex() const { return pageControl_->Tabs()->indexOf(Widget()); }
 
-bool TTabSheet::TabVisible() const { return pageControl_->Tabs()->isTabVisible(PageIndex()); }
+bool TTabSheet::TabVisible() const { return pageControl_->TabVisible(PageIndex()); }
 
-void TTabSheet::SetTabVisible(bool value) { pageControl_->Tabs()->setTabVisible(PageIndex(), value); }
+void TTabSheet::SetTabVisible(bool value) { pageControl_->SetTabVisible(PageIndex(), value); }
 
 TPageControl::TPageControl(TComponent* owner) : TWinControl(owner, new QTabWidget()) {
-  QObject::connect(Tabs(), &QTabWidget::currentChanged, [this](int) {
-    if (!settingPage_ && OnChange) OnChange(this);
+  QObject::connect(Tabs(), &QTabWidget::currentChanged, [this](int index) {
+    const int left = shownIndex_;
+    shownIndex_ = index;
+    if (selectingInCode_ || left < 0) return;
+    // The toolkit reports the change after it: OnChanging still runs first.
+    if (OnChanging) RunHandler([this] { OnChanging(this); });
+    if (OnChange) RunHandler([this] { OnChange(this); });
   });
 }
 
@@ -87,9 +92,20 @@ int TPageControl::PageCount() const { return Tabs()->count(); }
 int TPageControl::ActivePageIndex() const { return Tabs()->currentIndex(); }
 
 void TPageControl::SetActivePageIndex(int index) {
-  settingPage_ = true;
+  selectingInCode_ = true;
   Tabs()->setCurrentIndex(index);
-  settingPage_ = false;
+  shownIndex_ = Tabs()->currentIndex();
+  selectingInCode_ = false;
+}
+
+bool TPageControl::TabVisible(int index) const { return Tabs()->isTabVisible(index); }
+
+void TPageControl::SetTabVisible(int index, bool value) {
+  // Hiding the shown tab makes the toolkit show another one; that is no user's choice.
+  selectingInCode_ = true;
+  Tabs()->setTabVisible(index, value);
+  shownIndex_ = Tabs()->currentIndex();
+  selectingInCode_ = false;
 }
 
 TUpDown::TUpDown(TComponent* owner) : TWinControl(owner, new QWidget()) {

@@ -62,14 +62,19 @@ class TPageControl : public TWinControl {
   explicit TPageControl(TComponent* owner);
   int PageCount() const;
   int ActivePageIndex() const;
+  // Selecting a page in code fires neither event.
   void SetActivePageIndex(int index);
   QTabWidget* Tabs() const;
+  bool TabVisible(int index) const;
+  void SetTabVisible(int index, bool value);
 
-  // Runs when the user brings another page to the front, not when the program does.
+  // Around a page change by the user: OnChanging before it, OnChange after it.
+  TNotifyEvent OnChanging;
   TNotifyEvent OnChange;
 
  private:
-  bool settingPage_ = false;
+  bool selectingInCode_ = false;
+  int shownIndex_ = -1;
 };
 
 enum TUDBtnType { btNext, btPrev };

@@ -82,7 +82,12 @@ TCheckBox::TCheckBox(TComponent* owner) : TControl(owner, new QCheckBox()) {
 
 bool TCheckBox::Checked() const { return static_cast<QCheckBox*>(Widget())->isChecked(); }
 
-void TCheckBox::SetChecked(bool value) { static_cast<QCheckBox*>(Widget())->setChecked(value); }
+void TCheckBox::SetChecked(bool value) {
+  // A change made by the program is announced as a user's click would be.
+  if (value == Checked()) return;
+  static_cast<QCheckBox*>(Widget())->setChecked(value);
+  Click();
+}
 
 void TCheckBox::CaptionChanged() {
   auto* box = static_cast<QCheckBox*>(Widget());

@@ -42,6 +42,7 @@ class TCheckBox : public TControl {
  public:
   explicit TCheckBox(TComponent* owner);
   bool Checked() const;
+  // A change fires OnClick, also when the program makes it.
   void SetChecked(bool value);
 
  protected:

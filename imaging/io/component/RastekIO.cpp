@@ -52,10 +52,10 @@ void TRastekIO::DoFinishWork() {
   if (OnFinishWork) OnFinishWork(this);
 }
 
-bool TRastekIO::DoPreviews(TPreviewParams /*Pages*/) {
+bool TRastekIO::DoPreviews(TPreviewParams Pages) {
   bool handled = false;
   if (OnDoPreviews) OnDoPreviews(this, handled);
-  return handled;
+  return handled || RunParamsPreviewDialog(Pages);
 }
 
 void TRastekIO::BeforeAttachmentChange() {

@@ -23,6 +23,7 @@
 
 #include "imaging/io/component/FinishWorkGuard.h"
 #include "imaging/io/component/IOWorkerThreads.h"
+#include "imaging/io/component/PreviewsParams.h"
 #include "imaging/io/formats/avi/AviRead.h"
 #include "imaging/io/print/PrintDialogKinds.h"
 #include "imaging/io/print/PrintLayout.h"
@@ -78,8 +79,8 @@ class TRastekIO : public TRKAttachingComponent, public TIOParamsOwner {
   // happens for equal resolutions, for one that is not a number in 1 .. 2^31 - 1, and when
   // a new side would fall below 1 pixel, grow beyond 16 times, or the image outgrow 2 GiB.
   void AdjustDPI();
-  // OnDoPreviews may take it over (true). The parameters preview dialog is not part of the
-  // library yet: otherwise this answers as a cancelled dialog does, false.
+  // OnDoPreviews may take it over (true); otherwise the parameters preview dialog edits
+  // IOParams, true when it was confirmed. Nothing opens without an image.
   virtual bool DoPreviews(TPreviewParams Pages);
 
   // Worker threads.
@@ -239,6 +240,17 @@ class TRastekIO : public TRKAttachingComponent, public TIOParamsOwner {
   TFont PreviewFont;
   TRKIOPreviewEvent OnIOPreview;
 
+  // ---- The parameters preview dialog's options ----
+  TIOPreviewsParams PreviewsParams = 0;
+  bool SimplifiedParamsDialogs = false;
+  TIOPreviewsParams GetIOPreviewParams() const { return PreviewsParams; }
+  void SetIOPreviewParams(TIOPreviewsParams Value) { PreviewsParams = Value; }
+
+ private:
+  // The dialog stands above the component; its opener lives beside it.
+  bool RunParamsPreviewDialog(TPreviewParams Pages);
+
+ public:
   // ---- Screen capture and IPTC injection (RastekIOCapture.cpp). ----
   // Replaces the image with the pixels of the whole (virtual) screen, of the foreground
   // window with its frame, or of its client area, with the arrow cursor drawn where the

@@ -365,13 +365,14 @@ void TRastekMIO::SaveFrames(TStream& Stream, const TFrameWriter& Write) {
 
 // ---- Parameters ----
 
-bool TRastekMIO::DoPreviews(std::int32_t Index, TMIOPreviewParams /*Pages*/) {
+bool TRastekMIO::DoPreviews(std::int32_t Index, TMIOPreviewParams Pages) {
   if (!view_) return false;
   if (Index >= view_->GetImageCount() || Index >= GetParamsCount()) return false;
   if (view_->GetImageCount() > 0 && view_->SelectedImage() < 0) view_->SetSelectedItem(0);
   if (!view_->GetFBitmap() || !GetParams(std::max(Index, 0))) return false;
   bool confirmed = false;
   if (OnDoPreviews) OnDoPreviews(this, std::max(Index, 0), confirmed);
+  if (!confirmed) confirmed = RunParamsPreviewDialog(std::max(Index, 0), Pages);
   if (Index < 0) DuplicateCompressionInfo();
   {
     Lock lock(gThreadCS);

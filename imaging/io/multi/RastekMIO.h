@@ -13,10 +13,13 @@
 #include <memory>
 #include <vector>
 
+#include "imaging/io/component/PreviewsParams.h"
 #include "imaging/io/metadata/IOParamsVals.h"
 #include "imaging/io/scan/ScanParams.h"
 #include "imaging/model/raster/RKBitmap.h"
+#include "imaging/model/support/MsgWords.h"
 #include "imaging/model/support/ProgressRec.h"
+#include "platform/gfx/Font.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Streams.h"
 
@@ -88,9 +91,11 @@ class TRastekMIO : public TComponent {
   virtual void TWCloseCallBack();
 
   // The parameters preview of the record of image Index (-1: image 0, whose compression
-  // then goes to every record). OnDoPreviews may take it over (true); the preview dialog
-  // itself is not part of the library yet, so otherwise this answers false.
+  // then goes to every record). OnDoPreviews may take it over (true); otherwise the
+  // parameters preview dialog runs, true when it was confirmed.
   bool DoPreviews(std::int32_t Index, TMIOPreviewParams Pages);
+  // The dialog stands above the component; its opener lives beside it.
+  bool RunParamsPreviewDialog(std::int32_t Index, TMIOPreviewParams Pages);
   // Record 0's compression settings go to every other record.
   void DuplicateCompressionInfo();
   // The view lays itself out and announces the change.
@@ -105,6 +110,14 @@ class TRastekMIO : public TComponent {
   bool Aborting = false;
   TRKProgressEvent OnProgress;
   TNotifyEvent OnFinishWork;
+
+  // ---- The parameters preview dialog's options ----
+  TMsgLanguage MsgLanguage = msSystem;
+  TFont PreviewFont;
+  TIOPreviewsParams PreviewsParams = 0;
+  bool SimplifiedParamsDialogs = true;
+  TIOPreviewsParams GetIOPreviewParams() const { return PreviewsParams; }
+  void SetIOPreviewParams(TIOPreviewsParams Value) { PreviewsParams = Value; }
   using TRKAcquireBitmapEvent = std::function<void(TObject* Sender, TRKBitmap& Bitmap, bool& Handled)>;
   TRKAcquireBitmapEvent OnAcquireBitmap;
   // Handled true: the handler took over the parameters preview.

@@ -4,11 +4,13 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/ComCtrls.h"
+#include "platform/ui/TrackBars.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 
@@ -105,6 +107,49 @@ TEST_F(StdCtrlsTest, TabSheetsHoldTheirControls) {
   EXPECT_EQ(pages->PageCount(), 2);
   EXPECT_EQ(pages->Tabs()->tabText(1), "CW-ID");
   EXPECT_EQ(box->Widget()->parentWidget(), second->Widget());
+}
+
+TEST_F(StdCtrlsTest, ChangesMadeInCodeFireTheEventsOfEditsTrackBarsAndCheckBoxesOnly) {
+  auto* edit = new TEdit(form_);
+  auto* track = new TTrackBar(form_);
+  track->SetRange(0, 100);
+  auto* box = new TCheckBox(form_);
+  auto* combo = new TComboBox(form_);
+  combo->Add("RGB");
+  combo->Add("YCbCr");
+  auto* pages = new TPageControl(form_);
+  new TTabSheet(pages);
+  new TTabSheet(pages);
+  std::vector<std::string> fired;
+  edit->OnChange = [&](TObject*) { fired.push_back("edit"); };
+  track->OnChange = [&](TObject*) { fired.push_back("track"); };
+  box->OnClick = [&](TObject*) { fired.push_back("box"); };
+  combo->OnChange = [&](TObject*) { fired.push_back("combo"); };
+  pages->OnChange = [&](TObject*) { fired.push_back("pages"); };
+  edit->SetText("75");
+  edit->SetText("75");
+  track->SetPosition(75);
+  track->SetPosition(75);
+  box->SetChecked(true);
+  box->SetChecked(true);
+  combo->SetItemIndex(1);
+  pages->SetActivePageIndex(1);
+  pages->SetTabVisible(1, false);
+  EXPECT_EQ(fired, (std::vector<std::string>{"edit", "track", "box"}));
+  EXPECT_EQ(pages->ActivePageIndex(), 0);
+}
+
+TEST_F(StdCtrlsTest, AUsersPageChangeRunsChangingThenChange) {
+  auto* pages = new TPageControl(form_);
+  pages->SetParent(form_);
+  new TTabSheet(pages);
+  new TTabSheet(pages);
+  std::vector<std::string> fired;
+  pages->OnChanging = [&](TObject*) { fired.push_back("changing"); };
+  pages->OnChange = [&](TObject*) { fired.push_back("change " + std::to_string(pages->ActivePageIndex())); };
+  form_->Show();
+  pages->Tabs()->tabBar()->setCurrentIndex(1);
+  EXPECT_EQ(fired, (std::vector<std::string>{"changing", "change 1"}));
 }
 
 TEST_F(StdCtrlsTest, AnExceptionFromAHandlerIsShownAndTheProgramGoesOn) {
