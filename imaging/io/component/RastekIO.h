@@ -49,6 +49,11 @@ using TRKIOPreviewEvent = std::function<void(TObject* Sender, TObject* PreviewFo
 using TRKDoPreviewsEvent = std::function<void(TObject* Sender, bool& Handled)>;
 // The pages of the parameters preview, one bit each.
 using TPreviewParams = std::uint32_t;
+// The parameters preview's options, one bit each: "Lock preview" down at the start, and an
+// Apply button.
+using TIOPreviewsParams = std::uint8_t;
+constexpr TIOPreviewsParams ioppDefaultLockPreview = 1;
+constexpr TIOPreviewsParams ioppApplyButton = 2;
 
 class TRastekIO : public TRKAttachingComponent, public TIOParamsOwner {
  public:
@@ -238,6 +243,9 @@ class TRastekIO : public TRKAttachingComponent, public TIOParamsOwner {
   TMsgLanguage MsgLanguage = msSystem;
   TFont PreviewFont;
   TRKIOPreviewEvent OnIOPreview;
+
+  // ---- The parameters preview's options, read by its opener. ----
+  TIOPreviewsParams PreviewsParams = 0;
 
   // ---- Screen capture and IPTC injection (RastekIOCapture.cpp). ----
   // Replaces the image with the pixels of the whole (virtual) screen, of the foreground
