@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "imaging/io/codecs/lzw/GIFLZW.h"
@@ -61,14 +62,27 @@ struct Forwarder {
   std::function<std::string(TRastek&)> onComponent;
 };
 
+// What Op answers on Target; nothing for an operation without a result.
+template <class Op, class Target>
+std::string Answer(const Op& op, Target& target) {
+  if constexpr (std::is_void_v<decltype(op(target))>) {
+    op(target);
+    return {};
+  } else {
+    return op(target);
+  }
+}
+
 // Op is called with the view and with the component: the names and arguments are the same.
 template <class Op>
 Forwarder ToProc(std::string name, Op op) {
-  return {std::move(name), [op](TRastek& r) { return op(r); }, [op](TRastek& t) { return op(*t.GetRastekProc()); }};
+  return {std::move(name), [op](TRastek& r) { return Answer(op, r); },
+          [op](TRastek& t) { return Answer(op, *t.GetRastekProc()); }};
 }
 template <class Op>
 Forwarder ToIO(std::string name, Op op) {
-  return {std::move(name), [op](TRastek& r) { return op(r); }, [op](TRastek& t) { return op(*t.GetRastekIO()); }};
+  return {std::move(name), [op](TRastek& r) { return Answer(op, r); },
+          [op](TRastek& t) { return Answer(op, *t.GetRastekIO()); }};
 }
 
 class RastekBundle : public ::testing::Test, public ViewWindow {
@@ -137,43 +151,62 @@ class RastekBundle : public ::testing::Test, public ViewWindow {
 
 TEST_F(RastekBundle, EveryForwarderReachesItsComponentAndReturnsItsAnswer) {
   const std::vector<Forwarder> forwarders = {
-      ToProc("Negative", [](auto& t) { return t.Negative(), std::string(); }),
-      ToProc("HSLvar", [](auto& t) { return t.HSLvar(40, 20, -10), std::string(); }),
-      ToProc("HSVvar", [](auto& t) { return t.HSVvar(-30, 10, 20), std::string(); }),
-      ToProc("IntensityRGBall", [](auto& t) { return t.IntensityRGBall(30, -5, 60), std::string(); }),
-      ToProc("Contrast", [](auto& t) { return t.Contrast(60), std::string(); }),
-      ToProc("ApplyFilter", [](auto& t) { return t.ApplyFilter(TGraphFilter{{{0, -1, 0}, {-1, 6, -1}, {0, -1, 0}}, 2}), std::string(); }),
-      ToProc("ApplyFilterPreset", [](auto& t) { return t.ApplyFilterPreset(fpEdge), std::string(); }),
-      ToProc("ConvertToGray", [](auto& t) { return t.ConvertToGray(), std::string(); }),
-      ToProc("CastColorRange", [](auto& t) { return t.CastColorRange({0, 0, 0}, {8, 8, 8}, {255, 0, 255}), std::string(); }),
-      ToProc("Rotate", [](auto& t) { return t.Rotate(30, true, rkrBilinear, clRed), std::string(); }),
-      ToProc("Flip", [](auto& t) { return t.Flip(fdHorizontal), std::string(); }),
-      ToProc("Resample", [](auto& t) { return t.Resample(23, -1, rfTriangle), std::string(); }),
-      ToProc("Clear", [](auto& t) { return t.Clear(), std::string(); }),
-      ToProc("ClearSel", [](auto& t) { return t.ClearSel(), std::string(); }),
-      ToProc("CropSel", [](auto& t) { return t.CropSel(), std::string(); }),
-      ToProc("Threshold", [](auto& t) { return t.Threshold({6, 6, 6}, {10, 10, 10}, {0, 0, 0}, {255, 255, 255}), std::string(); }),
-      ToProc("HistEqualize", [](auto& t) { return t.HistEqualize({2, 2, 2}, {12, 12, 12}), std::string(); }),
-      ToProc("HistAutoEqualize", [](auto& t) { return t.HistAutoEqualize(), std::string(); }),
-      ToProc("ConvertTo", [](auto& t) { return t.ConvertTo(4, rkOrdered), std::string(); }),
-      ToProc("BumpMapping", [](auto& t) { return t.BumpMapping(4, 4, 10, 8, 50, {255, 255, 0}), std::string(); }),
-      ToProc("Lens", [](auto& t) { return t.Lens(8, 6, 12, 10, 2.5), std::string(); }),
-      ToProc("Wave", [](auto& t) { return t.Wave(3, 6, 1, true), std::string(); }),
-      ToProc("Maximum", [](auto& t) { return t.Maximum(1), std::string(); }),
-      ToProc("Minimum", [](auto& t) { return t.Minimum(1), std::string(); }),
-      ToProc("Opening", [](auto& t) { return t.Opening(2), std::string(); }),
-      ToProc("Closing", [](auto& t) { return t.Closing(2), std::string(); }),
-      ToProc("EdgeDetect_ShenCastan", [](auto& t) { return t.EdgeDetect_ShenCastan(0.9, 0.8, 7, 1, true), std::string(); }),
-      ToProc("ConvertToBWOrdered", [](auto& t) { return t.ConvertToBWOrdered(), std::string(); }),
-      ToProc("ConvertToBWThreshold", [](auto& t) { return t.ConvertToBWThreshold(8), std::string(); }),
-      ToProc("ConvertTo24Bit", [](auto& t) { return t.ConvertToBWThreshold(-1), t.ConvertTo24Bit(), std::string(); }),
+      ToProc("Negative", [](auto& t) { t.Negative(); }),
+      ToProc("HSLvar", [](auto& t) { t.HSLvar(40, 20, -10); }),
+      ToProc("HSVvar", [](auto& t) { t.HSVvar(-30, 10, 20); }),
+      ToProc("IntensityRGBall", [](auto& t) { t.IntensityRGBall(30, -5, 60); }),
+      ToProc("Contrast", [](auto& t) { t.Contrast(60); }),
+      ToProc("ApplyFilter",
+             [](auto& t) {
+               t.ApplyFilter(TGraphFilter{{{0, -1, 0}, {-1, 6, -1}, {0, -1, 0}}, 2});
+             }),
+      ToProc("ApplyFilterPreset", [](auto& t) { t.ApplyFilterPreset(fpEdge); }),
+      ToProc("ConvertToGray", [](auto& t) { t.ConvertToGray(); }),
+      ToProc("CastColorRange",
+             [](auto& t) {
+               t.CastColorRange({0, 0, 0}, {8, 8, 8}, {255, 0, 255});
+             }),
+      ToProc("Rotate", [](auto& t) { t.Rotate(30, true, rkrBilinear, clRed); }),
+      ToProc("Flip", [](auto& t) { t.Flip(fdHorizontal); }),
+      ToProc("Resample", [](auto& t) { t.Resample(23, -1, rfTriangle); }),
+      ToProc("Clear", [](auto& t) { t.Clear(); }),
+      ToProc("ClearSel", [](auto& t) { t.ClearSel(); }),
+      ToProc("CropSel", [](auto& t) { t.CropSel(); }),
+      ToProc("Threshold",
+             [](auto& t) {
+               t.Threshold({6, 6, 6}, {10, 10, 10}, {0, 0, 0}, {255, 255, 255});
+             }),
+      ToProc("HistEqualize",
+             [](auto& t) {
+               t.HistEqualize({2, 2, 2}, {12, 12, 12});
+             }),
+      ToProc("HistAutoEqualize", [](auto& t) { t.HistAutoEqualize(); }),
+      ToProc("ConvertTo", [](auto& t) { t.ConvertTo(4, rkOrdered); }),
+      ToProc("BumpMapping",
+             [](auto& t) {
+               t.BumpMapping(4, 4, 10, 8, 50, {255, 255, 0});
+             }),
+      ToProc("Lens", [](auto& t) { t.Lens(8, 6, 12, 10, 2.5); }),
+      ToProc("Wave", [](auto& t) { t.Wave(3, 6, 1, true); }),
+      ToProc("Maximum", [](auto& t) { t.Maximum(1); }),
+      ToProc("Minimum", [](auto& t) { t.Minimum(1); }),
+      ToProc("Opening", [](auto& t) { t.Opening(2); }),
+      ToProc("Closing", [](auto& t) { t.Closing(2); }),
+      ToProc("EdgeDetect_ShenCastan", [](auto& t) { t.EdgeDetect_ShenCastan(0.9, 0.8, 7, 1, true); }),
+      ToProc("ConvertToBWOrdered", [](auto& t) { t.ConvertToBWOrdered(); }),
+      ToProc("ConvertToBWThreshold", [](auto& t) { t.ConvertToBWThreshold(8); }),
+      ToProc("ConvertTo24Bit",
+             [](auto& t) {
+               t.ConvertToBWThreshold(-1);
+               t.ConvertTo24Bit();
+             }),
       ToProc("Merge",
              [](auto& t) {
                TBitmap over;
                over.SetPixelFormat(pf24bit);
                over.SetSize(16, 12);
                for (int y = 0; y < 12; ++y) std::memset(over.ScanLine(y), 0xC0, 16 * 3);
-               return t.Merge(&over, 40), std::string();
+               t.Merge(&over, 40);
              }),
       ToProc("GetHistogram",
              [](auto& t) {
@@ -225,20 +258,40 @@ TEST_F(RastekBundle, EveryForwarderReachesItsComponentAndReturnsItsAnswer) {
                auto ft = t.FTCreateImage(rkitGrayscale, 8, 8);
                ft->ClearZone(0, 0, 2, 2);
                t.FTConvertFrom(ft.get());
-               return std::string();
              }),
       ToProc("CopyToClipboard, PasteFromClipboard",
-             [](auto& t) { return t.CopyToClipboard(), t.Flip(fdVertical), t.PasteFromClipboard(), std::string(); }),
+             [](auto& t) {
+               t.CopyToClipboard();
+               t.Flip(fdVertical);
+               t.PasteFromClipboard();
+             }),
       ToProc("SelCopyToClip, SelPasteFromClipStretch",
-             [](auto& t) { return t.SelCopyToClip(), t.Negative(), t.SelPasteFromClipStretch(), std::string(); }),
-      ToProc("SelCutToClip", [](auto& t) { return t.SelCutToClip(), t.PasteFromClipboard(), std::string(); }),
+             [](auto& t) {
+               t.SelCopyToClip();
+               t.Negative();
+               t.SelPasteFromClipStretch();
+             }),
+      ToProc("SelCutToClip",
+             [](auto& t) {
+               t.SelCutToClip();
+               t.PasteFromClipboard();
+             }),
       ToProc("DoPreviews", [](auto& t) { return Str(t.DoPreviews(0xFFFF)); }),
-      ToProc("SaveUndo", [](auto& t) { return t.SaveUndo(rkuImage), std::string(); }),
-      ToProc("SaveUndoCaptioned", [](auto& t) { return t.SaveUndoCaptioned("mine", rkuImage), std::string(); }),
-      ToProc("SetUndoCaptions", [](auto& t) { return t.SetUndoCaptions(0, "renamed"), std::string(); }),
-      ToProc("ClearUndo", [](auto& t) { return t.ClearUndo(), std::string(); }),
-      ToProc("Undo", [](auto& t) { return t.Negative(), t.Negative(), t.Undo(), std::string(); }),
-      ToProc("UndoAt", [](auto& t) { return t.Negative(), t.UndoAt(1), std::string(); }),
+      ToProc("SaveUndo", [](auto& t) { t.SaveUndo(rkuImage); }),
+      ToProc("SaveUndoCaptioned", [](auto& t) { t.SaveUndoCaptioned("mine", rkuImage); }),
+      ToProc("SetUndoCaptions", [](auto& t) { t.SetUndoCaptions(0, "renamed"); }),
+      ToProc("ClearUndo", [](auto& t) { t.ClearUndo(); }),
+      ToProc("Undo",
+             [](auto& t) {
+               t.Negative();
+               t.Negative();
+               t.Undo();
+             }),
+      ToProc("UndoAt",
+             [](auto& t) {
+               t.Negative();
+               t.UndoAt(1);
+             }),
       {"GetCanUndo", [](TRastek& r) { return Str(r.GetCanUndo()); },
        [](TRastek& t) { return Str(t.GetRastekProc()->CanUndo()); }},
       {"GetUndoCount", [](TRastek& r) { return Str(r.GetUndoCount()); },
@@ -246,38 +299,38 @@ TEST_F(RastekBundle, EveryForwarderReachesItsComponentAndReturnsItsAnswer) {
       {"GetUndoCaptions", [](TRastek& r) { return r.GetUndoCaptions(0); },
        [](TRastek& t) { return t.GetRastekProc()->UndoCaptions(0); }},
 
-      ToIO("LoadFromFile", [this](auto& t) { return t.LoadFromFile(dir / "a.png"), std::string(); }),
-      ToIO("LoadFromFileFormat", [this](auto& t) { return t.LoadFromFileFormat(dir / "a.pcx", rkftPCX), std::string(); }),
-      ToIO("ParamsFromFile", [this](auto& t) { return t.ParamsFromFile(dir / "a.tif"), std::string(); }),
-      ToIO("ParamsFromFileFormat", [this](auto& t) { return t.ParamsFromFileFormat(dir / "a.bmp", rkftBMP), std::string(); }),
-      ToIO("LoadFromFileJpeg", [this](auto& t) { return t.LoadFromFileJpeg(dir / "a.jpg"), std::string(); }),
+      ToIO("LoadFromFile", [this](auto& t) { t.LoadFromFile(dir / "a.png"); }),
+      ToIO("LoadFromFileFormat", [this](auto& t) { t.LoadFromFileFormat(dir / "a.pcx", rkftPCX); }),
+      ToIO("ParamsFromFile", [this](auto& t) { t.ParamsFromFile(dir / "a.tif"); }),
+      ToIO("ParamsFromFileFormat", [this](auto& t) { t.ParamsFromFileFormat(dir / "a.bmp", rkftBMP); }),
+      ToIO("LoadFromFileJpeg", [this](auto& t) { t.LoadFromFileJpeg(dir / "a.jpg"); }),
       ToIO("LoadFromFileGif", [this](auto& t) { return Str(t.LoadFromFileGif(dir / "a.gif")); }),
       ToIO("LoadFromFileTIFF", [this](auto& t) { return Str(t.LoadFromFileTIFF(dir / "a.tif")); }),
-      ToIO("LoadFromFileBMP", [this](auto& t) { return t.LoadFromFileBMP(dir / "a.bmp"), std::string(); }),
-      ToIO("LoadFromFilePCX", [this](auto& t) { return t.LoadFromFilePCX(dir / "a.pcx"), std::string(); }),
-      ToIO("LoadFromFileICO", [this](auto& t) { return t.LoadFromFileICO(dir / "a.ico"), std::string(); }),
-      ToIO("LoadFromFileCUR", [this](auto& t) { return t.LoadFromFileCUR(dir / "a.cur"), std::string(); }),
-      ToIO("LoadFromFilePNG", [this](auto& t) { return t.LoadFromFilePNG(dir / "a.png"), std::string(); }),
-      ToIO("LoadFromFileTGA", [this](auto& t) { return t.LoadFromFileTGA(dir / "a.tga"), std::string(); }),
-      ToIO("LoadFromFilePXM", [this](auto& t) { return t.LoadFromFilePXM(dir / "a.ppm"), std::string(); }),
+      ToIO("LoadFromFileBMP", [this](auto& t) { t.LoadFromFileBMP(dir / "a.bmp"); }),
+      ToIO("LoadFromFilePCX", [this](auto& t) { t.LoadFromFilePCX(dir / "a.pcx"); }),
+      ToIO("LoadFromFileICO", [this](auto& t) { t.LoadFromFileICO(dir / "a.ico"); }),
+      ToIO("LoadFromFileCUR", [this](auto& t) { t.LoadFromFileCUR(dir / "a.cur"); }),
+      ToIO("LoadFromFilePNG", [this](auto& t) { t.LoadFromFilePNG(dir / "a.png"); }),
+      ToIO("LoadFromFileTGA", [this](auto& t) { t.LoadFromFileTGA(dir / "a.tga"); }),
+      ToIO("LoadFromFilePXM", [this](auto& t) { t.LoadFromFilePXM(dir / "a.ppm"); }),
       ToIO("InsertToFileGif", [this](auto& t) { return Str(t.InsertToFileGif(Fresh("a.gif"))); }),
       ToIO("InsertToFileTIFF", [this](auto& t) { return Str(t.InsertToFileTIFF(Fresh("a.tif"))); }),
-      ToIO("LoadFromStream", FromStream("a.gif", [](auto& t, TStream& s) { return t.LoadFromStream(s), std::string(); })),
-      ToIO("LoadFromStreamJpeg", FromStream("a.jpg", [](auto& t, TStream& s) { return t.LoadFromStreamJpeg(s), std::string(); })),
+      ToIO("LoadFromStream", FromStream("a.gif", [](auto& t, TStream& s) { t.LoadFromStream(s); })),
+      ToIO("LoadFromStreamJpeg", FromStream("a.jpg", [](auto& t, TStream& s) { t.LoadFromStreamJpeg(s); })),
       ToIO("LoadFromStreamGif", FromStream("a.gif", [](auto& t, TStream& s) { return Str(t.LoadFromStreamGif(s)); })),
       ToIO("LoadFromStreamTIFF", FromStream("a.tif", [](auto& t, TStream& s) { return Str(t.LoadFromStreamTIFF(s)); })),
-      ToIO("LoadFromStreamBMP", FromStream("a.bmp", [](auto& t, TStream& s) { return t.LoadFromStreamBMP(s), std::string(); })),
-      ToIO("LoadFromStreamPCX", FromStream("a.pcx", [](auto& t, TStream& s) { return t.LoadFromStreamPCX(s), std::string(); })),
-      ToIO("LoadFromStreamICO", FromStream("a.ico", [](auto& t, TStream& s) { return t.LoadFromStreamICO(s), std::string(); })),
-      ToIO("LoadFromStreamCUR", FromStream("a.cur", [](auto& t, TStream& s) { return t.LoadFromStreamCUR(s), std::string(); })),
-      ToIO("LoadFromStreamPNG", FromStream("a.png", [](auto& t, TStream& s) { return t.LoadFromStreamPNG(s), std::string(); })),
-      ToIO("LoadFromStreamTGA", FromStream("a.tga", [](auto& t, TStream& s) { return t.LoadFromStreamTGA(s), std::string(); })),
-      ToIO("LoadFromStreamPXM", FromStream("a.ppm", [](auto& t, TStream& s) { return t.LoadFromStreamPXM(s), std::string(); })),
-      ToIO("ParamsFromStream", FromStream("a.tga", [](auto& t, TStream& s) { return t.ParamsFromStream(s), std::string(); })),
+      ToIO("LoadFromStreamBMP", FromStream("a.bmp", [](auto& t, TStream& s) { t.LoadFromStreamBMP(s); })),
+      ToIO("LoadFromStreamPCX", FromStream("a.pcx", [](auto& t, TStream& s) { t.LoadFromStreamPCX(s); })),
+      ToIO("LoadFromStreamICO", FromStream("a.ico", [](auto& t, TStream& s) { t.LoadFromStreamICO(s); })),
+      ToIO("LoadFromStreamCUR", FromStream("a.cur", [](auto& t, TStream& s) { t.LoadFromStreamCUR(s); })),
+      ToIO("LoadFromStreamPNG", FromStream("a.png", [](auto& t, TStream& s) { t.LoadFromStreamPNG(s); })),
+      ToIO("LoadFromStreamTGA", FromStream("a.tga", [](auto& t, TStream& s) { t.LoadFromStreamTGA(s); })),
+      ToIO("LoadFromStreamPXM", FromStream("a.ppm", [](auto& t, TStream& s) { t.LoadFromStreamPXM(s); })),
+      ToIO("ParamsFromStream", FromStream("a.tga", [](auto& t, TStream& s) { t.ParamsFromStream(s); })),
       ToIO("ParamsFromStreamFormat",
-           FromStream("a.png", [](auto& t, TStream& s) { return t.ParamsFromStreamFormat(s, rkftPNG), std::string(); })),
+           FromStream("a.png", [](auto& t, TStream& s) { t.ParamsFromStreamFormat(s, rkftPNG); })),
       ToIO("LoadFromStreamFormat",
-           FromStream("a.bmp", [](auto& t, TStream& s) { return t.LoadFromStreamFormat(s, rkftBMP), std::string(); })),
+           FromStream("a.bmp", [](auto& t, TStream& s) { t.LoadFromStreamFormat(s, rkftBMP); })),
       ToIO("SaveToStreamJpeg", IntoStream([](auto& t, TStream& s) { t.SaveToStreamJpeg(s); })),
       ToIO("SaveToStreamGif", IntoStream([](auto& t, TStream& s) { t.SaveToStreamGif(s); })),
       ToIO("SaveToStreamTIFF", IntoStream([](auto& t, TStream& s) { t.SaveToStreamTIFF(s); })),
@@ -296,13 +349,12 @@ TEST_F(RastekBundle, EveryForwarderReachesItsComponentAndReturnsItsAnswer) {
       ToIO("SaveToFileTGA", IntoFile("tga", [](auto& t, const AnsiString& n) { t.SaveToFileTGA(n); })),
       ToIO("SaveToFilePXM", IntoFile("ppm", [](auto& t, const AnsiString& n) { t.SaveToFilePXM(n); })),
       ToIO("SaveToFile", IntoFile("png", [](auto& t, const AnsiString& n) { t.SaveToFile(n); })),
-      ToIO("InjectJpegIPTCStream",
-           FromStream("a.jpg",
-                      [](auto& t, TStream& s) {
-                        TMemoryStream out;
-                        const bool done = t.InjectJpegIPTCStream(s, out);
-                        return Str(done) + StreamBytes(out);
-                      })),
+      ToIO("InjectJpegIPTCStream", FromStream("a.jpg",
+                                              [](auto& t, TStream& s) {
+                                                TMemoryStream out;
+                                                const bool done = t.InjectJpegIPTCStream(s, out);
+                                                return Str(done) + StreamBytes(out);
+                                              })),
       ToIO("PrintImagePos",
            [](auto& t) {
              TBitmap page;
@@ -334,6 +386,258 @@ TEST_F(RastekBundle, EveryForwarderReachesItsComponentAndReturnsItsAnswer) {
     delete a;
     delete b;
   }
+}
+
+// A property: set through the view and found in the components, then set in the components
+// and read through the view.
+struct Property {
+  std::string name;
+  std::function<void(TRastek&)> setThroughView;
+  std::function<bool(TRastekIO&, TRastekProc&)> componentsHoldIt;
+  std::function<void(TRastekIO&, TRastekProc&)> setInComponents;
+  std::function<bool(TRastek&)> viewReadsIt;
+};
+
+TEST_F(RastekBundle, PropertiesLiveInTheComponents) {
+  int previews = 0;
+  const auto count = [&previews](TObject*, TObject*) { ++previews; };
+  const auto countTwice = [&previews](TObject*, TObject*) { previews += 2; };
+  TFont courier;
+  courier.Name = "Courier";
+  courier.Size = 11;
+  const std::vector<Property> properties = {
+      {"AutoUndo", [](TRastek& r) { r.SetAutoUndo(false); }, [](TRastekIO&, TRastekProc& p) { return !p.AutoUndo; },
+       [](TRastekIO&, TRastekProc& p) { p.AutoUndo = true; }, [](TRastek& r) { return r.GetAutoUndo(); }},
+      {"UndoLocation", [](TRastek& r) { r.SetUndoLocation(rkMemory); },
+       [](TRastekIO&, TRastekProc& p) { return p.UndoLocation == rkMemory; },
+       [](TRastekIO&, TRastekProc& p) { p.UndoLocation = rkFile; },
+       [](TRastek& r) { return r.GetUndoLocation() == rkFile; }},
+      {"UndoLimit", [](TRastek& r) { r.SetUndoLimit(7); },
+       [](TRastekIO&, TRastekProc& p) { return p.UndoLimit() == 7; },
+       [](TRastekIO&, TRastekProc& p) { p.SetUndoLimit(3); }, [](TRastek& r) { return r.GetUndoLimit() == 3; }},
+      {"ProcPreviewsParams", [](TRastek& r) { r.SetProcPreviewsParams(prppDefaultLockPreview); },
+       [](TRastekIO&, TRastekProc& p) { return p.PreviewsParams == prppDefaultLockPreview; },
+       [](TRastekIO&, TRastekProc& p) { p.PreviewsParams = 0; },
+       [](TRastek& r) { return r.GetProcPreviewsParams() == 0; }},
+      {"IOPreviewsParams", [](TRastek& r) { r.SetIOPreviewsParams(ioppApplyButton); },
+       [](TRastekIO& io, TRastekProc&) { return io.PreviewsParams == ioppApplyButton; },
+       [](TRastekIO& io, TRastekProc&) { io.PreviewsParams = ioppDefaultLockPreview; },
+       [](TRastek& r) { return r.GetIOPreviewsParams() == ioppDefaultLockPreview; }},
+      {"OnPreview", [&](TRastek& r) { r.SetOnPreview(count); },
+       [&](TRastekIO&, TRastekProc& p) { return p.OnPreview && (p.OnPreview(&p, nullptr), previews == 1); },
+       [&](TRastekIO&, TRastekProc& p) { p.OnPreview = countTwice; },
+       [&](TRastek& r) { return r.GetOnPreview()(&r, nullptr), previews == 3; }},
+      {"OnIOPreview", [&](TRastek& r) { r.SetOnIOPreview(count); },
+       [&](TRastekIO& io, TRastekProc&) { return io.OnIOPreview && (io.OnIOPreview(&io, nullptr), previews == 4); },
+       [&](TRastekIO& io, TRastekProc&) { io.OnIOPreview = countTwice; },
+       [&](TRastek& r) { return r.GetOnIOPreview()(&r, nullptr), previews == 6; }},
+      // Written to both components, read from the processing component.
+      {"MsgLanguage", [](TRastek& r) { r.SetMsgLanguage(msItalian); },
+       [](TRastekIO& io, TRastekProc& p) { return p.MsgLanguage == msItalian && io.MsgLanguage == msItalian; },
+       [](TRastekIO& io, TRastekProc& p) { p.MsgLanguage = msEnglish, io.MsgLanguage = msSystem; },
+       [](TRastek& r) { return r.GetMsgLanguage() == msEnglish; }},
+      // Copied into both components, read from the I/O component.
+      {"PreviewFont", [&](TRastek& r) { r.SetPreviewFont(courier); },
+       [](TRastekIO& io, TRastekProc& p) {
+         return io.PreviewFont.Name == "Courier" && io.PreviewFont.Size == 11 && p.PreviewFont.Name == "Courier";
+       },
+       [](TRastekIO& io, TRastekProc& p) { io.PreviewFont.Name = "Arial", p.PreviewFont.Name = "Times"; },
+       [](TRastek& r) { return r.GetPreviewFont().Name == "Arial"; }},
+      {"StreamHeaders", [](TRastek& r) { r.SetStreamHeaders(true); },
+       [](TRastekIO& io, TRastekProc&) { return io.StreamHeaders; },
+       [](TRastekIO& io, TRastekProc&) { io.StreamHeaders = false; }, [](TRastek& r) { return !r.GetStreamHeaders(); }},
+      {"Aborting", [](TRastek& r) { r.SetAborting(true); },
+       [](TRastekIO& io, TRastekProc&) { return io.Aborting.load(); },
+       [](TRastekIO& io, TRastekProc&) { io.Aborting = false; }, [](TRastek& r) { return !r.GetAborting(); }},
+      {"DialogsMeasureUnit", [](TRastek& r) { r.SetDialogsMeasureUnit(rkduCm); },
+       [](TRastekIO& io, TRastekProc&) { return io.DialogsMeasureUnit == rkduCm; },
+       [](TRastekIO& io, TRastekProc&) { io.DialogsMeasureUnit = rkduSelectableDefInches; },
+       [](TRastek& r) { return r.GetDialogsMeasureUnit() == rkduSelectableDefInches; }},
+      {"IOParams and TWainParams", [](TRastek&) {}, [](TRastekIO&, TRastekProc&) { return true; },
+       [](TRastekIO&, TRastekProc&) {},
+       [](TRastek& r) {
+         return &r.GetIOParams() == r.GetRastekIO()->IOParams.get() &&
+                &r.GetTWainParams() == r.GetRastekIO()->TWainParams.get();
+       }},
+  };
+  auto* r = new TRastek(form);
+  for (const Property& p : properties) {
+    SCOPED_TRACE(p.name);
+    p.setThroughView(*r);
+    EXPECT_TRUE(p.componentsHoldIt(*r->GetRastekIO(), *r->GetRastekProc()));
+    p.setInComponents(*r->GetRastekIO(), *r->GetRastekProc());
+    EXPECT_TRUE(p.viewReadsIt(*r));
+  }
+}
+
+TColor Colour(const std::uint8_t* rgb) { return rgb[0] | (rgb[1] << 8) | (rgb[2] << 16); }
+
+// Every client pixel that the view paints its image on shows the colour of the bitmap pixel
+// that the view maps it to, inverted or not.
+::testing::AssertionResult ShowsImage(TRastek& r, const RgbaImage& truth, bool inverted) {
+  TBitmap painted;
+  painted.SetPixelFormat(pf24bit);
+  painted.SetSize(r.ClientWidth(), r.ClientHeight());
+  r.PaintToEx(&painted, nullptr, nullptr);
+  const std::int32_t left = r.XBmp2Scr(0), top = r.YBmp2Scr(0);
+  for (std::int32_t y = top; y < top + r.ZoomedHeight; ++y)
+    for (std::int32_t x = left; x < left + r.ZoomedWidth; ++x) {
+      const auto* p = static_cast<std::uint8_t*>(painted.ScanLine(y)) + 3 * x;
+      const TColor shown = p[2] | (p[1] << 8) | (p[0] << 16);
+      const TColor expected = Colour(truth.At(r.XScr2Bmp(x), r.YScr2Bmp(y))) ^ (inverted ? 0xFFFFFF : 0);
+      if (shown != expected)
+        return ::testing::AssertionFailure()
+               << "client pixel " << x << ", " << y << " shows " << shown << ", not " << expected;
+    }
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(RastekBundle, AFileLoadedThroughItIsShownAndProcessingItCanBeUndone) {
+  auto* r = new TRastek(form);
+  r->SetParent(form);
+  r->SetBounds(0, 0, 300, 200);
+  r->SetZoomFilter(rfNone);
+  r->SetZoom(200);
+  int changes = 0;
+  r->OnImageChange = [&](TObject*) { ++changes; };
+  r->LoadFromFile(dir / "a.png");
+  ASSERT_FALSE(r->GetAborting());
+  EXPECT_GE(changes, 1);
+  EXPECT_EQ(r->GetIOParams().FileType, rkftPNG);
+  const RgbaImage truth = ReadNetpbm(dir / "base.ppm");
+  ASSERT_EQ(r->ImageWidth, truth.width);
+  ASSERT_EQ(r->ImageHeight, truth.height);
+
+  EXPECT_EQ(r->ZoomedWidth, 2 * truth.width);
+  EXPECT_TRUE(ShowsImage(*r, truth, false));
+  r->Negative();
+  EXPECT_TRUE(r->GetCanUndo());
+  EXPECT_EQ(r->GetUndoCaptions(0), "Negative");
+  EXPECT_TRUE(ShowsImage(*r, truth, true));
+  r->Undo();
+  EXPECT_TRUE(ShowsImage(*r, truth, false));
+}
+
+TEST_F(RastekBundle, EnlargingKeepsTheImageAtTheTopLeft) {
+  TRastek* r = NewRastek();
+  const TColor background = 0x2040E0;
+  r->SetBackGround(background);
+  r->ImageResize(20, 15);
+  TRKBitmap& raster = *r->GetRKBitmap();
+  ASSERT_EQ(raster.Width, 20);
+  ASSERT_EQ(raster.Height, 15);
+  for (std::int32_t y = 0; y < 15; ++y)
+    for (std::int32_t x = 0; x < 20; ++x) {
+      const TRGB c = raster.GetPixels(x, y);
+      const TColor expected = x < 16 && y < 12 ? ((x + y) & 0xFF) | (y << 8) | (x << 16) : background;
+      ASSERT_EQ(c.r | (c.g << 8) | (c.b << 16), expected) << x << ", " << y;
+    }
+}
+
+// The clipboard holds a 2 x 2 white square; pasted at a client point of the view, it lands
+// on the bitmap pixel shown there, whatever the zoom, the scroll position and how the view
+// takes its selection's coordinates.
+TEST_F(RastekBundle, APointPasteLandsOnThePixelShownAtThePoint) {
+  struct Case {
+    double zoom;
+    std::int32_t viewX, viewY;
+    TRKSelectionBase base;
+    std::int32_t bitmapX, bitmapY;
+  };
+  const Case cases[] = {{100, 0, 0, rksbClientArea, 3, 2},     {100, 0, 0, rksbBitmap, 3, 2},
+                        {300, 60, 30, rksbClientArea, 40, 25}, {300, 60, 30, rksbBitmap, 40, 25},
+                        {250, 100, 50, rksbBitmap, 52, 33},    {50, 0, 0, rksbBitmap, 60, 40}};
+  auto* square = new TRastek(form);
+  square->GetRKBitmap()->Allocate(2, 2, rk24RGB);
+  square->GetRKBitmap()->Fill(0xFFFFFF);
+  square->CopyToClipboard();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.zoom << "% at " << c.viewX << ", " << c.viewY << " base " << int{c.base});
+    SetImage(80, 60);
+    auto* r = new TRastek(form);
+    r->SetParent(form);
+    r->SetBounds(0, 0, 120, 90);
+    r->Assign(view);
+    r->SetZoom(c.zoom);
+    r->SetViewXY(c.viewX, c.viewY);
+    r->SelectionBase = c.base;
+    r->PointPasteFromClip(r->XBmp2Scr(c.bitmapX), r->YBmp2Scr(c.bitmapY));
+    TRKBitmap& raster = *r->GetRKBitmap();
+    for (std::int32_t y = c.bitmapY - 1; y <= c.bitmapY + 2; ++y)
+      for (std::int32_t x = c.bitmapX - 1; x <= c.bitmapX + 2; ++x) {
+        const bool inside = x >= c.bitmapX && x < c.bitmapX + 2 && y >= c.bitmapY && y < c.bitmapY + 2;
+        EXPECT_EQ(raster.GetPixels(x, y).g, inside ? 255 : y) << x << ", " << y;
+      }
+    delete r;
+  }
+}
+
+TEST_F(RastekBundle, AssignTakesTheIOParametersBeforeTheImage) {
+  TRastek* r = NewRastek();
+  TRastekIO io(nullptr);
+  io.IOParams->JPEG_Quality = 33;
+  io.IOParams->FileName = "from the component";
+  r->Assign(&io);
+  EXPECT_EQ(r->GetIOParams().JPEG_Quality, 33);
+  EXPECT_EQ(r->ImageWidth, 16) << "a component has no image for the view";
+
+  auto* other = new TRastek(form);
+  other->LoadFromFile(dir / "a.bmp");
+  ASSERT_FALSE(other->GetAborting());
+  r->Assign(other);
+  EXPECT_EQ(r->GetIOParams().FileName, dir / "a.bmp");
+  EXPECT_EQ(r->GetIOParams().FileType, rkftBMP);
+  EXPECT_TRUE(SamePixels(*r->GetRKBitmap(), ReadNetpbm(dir / "base.ppm")));
+
+  // A parameter record alone is ignored, as any other object is.
+  TIOParamsVals record(nullptr);
+  record.JPEG_Quality = 5;
+  r->AssignIOParams(&record);
+  EXPECT_NE(r->GetIOParams().JPEG_Quality, 5);
+}
+
+// Told when a watched component is destroyed.
+class Watcher : public TComponent {
+ public:
+  Watcher() : TComponent(nullptr) {}
+  std::vector<TComponent*> freed;
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    if (Operation == opRemove) freed.push_back(AComponent);
+  }
+};
+
+TEST_F(RastekBundle, TheComponentsGoWithTheViewAfterLeavingIt) {
+  Watcher watcher;
+  auto* r = new TRastek(form);
+  r->SetParent(form);
+  TRastekIO* io = r->GetRastekIO();
+  TRastekProc* proc = r->GetRastekProc();
+  io->FreeNotification(&watcher);
+  proc->FreeNotification(&watcher);
+  r->LoadFromFile(dir / "a.png");
+  r->Negative();
+  delete r;
+  const std::vector<TComponent*> expected = {io, proc};
+  EXPECT_EQ(watcher.freed, expected);
+}
+
+TEST_F(RastekBundle, AComponentFreedFromOutsideIsMadeAgainOnItsNextUse) {
+  Watcher watcher;
+  TRastek* r = NewRastek();
+  delete r->GetRastekIO();
+  delete r->GetRastekProc();
+  r->LoadFromFile(dir / "a.png");
+  EXPECT_FALSE(r->GetAborting());
+  EXPECT_EQ(r->GetRastekIO()->AttachedRastek(), r);
+  EXPECT_EQ(r->ImageWidth, 19);
+  r->Flip(fdVertical);
+  EXPECT_EQ(r->GetRastekProc()->AttachedRastek(), r);
+  EXPECT_TRUE(SamePixels(*r->GetRKBitmap(), ReadNetpbm(dir / "base.ppm")) == false);
+  r->GetRastekIO()->FreeNotification(&watcher);
+  delete r;
+  EXPECT_EQ(watcher.freed.size(), 1u);
 }
 
 }  // namespace
