@@ -584,7 +584,10 @@ TEST_F(RastekBundle, AssignTakesTheIOParametersBeforeTheImage) {
   auto* other = new TRastek(form);
   other->LoadFromFile(dir / "a.bmp");
   ASSERT_FALSE(other->GetAborting());
+  std::string nameWhenChanged;
+  r->OnImageChange = [&](TObject*) { nameWhenChanged = r->GetIOParams().FileName; };
   r->Assign(other);
+  EXPECT_EQ(nameWhenChanged, dir / "a.bmp") << "the parameters come first";
   EXPECT_EQ(r->GetIOParams().FileName, dir / "a.bmp");
   EXPECT_EQ(r->GetIOParams().FileType, rkftBMP);
   EXPECT_TRUE(SamePixels(*r->GetRKBitmap(), ReadNetpbm(dir / "base.ppm")));
