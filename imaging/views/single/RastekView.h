@@ -122,7 +122,7 @@ class TRastekView : public TRKView {
   virtual void SetLegacyBitmap(bool Value);
   // Another view (its image, background and resolution), a framework bitmap (converted to
   // 24 bits unless 1 or 24), or null (Clear); anything else is ignored.
-  void Assign(TObject* Source);
+  virtual void Assign(TObject* Source);
 
   // Layout.
   virtual bool HasParentWindow() const;
@@ -440,6 +440,8 @@ class TRastekView : public TRKView {
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void FocusChanged(bool Focused) override;
+  // An own component freed from outside is forgotten, and made again on its next use.
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
   // The visible windows into the tables: where the painted area starts, and how many

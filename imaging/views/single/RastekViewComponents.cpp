@@ -27,3 +27,10 @@ void TRastekView::SetOnProgress(TRKProgressEvent Handler) {
   if (ownIO_) ownIO_->OnProgress = onProgress_;
   if (ownProc_) ownProc_->OnProgress = onProgress_;
 }
+
+void TRastekView::Notification(TComponent* AComponent, TOperation Operation) {
+  TRKView::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  if (AComponent == ownIO_) ownIO_ = nullptr;
+  if (AComponent == ownProc_) ownProc_ = nullptr;
+}
