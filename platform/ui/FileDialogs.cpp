@@ -197,6 +197,13 @@ AnsiString TFileDialogWindow::FileSpec() const {
   return dialog_->NameEdit() ? FromQString(dialog_->NameEdit()->text()) : AnsiString();
 }
 
+void TFileDialogWindow::SetFileSpec(const AnsiString& Text) {
+  QLineEdit* edit = dialog_->NameEdit();
+  if (!edit) return;
+  edit->setText(ToQString(Text));
+  currentPath_.clear();
+}
+
 bool TFileDialogWindow::StoreChoice() {
   const QStringList files = dialog_->selectedFiles();
   if (files.isEmpty()) return false;

@@ -121,6 +121,8 @@ class TFileDialogWindow : public TWinControl {
   AnsiString FilePath() const;
   // The name in the name box, without its folder.
   AnsiString FileSpec() const;
+  // Puts Text into the name box, as typing it would.
+  void SetFileSpec(const AnsiString& Text);
 
   // Runs the dialog modally; true when it was confirmed.
   bool Execute();

@@ -16,6 +16,7 @@
 #include "imaging/io/metadata/IOParamsVals.h"
 #include "imaging/io/scan/ScanParams.h"
 #include "imaging/model/raster/RKBitmap.h"
+#include "imaging/model/support/MsgWords.h"
 #include "imaging/model/support/ProgressRec.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Streams.h"
@@ -116,6 +117,16 @@ class TRastekMIO : public TComponent {
   // the session when it goes.
   TRKTWainNonModal* TwainSession = nullptr;
   std::unique_ptr<TRKTWainParams> TWainParams;
+
+  // ---- The file dialogs (imaging/dialogs/file/ComponentFileDialogs.cpp). ----
+  // Run the open or the save dialog on these settings and the component's; the chosen
+  // file's name, empty when cancelled. The save dialog's Advanced button edits the records.
+  AnsiString ExecuteOpenDialog(const AnsiString& InitialDir, const AnsiString& FileName, bool AlwaysAnimate,
+                               std::int32_t FilterIndex, const AnsiString& ExtraFilter);
+  AnsiString ExecuteSaveDialog(const AnsiString& InitialDir, const AnsiString& FileName, bool AlwaysAnimate,
+                               std::int32_t FilterIndex, const AnsiString& ExtraFilter);
+  // The language of the dialogs.
+  TMsgLanguage MsgLanguage = msSystem;
 
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
