@@ -54,5 +54,7 @@ inline QString TypedName(QFileDialog& running) { return running.findChild<QLineE
 
 // Chooses filter entry Index (from 1) as picking it from the type list does.
 inline void ChooseType(QFileDialog& running, int index) {
-  running.findChild<QComboBox*>("fileTypeCombo")->setCurrentIndex(index - 1);
+  auto* combo = running.findChild<QComboBox*>("fileTypeCombo");
+  combo->setCurrentIndex(index - 1);
+  emit combo->activated(index - 1);
 }
