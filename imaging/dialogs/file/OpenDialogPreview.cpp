@@ -351,6 +351,8 @@ void TOpenRastekDialog::DoCheckPreview(TObject*) {
   RastekView->SetBackGround(clWhite);
   RastekView->Blank();
   RastekView->SetZoom(100);
+  PlayButton->SetDown(false);
+  RastekMView->SetPlaying(false);
   RastekMView->SetBackGround(clWhite);
   RastekMView->Clear();
   PreviewButton->SetEnabled(false);
