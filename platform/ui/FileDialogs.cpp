@@ -131,6 +131,13 @@ TFileDialogWindow::TFileDialogWindow(OPENFILENAMEA& ofn, bool save)
   QObject::connect(dialog_, &QFileDialog::directoryEntered, [this](const QString&) { Notify(CDN_FOLDERCHANGE); });
   if (QComboBox* combo = dialog_->TypeCombo()) {
     QObject::connect(combo, &QComboBox::currentIndexChanged, [this](int index) { FilterChosen(index + 1); });
+    // A type picked by the user also makes the toolkit replace the name's extension with the
+    // type's first pattern, wildcards included ("photo.*"); with a hook, the hook has had its
+    // say on the name already, and that stands.
+    QObject::connect(combo, &QComboBox::activated, [this] {
+      if (nameAfterTypeChange_ && dialog_->NameEdit()) dialog_->NameEdit()->setText(ToQString(*nameAfterTypeChange_));
+      nameAfterTypeChange_.reset();
+    });
   }
   if (QLineEdit* edit = dialog_->NameEdit()) {
     // A typed name is what the dialog would return, not the entry selected before.
@@ -174,6 +181,7 @@ void TFileDialogWindow::FilterChosen(int index) {
   if (index < 1) return;
   ofn_.nFilterIndex = static_cast<DWORD>(index);
   Notify(CDN_TYPECHANGE);
+  if ((ofn_.Flags & OFN_ENABLEHOOK) && ofn_.lpfnHook && dialog_->NameEdit()) nameAfterTypeChange_ = FromQString(dialog_->NameEdit()->text());
   // The hook may have pointed the record at another default extension.
   dialog_->setDefaultSuffix(ofn_.lpstrDefExt ? ToQString(ofn_.lpstrDefExt) : QString());
 }
@@ -195,6 +203,13 @@ AnsiString TFileDialogWindow::FilePath() const {
 
 AnsiString TFileDialogWindow::FileSpec() const {
   return dialog_->NameEdit() ? FromQString(dialog_->NameEdit()->text()) : AnsiString();
+}
+
+void TFileDialogWindow::SetFileSpec(const AnsiString& Text) {
+  QLineEdit* edit = dialog_->NameEdit();
+  if (!edit) return;
+  edit->setText(ToQString(Text));
+  currentPath_.clear();
 }
 
 bool TFileDialogWindow::StoreChoice() {

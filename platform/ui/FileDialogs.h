@@ -12,6 +12,7 @@
 // dialogs), and a final NUL.
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/rtl/WinTypes.h"
@@ -121,6 +122,8 @@ class TFileDialogWindow : public TWinControl {
   AnsiString FilePath() const;
   // The name in the name box, without its folder.
   AnsiString FileSpec() const;
+  // Puts Text into the name box, as typing it would.
+  void SetFileSpec(const AnsiString& Text);
 
   // Runs the dialog modally; true when it was confirmed.
   bool Execute();
@@ -140,4 +143,7 @@ class TFileDialogWindow : public TWinControl {
   TWinControl* right_ = nullptr;
   TWinControl* bottom_ = nullptr;
   std::string currentPath_;
+  // The name the hook left in the name box at the last type change, until the toolkit's
+  // own reaction to the picked type has been undone.
+  std::optional<std::string> nameAfterTypeChange_;
 };

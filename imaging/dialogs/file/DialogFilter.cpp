@@ -97,18 +97,32 @@ AnsiString RKBuildStrFilter(bool SaveDialog, const AnsiString& ExtraFilter) {
 
 std::int32_t RKFilterCount(const AnsiString& Filter) { return static_cast<std::int32_t>(Fields(Filter).size() / 2); }
 
+std::int32_t RKFilterIndexInRange(const AnsiString& Filter, std::int32_t Index) {
+  return Index >= 1 && Index <= RKFilterCount(Filter) ? Index : 1;
+}
+
 AnsiString RKFilterPattern(const AnsiString& Filter, std::int32_t Index) {
   const std::vector<std::string> fields = Fields(Filter);
-  const auto count = static_cast<std::int32_t>(fields.size() / 2);
-  if (count == 0) return {};
-  if (Index < 1 || Index > count) Index = 1;
-  return fields[static_cast<std::size_t>(Index) * 2 - 1];
+  if (fields.size() < 2) return {};
+  return fields[static_cast<std::size_t>(RKFilterIndexInRange(Filter, Index)) * 2 - 1];
 }
 
 AnsiString RKDefaultExtOfPattern(const AnsiString& Patterns) {
   if (Patterns.empty()) return {};
   const std::string rest = Patterns.substr(1);
-  return rest.substr(0, rest.find(';'));
+  std::string extension = rest.substr(0, rest.find(';'));
+  // A wildcard would end up in the name as it stands.
+  if (extension.find_first_of("*?") != std::string::npos) return {};
+  return extension;
+}
+
+AnsiString RKReplaceExtension(const AnsiString& FileName, const AnsiString& Extension) {
+  const std::size_t slash = FileName.rfind('/');
+  const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+  if (start >= FileName.size() || Extension.empty()) return FileName;
+  const std::size_t dot = FileName.rfind('.');
+  const std::size_t end = dot != std::string::npos && dot >= start ? dot : FileName.size();
+  return FileName.substr(0, end) + Extension;
 }
 
 void RKParseChosenNames(const char* Buffer, std::size_t Length, bool Multiple, char Separator, TStringList& Files) {

@@ -20,8 +20,14 @@ AnsiString RKBuildStrFilter(bool SaveDialog, const AnsiString& ExtraFilter);
 AnsiString RKFilterPattern(const AnsiString& Filter, std::int32_t Index);
 // The number of entries of such a filter.
 std::int32_t RKFilterCount(const AnsiString& Filter);
-// "*.jpg;*.jpeg" gives ".jpg": without its first character, up to the first ";".
+// Index when it names an entry of the filter, else 1.
+std::int32_t RKFilterIndexInRange(const AnsiString& Filter, std::int32_t Index);
+// "*.jpg;*.jpeg" gives ".jpg": without its first character, up to the first ";". A pattern
+// with a wildcard in its extension ("*.*", "*.jp?") names no extension: empty.
 AnsiString RKDefaultExtOfPattern(const AnsiString& Patterns);
+// FileName with its last extension (if any) replaced by Extension; unchanged when its file
+// part (after the last "/") is empty or Extension is.
+AnsiString RKReplaceExtension(const AnsiString& FileName, const AnsiString& Extension);
 
 // Reads the names a confirmed dialog left in Buffer into Files. Multiple: the folder, then
 // the names, each ended by Separator (a single token is the chosen file itself); names that

@@ -9,6 +9,8 @@
 #include "imaging/dialogs/file/PreviewGlyphs.h"
 #include "imaging/dialogs/file/PreviewInfo.h"
 #include "imaging/io/component/RastekIO.h"
+#include "imaging/io/formats/FileFormats.h"
+#include "imaging/io/multi/RastekMIO.h"
 #include "imaging/io/metadata/IOParamsVals.h"
 #include "imaging/views/multi/RastekMView.h"
 #include "imaging/views/single/RastekView.h"
@@ -107,7 +109,13 @@ void TOpenRastekDialog::BuildPreviewArea() {
   RastekMView->SetThumbHeight(109);
   RastekMView->SetThumbWidth(100);
   RastekMView->SetBackGround(clWhite);
+  RastekMView->SetMouseInteract(mmiScroll | mmiSelect);
+  RastekMView->SetKeyInteract(mkiMoveSelected);
+  RastekMView->OnImageSelect = [this](TObject* Sender, std::int32_t Index) { ImageSelect(Sender, Index); };
   RastekMView->SetVisible(false);
+  RastekMIO = new TRastekMIO(this);
+  RastekMIO->OnProgress = [this](TObject* Sender, std::int32_t Percent) { RastekIOProgress(Sender, Percent); };
+  RastekMIO->SetAttachedMView(RastekMView);
 
   ProgressBar = Make<TProgressBar>(this, "ProgressBar", nullptr, 0, 55, 127, 19);
   ProgressBar->SetRange(0, 100);
@@ -157,7 +165,7 @@ void TOpenRastekDialog::DoShow() {
       RastekView->SetCenter(true);
       PlayButton->SetDown(false);
       PlayButton->SetEnabled(false);
-      RastekMView->Playing = false;
+      RastekMView->SetPlaying(false);
     }
     if (ExtendedDialog && window->BottomArea()) {
       InfoPanel->SetParent(window->BottomArea());
@@ -175,7 +183,7 @@ void TOpenRastekDialog::DoShow() {
 void TOpenRastekDialog::DoClose() {
   TRKCommonDialog::DoClose();
   // No animation or image outlives the dialog window.
-  RastekMView->Playing = false;
+  RastekMView->SetPlaying(false);
   RastekMView->Clear();
   RastekView->Blank();
 }
@@ -228,6 +236,7 @@ bool TOpenRastekDialog::PreviewFile(const AnsiString& Path) {
   RastekView->SetBackGround(clWhite);
   RastekView->Blank();
   RastekView->Update();
+  RastekMView->SetPlaying(false);
   RastekMView->SetBackGround(clWhite);
   RastekMView->Clear();
   RastekMView->Update();
@@ -258,29 +267,35 @@ bool TOpenRastekDialog::PreviewFile(const AnsiString& Path) {
     // A failed or truncated load has no image to tell about.
     if (RastekIO->Aborting || RastekView->GetIsEmpty()) return false;
     PreviewFrameCount = 1;
-  } else {
-    PlayButton->SetEnabled(true);
-    ZoomCombo->SetEnabled(false);
-    RastekMView->SetVisible(true);
-    RastekView->SetVisible(false);
-    ShowProgressIn(RastekMView);
-    // The frames of an AVI file are counted by opening its video stream; the parameters
-    // shown are those of the first frame.
-    if (frames == 0) {
-      frames = RastekIO->OpenAVIFile(Path);
-      if (frames > 0) RastekIO->LoadFromAVI(0);
-      RastekIO->CloseAVIFile();
-    } else {
-      RastekIO->ParamsFromFile(Path);
-      if (RastekIO->IOParams->FileType == 0) return false;
-    }
-    if (frames <= 0) return false;
-    PreviewFrameCount = frames;
+    ShowIOParams(RastekIO->IOParams.get());
+  } else if (!PreviewFrames(Path)) {
+    return false;
   }
-  ShowIOParams(RastekIO->IOParams.get());
   SetZoom();
   PreviewButton->SetEnabled(true);
   ZoomCombo->SetEnabled(true);
+  const std::string extension = RKLowerExtension(Path);
+  const bool animation = extension == ".avi" || (extension == ".gif" && RKGifReadable());
+  if (RastekMView->Visible() && AlwaysAnimate && animation) {
+    PlayButton->SetDown(true);
+    PlayClick(PlayButton);
+  }
+  return true;
+}
+
+bool TOpenRastekDialog::PreviewFrames(const AnsiString& Path) {
+  PlayButton->SetEnabled(true);
+  ZoomCombo->SetEnabled(false);
+  RastekMView->SetVisible(true);
+  RastekView->SetVisible(false);
+  ShowProgressIn(RastekMView);
+  RastekMIO->AutoAdjustDPI = AutoAdjustDPI;
+  RastekMIO->FilteredAdjustDPI = FilteredAdjustDPI;
+  RastekMIO->LoadFromFile(Path);
+  PreviewFrameCount = RastekMIO->GetParamsCount();
+  if (RastekMView->GetImageCount() == 0) return false;
+  // Selecting the first frame shows its parameters.
+  RastekMView->SelectSeek(iskFirst);
   return true;
 }
 
@@ -289,7 +304,9 @@ void TOpenRastekDialog::ClearPreview() {
   PreviewButton->SetEnabled(false);
   ZoomCombo->SetEnabled(false);
   PlayButton->SetEnabled(false);
+  PlayButton->SetDown(false);
   RastekView->Blank();
+  RastekMView->SetPlaying(false);
   RastekMView->Clear();
 }
 
@@ -316,12 +333,14 @@ void TOpenRastekDialog::SetZoom() {
 }
 
 void TOpenRastekDialog::PlayClick(TObject*) {
-  RastekMView->Playing = PlayButton->Down();
+  RastekMView->SetPlaying(PlayButton->Down());
   PreviewButton->SetEnabled(!PlayButton->Down());
   ZoomCombo->SetEnabled(!PlayButton->Down());
 }
 
 void TOpenRastekDialog::RastekIOProgress(TObject*, std::int32_t Percent) { ProgressBar->SetPosition(Percent); }
+
+void TOpenRastekDialog::ImageSelect(TObject*, std::int32_t Index) { ShowIOParams(RastekMIO->GetParams(Index)); }
 
 void TOpenRastekDialog::DoCheckPreview(TObject*) {
   if (PreviewCheck->Checked()) {
@@ -332,6 +351,8 @@ void TOpenRastekDialog::DoCheckPreview(TObject*) {
   RastekView->SetBackGround(clWhite);
   RastekView->Blank();
   RastekView->SetZoom(100);
+  PlayButton->SetDown(false);
+  RastekMView->SetPlaying(false);
   RastekMView->SetBackGround(clWhite);
   RastekMView->Clear();
   PreviewButton->SetEnabled(false);

@@ -67,8 +67,7 @@ BOOL TOpenRastekDialog::DoExecute(TDialogFunction DialogFunc) {
   filterText_.append(2, '\0');
   data.lpstrFilter = filterText_.c_str();
   // An index outside the entries shows the first one, and is read back as such.
-  const std::int32_t entries = RKFilterCount(Filter);
-  CurrentFilterIndex = FilterIndex >= 1 && FilterIndex <= entries ? FilterIndex : 1;
+  CurrentFilterIndex = RKFilterIndexInRange(Filter, FilterIndex);
   data.nFilterIndex = static_cast<DWORD>(CurrentFilterIndex);
   const bool multiSelect = HasOption(Options, ofAllowMultiSelect);
   const DWORD length = multiSelect ? kMultiSelectBufferLength : kSingleBufferLength;

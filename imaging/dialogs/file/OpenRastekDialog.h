@@ -21,6 +21,7 @@ class TLabel;
 class TPanel;
 class TProgressBar;
 class TRastekIO;
+class TRastekMIO;
 class TRastekMView;
 class TRastekView;
 class TRKView;
@@ -138,6 +139,8 @@ class TOpenRastekDialog : public TRKCommonDialog {
   TRastekView* RastekView = nullptr;
   TRastekMView* RastekMView = nullptr;
   TRastekIO* RastekIO = nullptr;
+  // ---- The multi-frame preview (OpenDialogPreview.cpp). ----
+  TRastekMIO* RastekMIO = nullptr;
 
  protected:
   virtual bool IsSaveDialog() const { return false; }
@@ -156,11 +159,15 @@ class TOpenRastekDialog : public TRKCommonDialog {
   void PreviewKeyPress(TObject* Sender, char& Key);
   void PlayClick(TObject* Sender);
   void RastekIOProgress(TObject* Sender, std::int32_t Percent);
+  // Shows the parameters of frame Index of the multi-frame preview.
+  void ImageSelect(TObject* Sender, std::int32_t Index);
 
  private:
   void BuildPreviewArea();
   // Fills the preview from the file; false when it cannot be shown.
   bool PreviewFile(const AnsiString& Path);
+  // Loads every frame into the multi-view; false when none could be read.
+  bool PreviewFrames(const AnsiString& Path);
   void ClearPreview();
   void ShowProgressIn(TRKView* View);
 

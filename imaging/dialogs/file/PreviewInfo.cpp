@@ -49,14 +49,23 @@ TPreviewInfoTexts RKPreviewInfoTexts(const TIOParamsVals& Params, std::int32_t F
   return texts;
 }
 
-bool RKIsMultiFrameFile(const AnsiString& FileName, std::int32_t& Frames) {
-  Frames = 0;
+AnsiString RKLowerExtension(const AnsiString& FileName) {
   std::string ext = std::filesystem::path(FileName).extension().string();
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return ext;
+}
+
+bool RKGifReadable() {
+  const PRKFileFormatInfo gif = RKFileFormatGetInfo(rkftGIF);
+  return gif && gif->ReadFunction;
+}
+
+bool RKIsMultiFrameFile(const AnsiString& FileName, std::int32_t& Frames) {
+  Frames = 0;
+  const std::string ext = RKLowerExtension(FileName);
   if (ext == ".avi") return true;
   if (ext == ".gif") {
-    const PRKFileFormatInfo gif = RKFileFormatGetInfo(rkftGIF);
-    if (!gif || !gif->ReadFunction) return false;
+    if (!RKGifReadable()) return false;
     Frames = EnumGifIm(FileName);
   } else if (ext == ".tif" || ext == ".tiff") {
     Frames = EnumTIFFIm(FileName);

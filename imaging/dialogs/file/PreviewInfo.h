@@ -35,3 +35,7 @@ std::int64_t RKPreviewMemory(std::int32_t Frames, std::int32_t Width, std::int32
 // ".avi" file always has several; a GIF (when GIF files can be read) and a TIFF when they
 // hold more than one. Frames is the count found (0 for AVI, which is not opened).
 bool RKIsMultiFrameFile(const AnsiString& FileName, std::int32_t& Frames);
+// The name's extension with its dot, in lower case; empty without one.
+AnsiString RKLowerExtension(const AnsiString& FileName);
+// Whether the format registry can read GIF files now.
+bool RKGifReadable();

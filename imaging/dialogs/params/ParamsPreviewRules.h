@@ -9,11 +9,6 @@
 #include "imaging/io/component/RastekIO.h"
 #include "imaging/io/metadata/IOParamsVals.h"
 
-enum TPreviewParamsItem : std::uint32_t {
-  ppALL = 1u << 0, ppAUTO = 1u << 1, ppJPEG = 1u << 2, ppTIFF = 1u << 3, ppGIF = 1u << 4,
-  ppBMP = 1u << 5, ppPCX = 1u << 6, ppPNG = 1u << 7, ppTGA = 1u << 8, ppJ2000 = 1u << 9
-};
-
 // The set with the page of the record's file type added when ppAUTO asks for it.
 TPreviewParams PagesWithAuto(TPreviewParams Pages, std::int32_t FileType);
 

@@ -50,6 +50,8 @@ using TRKIOPreviewEvent = std::function<void(TObject* Sender, TObject* PreviewFo
 using TRKDoPreviewsEvent = std::function<void(TObject* Sender, bool& Handled)>;
 // The pages of the parameters preview, one bit each.
 using TPreviewParams = std::uint32_t;
+constexpr TPreviewParams ppALL = 1u << 0, ppAUTO = 1u << 1, ppJPEG = 1u << 2, ppTIFF = 1u << 3, ppGIF = 1u << 4,
+                         ppBMP = 1u << 5, ppPCX = 1u << 6, ppPNG = 1u << 7, ppTGA = 1u << 8, ppJ2000 = 1u << 9;
 
 class TRastekIO : public TRKAttachingComponent, public TIOParamsOwner {
  public:
@@ -251,6 +253,14 @@ class TRastekIO : public TRKAttachingComponent, public TIOParamsOwner {
   bool RunParamsPreviewDialog(TPreviewParams Pages);
 
  public:
+  // ---- The file dialogs (imaging/dialogs/file/ComponentFileDialogs.cpp). ----
+  // Run the open or the save dialog on these settings and the component's; the chosen
+  // file's name, empty when cancelled. The save dialog's Advanced button edits IOParams.
+  AnsiString ExecuteOpenDialog(const AnsiString& InitialDir, const AnsiString& FileName, bool AlwaysAnimate,
+                               std::int32_t FilterIndex, const AnsiString& ExtraFilter);
+  AnsiString ExecuteSaveDialog(const AnsiString& InitialDir, const AnsiString& FileName, bool AlwaysAnimate,
+                               std::int32_t FilterIndex, const AnsiString& ExtraFilter);
+
   // ---- Screen capture and IPTC injection (RastekIOCapture.cpp). ----
   // Replaces the image with the pixels of the whole (virtual) screen, of the foreground
   // window with its frame, or of its client area, with the arrow cursor drawn where the

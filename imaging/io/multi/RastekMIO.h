@@ -130,6 +130,14 @@ class TRastekMIO : public TComponent {
   TRKTWainNonModal* TwainSession = nullptr;
   std::unique_ptr<TRKTWainParams> TWainParams;
 
+  // ---- The file dialogs (imaging/dialogs/file/ComponentFileDialogs.cpp). ----
+  // Run the open or the save dialog on these settings and the component's; the chosen
+  // file's name, empty when cancelled. The save dialog's Advanced button edits the records.
+  AnsiString ExecuteOpenDialog(const AnsiString& InitialDir, const AnsiString& FileName, bool AlwaysAnimate,
+                               std::int32_t FilterIndex, const AnsiString& ExtraFilter);
+  AnsiString ExecuteSaveDialog(const AnsiString& InitialDir, const AnsiString& FileName, bool AlwaysAnimate,
+                               std::int32_t FilterIndex, const AnsiString& ExtraFilter);
+
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
 

@@ -90,6 +90,24 @@ TEST(DialogFilterTest, PatternOfAnEntry) {
   EXPECT_EQ(RKFilterPattern("", 1), "");
   EXPECT_EQ(RKDefaultExtOfPattern("*.jpg;*.jpeg;*.jpe"), ".jpg");
   EXPECT_EQ(RKDefaultExtOfPattern("*.avi"), ".avi");
+  // A wildcard would end up in the name.
+  EXPECT_EQ(RKDefaultExtOfPattern("*.*"), "");
+  EXPECT_EQ(RKDefaultExtOfPattern("*.jp?;*.png"), "");
+  EXPECT_EQ(RKFilterIndexInRange(filter, 3), 3);
+  EXPECT_EQ(RKFilterIndexInRange(filter, 4), 1);
+}
+
+TEST(DialogFilterTest, ReplacingTheExtension) {
+  const struct {
+    const char* name;
+    const char* extension;
+    const char* replaced;
+  } cases[] = {
+      {"photo.jpg", ".png", "photo.png"},           {"my.photo.jpg", ".png", "my.photo.png"},
+      {"/a.b/photo", ".png", "/a.b/photo.png"},     {"/a.b/", ".png", "/a.b/"},
+      {"", ".png", ""},                             {"photo.jpg", "", "photo.jpg"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RKReplaceExtension(c.name, c.extension), c.replaced) << c.name;
 }
 
 TEST(DialogFilterTest, ChosenNames) {

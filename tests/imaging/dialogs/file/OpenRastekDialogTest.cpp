@@ -24,42 +24,10 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
+#include "tests/imaging/dialogs/file/DialogScript.h"
 #include "tests/support/ToolDir.h"
 
 namespace {
-
-QFileDialog* Running(const TOpenRastekDialog& dialog) {
-  TFileDialogWindow* window = TFileDialogWindow::Find(dialog.Handle());
-  return window ? window->Dialog() : nullptr;
-}
-
-// Runs the dialog with Script called once inside its event loop; the script ends the dialog.
-bool RunScripted(TOpenRastekDialog& dialog, std::function<void(QFileDialog&)> script) {
-  dialog.OnShow = [&dialog, script](TObject*) {
-    QTimer::singleShot(0, [&dialog, script] {
-      QFileDialog* running = Running(dialog);
-      ASSERT_NE(running, nullptr);
-      script(*running);
-      if (running->isVisible()) running->reject();
-    });
-  };
-  return dialog.Execute();
-}
-
-// Selects a file in the dialog's list as a click does.
-void Select(QFileDialog& running, const std::string& path) {
-  auto* list = running.findChild<QAbstractItemView*>("listView");
-  auto* model = qobject_cast<QFileSystemModel*>(list->model());
-  ASSERT_NE(model, nullptr);
-  const QModelIndex index = model->index(QString::fromStdString(path));
-  ASSERT_TRUE(index.isValid()) << path;
-  list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-}
-
-// Presses the dialog's Open button.
-void Confirm(QFileDialog& running) { QMetaObject::invokeMethod(&running, "accept", Qt::DirectConnection); }
-
-void TypeName(QFileDialog& running, const QString& text) { running.findChild<QLineEdit*>("fileNameEdit")->setText(text); }
 
 std::vector<std::string> FilesOf(const TOpenRastekDialog& dialog) {
   std::vector<std::string> files;
