@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/control/EditAction.h"
 #include "editor/control/FormatPacer.h"
 #include "editor/control/UndoHistory.h"
 #include "editor/document/DynInfo.h"
@@ -22,6 +23,7 @@
 #include "editor/format/FormatSetup.h"
 #include "editor/format/TextMeasure.h"
 #include "editor/highlight/HighlightContext.h"
+#include "editor/keywords/CaseFolding.h"
 #include "editor/keywords/KeywordList.h"
 #include "editor/keywords/StartStopKeyList.h"
 #include "platform/gfx/Bitmap.h"
@@ -30,6 +32,7 @@
 #include "platform/ui/CustomControl.h"
 
 class TLexmira;
+class TPopupMenu;
 class TLexmParaStrings;
 class TLexmLinesStrings;
 
@@ -85,6 +88,12 @@ constexpr TlxOptions lxoBackIndent = 1u << 12;
 constexpr TlxOptions lxoNoFineScroll = 1u << 13;
 constexpr TlxOptions lxoBlockSelection = 1u << 14;
 constexpr TlxOptions lxoSmartTabs = 1u << 15;
+
+// Options of the clipboard, the popup menu and the mouse.
+constexpr TlxOptions lxoNoDragnDrop = 1u << 19;
+constexpr TlxOptions lxoNoLineSelection = 1u << 20;
+constexpr TlxOptions lxoNoDefaultPopup = 1u << 21;
+constexpr TlxOptions lxoPlainClipboard = 1u << 22;
 
 constexpr UINT LX_UPDATEBKG = WM_USER + 1;
 constexpr std::int32_t kNoDesiredX = INT32_MIN;
@@ -387,6 +396,40 @@ class TLexmira : public TCustomControl {
   TNotifyEvent OnHScroll;
   TNotifyEvent OnVScroll;
 
+  // ---- Clipboard, popup menu, edit actions and text matching ----
+  // Text goes to the clipboard as code-page text; a column block also puts the block format
+  // (one byte 2), which a memo with lxoBlockSelection pastes back as a column block.
+  void CopyToClipboard();
+  void CutToClipboard();
+  void PasteFromClipboard();
+  bool CanCut() const { return !ReadOnly && !DisplayOnly && FSelLength != 0; }
+  bool CanCopy() const { return !DisplayOnly && FSelLength != 0; }
+  // The clipboard is not consulted.
+  bool CanPaste() const { return !ReadOnly && !DisplayOnly; }
+  bool CanSelectAll() const { return !DisplayOnly && getCharCount() > 0; }
+  bool CanDelete() const { return CanCut(); }
+  IlxEditAction& EditAction();
+  // The memo's own popup menu, made on first need.
+  TPopupMenu* getInternalPopup();
+  // The program's popup menu, or else (without lxoNoDefaultPopup) the internal one, at a
+  // point of the client area.
+  void ShowPopupMenu(TPoint clientPoint);
+  TNotifyEvent OnInternalPopup;
+  bool FindTxt(const std::string& text, bool forward, bool matchCase, bool wholeWords, bool fromEdge);
+  // An upper-cased copy of len characters of paragraph parNb from start (par may be nil);
+  // valid until the next call or edit.
+  const char* GetUpText(const ParInfo* par, std::int32_t parNb, std::int32_t start, std::int32_t len);
+  TlxUpperCase UpperCaseType() const { return highlight_.upperCaseType; }
+  void setUpperCaseType(TlxUpperCase type);
+
+  // ---- Properties and options ----
+  TlxOptions getOptions() const { return Options; }
+  void setOptions(TlxOptions value);
+  // The delimiters in ascending code order; setting adds CR and LF.
+  std::string getSeparators() const;
+  void setSeparators(const std::string& chars);
+  void setDelimiters(const TLexmCharSet& set);
+
   bool DoKeyDown(WORD& key, TShiftState shift) override;
   bool DoKeyPress(char& key) override;
   bool DoKeyUp(WORD& key, TShiftState shift) override;
@@ -546,4 +589,23 @@ class TLexmira : public TCustomControl {
   TLexmFontStyles lastReportedStyle_ = 0;
   bool autoCaretWidth_ = false;
   bool noCodeRestore_ = false;  // SetSelAttrib inserts its codes as they are
+
+  // ---- Clipboard, popup menu and text matching ----
+  void InstallClipboardHandlers();
+  void CreatePopupMenu();
+  void PopupClickHandler(TObject* sender);
+  bool ClipboardHoldsBlock();
+  // An edit replaced paragraphs firstPar .. lastPar and added parDelta paragraphs.
+  void EditedUpCache(std::int32_t firstPar, std::int32_t lastPar, std::int32_t parDelta);
+  struct UpCache {
+    std::string text;
+    std::int32_t par = -1;
+    std::int32_t start = 0;
+    // The folding it was made with: another one makes it stale.
+    TlxUpperCase type = lxuAscii;
+    TlxUpperCaseProc proc = nullptr;
+  };
+  UpCache FUpCache;
+  TPopupMenu* internalPopup_ = nullptr;  // owned as a component
+  std::unique_ptr<IlxEditAction> editAction_;
 };
