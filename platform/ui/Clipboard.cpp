@@ -277,8 +277,8 @@ UINT RegisterClipboardFormat(const char* Name) {
              return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
            });
   };
-  const auto at = std::find_if(s.registered.begin(), s.registered.end(), sameName);
-  if (at == s.registered.end()) s.registered.emplace_back(Name);
-  const auto index = static_cast<UINT>((at == s.registered.end() ? s.registered.end() - 1 : at) - s.registered.begin());
+  const auto index = static_cast<UINT>(std::find_if(s.registered.begin(), s.registered.end(), sameName) -
+                                       s.registered.begin());
+  if (index == s.registered.size()) s.registered.emplace_back(Name);
   return kFirstRegisteredFormat + index;
 }
