@@ -7,6 +7,7 @@
 #include <QMimeData>
 
 #include "MemoFixture.h"
+#include "tests/support/KeyDriver.h"
 #include "editor/document/StyleCodes.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Menus.h"
@@ -333,6 +334,94 @@ TEST_F(MemoClipboard, EditsMoveOrDropTheCachedParagraph) {
   // Loading drops it.
   Load("aa\r\nzz\r\ncc");
   EXPECT_EQ(std::string(memo->GetUpText(nullptr, 1, 0, 2)), "ZZ");
+}
+
+class MemoClipboardKeys : public MemoClipboard {
+ protected:
+  KeyDriver keys{*memo};
+};
+
+TEST_F(MemoClipboardKeys, ClipboardKeys) {
+  struct Case {
+    const char* name;
+    std::int32_t from, to;
+    int key;
+    Qt::KeyboardModifiers mods;
+    const char* typed;
+    std::string after, clip;
+  };
+  const Case cases[] = {
+      {"Ctrl+Insert copies", 0, 2, Qt::Key_Insert, Qt::ControlModifier, "", "abcd", "ab"},
+      {"Shift+Insert pastes", 1, 1, Qt::Key_Insert, Qt::ShiftModifier, "", "aclipbcd", "clip"},
+      {"Shift+Delete cuts a selection", 1, 3, Qt::Key_Delete, Qt::ShiftModifier, "", "ad", "bc"},
+      {"Ctrl+C copies", 2, 4, Qt::Key_C, Qt::ControlModifier, "\x03", "abcd", "cd"},
+      {"Ctrl+V pastes over the selection", 0, 2, Qt::Key_V, Qt::ControlModifier, "\x16", "clipcd", "clip"},
+      {"Ctrl+X cuts", 0, 1, Qt::Key_X, Qt::ControlModifier, "\x18", "bcd", "a"},
+      {"Alt+Insert does nothing", 1, 1, Qt::Key_Insert, Qt::AltModifier, "", "abcd", "clip"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Load("abcd");
+    Clip().setText("clip");
+    Select(c.from, c.to);
+    keys.Click(c.key, c.mods, QString::fromLatin1(c.typed));
+    EXPECT_EQ(Text(), c.after);
+    EXPECT_EQ(Clip().text().toStdString(), c.clip);
+  }
+
+  // A read-only memo copies but neither cuts nor pastes; its Shift+Insert toggles overwriting.
+  Load("abcd");
+  memo->ReadOnly = true;
+  Clip().setText("clip");
+  Select(0, 2);
+  keys.Click(Qt::Key_X, Qt::ControlModifier, "\x18");
+  keys.Click(Qt::Key_V, Qt::ControlModifier, "\x16");
+  keys.Click(Qt::Key_Delete, Qt::ShiftModifier);
+  EXPECT_EQ(Text(), "abcd");
+  EXPECT_EQ(Clip().text(), "clip");
+  keys.Click(Qt::Key_C, Qt::ControlModifier, "\x03");
+  EXPECT_EQ(Clip().text(), "ab");
+  keys.Click(Qt::Key_Insert, Qt::ShiftModifier);
+  EXPECT_EQ(Text(), "abcd");
+  EXPECT_TRUE(memo->Overwrite);
+}
+
+TEST_F(MemoClipboardKeys, StyleHotKeysPutCodesAroundTheSelection) {
+  struct Case {
+    int key;
+    char code;
+  };
+  const Case cases[] = {{Qt::Key_B, kCodeBold},
+                        {Qt::Key_I, kCodeItalic},
+                        {Qt::Key_U, kCodeUnderline},
+                        {Qt::Key_H, kCodeHighlight},
+                        {Qt::Key_F, kCodeAltFont}};
+  memo->setStaticFormat(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    Load("abc");
+    Select(0, 3);
+    keys.Click(c.key, Qt::ControlModifier);
+    EXPECT_EQ(Text(), std::string(1, c.code) + "abc" + c.code);
+  }
+  memo->EnableHotKeys = false;
+  Load("abc");
+  Select(0, 3);
+  keys.Click(Qt::Key_B, Qt::ControlModifier);
+  EXPECT_EQ(Text(), "abc");
+}
+
+TEST_F(MemoClipboardKeys, TheMenuKeyOpensThePopupMenu) {
+  Load("abc");
+  int popups = 0;
+  memo->OnInternalPopup = [&](TObject*) { ++popups; };
+  keys.Click(Qt::Key_Menu);
+  EXPECT_EQ(popups, 1);
+  EXPECT_TRUE(memo->getInternalPopup()->Menu()->isVisible());
+  memo->getInternalPopup()->Menu()->hide();
+  memo->Options |= lxoNoDefaultPopup;
+  keys.Click(Qt::Key_Menu);
+  EXPECT_EQ(popups, 1);
 }
 
 }  // namespace
