@@ -429,6 +429,32 @@ class TLexmira : public TCustomControl {
   std::string getSeparators() const;
   void setSeparators(const std::string& chars);
   void setDelimiters(const TLexmCharSet& set);
+  TLexmAlignment Alignment() const { return formatSetup_.alignment; }
+  void setAlignment(TLexmAlignment value);
+  bool Justified() const { return layout_.justified; }
+  void setJustified(bool value);
+  // Margins in pixels; tab stops > 0 in columns, < 0 in pixels; column wrap > 0 in
+  // characters, < 0 in pixels, 0 at the edge.
+  void setLeftMargin(std::int32_t value);
+  void setRightMargin(std::int32_t value);
+  void setTabStops(std::int32_t value);
+  std::int32_t ColumnWrap() const { return formatSetup_.columnWrap; }
+  void setColumnWrap(std::int32_t value);
+  // The characters after which a line may also break.
+  std::string getWordWrapChars() const;
+  void setWordWrapChars(const std::string& chars);
+  TScrollStyle getScrollBars() const;
+  bool ApplyKeyWords() const { return highlight_.applyKeyWords; }
+  void setApplyKeyWords(bool value) { highlight_.applyKeyWords = value; }
+  bool ApplyStartStopKeys() const { return highlight_.applyStartStopKeys; }
+  void setApplyStartStopKeys(bool value) { highlight_.applyStartStopKeys = value; }
+  void setHideSelection(bool value);
+  void setSelBackColor(TColor value);
+  void setSelTextColor(TColor value);
+  void setHighlightColor(TColor value);
+  void setHighlightBackgnd(TColor value);
+  void setShowNonPrintChars(TlxNonPrint value);
+  void setOverwrite(bool value);
 
   bool DoKeyDown(WORD& key, TShiftState shift) override;
   bool DoKeyPress(char& key) override;
@@ -607,5 +633,8 @@ class TLexmira : public TCustomControl {
   };
   UpCache FUpCache;
   TPopupMenu* internalPopup_ = nullptr;  // owned as a component
+  // The display after a setting that moves text within its lines.
+  void RefreshLayout(bool reformat);
+  void InvalidateSelectionLines();
   std::unique_ptr<IlxEditAction> editAction_;
 };
