@@ -323,8 +323,8 @@ class TLexmira : public TCustomControl {
   bool HideSelection = true;
   TColor SelBackColor = clHighlight;
   TColor SelTextColor = clHighlightText;
-  TColor HighlightColor = clHighlightText;
-  TColor HighlightBackgnd = clHighlight;
+  TColor HighlightColor = clRed;
+  TColor HighlightBackgnd = clWindow;
 
   // ---- Styles, dynamic attributes and collapsible blocks ----
   void SetSelAttrib(char code);

@@ -22,6 +22,8 @@ TEST_F(MemoOptions, DefaultsAsBuilt) {
   EXPECT_TRUE(memo->ApplyKeyWords());
   EXPECT_TRUE(memo->ApplyStartStopKeys());
   EXPECT_EQ(memo->UpperCaseType(), lxuAscii);
+  EXPECT_EQ(memo->HighlightColor, clRed);
+  EXPECT_EQ(memo->HighlightBackgnd, clWindow);
 }
 
 // Each option against the same keys with the option off and on.
