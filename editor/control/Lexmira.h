@@ -621,6 +621,8 @@ class TLexmira : public TCustomControl {
   void CreatePopupMenu();
   void PopupClickHandler(TObject* sender);
   bool ClipboardHoldsBlock();
+  // False when nothing is selected or the clipboard took nothing.
+  bool PutSelectionOnClipboard();
   // An edit replaced paragraphs firstPar .. lastPar and added parDelta paragraphs.
   void EditedUpCache(std::int32_t firstPar, std::int32_t lastPar, std::int32_t parDelta);
   struct UpCache {

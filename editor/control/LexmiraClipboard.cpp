@@ -100,21 +100,24 @@ void TLexmira::InstallClipboardHandlers() {
 
 // ---- Clipboard ----
 
-void TLexmira::CopyToClipboard() {
-  if (FSelLength == 0) return;
+bool TLexmira::PutSelectionOnClipboard() {
+  if (FSelLength == 0) return false;
   const bool block = FColumnBlock;
   std::string text = getSelText();
   if (!block && (Options & lxoPlainClipboard)) text = StripCodes(text);
-  if (!OpenClipboard(nullptr)) return;
+  if (!OpenClipboard(nullptr)) return false;
   EmptyClipboard();
-  SetClipboardData(CF_TEXT, BlockOf(text.c_str(), text.size() + 1));
-  if (block) SetClipboardData(BlockClipboardFormat(), BlockOf(&kColumnBlockMark, 1));
+  bool put = SetClipboardData(CF_TEXT, BlockOf(text.c_str(), text.size() + 1)) != nullptr;
+  if (put && block) put = SetClipboardData(BlockClipboardFormat(), BlockOf(&kColumnBlockMark, 1)) != nullptr;
   CloseClipboard();
+  return put;
 }
 
+void TLexmira::CopyToClipboard() { PutSelectionOnClipboard(); }
+
 void TLexmira::CutToClipboard() {
-  CopyToClipboard();
-  setSelText("");
+  // Text that did not reach the clipboard stays in the memo.
+  if (PutSelectionOnClipboard()) setSelText("");
 }
 
 bool TLexmira::ClipboardHoldsBlock() {

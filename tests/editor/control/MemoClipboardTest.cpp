@@ -6,6 +6,9 @@
 #include <QMenu>
 #include <QMimeData>
 
+#include <future>
+#include <thread>
+
 #include "MemoFixture.h"
 #include "tests/support/KeyDriver.h"
 #include "editor/document/StyleCodes.h"
@@ -54,6 +57,27 @@ TEST_F(MemoClipboard, TextGoesOutAsPlainTextAndComesBack) {
   memo->setSelStart(0);
   memo->PasteFromClipboard();
   EXPECT_EQ(Text(), "\xFF\r\nbone two\r\nthree");
+}
+
+TEST_F(MemoClipboard, CuttingWhileAnotherThreadHoldsTheClipboardLosesNothing) {
+  Load("abc");
+  Select(0, 2);
+  std::promise<void> opened;
+  std::promise<void> release;
+  std::thread holder([&] {
+    OpenClipboard(nullptr);
+    opened.set_value();
+    release.get_future().wait();
+    CloseClipboard();
+  });
+  opened.get_future().wait();
+  memo->CutToClipboard();
+  release.set_value();
+  holder.join();
+  EXPECT_EQ(Text(), "abc");
+  memo->CutToClipboard();
+  EXPECT_EQ(Text(), "c");
+  EXPECT_EQ(Clip().text(), "ab");
 }
 
 TEST_F(MemoClipboard, APasteIsUndoneOnItsOwn) {
