@@ -46,6 +46,7 @@ TLexmira::TLexmira(TComponent* owner)
   SetupLayout();
   SetMemoHandler(LX_UPDATEBKG, [this](TMessage& m) { LXUpdateBkg(m); });
   InstallKeyAndScrollHandlers();
+  InstallClipboardHandlers();
   SetBounds(Left(), Top(), 100, 60);
   UpdateFontDependantFields();
 }
@@ -261,6 +262,7 @@ void TLexmira::CleanUp() {
   scratch1_->Invalidate();
   scratch2_->Invalidate();
   undo_.Clear();
+  FUpCache.par = -1;
 }
 
 // ---- Update cycle and notification ----

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/control/EditAction.h"
 #include "editor/control/FormatPacer.h"
 #include "editor/control/UndoHistory.h"
 #include "editor/document/DynInfo.h"
@@ -22,6 +23,7 @@
 #include "editor/format/FormatSetup.h"
 #include "editor/format/TextMeasure.h"
 #include "editor/highlight/HighlightContext.h"
+#include "editor/keywords/CaseFolding.h"
 #include "editor/keywords/KeywordList.h"
 #include "editor/keywords/StartStopKeyList.h"
 #include "platform/gfx/Bitmap.h"
@@ -32,6 +34,7 @@
 #include "platform/ui/Picture.h"
 
 class TLexmira;
+class TPopupMenu;
 class TLexmParaStrings;
 class TLexmLinesStrings;
 
@@ -100,6 +103,9 @@ void RegisterLexmiraCursors();
 enum TMouseScrollType : std::uint8_t { msNoScroll, msUp, msDown, msLeft, msRight };
 using TContextEvent =
     std::function<void(TLexmira* sender, std::int32_t context, std::int32_t start, std::int32_t stop)>;
+// Options of the popup menu and the clipboard.
+constexpr TlxOptions lxoNoDefaultPopup = 1u << 21;
+constexpr TlxOptions lxoPlainClipboard = 1u << 22;
 
 constexpr UINT LX_UPDATEBKG = WM_USER + 1;
 constexpr std::int32_t kNoDesiredX = INT32_MIN;
@@ -340,8 +346,8 @@ class TLexmira : public TCustomControl {
   bool HideSelection = true;
   TColor SelBackColor = clHighlight;
   TColor SelTextColor = clHighlightText;
-  TColor HighlightColor = clHighlightText;
-  TColor HighlightBackgnd = clHighlight;
+  TColor HighlightColor = clRed;
+  TColor HighlightBackgnd = clWindow;
   // ---- Background picture, wavy underline, end-of-text and right-margin lines ----
   // Tiled under the text so that it scrolls with it, where a paragraph has no background.
   TPicture BackgroundBmp;
@@ -447,6 +453,66 @@ class TLexmira : public TCustomControl {
   bool PassOverCodes = true;
   TNotifyEvent OnHScroll;
   TNotifyEvent OnVScroll;
+
+  // ---- Clipboard, popup menu, edit actions and text matching ----
+  // Text goes to the clipboard as code-page text; a column block also puts the block format
+  // (one byte 2), which a memo with lxoBlockSelection pastes back as a column block.
+  void CopyToClipboard();
+  void CutToClipboard();
+  void PasteFromClipboard();
+  bool CanCut() const { return !ReadOnly && !DisplayOnly && FSelLength != 0; }
+  bool CanCopy() const { return !DisplayOnly && FSelLength != 0; }
+  // The clipboard is not consulted.
+  bool CanPaste() const { return !ReadOnly && !DisplayOnly; }
+  bool CanSelectAll() const { return !DisplayOnly && getCharCount() > 0; }
+  bool CanDelete() const { return CanCut(); }
+  IlxEditAction& EditAction();
+  // The memo's own popup menu, made on first need.
+  TPopupMenu* getInternalPopup();
+  // The program's popup menu, or else (without lxoNoDefaultPopup) the internal one, at a
+  // point of the client area.
+  void ShowPopupMenu(TPoint clientPoint);
+  TNotifyEvent OnInternalPopup;
+  bool FindTxt(const std::string& text, bool forward, bool matchCase, bool wholeWords, bool fromEdge);
+  // An upper-cased copy of len characters of paragraph parNb from start (par may be nil);
+  // valid until the next call or edit.
+  const char* GetUpText(const ParInfo* par, std::int32_t parNb, std::int32_t start, std::int32_t len);
+  TlxUpperCase UpperCaseType() const { return highlight_.upperCaseType; }
+  void setUpperCaseType(TlxUpperCase type);
+
+  // ---- Properties and options ----
+  TlxOptions getOptions() const { return Options; }
+  void setOptions(TlxOptions value);
+  // The delimiters in ascending code order; setting adds CR and LF.
+  std::string getSeparators() const;
+  void setSeparators(const std::string& chars);
+  void setDelimiters(const TLexmCharSet& set);
+  TLexmAlignment Alignment() const { return formatSetup_.alignment; }
+  void setAlignment(TLexmAlignment value);
+  bool Justified() const { return layout_.justified; }
+  void setJustified(bool value);
+  // Margins in pixels; tab stops > 0 in columns, < 0 in pixels; column wrap > 0 in
+  // characters, < 0 in pixels, 0 at the edge.
+  void setLeftMargin(std::int32_t value);
+  void setRightMargin(std::int32_t value);
+  void setTabStops(std::int32_t value);
+  std::int32_t ColumnWrap() const { return formatSetup_.columnWrap; }
+  void setColumnWrap(std::int32_t value);
+  // The characters after which a line may also break.
+  std::string getWordWrapChars() const;
+  void setWordWrapChars(const std::string& chars);
+  TScrollStyle getScrollBars() const;
+  bool ApplyKeyWords() const { return highlight_.applyKeyWords; }
+  void setApplyKeyWords(bool value) { highlight_.applyKeyWords = value; }
+  bool ApplyStartStopKeys() const { return highlight_.applyStartStopKeys; }
+  void setApplyStartStopKeys(bool value) { highlight_.applyStartStopKeys = value; }
+  void setHideSelection(bool value);
+  void setSelBackColor(TColor value);
+  void setSelTextColor(TColor value);
+  void setHighlightColor(TColor value);
+  void setHighlightBackgnd(TColor value);
+  void setShowNonPrintChars(TlxNonPrint value);
+  void setOverwrite(bool value);
 
   bool DoKeyDown(WORD& key, TShiftState shift) override;
   bool DoKeyPress(char& key) override;
@@ -695,4 +761,28 @@ class TLexmira : public TCustomControl {
   bool attribCursor_ = false;
   bool dragging_ = false;
   bool dragOutside_ = false;
+
+  // ---- Clipboard, popup menu and text matching ----
+  void InstallClipboardHandlers();
+  void CreatePopupMenu();
+  void PopupClickHandler(TObject* sender);
+  bool ClipboardHoldsBlock();
+  // False when nothing is selected or the clipboard took nothing.
+  bool PutSelectionOnClipboard();
+  // An edit replaced paragraphs firstPar .. lastPar and added parDelta paragraphs.
+  void EditedUpCache(std::int32_t firstPar, std::int32_t lastPar, std::int32_t parDelta);
+  struct UpCache {
+    std::string text;
+    std::int32_t par = -1;
+    std::int32_t start = 0;
+    // The folding it was made with: another one makes it stale.
+    TlxUpperCase type = lxuAscii;
+    TlxUpperCaseProc proc = nullptr;
+  };
+  UpCache FUpCache;
+  TPopupMenu* internalPopup_ = nullptr;  // owned as a component
+  // The display after a setting that moves text within its lines.
+  void RefreshLayout(bool reformat);
+  void InvalidateSelectionLines();
+  std::unique_ptr<IlxEditAction> editAction_;
 };

@@ -87,6 +87,7 @@ void TLexmira::ReplaceSelection(const char* text) {
   std::int32_t charDelta = 0;
   std::int32_t lineDelta = 0;
   bool attribsHit = false;
+  const std::int32_t parsBefore = FParagraphs.Count();
   try {
     QuietUpdate quiet(*this);
     FParagraphs.InsertBuf(text, *FSelStartNav, *FSelStopNav, discard, !cleaningUp_ && !replaying && !noCodeRestore_,
@@ -97,6 +98,7 @@ void TLexmira::ReplaceSelection(const char* text) {
     if (appended) undo_.Remove(record);
     throw;
   }
+  EditedUpCache(lowerPar, oldUpperPar, FParagraphs.Count() - parsBefore);
   const std::int32_t lower = FSelStartNav->GetPos();
   const DynInfoRec startRec = FSelStartNav->GetDynInfo();
   RecordUndoAfter(record, oldLower, blanks);

@@ -86,6 +86,11 @@ void TLexmira::KeyDown(WORD& key, TShiftState shift) {
     key = 0;
     return;
   }
+  if (key == VK_APPS) {
+    ShowPopupMenu(TPoint{caretX_, caretY_});
+    key = 0;
+    return;
+  }
   if (key >= kFirstCharacterKey) return;
   if (EditingKey(key, shift)) key = 0;
 }
@@ -114,6 +119,11 @@ bool TLexmira::HotKey(WORD key, TShiftState shift) {
   lastReportedPos_ = FCaretNav->GetPos();
   lastReportedSpaces_ = FExtraSpaces;
   switch (key) {
+    case 'B': SetBold(); break;
+    case 'I': SetItalic(); break;
+    case 'U': SetUnderline(); break;
+    case 'H': SetHighlight(); break;
+    case 'F': SetAltFont(); break;
     case 'P': setSelText("\r\n\f"); break;
     case 'T': setSelText("\t"); break;
     case 'Z':
@@ -228,7 +238,12 @@ bool TLexmira::EditingKey(WORD key, TShiftState shift) {
 }
 
 void TLexmira::InsertKey(TShiftState shift) {
-  if (!(shift & (ssAlt | ssCtrl)) && (!(shift & ssShift) || ReadOnly) && (Options & lxoInsertKeyActive)) {
+  if (shift & ssAlt) return;
+  if ((shift & ssShift) && !(shift & ssCtrl) && !ReadOnly) {
+    PasteFromClipboard();
+  } else if (shift & ssCtrl) {
+    CopyToClipboard();
+  } else if (Options & lxoInsertKeyActive) {
     Overwrite = !Overwrite;
     // The caret's shape follows the mode: listeners of the style redraw what shows it.
     if (OnStyleChange) OnStyleChange(this);
@@ -304,6 +319,8 @@ void TLexmira::DeleteKey(TShiftState shift) {
   if (shift & ssShift) {
     if (FSelLength == 0) {
       setSelLength(FCaretNav->GetOffset() == 0 ? -2 : -1);
+    } else {
+      CutToClipboard();
     }
     return;
   }
@@ -521,8 +538,11 @@ void TLexmira::KeyPress(char& key) {
   if ((Options & lxoNoOverwriteBlocks) && key != kCtrlC && key != kCtrlV && key != kCtrlX) PrepareKeepBlock(kept);
   switch (c) {
     case kCtrlC:
+      CopyToClipboard();
       key = 0;
       return;
+    case kCtrlV: PasteFromClipboard(); break;
+    case kCtrlX: CutToClipboard(); break;
     case kCtrlE:
       Invalidate();
       CheckIntegrity();

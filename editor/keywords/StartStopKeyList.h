@@ -54,6 +54,8 @@ class TStartStopKeyList {
   std::int16_t LongestStop() const { return longestStop_; }
   bool Prepared() const { return prepared_; }
   void SetPrepared() { prepared_ = true; }
+  // The separators changed: what the list derived from them is to be derived again.
+  void MarkStale() { prepared_ = false; }
 
   // "start|stop=options,style,context,cursor,background,foreground,range options,reserved1,reserved2,"
   void LoadFromIniStrings(const TStringList* lines);

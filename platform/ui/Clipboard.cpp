@@ -6,24 +6,33 @@
 #include <QMimeData>
 #include <QThread>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/gfx/Dib.h"
+#include "platform/rtl/CodePage.h"
 
 namespace {
 
 constexpr const char* kBmpMime = "image/bmp";
 constexpr std::size_t kFileHeaderBytes = 14;
 
+constexpr UINT kFirstRegisteredFormat = 0xC000;
+
 struct ClipboardState {
   std::mutex lock;
   std::optional<std::thread::id> holder;
   std::vector<HGLOBAL> handedOut;
+  // Set by EmptyClipboard: what is put until the clipboard closes joins what is there.
+  bool filling = false;
+  std::vector<std::string> registered;  // names of the formats kFirstRegisteredFormat + i
 };
 
 ClipboardState& State() {
@@ -32,6 +41,32 @@ ClipboardState& State() {
 }
 
 bool HeldHere(ClipboardState& s) { return s.holder && *s.holder == std::this_thread::get_id(); }
+
+// Qt's own naming of a format known by name on other systems.
+QString RegisteredMime(const std::string& Name) {
+  return QStringLiteral("application/x-qt-windows-mime;value=\"%1\"").arg(QString::fromStdString(AnsiToUtf8(Name)));
+}
+
+// The mime type that carries a format; empty for a format not carried.
+QString MimeOf(ClipboardState& s, UINT Format) {
+  if (Format == CF_DIB) return QString::fromLatin1(kBmpMime);
+  if (Format == CF_TEXT) return QStringLiteral("text/plain");
+  if (Format >= kFirstRegisteredFormat && Format - kFirstRegisteredFormat < s.registered.size()) {
+    return RegisteredMime(s.registered[Format - kFirstRegisteredFormat]);
+  }
+  return {};
+}
+
+// Other programs end lines with LF alone; the code-page text ends them with CR LF.
+std::string WithCrLf(const std::string& Text) {
+  std::string out;
+  out.reserve(Text.size());
+  for (std::size_t i = 0; i < Text.size(); ++i) {
+    if (Text[i] == '\n' && (i == 0 || Text[i - 1] != '\r')) out += '\r';
+    out += Text[i];
+  }
+  return out;
+}
 
 QClipboard* QtClipboard() {
   // Qt's clipboard belongs to the application's thread.
@@ -142,6 +177,7 @@ BOOL CloseClipboard() {
   if (!HeldHere(s)) return 0;
   FreeHandedOut(s);
   s.holder.reset();
+  s.filling = false;
   return 1;
 }
 
@@ -152,6 +188,7 @@ BOOL EmptyClipboard() {
   if (!HeldHere(s) || !clipboard) return 0;
   FreeHandedOut(s);
   clipboard->clear();
+  s.filling = true;
   return 1;
 }
 
@@ -168,12 +205,24 @@ HANDLE SetClipboardData(UINT Format, HANDLE Data) {
   QClipboard* clipboard = QtClipboard();
   const std::size_t size = GlobalSize(Data);
   const auto* bytes = static_cast<const std::uint8_t*>(GlobalLock(Data));
-  if (!HeldHere(s) || !clipboard || Format != CF_DIB || !bytes || size == 0) {
+  const QString type = MimeOf(s, Format);
+  if (!HeldHere(s) || !clipboard || type.isEmpty() || !bytes || size == 0) {
     if (bytes) GlobalUnlock(Data);
     return nullptr;
   }
   auto mime = std::make_unique<QMimeData>();
-  mime->setData(kBmpMime, BmpFileOf(bytes, size));
+  const QMimeData* present = clipboard->mimeData();
+  if (s.filling && present) {
+    for (const QString& kept : present->formats()) mime->setData(kept, present->data(kept));
+  }
+  if (Format == CF_DIB) {
+    mime->setData(type, BmpFileOf(bytes, size));
+  } else if (Format == CF_TEXT) {
+    const auto* text = reinterpret_cast<const char*>(bytes);
+    mime->setText(QString::fromStdString(AnsiToUtf8(std::string(text, strnlen(text, size)))));
+  } else {
+    mime->setData(type, QByteArray(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(size)));
+  }
   GlobalUnlock(Data);
   clipboard->setMimeData(mime.release());
   return Data;
@@ -183,17 +232,53 @@ HANDLE GetClipboardData(UINT Format) {
   ClipboardState& s = State();
   const std::lock_guard guard(s.lock);
   QClipboard* clipboard = QtClipboard();
-  if (!HeldHere(s) || !clipboard || Format != CF_DIB) return nullptr;
-  const QByteArray dib = ClipboardDib(*clipboard);
-  if (dib.isEmpty()) return nullptr;
-  HGLOBAL block = BlockOf(dib.constData(), static_cast<std::size_t>(dib.size()));
+  const QString type = MimeOf(s, Format);
+  if (!HeldHere(s) || !clipboard || type.isEmpty()) return nullptr;
+  QByteArray bytes;
+  if (Format == CF_DIB) {
+    bytes = ClipboardDib(*clipboard);
+  } else if (const QMimeData* data = clipboard->mimeData(); !data) {
+    return nullptr;
+  } else if (Format == CF_TEXT) {
+    if (!data->hasText()) return nullptr;
+    const std::string text = WithCrLf(Utf8ToAnsi(data->text().toStdString()));
+    bytes = QByteArray(text.data(), static_cast<qsizetype>(text.size() + 1));  // with the NUL
+  } else {
+    bytes = data->data(type);
+  }
+  if (bytes.isEmpty()) return nullptr;
+  HGLOBAL block = BlockOf(bytes.constData(), static_cast<std::size_t>(bytes.size()));
   if (block) s.handedOut.push_back(block);
   return block;
 }
 
 BOOL IsClipboardFormatAvailable(UINT Format) {
+  ClipboardState& s = State();
+  QString type;
+  {
+    const std::lock_guard guard(s.lock);
+    type = MimeOf(s, Format);
+  }
   QClipboard* clipboard = QtClipboard();
-  if (!clipboard || Format != CF_DIB) return 0;
-  const QMimeData* data = clipboard->mimeData();
-  return data && (data->hasFormat(kBmpMime) || data->hasImage()) ? 1 : 0;
+  const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+  if (!data || type.isEmpty()) return 0;
+  if (Format == CF_DIB) return data->hasFormat(kBmpMime) || data->hasImage() ? 1 : 0;
+  if (Format == CF_TEXT) return data->hasText() ? 1 : 0;
+  return data->hasFormat(type) ? 1 : 0;
+}
+
+UINT RegisterClipboardFormat(const char* Name) {
+  if (!Name || !*Name) return 0;
+  ClipboardState& s = State();
+  const std::lock_guard guard(s.lock);
+  const auto sameName = [Name](const std::string& known) {
+    return known.size() == std::strlen(Name) &&
+           std::equal(known.begin(), known.end(), Name, [](char a, char b) {
+             return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+           });
+  };
+  const auto index = static_cast<UINT>(std::find_if(s.registered.begin(), s.registered.end(), sameName) -
+                                       s.registered.begin());
+  if (index == s.registered.size()) s.registered.emplace_back(Name);
+  return kFirstRegisteredFormat + index;
 }

@@ -13,6 +13,7 @@
 #include "platform/rtl/WinTypes.h"
 #include "platform/ui/Messages.h"
 
+constexpr UINT CF_TEXT = 1;
 constexpr UINT CF_DIB = 8;
 
 // 0 while another thread holds it open or without the application object; opening it
@@ -24,9 +25,14 @@ BOOL CloseClipboard();
 // Takes everything off the clipboard; 0 unless this thread holds it open.
 BOOL EmptyClipboard();
 // Puts the block on the clipboard under Format and takes it over (it is freed here, also
-// on failure). Only CF_DIB is carried. Null on failure, else Data.
+// on failure). After EmptyClipboard the formats put while the clipboard stays open travel
+// together. CF_DIB, CF_TEXT (NUL-terminated code-page text, carried as plain text) and
+// registered formats (carried as their bytes) are carried. Null on failure, else Data.
 HANDLE SetClipboardData(UINT Format, HANDLE Data);
 // A block the clipboard owns until it is closed or emptied; null when the format is not
 // there or this thread does not hold the clipboard open.
 HANDLE GetClipboardData(UINT Format);
 BOOL IsClipboardFormatAvailable(UINT Format);
+// The id of a format other programs know by its name (the same id for the same name,
+// letter case aside); 0 for an empty name.
+UINT RegisterClipboardFormat(const char* Name);

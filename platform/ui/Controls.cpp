@@ -136,6 +136,12 @@ TPoint TControl::ScreenToClient(const TPoint& point) const {
   return {local.x(), local.y()};
 }
 
+TPoint TControl::ClientToScreen(const TPoint& point) const {
+  if (!widget_) return point;
+  const QPoint global = widget_->mapToGlobal(QPoint(point.x, point.y) + ClientOrigin());
+  return {global.x(), global.y()};
+}
+
 bool TControl::DoMouseWheel(TShiftState shift, int wheelDelta, int x, int y) {
   bool handled = false;
   if (OnMouseWheel) RunHandler([&] { OnMouseWheel(this, shift, wheelDelta, x, y, handled); });

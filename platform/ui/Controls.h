@@ -29,6 +29,7 @@ struct TSizeConstraints {
   int MinHeight = 0;
 };
 
+class TPopupMenu;
 
 class TControl : public TComponent {
  public:
@@ -88,6 +89,10 @@ class TControl : public TComponent {
 
   // Converts a point in screen coordinates to the control's client coordinates.
   TPoint ScreenToClient(const TPoint& point) const;
+  // Converts a point in the control's client coordinates to screen coordinates.
+  TPoint ClientToScreen(const TPoint& point) const;
+  // The menu the program gives the control for its context; not owned.
+  TPopupMenu* PopupMenu = nullptr;
 
  protected:
   // A button pressed (ssDouble in shift for the second press of a double click), the mouse

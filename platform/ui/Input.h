@@ -41,6 +41,7 @@ constexpr WORD VK_RIGHT = 0x27;
 constexpr WORD VK_DOWN = 0x28;
 constexpr WORD VK_INSERT = 0x2D;
 constexpr WORD VK_DELETE = 0x2E;
+constexpr WORD VK_APPS = 0x5D;  // the context-menu key
 // Digits and letters are their upper-case characters, '0' .. '9' and 'A' .. 'Z'.
 constexpr WORD VK_NUMPAD0 = 0x60;  // .. VK_NUMPAD9 = 0x69
 constexpr WORD VK_MULTIPLY = 0x6A;

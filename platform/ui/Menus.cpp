@@ -77,3 +77,22 @@ void TMainMenu::Add(TMenuItem* item) {
   item->parent_ = root_;
   bar_->addAction(item->action_);
 }
+
+TPopupMenu::TPopupMenu(TComponent* owner) : TComponent(owner), root_(new TMenuItem(this)), menu_(new QMenu()) {}
+
+TPopupMenu::~TPopupMenu() {
+  FreeOwned();
+  delete menu_;
+}
+
+void TPopupMenu::Add(TMenuItem* item) {
+  if (item->parent_) std::erase(item->parent_->items_, item);
+  root_->items_.push_back(item);
+  item->parent_ = root_;
+  menu_->addAction(item->action_);
+}
+
+void TPopupMenu::Popup(int X, int Y) {
+  if (OnPopup) RunHandler([this] { OnPopup(this); });
+  menu_->popup(QPoint(X, Y));
+}

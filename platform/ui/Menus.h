@@ -32,6 +32,8 @@ class TMenuItem : public TComponent {
   void SetVisible(bool value);
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool value);
+  // A number the program gives the item to tell its items apart in a shared handler.
+  int Tag = 0;
 
   TNotifyEvent OnClick;
   void Click();
@@ -41,6 +43,7 @@ class TMenuItem : public TComponent {
 
  private:
   friend class TMainMenu;
+  friend class TPopupMenu;
 
   AnsiString caption_;
   bool checked_ = false;
@@ -65,4 +68,25 @@ class TMainMenu : public TComponent {
  private:
   TMenuItem* root_;
   QPointer<QMenuBar> bar_;  // the form's layout may delete it first
+};
+
+// ---- Popup menus ----
+// A menu shown at a screen point on demand. OnPopup runs just before it shows, so that the
+// program can enable its items; it shows without waiting for the user's choice.
+class TPopupMenu : public TComponent {
+ public:
+  explicit TPopupMenu(TComponent* owner);
+  ~TPopupMenu() override;
+
+  TMenuItem* Items() const { return root_; }
+  void Add(TMenuItem* item);
+  void Popup(int X, int Y);
+  TNotifyEvent OnPopup;
+
+  // The toolkit's menu (for tests).
+  QMenu* Menu() const { return menu_; }
+
+ private:
+  TMenuItem* root_;
+  QMenu* menu_;
 };

@@ -7,6 +7,11 @@
 #include "platform/rtl/WinTypes.h"
 
 constexpr UINT WM_SIZE = 0x0005;
+// Asked of an edit control by the program: cut, copy, paste, undo.
+constexpr UINT WM_CUT = 0x0300;
+constexpr UINT WM_COPY = 0x0301;
+constexpr UINT WM_PASTE = 0x0302;
+constexpr UINT WM_UNDO = 0x0304;
 constexpr UINT WM_USER = 0x0400;
 constexpr UINT WM_APP = 0x8000;
 

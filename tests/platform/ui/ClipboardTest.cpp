@@ -80,13 +80,59 @@ TEST(Clipboard, ADibComesBackAsItWentAndOthersReadItAsBmp) {
   EXPECT_EQ(image.pixel(1, 1), qRgb(255, 255, 255));
 }
 
-TEST(Clipboard, OnlyDibsAreCarried) {
+TEST(Clipboard, TextIsNoDibAndUnknownFormatsAreNotCarried) {
   ASSERT_TRUE(OpenClipboard(nullptr));
   QGuiApplication::clipboard()->setText("text");
   EXPECT_EQ(IsClipboardFormatAvailable(CF_DIB), 0);
   EXPECT_EQ(GetClipboardData(CF_DIB), nullptr);
-  EXPECT_EQ(SetClipboardData(1, Block("abc")), nullptr);
+  EXPECT_EQ(SetClipboardData(2, Block("abc")), nullptr);
+  EXPECT_EQ(SetClipboardData(0xC000 + 999, Block("abc")), nullptr);  // never registered
   CloseClipboard();
+}
+
+// "Привет" in the code page, and what other programs read: UTF-8 with LF line ends kept as
+// they were given.
+TEST(Clipboard, CodePageTextTravelsAsUnicodeText) {
+  const std::string ansi = "\xCF\xF0\xE8\xE2\xE5\xF2\r\nx";
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  ASSERT_TRUE(EmptyClipboard());
+  ASSERT_NE(SetClipboardData(CF_TEXT, Block(ansi + '\0')), nullptr);
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+  EXPECT_EQ(Bytes(GetClipboardData(CF_TEXT)), ansi + '\0');
+  CloseClipboard();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("Привет\r\nx"));
+
+  // Text of another program ends its lines with LF alone.
+  QGuiApplication::clipboard()->setText(QString::fromUtf8("a\nб\r\nc\n"));
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EXPECT_EQ(Bytes(GetClipboardData(CF_TEXT)), std::string("a\r\n\xE1\r\nc\r\n") + '\0');
+  CloseClipboard();
+}
+
+TEST(Clipboard, RegisteredFormatsTravelWithTheText) {
+  const UINT format = RegisterClipboardFormat("Some Block Type");
+  EXPECT_GE(format, 0xC000u);
+  EXPECT_EQ(RegisterClipboardFormat("some block TYPE"), format);
+  EXPECT_NE(RegisterClipboardFormat("Another Type"), format);
+  EXPECT_EQ(RegisterClipboardFormat(""), 0u);
+
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  ASSERT_TRUE(EmptyClipboard());
+  ASSERT_NE(SetClipboardData(CF_TEXT, Block(std::string("ab", 3))), nullptr);
+  ASSERT_NE(SetClipboardData(format, Block("\x02")), nullptr);
+  CloseClipboard();
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+  EXPECT_TRUE(IsClipboardFormatAvailable(format));
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EXPECT_EQ(Bytes(GetClipboardData(format)), "\x02");
+  CloseClipboard();
+
+  // Without emptying first, a new text replaces what was there.
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  ASSERT_NE(SetClipboardData(CF_TEXT, Block(std::string("cd", 3))), nullptr);
+  CloseClipboard();
+  EXPECT_FALSE(IsClipboardFormatAvailable(format));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "cd");
 }
 
 }  // namespace
