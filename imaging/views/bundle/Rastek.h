@@ -181,6 +181,10 @@ class TRastek : public TRastekView {
   void ImportMetafile(const AnsiString& FileName, std::int32_t Width, std::int32_t Height);
   bool Acquire();
   bool SelectAcquireSource();
+  AnsiString ExecuteOpenDialog(const AnsiString& InitialDir, const AnsiString& FileName, bool AlwaysAnimate,
+                               std::int32_t FilterIndex, const AnsiString& ExtraFilter);
+  AnsiString ExecuteSaveDialog(const AnsiString& InitialDir, const AnsiString& FileName, bool AlwaysAnimate,
+                               std::int32_t FilterIndex, const AnsiString& ExtraFilter);
   bool DoIOPreviews(TPreviewParams Pages);
   void PrintImagePos(TCanvas* Canvas, double X, double Y, double Width, double Height, double Gamma);
   void PrintImage(TCanvas* Canvas, double LeftMargin, double TopMargin, double RightMargin, double BottomMargin,

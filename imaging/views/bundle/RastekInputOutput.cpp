@@ -65,6 +65,14 @@ void TRastek::ImportMetafile(const AnsiString& FileName, std::int32_t Width, std
 }
 bool TRastek::Acquire() { return GetRastekIO()->Acquire(); }
 bool TRastek::SelectAcquireSource() { return GetRastekIO()->SelectAcquireSource(); }
+AnsiString TRastek::ExecuteOpenDialog(const AnsiString& InitialDir, const AnsiString& FileName, bool AlwaysAnimate,
+                                      std::int32_t FilterIndex, const AnsiString& ExtraFilter) {
+  return GetRastekIO()->ExecuteOpenDialog(InitialDir, FileName, AlwaysAnimate, FilterIndex, ExtraFilter);
+}
+AnsiString TRastek::ExecuteSaveDialog(const AnsiString& InitialDir, const AnsiString& FileName, bool AlwaysAnimate,
+                                      std::int32_t FilterIndex, const AnsiString& ExtraFilter) {
+  return GetRastekIO()->ExecuteSaveDialog(InitialDir, FileName, AlwaysAnimate, FilterIndex, ExtraFilter);
+}
 bool TRastek::DoIOPreviews(TPreviewParams Pages) { return GetRastekIO()->DoPreviews(Pages); }
 void TRastek::PrintImagePos(TCanvas* Canvas, double X, double Y, double Width, double Height, double Gamma) {
   GetRastekIO()->PrintImagePos(Canvas, X, Y, Width, Height, Gamma);

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "imaging/dialogs/file/SaveRastekDialog.h"
 #include "imaging/io/component/RastekIO.h"
 #include "imaging/io/multi/RastekMIO.h"
+#include "imaging/views/bundle/Rastek.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/imaging/dialogs/file/DialogScript.h"
 #include "tests/imaging/views/multi/MViewFixture.h"
@@ -212,13 +214,20 @@ TEST_F(SaveParamsTest, ComponentsRunTheDialogsAndReturnTheChosenName) {
   AnswerNextFileDialog("photo.jpg", shown);
   EXPECT_EQ(mio_.ExecuteOpenDialog(dir_ / "", "", false, 1, ""), dir_ / "photo.jpg");
   EXPECT_EQ(shown, 3);
+  // The all-in-one view hands both on to its own I/O component.
+  auto bundle = std::make_unique<TRastek>(nullptr);
+  AnswerNextFileDialog("photo.jpg", shown);
+  EXPECT_EQ(bundle->ExecuteOpenDialog(dir_ / "", "", false, 1, ""), dir_ / "photo.jpg");
+  AnswerNextFileDialog("", shown);
+  EXPECT_EQ(bundle->ExecuteSaveDialog(dir_ / "", "", false, jpeg, ""), "");
+  EXPECT_EQ(shown, 5);
 
   // Without frames there is nothing to save: no dialog at all.
   TRastekMIO empty(nullptr);
   AnswerNextFileDialog("", shown);
   EXPECT_EQ(empty.ExecuteSaveDialog(dir_ / "", "x.gif", false, 1, ""), "");
   QApplication::processEvents();
-  EXPECT_EQ(shown, 3);
+  EXPECT_EQ(shown, 5);
 }
 
 }  // namespace
