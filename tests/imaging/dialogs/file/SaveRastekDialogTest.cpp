@@ -175,7 +175,10 @@ TEST_F(SaveParamsTest, CancelTakesBackWhatAdvancedChangedInEveryFrame) {
 
 TEST_F(SaveParamsTest, AdvancedOpensOnlyForAnExtensionWithAPage) {
   int opened = 0;
-  mio_.OnDoPreviews = [&](TObject*, std::int32_t, bool&) { ++opened; };
+  mio_.OnDoPreviews = [&](TObject*, std::int32_t, bool& Handled) {
+    ++opened;
+    Handled = true;
+  };
   RunScripted(dialog_, [&](QFileDialog& running) {
     for (const char* name : {"a.targa", "a.xyz", "a.TIF"}) {
       TypeName(running, name);

@@ -7,6 +7,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QTimer>
 
 #include <cstring>
 #include <functional>
@@ -108,6 +109,12 @@ class RastekBundle : public ::testing::Test, public ViewWindow {
     r->SetParent(form);
     r->Assign(view);
     r->GetRastekProc()->SaveUndoCaptioned("start", rkuImage);
+    // The preview dialogs run modally: each is cancelled as soon as its loop runs.
+    const auto cancel = [](TObject*, TObject* Form) {
+      QTimer::singleShot(0, [Form] { static_cast<TForm*>(Form)->ModalResult = mrCancel; });
+    };
+    r->GetRastekProc()->OnPreview = cancel;
+    r->GetRastekIO()->OnIOPreview = cancel;
     return r;
   }
   std::string Fresh(const std::string& source) {
