@@ -130,9 +130,12 @@ TPrintFormValues TRKPrintFormBase::Values() const {
 void TRKPrintFormBase::RefreshPreview() {
   if (!IO || !PreviewAllowed()) return;
   const TPrintFormValues v = Values();
-  IO->PreviewPrintImage(RastekView1->GetFBitmap(), RastekView1->Width(), RastekView1->Height(), Printer(),
-                        v.Margins.Left, v.Margins.Top, v.Margins.Right, v.Margins.Bottom, v.VerticalPos,
-                        v.HorizontalPos, v.Size, v.Width, v.Height, v.Gamma);
+  TBitmap* page = RastekView1->GetFBitmap();
+  IO->PreviewPrintImage(page, RastekView1->Width(), RastekView1->Height(), Printer(), v.Margins.Left, v.Margins.Top,
+                        v.Margins.Right, v.Margins.Bottom, v.VerticalPos, v.HorizontalPos, v.Size, v.Width, v.Height,
+                        v.Gamma);
+  // The page was drawn anew at its own size: the view's raster takes the bitmap's new rows.
+  if (page) RastekView1->GetRKBitmap()->EncapsulateTBitmap(page, false);
   RastekView1->Update();
 }
 

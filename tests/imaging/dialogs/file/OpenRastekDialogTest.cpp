@@ -262,12 +262,16 @@ class PreviewWindowTest : public OpenRastekDialogTest {
     QSize size;
     RunScripted(dialog_, [&](QFileDialog& running) {
       Select(running, dir_ / name);
-      QTimer::singleShot(0, [&] {
+      // Fires inside the enlarged preview's loop; gone with this scope when none opened.
+      QTimer inPreview;
+      inPreview.setSingleShot(true);
+      QObject::connect(&inPreview, &QTimer::timeout, [&] {
         QWidget* window = QApplication::activeModalWidget();
         if (!window || window == &running) return;
         size = window->size();
         QTest::keyClick(window, Qt::Key_Escape);
       });
+      inPreview.start(0);
       dialog_.PreviewButton->Click();
       EXPECT_EQ(QApplication::activeModalWidget(), &running);
     });
