@@ -1,6 +1,6 @@
 #include "app/AboutForm.h"
 
-#include "platform/ui/Shell.h"
+#include "platform/ui/desktop/Shell.h"
 
 TAbout* About = nullptr;
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/ui/Forms.h"
-#include "platform/ui/StdCtrls.h"
+#include "platform/ui/app/Forms.h"
+#include "platform/ui/controls/StdCtrls.h"
 
 class TAbout : public TForm {
  public:

@@ -5,7 +5,7 @@
 
 #include "app/RxForm.h"
 #include "app/TransmitControl.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/app/Forms.h"
 
 namespace {
 

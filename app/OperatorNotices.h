@@ -5,7 +5,7 @@
 // transmission that has lost its output is ended, so PTT is off while the box waits.
 
 #include "platform/rtl/CodePage.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/app/Messages.h"
 
 constexpr UINT WM_TX_NOTICE = WM_APP + 0x1F7;
 

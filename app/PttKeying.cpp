@@ -6,8 +6,8 @@
 #include "app/TtyParams.h"
 #include "platform/comm/WinComm.h"
 #include "platform/svc/FileApi.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/Shell.h"
+#include "platform/ui/app/Forms.h"
+#include "platform/ui/desktop/Shell.h"
 #include "portaccess/Port_32.h"
 
 bool LptDisabled = false;

@@ -4,20 +4,20 @@
 #include <numbers>
 #include <vector>
 
+#include "app/AboutForm.h"
 #include "app/Ifsk16Transmitter.h"
 #include "app/OperatorNotices.h"
 #include "app/PttKeying.h"
-#include "app/SineTable.h"
-#include "app/AboutForm.h"
 #include "app/Settings.h"
 #include "app/SetupForm.h"
+#include "app/SineTable.h"
 #include "app/TransmitControl.h"
 #include "app/TtyParams.h"
 #include "app/WaveOut.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/Clock.h"
-#include "platform/ui/CommandLine.h"
-#include "platform/ui/Shell.h"
+#include "platform/ui/app/CommandLine.h"
+#include "platform/ui/desktop/Shell.h"
 
 std::atomic<std::int32_t> Closing{0};
 TRxForm* RxForm = nullptr;

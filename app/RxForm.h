@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ui/Buttons.h"
-#include "platform/ui/ComCtrls.h"
-#include "platform/ui/ExtCtrls.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/Menus.h"
+#include "platform/ui/app/Forms.h"
+#include "platform/ui/controls/Buttons.h"
+#include "platform/ui/controls/ComCtrls.h"
+#include "platform/ui/controls/ExtCtrls.h"
+#include "platform/ui/controls/Menus.h"
 #include "portaccess/Port_32.h"
 
 // Set once by Exit or by closing the window; the audio driver's thread reads it too.

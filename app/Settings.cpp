@@ -13,7 +13,7 @@
 #include "platform/rtl/CConvert.h"
 #include "platform/rtl/IniFile.h"
 #include "platform/rtl/Registry.h"
-#include "platform/ui/WorkArea.h"
+#include "platform/ui/desktop/WorkArea.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // The settings dialog: sound output, PTT port and lines, reverse keying and the Morse
 // identification. It holds no state of its own: every opening refills it from Tty_Params.
 
-#include "platform/ui/ComCtrls.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/StdCtrls.h"
+#include "platform/ui/app/Forms.h"
+#include "platform/ui/controls/ComCtrls.h"
+#include "platform/ui/controls/StdCtrls.h"
 
 class TSetupForm : public TForm {
  public:

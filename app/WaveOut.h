@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "app/AudioLimits.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/app/Messages.h"
 #include "platform/winmm/Mmsystem.h"
 
 // Posted to the main window when a buffer has played; its handler refills.

@@ -3,7 +3,7 @@
 #include "app/AboutForm.h"
 #include "app/RxForm.h"
 #include "app/SetupForm.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/app/Forms.h"
 
 int main(int argc, char** argv) {
   TApplication application(argc, argv);

@@ -18,7 +18,7 @@
 
 #include "bench/toolkit/ScaledReaderPeer.h"
 #include "imaging/views/multi/RastekMView.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/app/Forms.h"
 
 namespace {
 

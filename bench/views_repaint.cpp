@@ -36,7 +36,7 @@
 #include "imaging/model/support/ParallelRows.h"
 #include "imaging/views/single/RastekView.h"
 #include "platform/gfx/ScreenMetrics.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/app/Forms.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "bench/editor/HighlightTimes.h"
 #include "bench/editor/toolkit/QtEditorPages.h"
 #include "editor/control/Lexmira.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/app/Forms.h"
 
 namespace {
 

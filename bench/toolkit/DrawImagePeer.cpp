@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <cstring>
 
-#include "platform/ui/Controls.h"
+#include "platform/ui/controls/Controls.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <thread>
 
-#include "platform/ui/Messages.h"
+#include "platform/ui/app/Messages.h"
 
 class TlxFormatPacer {
  public:

@@ -1,6 +1,6 @@
 #include "editor/control/Lexmira.h"
 
-#include "platform/ui/Cursors.h"
+#include "platform/ui/input/Cursors.h"
 
 #include <algorithm>
 #include <cstring>

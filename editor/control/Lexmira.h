@@ -29,9 +29,9 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Font.h"
 #include "platform/rtl/Streams.h"
-#include "platform/ui/CustomControl.h"
-#include "platform/ui/ExtCtrls.h"
-#include "platform/ui/Picture.h"
+#include "platform/ui/controls/CustomControl.h"
+#include "platform/ui/controls/ExtCtrls.h"
+#include "platform/ui/controls/Picture.h"
 
 class TLexmira;
 class TPopupMenu;

@@ -9,8 +9,8 @@
 #include "editor/document/StyleCodes.h"
 #include "editor/search/TextSearch.h"
 #include "platform/rtl/GlobalMemory.h"
-#include "platform/ui/Clipboard.h"
-#include "platform/ui/Menus.h"
+#include "platform/ui/controls/Menus.h"
+#include "platform/ui/input/Clipboard.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "editor/control/Lexmira.h"
 #include "editor/document/ParAccessors.h"
-#include "platform/ui/WinUser.h"
+#include "platform/ui/desktop/WinUser.h"
 
 namespace {
 

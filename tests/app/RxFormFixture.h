@@ -16,7 +16,7 @@
 #include "app/RxForm.h"
 #include "app/TtyParams.h"
 #include "platform/rtl/Registry.h"
-#include "platform/ui/Shell.h"
+#include "platform/ui/desktop/Shell.h"
 #include "tests/support/VirtualClockScope.h"
 
 struct ShownBox {

@@ -11,7 +11,7 @@
 #include "app/AudioLimits.h"
 #include "app/Settings.h"
 #include "platform/rtl/SysUtils.h"
-#include "platform/ui/WorkArea.h"
+#include "platform/ui/desktop/WorkArea.h"
 #include "tests/app/RxFormFixture.h"
 
 namespace {

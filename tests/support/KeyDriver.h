@@ -6,7 +6,7 @@
 #include <QKeyEvent>
 #include <QString>
 
-#include "platform/ui/Controls.h"
+#include "platform/ui/controls/Controls.h"
 
 class KeyDriver {
  public:

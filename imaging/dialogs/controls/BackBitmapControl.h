@@ -4,7 +4,7 @@
 // control is opaque, so nothing is erased before Paint.
 
 #include "platform/gfx/Bitmap.h"
-#include "platform/ui/CustomControl.h"
+#include "platform/ui/controls/CustomControl.h"
 
 class TBackBitmapControl : public TCustomControl {
  public:

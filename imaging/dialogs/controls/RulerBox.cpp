@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "imaging/dialogs/controls/ControlText.h"
-#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/controls/ExtCtrls.h"
 
 namespace {
 

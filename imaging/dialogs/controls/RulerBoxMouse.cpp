@@ -2,8 +2,8 @@
 // strip, the view scrolls by a pixel on every tick of a timer while the pointer stays there
 // and the button is held.
 #include "imaging/dialogs/controls/RulerBox.h"
-#include "platform/ui/ExtCtrls.h"
-#include "platform/ui/Input.h"
+#include "platform/ui/controls/ExtCtrls.h"
+#include "platform/ui/input/Input.h"
 
 void TRulerBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TBackBitmapControl::MouseDown(Button, Shift, X, Y);

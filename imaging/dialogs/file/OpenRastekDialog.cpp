@@ -6,8 +6,8 @@
 #include "imaging/dialogs/file/DialogFilter.h"
 #include "imaging/io/formats/FileFormats.h"
 #include "imaging/model/ui/FindHandle.h"
-#include "platform/ui/Buttons.h"
-#include "platform/ui/StdCtrls.h"
+#include "platform/ui/controls/Buttons.h"
+#include "platform/ui/controls/StdCtrls.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "imaging/dialogs/file/RKCommonDialog.h"
 
 #include "imaging/model/ui/WindowCentring.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/HandlerGuard.h"
+#include "platform/ui/app/Forms.h"
+#include "platform/ui/app/HandlerGuard.h"
 
 namespace {
 

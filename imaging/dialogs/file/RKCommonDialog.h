@@ -8,7 +8,7 @@
 
 #include "imaging/model/support/MsgWords.h"
 #include "platform/rtl/Classes.h"
-#include "platform/ui/FileDialogs.h"
+#include "platform/ui/dialogs/FileDialogs.h"
 
 class TRKCommonDialog : public TComponent {
  public:

@@ -12,7 +12,7 @@
 #include "imaging/io/multi/RastekMIO.h"
 #include "imaging/views/multi/RastekMView.h"
 #include "imaging/views/single/RastekView.h"
-#include "platform/ui/StdCtrls.h"
+#include "platform/ui/controls/StdCtrls.h"
 
 namespace {
 

@@ -18,13 +18,13 @@
 #include "imaging/model/support/MsgWords.h"
 #include "imaging/processing/component/RastekProc.h"
 #include "imaging/views/single/RastekView.h"
-#include "platform/ui/Buttons.h"
-#include "platform/ui/ColorDialog.h"
-#include "platform/ui/ComCtrls.h"
-#include "platform/ui/TrackBars.h"
-#include "platform/ui/ExtCtrls.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/StdCtrls.h"
+#include "platform/ui/app/Forms.h"
+#include "platform/ui/controls/Buttons.h"
+#include "platform/ui/controls/ComCtrls.h"
+#include "platform/ui/controls/ExtCtrls.h"
+#include "platform/ui/controls/StdCtrls.h"
+#include "platform/ui/controls/TrackBars.h"
+#include "platform/ui/dialogs/ColorDialog.h"
 
 // The pages, in the order of their tabs.
 enum TParamsPage : std::int32_t {

@@ -9,7 +9,7 @@
 #include "platform/print/Printer.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/WinCodePages.h"
-#include "platform/ui/HandlerGuard.h"
+#include "platform/ui/app/HandlerGuard.h"
 
 namespace {
 

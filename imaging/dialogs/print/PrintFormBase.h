@@ -11,10 +11,10 @@
 #include "imaging/model/support/MsgWords.h"
 #include "imaging/views/single/RastekView.h"
 #include "platform/print/PrinterSetupDialog.h"
-#include "platform/ui/Buttons.h"
-#include "platform/ui/ComCtrls.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/StdCtrls.h"
+#include "platform/ui/app/Forms.h"
+#include "platform/ui/controls/Buttons.h"
+#include "platform/ui/controls/ComCtrls.h"
+#include "platform/ui/controls/StdCtrls.h"
 
 // The values of the form, lengths in inches.
 struct TPrintFormValues {

@@ -1,6 +1,6 @@
 #include "imaging/dialogs/print/PrintPreviewForm.h"
 
-#include "platform/ui/WinUser.h"
+#include "platform/ui/desktop/WinUser.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // close. Printing leaves it open; Close ends it with OK.
 
 #include "imaging/dialogs/print/PrintFormBase.h"
-#include "platform/ui/ExtCtrls.h"
-#include "platform/ui/Menus.h"
+#include "platform/ui/controls/ExtCtrls.h"
+#include "platform/ui/controls/Menus.h"
 
 class tfrkprnform1 : public TRKPrintFormBase {
  public:

@@ -6,7 +6,7 @@
 #include "imaging/processing/color/ColorSpaces.h"
 #include "imaging/processing/geometry/AreaResample.h"
 #include "platform/gfx/Bitmap.h"
-#include "platform/ui/WinUser.h"
+#include "platform/ui/desktop/WinUser.h"
 
 namespace {
 

@@ -23,12 +23,12 @@
 #include "imaging/processing/fft/FtImage.h"
 #include "imaging/processing/filters/Convolution.h"
 #include "imaging/views/single/RastekView.h"
-#include "platform/ui/Buttons.h"
-#include "platform/ui/ComCtrls.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/ListBoxes.h"
-#include "platform/ui/StdCtrls.h"
-#include "platform/ui/TrackBars.h"
+#include "platform/ui/app/Forms.h"
+#include "platform/ui/controls/Buttons.h"
+#include "platform/ui/controls/ComCtrls.h"
+#include "platform/ui/controls/ListBoxes.h"
+#include "platform/ui/controls/StdCtrls.h"
+#include "platform/ui/controls/TrackBars.h"
 
 // The page tags, also the pages' bits in TPreviewEffects.
 enum TPreviewPage : int {

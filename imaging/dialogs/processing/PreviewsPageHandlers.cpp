@@ -10,7 +10,7 @@
 #include "imaging/dialogs/processing/PreviewsForm.h"
 #include "imaging/model/support/MathUtils.h"
 #include "platform/rtl/SysUtils.h"
-#include "platform/ui/FileDialogs.h"
+#include "platform/ui/dialogs/FileDialogs.h"
 
 namespace {
 

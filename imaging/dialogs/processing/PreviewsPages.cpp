@@ -3,7 +3,7 @@
 
 #include "imaging/dialogs/processing/PreviewsForm.h"
 #include "imaging/dialogs/processing/PreviewsPageHandlers.h"
-#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/controls/ExtCtrls.h"
 
 namespace {
 

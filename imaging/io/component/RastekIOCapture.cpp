@@ -7,8 +7,8 @@
 #include "imaging/io/component/RastekIO.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/rtl/FileStream.h"
-#include "platform/ui/Cursors.h"
-#include "platform/ui/ScreenCapture.h"
+#include "platform/ui/desktop/ScreenCapture.h"
+#include "platform/ui/input/Cursors.h"
 
 namespace {
 

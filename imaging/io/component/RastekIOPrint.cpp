@@ -10,7 +10,7 @@
 #include "imaging/views/base/RKView.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/print/Printer.h"
-#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/controls/ExtCtrls.h"
 
 namespace {
 

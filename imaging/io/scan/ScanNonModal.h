@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "imaging/io/scan/ScanSession.h"
-#include "platform/ui/ReadyNotifier.h"
+#include "platform/ui/app/ReadyNotifier.h"
 
 class TRKTWainNonModal {
  public:

@@ -1,6 +1,6 @@
 #include "imaging/model/ui/FindHandle.h"
 
-#include "platform/ui/Controls.h"
+#include "platform/ui/controls/Controls.h"
 
 HWND RKFindHandle(const TComponent* Component) {
   for (const TComponent* c = Component; c; c = c->Owner()) {

@@ -2,7 +2,7 @@
 // The window that owns a component.
 
 #include "platform/rtl/Classes.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/app/Messages.h"
 
 // The handle of the first windowed control on the Owner chain from Component on (Component
 // itself included); nullptr when there is none. A windowed control has its handle from its

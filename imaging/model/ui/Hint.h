@@ -7,7 +7,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/rtl/CodePage.h"
-#include "platform/ui/CustomControl.h"
+#include "platform/ui/controls/CustomControl.h"
 
 class TRKHint : public TCustomControl {
  public:

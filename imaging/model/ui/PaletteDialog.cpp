@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "imaging/model/support/PixelFunctions.h"
-#include "platform/ui/WinUser.h"
+#include "platform/ui/desktop/WinUser.h"
 
 namespace {
 

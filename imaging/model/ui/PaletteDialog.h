@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "imaging/model/support/RGB.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/StdCtrls.h"
+#include "platform/ui/app/Forms.h"
+#include "platform/ui/controls/StdCtrls.h"
 
 class TRastekPaletteDialog : public TForm {
  public:

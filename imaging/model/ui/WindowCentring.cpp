@@ -1,6 +1,6 @@
 #include "imaging/model/ui/WindowCentring.h"
 
-#include "platform/ui/WinUser.h"
+#include "platform/ui/desktop/WinUser.h"
 
 TRKDialogCenterProc RKDefDialogCenter = nullptr;
 

@@ -1,7 +1,7 @@
 #pragma once
 // Centring of the library's dialog windows, which an embedding program may take over.
 
-#include "platform/ui/Messages.h"
+#include "platform/ui/app/Messages.h"
 
 using TRKDialogCenterProc = void (*)(HWND window);
 

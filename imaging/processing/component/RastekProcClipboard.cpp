@@ -7,7 +7,7 @@
 #include "imaging/processing/geometry/Stretch.h"
 #include "imaging/processing/selection/SelectionClear.h"
 #include "imaging/views/single/RastekView.h"
-#include "platform/ui/Clipboard.h"
+#include "platform/ui/input/Clipboard.h"
 
 namespace {
 

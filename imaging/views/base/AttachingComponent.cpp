@@ -1,8 +1,8 @@
 #include "imaging/views/base/AttachingComponent.h"
 
 #include "imaging/views/base/RKView.h"
-#include "platform/ui/ExtCtrls.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/app/Messages.h"
+#include "platform/ui/controls/ExtCtrls.h"
 
 TRKAttachingComponent::TRKAttachingComponent(TComponent* Owner)
     : TComponent(Owner), bitmapChangeHandle_(kNoObserver), ownedRaster_(std::make_unique<TRKBitmap>()) {

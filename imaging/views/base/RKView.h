@@ -13,7 +13,7 @@
 
 #include "imaging/model/support/ScreenValues.h"
 #include "platform/rtl/SysUtils.h"
-#include "platform/ui/CustomControl.h"
+#include "platform/ui/controls/CustomControl.h"
 
 class TBitmap;
 class TRKBitmap;

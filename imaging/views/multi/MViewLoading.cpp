@@ -6,7 +6,7 @@
 #include "imaging/model/raster/RKBitmap.h"
 #include "imaging/model/support/ParallelRows.h"
 #include "imaging/model/support/ThreadLock.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/app/Messages.h"
 
 using Lock = std::unique_lock<std::recursive_mutex>;
 

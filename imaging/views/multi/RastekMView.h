@@ -22,16 +22,16 @@
 
 #include "imaging/model/raster/VirtualDIBList.h"
 #include "imaging/model/support/ProgressRec.h"
-#include "imaging/processing/geometry/ResampleFilters.h"
 #include "imaging/model/support/ViewParams.h"
+#include "imaging/processing/geometry/ResampleFilters.h"
 #include "imaging/processing/transitions/TransitionRenderers.h"
 #include "imaging/views/base/RKMultiView.h"
 #include "imaging/views/base/RKView.h"
 #include "imaging/views/multi/ThumbnailFit.h"
 #include "platform/gfx/Font.h"
 #include "platform/rtl/Streams.h"
-#include "platform/ui/Picture.h"
-#include "platform/ui/ScrollBars.h"
+#include "platform/ui/controls/Picture.h"
+#include "platform/ui/controls/ScrollBars.h"
 
 class TIOParamsVals;
 class TRastekIO;

@@ -9,7 +9,7 @@
 
 #include "imaging/processing/transitions/TransitionEffects.h"
 #include "imaging/views/multi/RastekMView.h"
-#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/controls/ExtCtrls.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "imaging/views/single/RastekView.h"
 #include "platform/gfx/Bitmap.h"
-#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/controls/ExtCtrls.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "imaging/model/support/Geometry.h"
 #include "imaging/views/single/RastekView.h"
 #include "imaging/views/single/ViewMath.h"
-#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/controls/ExtCtrls.h"
 
 namespace {
 

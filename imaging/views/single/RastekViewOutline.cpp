@@ -5,7 +5,7 @@
 
 #include "imaging/views/single/LineSteps.h"
 #include "imaging/views/single/RastekView.h"
-#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/controls/ExtCtrls.h"
 
 namespace {
 

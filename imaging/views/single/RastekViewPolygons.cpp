@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "imaging/views/single/RastekView.h"
-#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/controls/ExtCtrls.h"
 
 TRKAnimPoly* TRastekView::AnimPolygonNew(TColor Color1, TColor Color2, bool Animated, bool Sizeable) {
   auto poly = std::make_unique<TRKAnimPoly>();

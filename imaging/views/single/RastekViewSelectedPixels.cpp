@@ -6,7 +6,7 @@
 #include "imaging/model/raster/RKBitmap.h"
 #include "imaging/processing/selection/PolygonCopy.h"
 #include "imaging/views/single/RastekView.h"
-#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/controls/ExtCtrls.h"
 
 void TRastekView::RebuildMaskAfterGesture() {
   if (ResizeGrip < 0 && MoveGrip < 0 && !RectangleDrag) return;

@@ -4,7 +4,7 @@
 #include <QApplication>
 
 #include "MemoFixture.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/app/Forms.h"
 #include "tests/support/KeyDriver.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <thread>
 
 #include "MemoFixture.h"
-#include "tests/support/KeyDriver.h"
 #include "editor/document/StyleCodes.h"
-#include "platform/ui/Clipboard.h"
-#include "platform/ui/Menus.h"
+#include "platform/ui/controls/Menus.h"
+#include "platform/ui/input/Clipboard.h"
+#include "tests/support/KeyDriver.h"
 
 namespace {
 

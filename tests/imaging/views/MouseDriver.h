@@ -6,7 +6,7 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 
-#include "platform/ui/Controls.h"
+#include "platform/ui/controls/Controls.h"
 
 class MouseDriver {
  public:

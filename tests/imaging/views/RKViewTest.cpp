@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "imaging/views/base/RKView.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/WinUser.h"
+#include "platform/ui/app/Forms.h"
+#include "platform/ui/desktop/WinUser.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "imaging/views/single/RKLayer.h"
-#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/controls/ExtCtrls.h"
 #include "tests/imaging/views/ViewFixture.h"
 
 namespace {

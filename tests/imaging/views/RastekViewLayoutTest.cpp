@@ -7,8 +7,8 @@
 #include <functional>
 #include <thread>
 
+#include "platform/ui/desktop/WinUser.h"
 #include "tests/imaging/views/ViewFixture.h"
-#include "platform/ui/WinUser.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/gfx/Point.h"
-#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/controls/ExtCtrls.h"
 #include "tests/imaging/views/MouseDriver.h"
 #include "tests/imaging/views/ViewFixture.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "imaging/views/single/RKLayer.h"
-#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/controls/ExtCtrls.h"
 #include "tests/imaging/views/ViewFixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/controls/ExtCtrls.h"
 #include "tests/imaging/views/ViewFixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "imaging/model/raster/RKBitmap.h"
 #include "imaging/views/single/RastekView.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/app/Forms.h"
 #include "tests/support/VirtualClockScope.h"
 
 class ViewWindow {

@@ -17,8 +17,8 @@
 #include "platform/svc/FileApi.h"
 #include "platform/svc/WinIoCtl.h"
 #include "platform/svc/WinSvc.h"
-#include "platform/ui/Controls.h"
-#include "platform/ui/WindowRegistry.h"
+#include "platform/ui/app/WindowRegistry.h"
+#include "platform/ui/controls/Controls.h"
 #include "platform/winmm/Mmsystem.h"
 #include "tests/platform/svc/SvcTestSupport.h"
 

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "platform/rtl/WinError.h"
-#include "platform/ui/CommandLine.h"
-#include "platform/ui/ExtCtrls.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/Shell.h"
+#include "platform/ui/app/CommandLine.h"
+#include "platform/ui/app/Forms.h"
+#include "platform/ui/controls/ExtCtrls.h"
+#include "platform/ui/desktop/Shell.h"
 #include "tests/support/VirtualClockScope.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/gfx/Dib.h"
-#include "platform/ui/Clipboard.h"
+#include "platform/ui/input/Clipboard.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <QToolButton>
 
 #include "platform/gfx/Bitmap.h"
-#include "platform/ui/Buttons.h"
-#include "platform/ui/ComCtrls.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/Menus.h"
 #include "platform/gfx/QtText.h"
+#include "platform/ui/app/Forms.h"
+#include "platform/ui/controls/Buttons.h"
+#include "platform/ui/controls/ComCtrls.h"
+#include "platform/ui/controls/Menus.h"
 
 namespace {
 

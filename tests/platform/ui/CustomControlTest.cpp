@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/gfx/Point.h"
-#include "platform/ui/CustomControl.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/app/Forms.h"
+#include "platform/ui/controls/CustomControl.h"
 
 namespace {
 

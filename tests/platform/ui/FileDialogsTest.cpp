@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/FileDialogs.h"
+#include "platform/ui/dialogs/FileDialogs.h"
 #include "tests/support/ToolDir.h"
 
 namespace {

@@ -9,12 +9,12 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "platform/ui/Buttons.h"
-#include "platform/ui/ComCtrls.h"
-#include "platform/ui/ExtCtrls.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/Menus.h"
-#include "platform/ui/StdCtrls.h"
+#include "platform/ui/app/Forms.h"
+#include "platform/ui/controls/Buttons.h"
+#include "platform/ui/controls/ComCtrls.h"
+#include "platform/ui/controls/ExtCtrls.h"
+#include "platform/ui/controls/Menus.h"
+#include "platform/ui/controls/StdCtrls.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/ui/ExtCtrls.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/app/Forms.h"
+#include "platform/ui/controls/ExtCtrls.h"
 
 namespace {
 

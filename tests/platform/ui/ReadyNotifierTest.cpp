@@ -1,4 +1,4 @@
-#include "platform/ui/ReadyNotifier.h"
+#include "platform/ui/app/ReadyNotifier.h"
 
 #include <unistd.h>
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/CustomControl.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/WinUser.h"
+#include "platform/ui/app/Forms.h"
+#include "platform/ui/controls/CustomControl.h"
+#include "platform/ui/desktop/WinUser.h"
 
 namespace {
 

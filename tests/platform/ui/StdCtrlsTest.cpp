@@ -9,10 +9,10 @@
 #include <QTest>
 
 #include "platform/rtl/SysUtils.h"
-#include "platform/ui/ComCtrls.h"
-#include "platform/ui/TrackBars.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/StdCtrls.h"
+#include "platform/ui/app/Forms.h"
+#include "platform/ui/controls/ComCtrls.h"
+#include "platform/ui/controls/StdCtrls.h"
+#include "platform/ui/controls/TrackBars.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Font.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/app/Forms.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/VirtualClockScope.h"
 

@@ -13,7 +13,7 @@
 #include "imaging/io/component/RastekIO.h"
 #include "imaging/io/multi/RastekMIO.h"
 #include "imaging/views/bundle/Rastek.h"
-#include "platform/ui/StdCtrls.h"
+#include "platform/ui/controls/StdCtrls.h"
 #include "tests/imaging/dialogs/file/DialogScript.h"
 #include "tests/imaging/views/multi/MViewFixture.h"
 #include "tests/support/ToolDir.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/gfx/Bitmap.h"
-#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/controls/ExtCtrls.h"
 #include "tests/imaging/io/component/HostFormat.h"
 #include "tests/imaging/views/ViewFixture.h"
 

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "imaging/model/ui/FindHandle.h"
-#include "platform/ui/CustomControl.h"
-#include "platform/ui/ExtCtrls.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/StdCtrls.h"
+#include "platform/ui/app/Forms.h"
+#include "platform/ui/controls/CustomControl.h"
+#include "platform/ui/controls/ExtCtrls.h"
+#include "platform/ui/controls/StdCtrls.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "imaging/model/support/PixelFunctions.h"
-#include "platform/ui/WinUser.h"
+#include "platform/ui/desktop/WinUser.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "imaging/model/ui/WindowCentring.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/WinUser.h"
+#include "platform/ui/app/Forms.h"
+#include "platform/ui/desktop/WinUser.h"
 
 namespace {
 

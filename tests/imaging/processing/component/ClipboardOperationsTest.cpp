@@ -17,7 +17,7 @@
 #include "imaging/model/support/PixelFunctions.h"
 #include "imaging/processing/component/RastekProc.h"
 #include "imaging/views/single/RastekView.h"
-#include "platform/ui/Clipboard.h"
+#include "platform/ui/input/Clipboard.h"
 #include "tests/imaging/processing/component/ProcViewFixture.h"
 
 namespace {

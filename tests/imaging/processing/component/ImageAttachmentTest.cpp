@@ -10,7 +10,7 @@
 
 #include "imaging/processing/component/RastekProc.h"
 #include "platform/gfx/Bitmap.h"
-#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/controls/ExtCtrls.h"
 #include "tests/imaging/views/ViewFixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "imaging/model/raster/RKBitmap.h"
 #include "imaging/views/multi/RastekMView.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/app/Forms.h"
 
 class MViewWindow {
  public:

@@ -5,7 +5,7 @@
 
 #include "imaging/processing/transitions/TransitionEffects.h"
 #include "platform/gfx/Canvas.h"
-#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/controls/ExtCtrls.h"
 #include "tests/imaging/views/multi/MViewFixture.h"
 #include "tests/support/VirtualClockScope.h"
 

@@ -1,7 +1,0 @@
-#include "platform/ui/Picture.h"
-
-TPicture::TPicture() {
-  bitmap_.OnChange = [this](TObject*) {
-    if (OnChange) OnChange(this);
-  };
-}

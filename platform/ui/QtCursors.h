@@ -1,8 +1,0 @@
-#pragma once
-// Internal to the interface layer: the Qt cursor that shows a cursor id.
-
-#include <QCursor>
-
-#include "platform/ui/Cursors.h"
-
-QCursor QtCursorOf(TCursor cursor);

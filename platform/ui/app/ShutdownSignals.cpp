@@ -1,0 +1,55 @@
+#include "platform/ui/app/ShutdownSignals.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QSocketNotifier>
+#include <cerrno>
+#include <csignal>
+
+#include "platform/ui/app/Forms.h"
+
+namespace {
+
+constexpr int kShutdownSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// The handler only writes to this pipe (a signal handler may do little else); the interface
+// thread reads it through a socket notifier.
+int SignalPipe[2] = {-1, -1};
+
+void NoteSignal(int signal) {
+  const int saved = errno;
+  const char number = static_cast<char>(signal);
+  [[maybe_unused]] const ssize_t written = write(SignalPipe[1], &number, 1);
+  errno = saved;
+}
+
+void CloseMainForm() {
+  char numbers[16];
+  while (read(SignalPipe[0], numbers, sizeof numbers) > 0) {
+  }
+  if (!Application) return;
+  // A box waiting for its answer before the message loop has started would outlive the
+  // quit, which only ends a running loop: it is answered.
+  if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  // Before the first window exists the message loop is simply not entered.
+  if (Application->MainForm) {
+    Application->MainForm->Close();
+  } else {
+    Application->Terminate();
+  }
+}
+
+}  // namespace
+
+void CloseMainFormOnShutdownSignals() {
+  if (SignalPipe[0] >= 0 || pipe2(SignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  auto* notifier = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+  QObject::connect(notifier, &QSocketNotifier::activated, [] { CloseMainForm(); });
+  struct sigaction action {};
+  action.sa_handler = NoteSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (int signal : kShutdownSignals) sigaction(signal, &action, nullptr);
+}
