@@ -783,6 +783,5 @@ class TLexmira : public TCustomControl {
   TPopupMenu* internalPopup_ = nullptr;  // owned as a component
   // The display after a setting that moves text within its lines.
   void RefreshLayout(bool reformat);
-  void InvalidateSelectionLines();
   std::unique_ptr<IlxEditAction> editAction_;
 };

@@ -23,7 +23,7 @@ void TLexmira::setOptions(TlxOptions value) {
   if (changed & lxoKeepParBackgnd) {
     Invalidate();
   } else if (changed & (lxoWindowsSelColors | lxoFullLineSelect)) {
-    InvalidateSelectionLines();
+    InvalidateSelection();
   }
 }
 
@@ -58,12 +58,6 @@ void TLexmira::RefreshLayout(bool reformat) {
   if (!HandleAllocated()) return;
   UpdateCaret(false);
   Invalidate();
-}
-
-void TLexmira::InvalidateSelectionLines() {
-  if (HandleAllocated() && FSelLength != 0) {
-    InvalidateLines(FSelStartNav->GetLineNb(), FSelStopNav->GetLineNb(), false);
-  }
 }
 
 void TLexmira::setAlignment(TLexmAlignment value) {
@@ -125,17 +119,17 @@ TScrollStyle TLexmira::getScrollBars() const {
 
 void TLexmira::setHideSelection(bool value) {
   HideSelection = value;
-  if (!Focused()) InvalidateSelectionLines();
+  if (!Focused()) InvalidateSelection();
 }
 
 void TLexmira::setSelBackColor(TColor value) {
   SelBackColor = value;
-  InvalidateSelectionLines();
+  InvalidateSelection();
 }
 
 void TLexmira::setSelTextColor(TColor value) {
   SelTextColor = value;
-  InvalidateSelectionLines();
+  InvalidateSelection();
 }
 
 void TLexmira::setHighlightColor(TColor value) {

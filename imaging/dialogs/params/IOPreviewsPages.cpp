@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "imaging/dialogs/PlaceControl.h"
 #include "imaging/dialogs/params/IOPreviewsForm.h"
 
 namespace {
@@ -16,12 +17,10 @@ TLabel* NewCaption(TWinControl* Parent, const char* Text, int Left, int Top) {
   return label;
 }
 
+// The pages' fields are all of one height.
 template <class Control>
 Control* Place(TWinControl* Parent, int Left, int Top, int Width) {
-  auto* control = new Control(Parent);
-  control->SetParent(Parent);
-  control->SetBounds(Left, Top, Width, 22);
-  return control;
+  return PlaceControl<Control>(Parent, Left, Top, Width, 22);
 }
 
 TComboBox* List(TWinControl* Parent, int Left, int Top, std::initializer_list<const char*> Items) {

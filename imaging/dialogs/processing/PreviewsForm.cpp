@@ -3,20 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "imaging/dialogs/PlaceControl.h"
 #include "imaging/processing/color/ColorSpaces.h"
 #include "imaging/processing/geometry/AreaResample.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/ui/desktop/WinUser.h"
 
 namespace {
-
-template <class Control>
-Control* Place(TWinControl* Parent, int Left, int Top, int Width, int Height) {
-  auto* control = new Control(Parent);
-  control->SetParent(Parent);
-  control->SetBounds(Left, Top, Width, Height);
-  return control;
-}
 
 // The page control's order of the pages, by tag; a page's bit in TPreviewEffects is its
 // place in this order plus one.
@@ -39,42 +32,42 @@ TfPreviews::TfPreviews(TComponent* Owner) : TForm(Owner) {
   SetClientSize(521, 390);
   SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2, Width(),
             Height());
-  Label1 = Place<TLabel>(this, 8, 4, 60, 13);
+  Label1 = PlaceControl<TLabel>(this, 8, 4, 60, 13);
   Label1->SetCaption("Source:");
-  Label2 = Place<TLabel>(this, 236, 4, 60, 13);
+  Label2 = PlaceControl<TLabel>(this, 236, 4, 60, 13);
   Label2->SetCaption("Result:");
-  Rastek1 = Place<TRastekView>(this, 8, 20, 191, 135);
+  Rastek1 = PlaceControl<TRastekView>(this, 8, 20, 191, 135);
   Rastek1->SetCursor(crRKHand);
   Rastek1->SetMouseInteract(miZoom | miScroll);
   Rastek1->OnViewChange = [this](TObject* Sender, std::int32_t Change) { Rastek1ViewChange(Sender, Change); };
-  Rastek2 = Place<TRastekView>(this, 236, 20, 191, 135);
+  Rastek2 = PlaceControl<TRastekView>(this, 236, 20, 191, 135);
   Rastek2->SetCursor(crRKCross);
   Rastek2->OnMouseDown = [this](TObject* S, TMouseButton B, TShiftState Sh, int X, int Y) {
     Rastek2MouseUp(S, B, Sh, X, Y);
   };
   Rastek2->OnMouseUp = Rastek2->OnMouseDown;
-  Button6 = Place<TButton>(this, 204, 76, 27, 25);
+  Button6 = PlaceControl<TButton>(this, 204, 76, 27, 25);
   Button6->SetCaption("<<");
   Button6->SetHint("Copy Result to Source");
   Button6->OnClick = [this](TObject* Sender) { Button6Click(Sender); };
-  Button1 = Place<TButton>(this, 438, 20, 75, 25);
+  Button1 = PlaceControl<TButton>(this, 438, 20, 75, 25);
   Button1->SetCaption("OK");
   Button1->OnClick = [this](TObject* Sender) { Button1Click(Sender); };
   Button1->ModalResult = mrOk;
   DefaultControl = Button1;
-  Button2 = Place<TButton>(this, 438, 52, 75, 25);
+  Button2 = PlaceControl<TButton>(this, 438, 52, 75, 25);
   Button2->SetCaption("Cancel");
   Button2->ModalResult = mrCancel;
   Button2->SetCancel(true);
-  Button3 = Place<TButton>(this, 438, 100, 75, 25);
+  Button3 = PlaceControl<TButton>(this, 438, 100, 75, 25);
   Button3->SetCaption("&Preview");
   Button3->OnClick = [this](TObject* Sender) { Button3Click(Sender); };
-  SpeedButton1 = Place<TSpeedButton>(this, 438, 130, 25, 25);
+  SpeedButton1 = PlaceControl<TSpeedButton>(this, 438, 130, 25, 25);
   SpeedButton1->GroupIndex = 2;
   SpeedButton1->AllowAllUp = true;
   SpeedButton1->SetHint("Lock preview");
   SpeedButton1->OnClick = [this](TObject* Sender) { SpeedButton1Click(Sender); };
-  PageControl1 = Place<TPageControl>(this, 8, 164, 505, 218);
+  PageControl1 = PlaceControl<TPageControl>(this, 8, 164, 505, 218);
   for (int place = 0; place < 12; ++place) {
     pages_[kPageOrder[place] - 1] = new TTabSheet(PageControl1);
   }

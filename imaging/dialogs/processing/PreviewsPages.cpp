@@ -1,30 +1,23 @@
 // The pages of the processing preview dialog: their controls, wired to their handlers, and
 // their texts.
 
+#include "imaging/dialogs/PlaceControl.h"
 #include "imaging/dialogs/processing/PreviewsForm.h"
 #include "imaging/dialogs/processing/PreviewsPageHandlers.h"
 #include "platform/ui/controls/ExtCtrls.h"
 
 namespace {
 
-template <class Control>
-Control* Place(TWinControl* Parent, int Left, int Top, int Width, int Height) {
-  auto* control = new Control(Parent);
-  control->SetParent(Parent);
-  control->SetBounds(Left, Top, Width, Height);
-  return control;
-}
-
 constexpr TColor kRulerGray = 0x808080;
 
 TLabel* TextLabel(TWinControl* Parent, const char* Text, int Left, int Top) {
-  auto* label = Place<TLabel>(Parent, Left, Top, 90, 13);
+  auto* label = PlaceControl<TLabel>(Parent, Left, Top, 90, 13);
   label->SetCaption(Text);
   return label;
 }
 
 TTrackBar* Slider(TWinControl* Parent, int Min, int Max, int Frequency, int Left, int Top) {
-  auto* bar = Place<TTrackBar>(Parent, Left, Top, 260, 28);
+  auto* bar = PlaceControl<TTrackBar>(Parent, Left, Top, 260, 28);
   bar->SetRange(Min, Max);
   bar->SetFrequency(Frequency);
   bar->SetThumbLength(10);
@@ -47,10 +40,10 @@ void TfPreviews::CreatePages() {
   TTabSheet* p = Page(ppContrast);
   p->SetCaption("Contrast");
   Label3 = TextLabel(p, "Contrast", 8, 12);
-  Edit1 = Place<TEdit>(p, 100, 8, 50, 21);
+  Edit1 = PlaceControl<TEdit>(p, 100, 8, 50, 21);
   TrackBar1 = Slider(p, -100, 100, 10, 160, 6);
   Label22 = TextLabel(p, "Brightness:", 8, 52);
-  Edit21 = Place<TEdit>(p, 100, 48, 50, 21);
+  Edit21 = PlaceControl<TEdit>(p, 100, 48, 50, 21);
   TrackBar12 = Slider(p, -100, 100, 10, 160, 46);
   for (TTrackBar* bar : {TrackBar1, TrackBar12}) bar->OnChange = [this](TObject*) { H::ContrastBars(*this); };
   for (TEdit* edit : {Edit1, Edit21}) edit->OnChange = [this](TObject*) { H::ContrastEdits(*this); };
@@ -61,18 +54,18 @@ void TfPreviews::CreatePages() {
   Say(TextLabel(p, "Hue (H):", 8, 12), RKMSG_HUE, " (H):");
   Say(TextLabel(p, "Saturation (S):", 8, 44), RKMSG_SATURATION, " (S):");
   Say(TextLabel(p, "Value (V):", 8, 76), RKMSG_VALUE, " (V):");
-  Edit19 = Place<TEdit>(p, 100, 8, 40, 21);
-  Edit18 = Place<TEdit>(p, 100, 40, 40, 21);
-  Edit17 = Place<TEdit>(p, 100, 72, 40, 21);
+  Edit19 = PlaceControl<TEdit>(p, 100, 8, 40, 21);
+  Edit18 = PlaceControl<TEdit>(p, 100, 40, 40, 21);
+  Edit17 = PlaceControl<TEdit>(p, 100, 72, 40, 21);
   TrackBar9 = Slider(p, -180, 180, 10, 144, 6);
   TrackBar10 = Slider(p, -100, 100, 10, 144, 38);
   TrackBar11 = Slider(p, -100, 100, 10, 144, 70);
   Say(TextLabel(p, "Base color:", 8, 110), RKMSG_BASECOLOR, ":");
   Say(TextLabel(p, "New color:", 250, 110), RKMSG_NEWCOLOR, ":");
-  auto* basePanel = Place<TPanel>(p, 80, 104, 160, 80);
-  HSVBox3 = Place<THSVBox>(basePanel, 2, 2, 156, 76);
-  auto* newPanel = Place<TPanel>(p, 330, 104, 160, 80);
-  HSVBox1 = Place<THSVBox>(newPanel, 2, 2, 156, 76);
+  auto* basePanel = PlaceControl<TPanel>(p, 80, 104, 160, 80);
+  HSVBox3 = PlaceControl<THSVBox>(basePanel, 2, 2, 156, 76);
+  auto* newPanel = PlaceControl<TPanel>(p, 330, 104, 160, 80);
+  HSVBox1 = PlaceControl<THSVBox>(newPanel, 2, 2, 156, 76);
   for (THSVBox* box : {HSVBox3, HSVBox1}) box->OnChange = [this](TObject*) { H::BaseColorChange(*this); };
   for (TTrackBar* bar : {TrackBar9, TrackBar10, TrackBar11}) bar->OnChange = [this](TObject*) { H::HsvBars(*this); };
   for (TEdit* edit : {Edit19, Edit18, Edit17}) edit->OnChange = [this](TObject*) { H::HsvEdits(*this); };
@@ -83,9 +76,9 @@ void TfPreviews::CreatePages() {
   Say(TextLabel(p, "Hue (H):", 8, 12), RKMSG_HUE, " (H):");
   Say(TextLabel(p, "Saturation (S):", 8, 44), RKMSG_SATURATION, " (S):");
   Say(TextLabel(p, "Luminosity (L):", 8, 76), RKMSG_LUMINOSITY, " (L):");
-  Edit4 = Place<TEdit>(p, 100, 8, 40, 21);
-  Edit2 = Place<TEdit>(p, 100, 40, 40, 21);
-  Edit3 = Place<TEdit>(p, 100, 72, 40, 21);
+  Edit4 = PlaceControl<TEdit>(p, 100, 8, 40, 21);
+  Edit2 = PlaceControl<TEdit>(p, 100, 40, 40, 21);
+  Edit3 = PlaceControl<TEdit>(p, 100, 72, 40, 21);
   TrackBar2 = Slider(p, -180, 180, 10, 144, 6);
   TrackBar3 = Slider(p, -100, 100, 10, 144, 38);
   TrackBar5 = Slider(p, -100, 100, 10, 144, 70);
@@ -98,9 +91,9 @@ void TfPreviews::CreatePages() {
   Say(TextLabel(p, "Red (R):", 8, 12), RKMSG_RED, " (R):");
   Say(TextLabel(p, "Green (G):", 8, 44), RKMSG_GREEN, " (G):");
   Say(TextLabel(p, "Blue (B):", 8, 76), RKMSG_BLUE, " (B):");
-  Edit7 = Place<TEdit>(p, 100, 8, 40, 21);
-  Edit6 = Place<TEdit>(p, 100, 40, 40, 21);
-  Edit5 = Place<TEdit>(p, 100, 72, 40, 21);
+  Edit7 = PlaceControl<TEdit>(p, 100, 8, 40, 21);
+  Edit6 = PlaceControl<TEdit>(p, 100, 40, 40, 21);
+  Edit5 = PlaceControl<TEdit>(p, 100, 72, 40, 21);
   TrackBar6 = Slider(p, -255, 255, 15, 144, 6);
   TrackBar7 = Slider(p, -255, 255, 15, 144, 38);
   TrackBar8 = Slider(p, -255, 255, 15, 144, 70);
@@ -110,27 +103,27 @@ void TfPreviews::CreatePages() {
   // User filter.
   p = Page(ppUserFilter);
   p->SetCaption("User filter");
-  auto* values = Place<TGroupBox>(p, 8, 4, 220, 180);
+  auto* values = PlaceControl<TGroupBox>(p, 8, 4, 220, 180);
   values->SetCaption(" Filter values ");
   SayBlanked(values, RKMSG_FILTERVALUES);
   for (int i = 0; i < 9; ++i) {
-    FilterEdits[i] = Place<TEdit>(values, 12 + (i % 3) * 66, 20 + (i / 3) * 32, 44, 21);
+    FilterEdits[i] = PlaceControl<TEdit>(values, 12 + (i % 3) * 66, 20 + (i / 3) * 32, 44, 21);
   }
   Say(TextLabel(values, "Divisor", 12, 124), RKMSG_DIVISOR, "");
-  FilterEdits[9] = Place<TEdit>(values, 78, 120, 44, 21);
+  FilterEdits[9] = PlaceControl<TEdit>(values, 78, 120, 44, 21);
   for (int i = 0; i < 10; ++i) {
     FilterEdits[i]->OnChange = [this, i](TObject*) { H::FilterEdit(*this, i); };
   }
-  Button4 = Place<TButton>(p, 236, 150, 75, 25);
+  Button4 = PlaceControl<TButton>(p, 236, 150, 75, 25);
   Button4->SetCaption("&Load");
   Button4->OnClick = [this](TObject*) { H::LoadFilterClick(*this); };
-  Button5 = Place<TButton>(p, 320, 150, 75, 25);
+  Button5 = PlaceControl<TButton>(p, 320, 150, 75, 25);
   Button5->SetCaption("&Save");
   Button5->OnClick = [this](TObject*) { H::SaveFilterClick(*this); };
-  auto* presets = Place<TGroupBox>(p, 236, 4, 160, 140);
+  auto* presets = PlaceControl<TGroupBox>(p, 236, 4, 160, 140);
   presets->SetCaption(" Presets");
   SayBlanked(presets, RKMSG_PRESETS);
-  ListBox1 = Place<TListBox>(presets, 8, 18, 144, 114);
+  ListBox1 = PlaceControl<TListBox>(presets, 8, 18, 144, 114);
   for (const char* name :
        {"None", "Blur", "Edges", "Emboss", "High Pass 1", "High Pass 2", "High Pass 3", "Low Pass 1", "Low Pass 2"}) {
     ListBox1->Add(name);
@@ -140,8 +133,8 @@ void TfPreviews::CreatePages() {
   // Equalization.
   p = Page(ppEqualization);
   p->SetCaption("Equalization");
-  auto* frame = Place<TPanel>(p, 8, 20, 300, 160);
-  RulerBox2 = Place<TRulerBox>(frame, 2, 2, 296, 13);
+  auto* frame = PlaceControl<TPanel>(p, 8, 20, 300, 160);
+  RulerBox2 = PlaceControl<TRulerBox>(frame, 2, 2, 296, 13);
   RulerBox2->SetBackground(clSilver);
   RulerBox2->SetGripsDir(gdDown);
   RulerBox2->SetRuler(false);
@@ -152,10 +145,10 @@ void TfPreviews::CreatePages() {
   RulerBox2->SetViewMax(255);
   RulerBox2->SetFitInView(true);
   RulerBox2->SetGripsCount(2);
-  HistogramBox1 = Place<THistogramBox>(frame, 2, 15, 296, 110);
+  HistogramBox1 = PlaceControl<THistogramBox>(frame, 2, 15, 296, 110);
   HistogramBox1->SetBackground(clSilver);
   HistogramBox1->SetLabels(0);
-  RulerBox1 = Place<TRulerBox>(frame, 2, 125, 296, 32);
+  RulerBox1 = PlaceControl<TRulerBox>(frame, 2, 125, 296, 32);
   RulerBox1->SetBackground(clSilver);
   RulerBox1->SetDotPerUnit(1.13333333333333);
   RulerBox1->SetFrequency(16);
@@ -171,13 +164,13 @@ void TfPreviews::CreatePages() {
   Say(TextLabel(p, "Threshold", 120, 182), RKMSG_THRESHOLD, "");
   Label16 = TextLabel(p, "0", 8, 182);
   Label17 = TextLabel(p, "255", 280, 182);
-  auto* histogram = Place<TGroupBox>(p, 316, 4, 180, 110);
+  auto* histogram = PlaceControl<TGroupBox>(p, 316, 4, 180, 110);
   histogram->SetCaption(" Histogram ");
   SayBlanked(histogram, RKMSG_HISTOGRAM);
-  CheckListBox1 = Place<TCheckListBox>(histogram, 8, 18, 164, 84);
+  CheckListBox1 = PlaceControl<TCheckListBox>(histogram, 8, 18, 164, 84);
   for (const char* channel : {"Red", "Green", "Blue", "Gray"}) CheckListBox1->Add(channel);
   CheckListBox1->OnClick = [this](TObject*) { H::ChannelsClick(*this); };
-  SpeedButton3 = Place<TSpeedButton>(p, 316, 124, 100, 25);
+  SpeedButton3 = PlaceControl<TSpeedButton>(p, 316, 124, 100, 25);
   SpeedButton3->SetCaption("Equalize");
   SpeedButton3->GroupIndex = 3;
   SpeedButton3->AllowAllUp = true;
@@ -186,23 +179,23 @@ void TfPreviews::CreatePages() {
   // Bump map.
   p = Page(ppBumpMap);
   p->SetCaption("Bump map");
-  auto* light = Place<TGroupBox>(p, 8, 4, 300, 150);
+  auto* light = PlaceControl<TGroupBox>(p, 8, 4, 300, 150);
   light->SetCaption(" Light ");
   SayBlanked(light, RKMSG_LIGHT);
   Say(TextLabel(light, "Left:", 12, 24), RKMSG_LEFT, ":");
   Say(TextLabel(light, "Top:", 12, 56), RKMSG_TOP, ":");
   Say(TextLabel(light, "Width:", 12, 88), RKMSG_WIDTH, ":");
   Say(TextLabel(light, "Height:", 12, 120), RKMSG_HEIGHT, ":");
-  Edit22 = Place<TEdit>(light, 80, 20, 60, 21);
-  Edit23 = Place<TEdit>(light, 80, 52, 60, 21);
-  Edit24 = Place<TEdit>(light, 80, 84, 60, 21);
-  Edit25 = Place<TEdit>(light, 80, 116, 60, 21);
+  Edit22 = PlaceControl<TEdit>(light, 80, 20, 60, 21);
+  Edit23 = PlaceControl<TEdit>(light, 80, 52, 60, 21);
+  Edit24 = PlaceControl<TEdit>(light, 80, 84, 60, 21);
+  Edit25 = PlaceControl<TEdit>(light, 80, 116, 60, 21);
   Say(TextLabel(light, "Color:", 160, 24), RKMSG_COLOR, ":");
-  auto* colorPanel = Place<TPanel>(light, 160, 40, 130, 100);
-  HSVBox2 = Place<THSVBox>(colorPanel, 2, 2, 126, 96);
+  auto* colorPanel = PlaceControl<TPanel>(light, 160, 40, 130, 100);
+  HSVBox2 = PlaceControl<THSVBox>(colorPanel, 2, 2, 126, 96);
   HSVBox2->OnChange = [this](TObject*) { H::BumpColorChange(*this); };
   Say(TextLabel(p, "Source image quantity (%):", 8, 166), RKMSG_SOURCEIMAGEQUANTITY, " (%):");
-  Edit26 = Place<TEdit>(p, 170, 162, 60, 21);
+  Edit26 = PlaceControl<TEdit>(p, 170, 162, 60, 21);
   for (TEdit* edit : {Edit22, Edit23, Edit24, Edit25, Edit26}) {
     edit->OnChange = [this](TObject*) { H::BumpEdits(*this); };
   }
@@ -210,7 +203,7 @@ void TfPreviews::CreatePages() {
   // Lens.
   p = Page(ppLens);
   p->SetCaption("Lens");
-  auto* lens = Place<TGroupBox>(p, 8, 4, 300, 184);
+  auto* lens = PlaceControl<TGroupBox>(p, 8, 4, 300, 184);
   lens->SetCaption(" Lens ");
   SayBlanked(lens, RKMSG_LENS);
   Say(TextLabel(lens, "Left:", 12, 24), RKMSG_LEFT, ":");
@@ -218,11 +211,11 @@ void TfPreviews::CreatePages() {
   Say(TextLabel(lens, "Width:", 12, 88), RKMSG_WIDTH, ":");
   Say(TextLabel(lens, "Height:", 12, 120), RKMSG_HEIGHT, ":");
   Say(TextLabel(lens, "Refraction:", 12, 152), RKMSG_REFRACTION, ":");
-  Edit27 = Place<TEdit>(lens, 90, 20, 60, 21);
-  Edit28 = Place<TEdit>(lens, 90, 52, 60, 21);
-  Edit29 = Place<TEdit>(lens, 90, 84, 60, 21);
-  Edit30 = Place<TEdit>(lens, 90, 116, 60, 21);
-  Edit31 = Place<TEdit>(lens, 90, 148, 60, 21);
+  Edit27 = PlaceControl<TEdit>(lens, 90, 20, 60, 21);
+  Edit28 = PlaceControl<TEdit>(lens, 90, 52, 60, 21);
+  Edit29 = PlaceControl<TEdit>(lens, 90, 84, 60, 21);
+  Edit30 = PlaceControl<TEdit>(lens, 90, 116, 60, 21);
+  Edit31 = PlaceControl<TEdit>(lens, 90, 148, 60, 21);
   for (TEdit* edit : {Edit27, Edit28, Edit29, Edit30, Edit31}) {
     edit->OnChange = [this](TObject*) { H::LensEdits(*this); };
   }
@@ -230,16 +223,16 @@ void TfPreviews::CreatePages() {
   // Wave.
   p = Page(ppWave);
   p->SetCaption("Wave");
-  auto* wave = Place<TGroupBox>(p, 8, 4, 300, 150);
+  auto* wave = PlaceControl<TGroupBox>(p, 8, 4, 300, 150);
   wave->SetCaption(" Wave ");
   SayBlanked(wave, RKMSG_WAVE);
   Say(TextLabel(wave, "Amplitude:", 12, 24), RKMSG_AMPLITUDE, "");
   Say(TextLabel(wave, "Wave length:", 12, 56), RKMSG_WAVELENGTH, "");
   Say(TextLabel(wave, "Phase", 12, 88), RKMSG_PHASE, "");
-  Edit32 = Place<TEdit>(wave, 100, 20, 60, 21);
-  Edit33 = Place<TEdit>(wave, 100, 52, 60, 21);
-  Edit34 = Place<TEdit>(wave, 100, 84, 60, 21);
-  CheckBox2 = Place<TCheckBox>(wave, 12, 118, 120, 17);
+  Edit32 = PlaceControl<TEdit>(wave, 100, 20, 60, 21);
+  Edit33 = PlaceControl<TEdit>(wave, 100, 52, 60, 21);
+  Edit34 = PlaceControl<TEdit>(wave, 100, 84, 60, 21);
+  CheckBox2 = PlaceControl<TCheckBox>(wave, 12, 118, 120, 17);
   CheckBox2->SetCaption("Reflective");
   for (TEdit* edit : {Edit32, Edit33, Edit34}) edit->OnChange = [this](TObject*) { H::WaveEdits(*this); };
   CheckBox2->OnClick = [this](TObject*) { H::WaveEdits(*this); };
@@ -247,13 +240,13 @@ void TfPreviews::CreatePages() {
   // Morph filters.
   p = Page(ppMorph);
   p->SetCaption("Morph filters");
-  auto* morph = Place<TGroupBox>(p, 8, 4, 300, 160);
+  auto* morph = PlaceControl<TGroupBox>(p, 8, 4, 300, 160);
   morph->SetCaption(" Morph filters ");
   SayBlanked(morph, RKMSG_MORPHFILTER);
   Say(TextLabel(morph, "Filter:", 12, 24), RKMSG_FILTER, ":");
-  ListBox2 = Place<TListBox>(morph, 100, 20, 120, 70);
+  ListBox2 = PlaceControl<TListBox>(morph, 100, 20, 120, 70);
   Say(TextLabel(morph, "Window size:", 12, 108), RKMSG_WINDOWSIZE, ":");
-  Edit35 = Place<TEdit>(morph, 100, 104, 60, 21);
+  Edit35 = PlaceControl<TEdit>(morph, 100, 104, 60, 21);
   ListBox2->OnClick = [this](TObject*) { H::MorphChange(*this); };
   Edit35->OnChange = [this](TObject*) { H::MorphChange(*this); };
 
@@ -261,15 +254,15 @@ void TfPreviews::CreatePages() {
   p = Page(ppRotate);
   p->SetCaption("Rotate");
   Say(TextLabel(p, "&Rotate:", 8, 12), RKMSG_ROTATE, ":");
-  EditRotate = Place<TEdit>(p, 80, 8, 60, 21);
+  EditRotate = PlaceControl<TEdit>(p, 80, 8, 60, 21);
   TrackBarRotate = Slider(p, -18000, 18000, 500, 150, 6);
   TrackBarRotate->SetBounds(150, 6, 340, 28);
   Say(TextLabel(p, "Flip", 8, 60), RKMSG_FLIP, "");
-  SpeedButtonFlipHor = Place<TSpeedButton>(p, 80, 56, 100, 25);
+  SpeedButtonFlipHor = PlaceControl<TSpeedButton>(p, 80, 56, 100, 25);
   SpeedButtonFlipHor->SetCaption("Horizontally");
   SpeedButtonFlipHor->SetHint("Flip Horizontally");
   SpeedButtonFlipHor->GroupIndex = 4;
-  SpeedButtonFlipVer = Place<TSpeedButton>(p, 190, 56, 100, 25);
+  SpeedButtonFlipVer = PlaceControl<TSpeedButton>(p, 190, 56, 100, 25);
   SpeedButtonFlipVer->SetCaption("Vertically");
   SpeedButtonFlipVer->SetHint("Flip Vertically");
   SpeedButtonFlipVer->GroupIndex = 5;
@@ -285,24 +278,24 @@ void TfPreviews::CreatePages() {
   // FFT.
   p = Page(ppFFT);
   p->SetCaption("FFT");
-  auto* spectrum = Place<TGroupBox>(p, 8, 4, 200, 184);
+  auto* spectrum = PlaceControl<TGroupBox>(p, 8, 4, 200, 184);
   spectrum->SetCaption(" Frequency domain image ");
   SayBlanked(spectrum, RKMSG_SELECTTHEREGIONTOCLEAR);
-  RastekView1 = Place<TRastekView>(spectrum, 8, 18, 184, 146);
+  RastekView1 = PlaceControl<TRastekView>(spectrum, 8, 18, 184, 146);
   RastekView1->SetMouseInteract(miZoom | miSelect);
   RastekView1->SelectionBase = rksbBitmap;
-  ProgressBar1 = Place<TProgressBar>(spectrum, 8, 166, 184, 12);
+  ProgressBar1 = PlaceControl<TProgressBar>(spectrum, 8, 166, 184, 12);
   ProgressBar1->SetRange(0, 100);
-  Clear = Place<TButton>(p, 220, 20, 75, 25);
+  Clear = PlaceControl<TButton>(p, 220, 20, 75, 25);
   Clear->SetCaption("Clear");
   Clear->OnClick = [this](TObject*) { PreviewCycle(); };
-  Button7 = Place<TButton>(p, 220, 52, 75, 25);
+  Button7 = PlaceControl<TButton>(p, 220, 52, 75, 25);
   Button7->SetCaption("Reset");
   Button7->OnClick = [this](TObject*) {
     RastekView1->DeSelect();
     CopyOrg();
   };
-  CheckBox1 = Place<TCheckBox>(p, 220, 90, 120, 17);
+  CheckBox1 = PlaceControl<TCheckBox>(p, 220, 90, 120, 17);
   CheckBox1->SetCaption("Gray scale");
   CheckBox1->SetChecked(true);
   CheckBox1->OnClick = [this](TObject*) { CopyOrg(); };
