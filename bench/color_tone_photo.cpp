@@ -13,9 +13,9 @@
 #include <iostream>
 
 #include "imaging/model/color/ColorMeasures.h"
-#include "imaging/model/support/ParallelRows.h"
 #include "imaging/processing/color/ColorAdjust.h"
 #include "imaging/processing/color/ToneTables.h"
+#include "platform/rtl/ParallelRows.h"
 #include "ppm_files.h"
 
 namespace {

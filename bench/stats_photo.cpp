@@ -11,8 +11,8 @@
 #include <iostream>
 #include <vector>
 
-#include "imaging/model/support/ParallelRows.h"
 #include "imaging/processing/analysis/Statistics.h"
+#include "platform/rtl/ParallelRows.h"
 #include "ppm_files.h"
 
 namespace {

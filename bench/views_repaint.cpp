@@ -33,11 +33,11 @@
 #include "bench/RatioReporter.h"
 #include "bench/toolkit/DrawImagePeer.h"
 #include "imaging/model/raster/RKBitmap.h"
-#include "imaging/model/support/ParallelRows.h"
 #include "imaging/views/single/RastekView.h"
 #include "platform/gfx/ScreenMetrics.h"
 #include "platform/ui/app/Forms.h"
 
+#include "platform/rtl/ParallelRows.h"
 namespace {
 
 constexpr std::int32_t kImageWidth = 8000;

@@ -7,8 +7,8 @@
 #include "imaging/model/raster/ConcurrentRows.h"
 #include "imaging/model/raster/DibBitmap.h"
 #include "imaging/model/raster/RKBitmap.h"
-#include "imaging/model/support/ParallelRows.h"
 #include "imaging/model/support/PixelFunctions.h"
+#include "platform/rtl/ParallelRows.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "imaging/model/containers/Hash1.h"
-#include "imaging/model/support/ParallelRows.h"
 #include "imaging/processing/component/WorkerRows.h"
+#include "platform/rtl/ParallelRows.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "imaging/model/support/ParallelRows.h"
+#include "platform/rtl/ParallelRows.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "imaging/io/metadata/IOParamsVals.h"
 #include "imaging/model/raster/RKBitmap.h"
-#include "imaging/model/support/ParallelRows.h"
 #include "imaging/model/support/ThreadLock.h"
+#include "platform/rtl/ParallelRows.h"
 #include "platform/ui/app/Messages.h"
 
 using Lock = std::unique_lock<std::recursive_mutex>;

@@ -5,9 +5,9 @@
 #include <mutex>
 
 #include "imaging/model/raster/RKBitmap.h"
-#include "imaging/model/support/ParallelRows.h"
 #include "imaging/views/single/RKLayer.h"
 #include "imaging/views/single/RastekView.h"
+#include "platform/rtl/ParallelRows.h"
 
 namespace {
 

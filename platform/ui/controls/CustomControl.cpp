@@ -1,5 +1,6 @@
 #include "platform/ui/controls/CustomControl.h"
 
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -11,6 +12,7 @@
 #include "platform/gfx/BitmapImage.h"
 #include "platform/gfx/QtColor.h"
 #include "platform/gfx/ScreenMetrics.h"
+#include "platform/rtl/ParallelRows.h"
 #include "platform/ui/app/HandlerGuard.h"
 #include "platform/ui/input/QtInput.h"
 
@@ -25,6 +27,44 @@ TRect Union(const TRect& a, const TRect& b) {
 }
 
 bool Covers(int bar, int which) { return bar == which || bar == SB_BOTH; }
+
+// Shows the surface by writing its rows straight into the image the painter draws on (the
+// window's back store, as a rule) when that is a plain image of the surface's own format,
+// shared among threads: a surface fills the window, and the painter would copy it a row at
+// a time on this thread. Writes only into the region the paint event is for. Returns false,
+// having written nothing, when the painter's device is anything else.
+bool CopyIntoWindowImage(QPainter& painter, const QImage& surface, QPoint origin, const QRegion& region) {
+  QPaintEngine* engine = painter.paintEngine();
+  QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+  if (!device || device->devType() != QInternal::Image) return false;
+  auto& window = *static_cast<QImage*>(device);
+  const QTransform toDevice = painter.deviceTransform();
+  if (window.format() != surface.format() || window.devicePixelRatio() != 1.0 ||
+      toDevice.type() > QTransform::TxTranslate) {
+    return false;
+  }
+  const QPoint offset(static_cast<int>(toDevice.dx()), static_cast<int>(toDevice.dy()));
+  const std::ptrdiff_t pixelBytes = surface.depth() / 8;
+  // Taken once, here: the threads must not each ask for rows of an image that may share its
+  // pixels and copy them on a write.
+  std::uint8_t* const windowBits = window.bits();
+  const std::uint8_t* const surfaceBits = surface.constBits();
+  for (const QRect& part : region) {
+    const QRect target = part.intersected(QRect(origin, surface.size())).translated(offset).intersected(window.rect());
+    if (target.isEmpty()) continue;
+    const QPoint source = target.topLeft() - offset - origin;
+    const auto bytes = static_cast<std::size_t>(target.width() * pixelBytes);
+    ParallelRows(target.height(), [&](std::int32_t first, std::int32_t last) {
+      for (std::int32_t y = first; y < last; ++y) {
+        const std::ptrdiff_t windowRow = target.top() + y;
+        const std::ptrdiff_t surfaceRow = surface.height() - 1 - (source.y() + y);
+        std::memcpy(windowBits + windowRow * window.bytesPerLine() + target.left() * pixelBytes,
+                    surfaceBits + surfaceRow * surface.bytesPerLine() + source.x() * pixelBytes, bytes);
+      }
+    });
+  }
+  return true;
+}
 
 // The codes of the toolkit's bar actions; -1 for the thumb, whose moves arrive apart.
 int ScrollCodeOf(int action) {
@@ -68,7 +108,7 @@ class CustomControlWidget : public QWidget {
     QPainter painter(this);
     const QPoint origin = control_->ClientOrigin();
     const QImage image = ImageOverBitmap(control_->surface_);
-    if (!image.isNull()) {
+    if (!image.isNull() && !CopyIntoWindowImage(painter, image, origin, event->region())) {
       // The surface's rows lie bottom-up. Drawn one row at a time, each is a plain copy;
       // drawn through a flip, every pixel would be stepped to one by one.
       const QRect target = event->rect().intersected(QRect(origin, image.size()));

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "imaging/model/support/ParallelRows.h"
+#include "platform/rtl/ParallelRows.h"
 
 namespace {
 

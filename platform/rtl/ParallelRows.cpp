@@ -1,4 +1,4 @@
-#include "imaging/model/support/ParallelRows.h"
+#include "platform/rtl/ParallelRows.h"
 
 #include <algorithm>
 #include <atomic>
