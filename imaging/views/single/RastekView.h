@@ -477,6 +477,8 @@ class TRastekView : public TRKView {
     TRenderLookup columns, rows;
     TResampleFilter filter = rfNone;
     bool background = true;
+    // The lowest layer lets nothing of the background through where it lies.
+    bool imageHidesBackground = false;
     // Every raster drawn can be read from several threads at once.
     bool threadSafe = false;
   };
@@ -486,7 +488,7 @@ class TRastekView : public TRKView {
   static TRect PaintArea(const TBitmap& Bitmap, const TRect* UpdRect);
   // The layers of the plan drawn over Area (Right and Bottom included).
   void RenderLayers(TBitmap& Bitmap, TRenderRowPointers& RowTable, FramePlan& Plan, const TRect& Area);
-  void RenderBackground(TBitmap& Bitmap, const TRect* UpdRect);
+  void RenderBackground(TBitmap& Bitmap, const TRect* UpdRect, const FramePlan& Plan);
   void PaintSelection(TBitmap& Bitmap);
   void PaintGrid(TBitmap& Bitmap, const TRect& Area);
   void CopyToControl(const TDibSurface& Surface, const TRect& Rect);

@@ -102,7 +102,7 @@ void TRastekView::PaintRect(const TRect& Rect) {
   // The backgrounds are written pixel by pixel, band by band, but for the shadows of
   // rkbsCropShadow, which go through the bitmap's canvas: one thread at a time draws there.
   const bool backgroundInBands = plan.background && background_.Style != rkbsCropShadow;
-  if (plan.background && !backgroundInBands) RenderBackground(backBuffer_, &area);
+  if (plan.background && !backgroundInBands) RenderBackground(backBuffer_, &area, plan);
   // Rendered and copied a band of rows at a time, so that the copy reads rows that are
   // still in the cache; blocks of bands run on several threads when every raster drawn
   // can be read from any of them.
@@ -111,7 +111,7 @@ void TRastekView::PaintRect(const TRect& Rect) {
     for (std::int32_t top = area.Top + first; top < area.Top + last; top += band) {
       const std::int32_t bottom = std::min(top + band, area.Top + last) - 1;
       const TRect part{area.Left, top, area.Right, bottom};
-      if (backgroundInBands) RenderBackground(backBuffer_, &part);
+      if (backgroundInBands) RenderBackground(backBuffer_, &part, plan);
       RenderLayers(backBuffer_, backRows_, plan, part);
       PaintGrid(backBuffer_, part);
       CopyToControl(surface, TRect{Rect.Left, top, Rect.Right, bottom + 1});
@@ -183,6 +183,7 @@ bool TRastekView::PlanFrame(const TBitmap& Bitmap, FramePlan& Plan) {
     const bool opaque = (!enableAlphaChannel_ || !raster->GetHasAlphaChannel() || raster->GetAlphaChannel()->Full) &&
                         lowest.Transparency >= 255;
     Plan.background = !(covers && opaque);
+    Plan.imageHidesBackground = opaque;
   }
   // A raster on file storage maps its rows into windows that one reader at a time may use.
   Plan.threadSafe = std::all_of(Plan.layers.begin(), Plan.layers.end(), [](const TRKLayer* layer) {
@@ -211,7 +212,7 @@ void TRastekView::PaintToEx(TBitmap* Bitmap, TRenderRowPointers* RowTable, const
   if (!PlanFrame(*Bitmap, plan)) return;
   const TRect area = PaintArea(*Bitmap, UpdRect);
   if (area.Left > area.Right || area.Top > area.Bottom) return;
-  if (plan.background) RenderBackground(*Bitmap, &area);
+  if (plan.background) RenderBackground(*Bitmap, &area, plan);
   TRenderRowPointers ownRows;
   RenderLayers(*Bitmap, RowTable ? *RowTable : ownRows, plan, area);
   PaintSelection(*Bitmap);
@@ -222,15 +223,29 @@ TResampleFilter TRastekView::PaintFilter() const {
   return filterCountdown_ <= 0 && Zoom != 100 ? zoomFilter_ : rfNone;
 }
 
-void TRastekView::RenderBackground(TBitmap& Bitmap, const TRect* UpdRect) {
+void TRastekView::RenderBackground(TBitmap& Bitmap, const TRect* UpdRect, const FramePlan& Plan) {
   TRKBackgroundParams params = background_;
   params.Background = Background;
   const TRect imageArea = Rect(OffsetX, OffsetY, OffsetX + PaintWidth, OffsetY + PaintHeight);
-  if (UpdRect) {
-    const TRect clip{UpdRect->Left, UpdRect->Top, UpdRect->Right + 1, UpdRect->Bottom + 1};
-    DrawViewBackground(Bitmap, params, imageArea, &clip);
-  } else {
-    DrawViewBackground(Bitmap, params, imageArea, nullptr);
+  const TRect area = UpdRect ? TRect{UpdRect->Left, UpdRect->Top, UpdRect->Right + 1, UpdRect->Bottom + 1}
+                             : Rect(0, 0, Bitmap.Width(), Bitmap.Height());
+  // Under an image that lets nothing through the background would only be painted over: it
+  // is drawn in the parts of the area around the image (the shadows, which go through the
+  // canvas, are drawn whole as ever).
+  if (!Plan.imageHidesBackground || params.Style == rkbsCropShadow) {
+    DrawViewBackground(Bitmap, params, imageArea, &area);
+    return;
+  }
+  const std::int32_t imageTop = std::clamp(imageArea.Top, area.Top, area.Bottom);
+  const std::int32_t imageBottom = std::clamp(imageArea.Bottom, imageTop, area.Bottom);
+  const std::int32_t imageLeft = std::clamp(imageArea.Left, area.Left, area.Right);
+  const std::int32_t imageRight = std::clamp(imageArea.Right, imageLeft, area.Right);
+  const TRect around[] = {{area.Left, area.Top, area.Right, imageTop},
+                          {area.Left, imageBottom, area.Right, area.Bottom},
+                          {area.Left, imageTop, imageLeft, imageBottom},
+                          {imageRight, imageTop, area.Right, imageBottom}};
+  for (const TRect& part : around) {
+    if (part.Left < part.Right && part.Top < part.Bottom) DrawViewBackground(Bitmap, params, imageArea, &part);
   }
 }
 
