@@ -12,7 +12,9 @@
 // One iteration of the peer is a repaint of a widget whose paint event draws the same source
 // rectangle of a QImage into the same target rectangle with QPainter::drawImage (nearest
 // neighbour, as the view draws without a zoom filter); for panning it steps through the
-// rectangles the view showed. Both run offscreen.
+// rectangles the view showed. The peer's widget has the view's two scroll bars beside it,
+// and when panning they move to the view's positions at every step, as the view's do: the
+// toolkit repaints both with the frame. Both run offscreen.
 //
 // The view renders and copies its back buffer in bands on up to ParallelRowsMaxThreads()
 // threads (one per processor, at most eight); Qt's drawImage uses its own thread pool.
@@ -35,9 +37,9 @@
 #include "imaging/model/raster/RKBitmap.h"
 #include "imaging/views/single/RastekView.h"
 #include "platform/gfx/ScreenMetrics.h"
+#include "platform/rtl/ParallelRows.h"
 #include "platform/ui/app/Forms.h"
 
-#include "platform/rtl/ParallelRows.h"
 namespace {
 
 constexpr std::int32_t kImageWidth = 8000;
@@ -83,7 +85,8 @@ struct Scene {
     }
     form->Show();
     view->Update();
-    peer = std::make_unique<DrawImagePeer>(rgb.data(), kImageWidth, kImageHeight, kClientWidth, kClientHeight);
+    peer = std::make_unique<DrawImagePeer>(rgb.data(), kImageWidth, kImageHeight, kClientWidth, kClientHeight,
+                                           kScrollBarSize);
     // Both windows exposed, so that a repaint really draws.
     Application->ProcessMessages();
   }
@@ -91,13 +94,15 @@ struct Scene {
   // Zooms and scrolls the view to the middle of the image, and gives the peer its part.
   void Prepare(double zoom) {
     view->SetZoom(zoom);
-    std::int32_t maxX = 0;
-    std::int32_t maxY = 0;
     view->GetMaxViewXY(maxX, maxY);
     view->SetViewXY(maxX / 2, maxY / 2);
     view->Update();
-    const Frame frame = Current();
+    ShowOnPeer(Current());
+  }
+
+  void ShowOnPeer(const Frame& frame) {
     peer->Show(frame.source, frame.target);
+    peer->SetScrollPositions(frame.viewX, maxX, frame.viewY, maxY);
   }
 
   Frame Current() const {
@@ -122,6 +127,9 @@ struct Scene {
 
   TForm* form = nullptr;
   TRastekView* view = nullptr;
+  // The view's scroll limits at the zoom last prepared.
+  std::int32_t maxX = 0;
+  std::int32_t maxY = 0;
   std::unique_ptr<DrawImagePeer> peer;
 };
 
@@ -160,8 +168,7 @@ void PeerPanning(benchmark::State& state, double zoom) {
   const int before = gScene->peer->Paints();
   std::size_t i = 0;
   for (auto _ : state) {
-    const Frame& f = frames[i++ % frames.size()];
-    gScene->peer->Show(f.source, f.target);
+    gScene->ShowOnPeer(frames[i++ % frames.size()]);
     gScene->peer->Repaint();
   }
   state.counters["shown"] = static_cast<double>(gScene->peer->Paints() - before) / static_cast<double>(state.iterations());

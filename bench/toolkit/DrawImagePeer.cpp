@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QImage>
 #include <QPainter>
+#include <QScrollBar>
 #include <QWidget>
 #include <cstring>
 
@@ -14,40 +15,62 @@ QRect QtRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()
 
 }  // namespace
 
-struct DrawImagePeer::Widget : QWidget {
-  QImage image;
-  QRect source;
-  QRect target;
-  int paints = 0;
+struct DrawImagePeer::Viewer {
+  struct Area : QWidget {
+    using QWidget::QWidget;
+    QImage image;
+    QRect source;
+    QRect target;
+    int paints = 0;
 
-  void paintEvent(QPaintEvent*) override {
-    ++paints;
-    QPainter painter(this);
-    painter.fillRect(rect(), Qt::lightGray);
-    painter.drawImage(target, image, source);
-  }
+    void paintEvent(QPaintEvent*) override {
+      ++paints;
+      QPainter painter(this);
+      painter.fillRect(rect(), Qt::lightGray);
+      painter.drawImage(target, image, source);
+    }
+  };
+
+  QWidget window;
+  Area* area = new Area(&window);
+  QScrollBar* horizontal = new QScrollBar(Qt::Horizontal, &window);
+  QScrollBar* vertical = new QScrollBar(Qt::Vertical, &window);
 };
 
-DrawImagePeer::DrawImagePeer(const std::uint8_t* rgb, int width, int height, int clientWidth, int clientHeight)
-    : widget_(std::make_unique<Widget>()) {
-  widget_->image = QImage(width, height, QImage::Format_RGB888);
+DrawImagePeer::DrawImagePeer(const std::uint8_t* rgb, int width, int height, int clientWidth, int clientHeight,
+                             int barSize)
+    : viewer_(std::make_unique<Viewer>()) {
+  QImage& image = viewer_->area->image;
+  image = QImage(width, height, QImage::Format_RGB888);
   for (int y = 0; y < height; ++y) {
-    std::memcpy(widget_->image.scanLine(y), rgb + static_cast<std::size_t>(y) * width * 3, static_cast<std::size_t>(width) * 3);
+    std::memcpy(image.scanLine(y), rgb + static_cast<std::size_t>(y) * width * 3, static_cast<std::size_t>(width) * 3);
   }
-  widget_->resize(clientWidth, clientHeight);
-  widget_->show();
+  viewer_->window.resize(clientWidth + barSize, clientHeight + barSize);
+  viewer_->area->setGeometry(0, 0, clientWidth, clientHeight);
+  viewer_->vertical->setGeometry(clientWidth, 0, barSize, clientHeight);
+  viewer_->horizontal->setGeometry(0, clientHeight, clientWidth, barSize);
+  viewer_->horizontal->setPageStep(clientWidth);
+  viewer_->vertical->setPageStep(clientHeight);
+  viewer_->window.show();
 }
 
 DrawImagePeer::~DrawImagePeer() = default;
 
 void DrawImagePeer::Show(const TRect& source, const TRect& target) {
-  widget_->source = QtRect(source);
-  widget_->target = QtRect(target);
+  viewer_->area->source = QtRect(source);
+  viewer_->area->target = QtRect(target);
 }
 
-void DrawImagePeer::Repaint() { widget_->repaint(); }
+void DrawImagePeer::SetScrollPositions(int x, int maxX, int y, int maxY) {
+  viewer_->horizontal->setRange(0, maxX);
+  viewer_->horizontal->setValue(x);
+  viewer_->vertical->setRange(0, maxY);
+  viewer_->vertical->setValue(y);
+}
 
-int DrawImagePeer::Paints() const { return widget_->paints; }
+void DrawImagePeer::Repaint() { viewer_->area->repaint(); }
+
+int DrawImagePeer::Paints() const { return viewer_->area->paints; }
 
 struct PaintEventCounter::Filter : QObject {
   int paints = 0;
