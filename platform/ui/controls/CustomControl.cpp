@@ -100,7 +100,11 @@ class SurfaceCanvas final : public TCanvas {
 
 class CustomControlWidget : public QWidget {
  public:
-  explicit CustomControlWidget(TCustomControl* control) : control_(control) {}
+  explicit CustomControlWidget(TCustomControl* control) : control_(control) {
+    // The paint event covers the whole widget (the surface, the edge and the corner between
+    // the bars; the bars paint themselves): the toolkit need not fill it first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
 
  protected:
   void paintEvent(QPaintEvent* event) override {
