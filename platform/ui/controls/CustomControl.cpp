@@ -32,7 +32,7 @@ bool Covers(int bar, int which) { return bar == which || bar == SB_BOTH; }
 // window's back store, as a rule) when that is a plain image of the surface's own format,
 // shared among threads: a surface fills the window, and the painter would copy it a row at
 // a time on this thread. Writes only into the region the paint event is for. Returns false,
-// having written nothing, when the painter's device is anything else.
+// having written nothing, when the painter's device is anything else or the painter clips.
 bool CopyIntoWindowImage(QPainter& painter, const QImage& surface, QPoint origin, const QRegion& region) {
   QPaintEngine* engine = painter.paintEngine();
   QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
@@ -40,7 +40,7 @@ bool CopyIntoWindowImage(QPainter& painter, const QImage& surface, QPoint origin
   auto& window = *static_cast<QImage*>(device);
   const QTransform toDevice = painter.deviceTransform();
   if (window.format() != surface.format() || window.devicePixelRatio() != 1.0 ||
-      toDevice.type() > QTransform::TxTranslate) {
+      toDevice.type() > QTransform::TxTranslate || painter.hasClipping()) {
     return false;
   }
   const QPoint offset(static_cast<int>(toDevice.dx()), static_cast<int>(toDevice.dy()));
