@@ -48,7 +48,10 @@ TRastekMView::TRastekMView(TComponent* Owner)
   SetMessageHandler(RKM_PICTURE_ARRIVED, [this](TMessage& Message) {
     const PRKImageInfo selected = Record(selectedImage_);
     if (selected != nullptr && selected->Uid == Message.WParam) CallBitmapChangeEvents();
-    Invalidate();
+    // Only the cell shows the new picture; arrivals before the next painting share it.
+    // An image deleted meanwhile was repainted away by its deletion.
+    Lock lock(gThreadCS);
+    if (const PRKImageInfo arrived = FindUid(Message.WParam)) InvalidateRect(CellBounds(*arrived));
   });
   InstallScrollHandlers();
   CreatePlayback();

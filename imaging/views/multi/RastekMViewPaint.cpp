@@ -4,7 +4,14 @@
 // is drawn after it, the painting reaches the same pixels by drawing the background first
 // and the cells after it in reverse order: an earlier cell then lies over a later one
 // where the two overlap, as its exclusion would have kept it.
+//
+// For the same reason a painting of part of the view draws every cell that reaches into
+// that part whole, and grows the part by it, until no other cell reaches in: each pixel of
+// the part then gets what a painting of the whole view gives it, and the pixels outside
+// are left alone. This holds while every cell draws only inside its rings; otherwise the
+// whole view is painted.
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "imaging/model/raster/DrawDibWrappers.h"
@@ -40,6 +47,15 @@ void DrawRings(TCanvas* Canvas, TColor Color, int First, int Last, int x, int y,
   Canvas->Pen.Mode = pmCopy;
   Canvas->Brush.Style = bsClear;
   for (int i = First; i <= Last; ++i) Canvas->Rectangle(x - i, y - i, x + w + i, y + h + i);
+}
+
+bool Overlap(const TRect& a, const TRect& b) {
+  return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+}
+
+TRect Unite(const TRect& a, const TRect& b) {
+  return TRect{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+               std::max(a.Bottom, b.Bottom)};
 }
 
 }  // namespace
@@ -191,19 +207,41 @@ bool TRastekMView::PaletteChanged() {
 
 void TRastekMView::Paint() {
   if (PaintLock > 0) return;
-  PaintTo(Canvas());
+  PaintArea(Canvas(), &UpdateRect());
 }
 
-void TRastekMView::PaintTo(TCanvas* Canvas) {
+void TRastekMView::PaintTo(TCanvas* Canvas) { PaintArea(Canvas, nullptr); }
+
+TRect TRastekMView::CellBounds(const TRKImageInfo& Info) const {
+  // The selection frame and the border are rings around the cell, the wider of the two
+  // outermost.
+  const std::int32_t rings = std::max({ThumbnailsBorderWidth, SelectionWidth, 1});
+  const std::int32_t x = Info.X - ViewX;
+  const std::int32_t y = Info.Y - ViewY;
+  return TRect{x - rings, y - rings, x + ThumbWidth + rings, y + ThumbHeight + rings};
+}
+
+bool TRastekMView::CellsKeepToTheirRings() {
+  // Event handlers may draw anywhere, and so may a wallpaper; a picture stays inside its
+  // cell while the gaps leave it room.
+  return !OnBeforeImageDraw && !OnImageDraw && WallPaper.Bitmap()->Empty() && ThumbWidth > 0 && UpperGap >= 0 &&
+         BottomGap >= 0 && UpperGap + BottomGap < ThumbHeight;
+}
+
+void TRastekMView::PaintArea(TCanvas* Canvas, const TRect* Area) {
   struct Cell {
     std::int32_t Index;
     bool Selected;
+    bool Drawn;
   };
   std::vector<Cell> cells;
+  // A caption may be wider than its cell.
+  bool captions = false;
   bool restart = true;
   while (restart) {
     restart = false;
     cells.clear();
+    captions = false;
     const std::int32_t count = GetImageCount();
     const std::int32_t n = DisplayMode == mdSingle && count > 0 ? 1 : count;
     std::int32_t p = 0;
@@ -227,22 +265,42 @@ void TRastekMView::PaintTo(TCanvas* Canvas) {
             (p == selectedImage_ ||
              (EnableMultiSelect && std::find(multiSelection_.begin(), multiSelection_.end(), p) != multiSelection_.end())) &&
             VisibleSelection && DisplayMode == mdGrid;
-        cells.push_back(Cell{p, selected});
+        const PRKImageInfo info = Record(p);
+        captions |= !info->TopText.Caption().empty() || !info->InfoText.Caption().empty() ||
+                    !info->BottomText.Caption().empty();
+        cells.push_back(Cell{p, selected, false});
       }
       p = p + 1 < count ? p + 1 : 0;
     }
   }
-  DrawBackground(Canvas);
-  for (auto it = cells.rbegin(); it != cells.rend(); ++it) DrawImage(Canvas, Record(it->Index), it->Selected, it->Index);
+  TRect area{0, 0, ClientWidth(), ClientHeight()};
+  if (Area == nullptr || captions || !CellsKeepToTheirRings()) {
+    for (Cell& cell : cells) cell.Drawn = true;
+  } else {
+    area = *Area;
+    for (bool grew = true; grew;) {
+      grew = false;
+      for (Cell& cell : cells) {
+        const TRect bounds = CellBounds(*Record(cell.Index));
+        if (cell.Drawn || !Overlap(bounds, area)) continue;
+        cell.Drawn = true;
+        area = Unite(area, bounds);
+        grew = true;
+      }
+    }
+  }
+  DrawBackground(Canvas, area);
+  for (auto it = cells.rbegin(); it != cells.rend(); ++it)
+    if (it->Drawn) DrawImage(Canvas, Record(it->Index), it->Selected, it->Index);
   if (OnDrawProgress && cells.size() > 1) OnDrawProgress(this, 100, 0);
 }
 
-void TRastekMView::DrawBackground(TCanvas* Canvas) {
+void TRastekMView::DrawBackground(TCanvas* Canvas, const TRect& Area) {
   TBitmap* graphic = WallPaper.Bitmap();
   const int clientWidth = ClientWidth();
   const int clientHeight = ClientHeight();
   const bool hasGraphic = !graphic->Empty();
-  if (!hasGraphic || WallPaperStyle == rkwoNormal) FillArea(Canvas, Background, 0, 0, clientWidth, clientHeight);
+  if (!hasGraphic || WallPaperStyle == rkwoNormal) FillArea(Canvas, Background, Area.Left, Area.Top, Area.Right, Area.Bottom);
   if (!hasGraphic) return;
   const int w = graphic->Width();
   const int h = graphic->Height();
