@@ -51,7 +51,8 @@ TRastekMView::TRastekMView(TComponent* Owner)
     // Only the cell shows the new picture; arrivals before the next painting share it.
     // An image deleted meanwhile was repainted away by its deletion.
     Lock lock(gThreadCS);
-    if (const PRKImageInfo arrived = FindUid(Message.WParam)) InvalidateRect(CellBounds(*arrived));
+    if (const PRKImageInfo arrived = FindUid(Message.WParam))
+      InvalidateRect(CellBounds(*arrived, ShowsSelected(IndexOf(arrived))));
   });
   InstallScrollHandlers();
   CreatePlayback();

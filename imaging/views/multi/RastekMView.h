@@ -401,9 +401,11 @@ class TRastekMView : public TRKMultiView {
   // Paints the cells that reach into Area (client coordinates) and the background around
   // them; all of the view when Area is null or a cell may draw outside its rings.
   void PaintArea(TCanvas* Canvas, const TRect* Area);
-  // The cell with the rings its selection frame and border may draw around it, in client
+  // Whether the image's cell is drawn as selected.
+  bool ShowsSelected(std::int32_t Index) const;
+  // The cell with the rings its border and selection frame may draw around it, in client
   // coordinates.
-  TRect CellBounds(const TRKImageInfo& Info) const;
+  TRect CellBounds(const TRKImageInfo& Info, bool Selected) const;
   // Whether no cell draws outside its CellBounds, captions aside.
   bool CellsKeepToTheirRings();
   // With a wallpaper, the whole client area; otherwise Area in the background colour.

@@ -6,10 +6,10 @@
 // where the two overlap, as its exclusion would have kept it.
 //
 // For the same reason a painting of part of the view draws every cell that reaches into
-// that part whole, and grows the part by it, until no other cell reaches in: each pixel of
-// the part then gets what a painting of the whole view gives it, and the pixels outside
-// are left alone. This holds while every cell draws only inside its rings; otherwise the
-// whole view is painted.
+// that part whole, and adds the cell's bounds to what is painted, until no other cell
+// reaches in: each pixel painted then gets what a painting of the whole view gives it, and
+// the pixels outside are left alone. This holds while every cell draws only inside its
+// rings; otherwise the whole view is painted.
 
 #include <algorithm>
 #include <cstdlib>
@@ -53,9 +53,9 @@ bool Overlap(const TRect& a, const TRect& b) {
   return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
 }
 
-TRect Unite(const TRect& a, const TRect& b) {
-  return TRect{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-               std::max(a.Bottom, b.Bottom)};
+bool Contains(const TRect& outer, const TRect& inner) {
+  return outer.Left <= inner.Left && outer.Top <= inner.Top && inner.Right <= outer.Right &&
+         inner.Bottom <= outer.Bottom;
 }
 
 }  // namespace
@@ -212,10 +212,17 @@ void TRastekMView::Paint() {
 
 void TRastekMView::PaintTo(TCanvas* Canvas) { PaintArea(Canvas, nullptr); }
 
-TRect TRastekMView::CellBounds(const TRKImageInfo& Info) const {
-  // The selection frame and the border are rings around the cell, the wider of the two
-  // outermost.
-  const std::int32_t rings = std::max({ThumbnailsBorderWidth, SelectionWidth, 1});
+bool TRastekMView::ShowsSelected(std::int32_t Index) const {
+  return (Index == selectedImage_ ||
+          (EnableMultiSelect && std::find(multiSelection_.begin(), multiSelection_.end(), Index) != multiSelection_.end())) &&
+         VisibleSelection && DisplayMode == mdGrid;
+}
+
+TRect TRastekMView::CellBounds(const TRKImageInfo& Info, bool Selected) const {
+  // The border and the selection frame are rings around the cell, the wider outermost; the
+  // frame is one ring wide while the view has no focus.
+  const std::int32_t frame = Selected && SelectionStyle != rkssACD ? std::max(SelectionWidth, 1) : 0;
+  const std::int32_t rings = std::max({ThumbnailsBorderWidth, frame, 0});
   const std::int32_t x = Info.X - ViewX;
   const std::int32_t y = Info.Y - ViewY;
   return TRect{x - rings, y - rings, x + ThumbWidth + rings, y + ThumbHeight + rings};
@@ -261,35 +268,35 @@ void TRastekMView::PaintArea(TCanvas* Canvas, const TRect* Area) {
           restart = true;
           break;
         }
-        const bool selected =
-            (p == selectedImage_ ||
-             (EnableMultiSelect && std::find(multiSelection_.begin(), multiSelection_.end(), p) != multiSelection_.end())) &&
-            VisibleSelection && DisplayMode == mdGrid;
         const PRKImageInfo info = Record(p);
         captions |= !info->TopText.Caption().empty() || !info->InfoText.Caption().empty() ||
                     !info->BottomText.Caption().empty();
-        cells.push_back(Cell{p, selected, false});
+        cells.push_back(Cell{p, ShowsSelected(p), false});
       }
       p = p + 1 < count ? p + 1 : 0;
     }
   }
-  TRect area{0, 0, ClientWidth(), ClientHeight()};
+  // The parts painted: the area asked for, and the bounds of the cells drawn that reach
+  // out of it.
+  std::vector<TRect> parts{TRect{0, 0, ClientWidth(), ClientHeight()}};
   if (Area == nullptr || captions || !CellsKeepToTheirRings()) {
     for (Cell& cell : cells) cell.Drawn = true;
   } else {
-    area = *Area;
+    parts.front() = *Area;
     for (bool grew = true; grew;) {
       grew = false;
       for (Cell& cell : cells) {
-        const TRect bounds = CellBounds(*Record(cell.Index));
-        if (cell.Drawn || !Overlap(bounds, area)) continue;
+        if (cell.Drawn) continue;
+        const TRect bounds = CellBounds(*Record(cell.Index), cell.Selected);
+        if (std::none_of(parts.begin(), parts.end(), [&](const TRect& part) { return Overlap(bounds, part); }))
+          continue;
         cell.Drawn = true;
-        area = Unite(area, bounds);
+        if (!Contains(parts.front(), bounds)) parts.push_back(bounds);
         grew = true;
       }
     }
   }
-  DrawBackground(Canvas, area);
+  for (const TRect& part : parts) DrawBackground(Canvas, part);
   for (auto it = cells.rbegin(); it != cells.rend(); ++it)
     if (it->Drawn) DrawImage(Canvas, Record(it->Index), it->Selected, it->Index);
   if (OnDrawProgress && cells.size() > 1) OnDrawProgress(this, 100, 0);

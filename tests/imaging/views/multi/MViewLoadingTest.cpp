@@ -221,6 +221,33 @@ TEST_F(MViewLoading, WithoutLoadersPaintingLoadsEveryVisibleImageAtOnce) {
     }
 }
 
+TEST_F(MViewLoading, AnArrivingPictureRepaintsItsOwnCell) {
+  constexpr TColor kScribble = 0xABCDEF;
+  HostFormat host;
+  for (std::int32_t k = 0; k < 3; ++k) image_tools::WriteFile(dir / (std::to_string(k) + ".hst"), HostFile(8, 8, rk24RGB, GreyOf(k)));
+  view->ThreadPoolSize = 2;
+  for (std::int32_t i = 0; i < 3; ++i) AddImage(i, i, i, ".hst");
+  // The cells are drawn empty and their pictures asked for; then the surface is covered so
+  // that what is painted afterwards shows.
+  Repaint();
+  Scribble(kScribble);
+  Settle();
+  // The hidden window paints nothing of itself: what the arrivals marked is painted here.
+  // An arrival is posted just after its load stops counting as pending.
+  const auto shown = [this](std::int32_t i) {
+    const TColor grey = GreyOf(i);
+    return PixelAt(view->GetImageX(i) + 20, view->GetImageY(i) + 20) == (grey | grey << 8 | grey << 16);
+  };
+  for (std::int32_t i = 0; i < 3; ++i)
+    while (!shown(i)) {
+      app.ProcessMessages();
+      view->TCustomControl::Update();
+      std::this_thread::yield();
+    }
+  EXPECT_EQ(PixelAt(view->ClientWidth() - 1, view->ClientHeight() - 1), kScribble) << "the rest is left alone";
+  EXPECT_EQ(PixelAt(view->GetImageX(2) + 44 + 20, view->GetImageY(2) + 20), kScribble) << "where a fourth cell would be";
+}
+
 TEST_F(MViewLoading, TheSelectedImageAndApplicationImagesLoadAtOnce) {
   HostFormat host;
   image_tools::WriteFile(dir / "3.hst", HostFile(8, 8, rk24RGB, GreyOf(3)));
