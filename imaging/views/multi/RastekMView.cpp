@@ -281,7 +281,7 @@ void TRastekMView::PublishThumbSettings() {
   Lock lock(gThreadCS);
   if (!loading_) return;
   loading_->Thumb = ThumbSettings();
-  loading_->PoolSize = ThreadPoolSize;
+  loading_->SetPoolSize(ThreadPoolSize);
 }
 
 void TRastekMView::SetRKBitmapEx(std::int32_t Index, TRKBaseBitmap* Bitmap) {

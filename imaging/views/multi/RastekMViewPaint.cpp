@@ -19,6 +19,7 @@
 #include "imaging/model/support/Geometry.h"
 #include "imaging/model/support/Shadows.h"
 #include "imaging/model/support/ThreadLock.h"
+#include "imaging/views/multi/MViewLoading.h"
 #include "imaging/views/multi/RastekMView.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
@@ -168,6 +169,8 @@ void TRastekMView::ViewChange(std::int32_t Change) {
 void TRastekMView::PublishVisibleArea() {
   Lock lock(gThreadCS);
   visibleArea_ = VisibleArea{ViewX, ViewY, Width(), Height(), ThumbWidth, ThumbHeight};
+  // Loads of images that went out of sight are aborted at once.
+  if (loading_) loading_->VisibleAreaChanged();
 }
 
 bool TRastekMView::IsVisibleRecord(const TRKImageInfo& Info) const {

@@ -110,7 +110,9 @@ class HeldLoads : public MViewLoading {
  protected:
   HeldLoads() {
     HostHooks().DuringRead = [this](TRKBitmap&, TProgressRec&) {
-      if (++reading == 2) twoReading.Open();
+      const int now = ++reading;
+      if (now == 2) twoReading.Open();
+      if (now == 4) fourReading.Open();
       release.Pass();
     };
     for (std::int32_t k = 0; k < kFiles; ++k) image_tools::WriteFile(dir / (std::to_string(k) + ".hst"), HostFile(8, 8, rk24RGB, GreyOf(k)));
@@ -126,6 +128,7 @@ class HeldLoads : public MViewLoading {
   HostFormat host;
   std::atomic<int> reading{0};
   Gate twoReading;
+  Gate fourReading;
   Gate release;
 };
 
@@ -152,6 +155,16 @@ TEST_F(HeldLoads, NothingIsStoredForImagesThatScrolledAway) {
     EXPECT_TRUE(view->HasPicture(i)) << i;
     EXPECT_EQ(StoredGrey(i), GreyOf(i % kFiles));
   }
+}
+
+TEST_F(HeldLoads, AGrownPoolStartsLoadersForTheRequestsWaiting) {
+  Repaint();
+  twoReading.Pass();
+  // Every visible image is already queued or loading: the painting asks for nothing new.
+  view->ThreadPoolSize = 4;
+  Repaint();
+  fourReading.Pass();
+  EXPECT_GE(view->GetPendingLoadCount(), 4);
 }
 
 TEST_F(HeldLoads, ClearReturnsWhileLoadsAreHeldAndTheyStoreNothingLater) {
