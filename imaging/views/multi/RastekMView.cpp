@@ -50,9 +50,14 @@ TRastekMView::TRastekMView(TComponent* Owner)
     if (selected != nullptr && selected->Uid == Message.WParam) CallBitmapChangeEvents();
     // Only the cell shows the new picture; arrivals before the next painting share it.
     // An image deleted meanwhile was repainted away by its deletion.
-    Lock lock(gThreadCS);
-    if (const PRKImageInfo arrived = FindUid(Message.WParam))
-      InvalidateRect(CellBounds(*arrived, ShowsSelected(IndexOf(arrived))));
+    TRect cell;
+    {
+      Lock lock(gThreadCS);
+      const PRKImageInfo arrived = FindUid(Message.WParam);
+      if (arrived == nullptr) return;
+      cell = CellBounds(*arrived, ShowsSelected(IndexOf(arrived)));
+    }
+    InvalidateRect(cell);
   });
   InstallScrollHandlers();
   CreatePlayback();

@@ -310,7 +310,8 @@ void TRastekMView::DrawBackground(TCanvas* Canvas, const TRect& Area) {
   const int clientWidth = ClientWidth();
   const int clientHeight = ClientHeight();
   const bool hasGraphic = !graphic->Empty();
-  if (!hasGraphic || WallPaperStyle == rkwoNormal) FillArea(Canvas, Background, Area.Left, Area.Top, Area.Right, Area.Bottom);
+  if (!hasGraphic || WallPaperStyle == rkwoNormal)
+    FillArea(Canvas, Background, Area.Left, Area.Top, Area.Right, Area.Bottom);
   if (!hasGraphic) return;
   const int w = graphic->Width();
   const int h = graphic->Height();

@@ -258,7 +258,8 @@ TEST_F(MViewLoading, AnArrivingPictureRepaintsItsOwnCell) {
       std::this_thread::yield();
     }
   EXPECT_EQ(PixelAt(view->ClientWidth() - 1, view->ClientHeight() - 1), kScribble) << "the rest is left alone";
-  EXPECT_EQ(PixelAt(view->GetImageX(2) + 44 + 20, view->GetImageY(2) + 20), kScribble) << "where a fourth cell would be";
+  EXPECT_EQ(PixelAt(view->GetImageX(2) + 44 + 20, view->GetImageY(2) + 20), kScribble)
+      << "where a fourth cell would be";
 }
 
 TEST_F(MViewLoading, TheSelectedImageAndApplicationImagesLoadAtOnce) {
