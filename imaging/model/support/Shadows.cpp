@@ -3,16 +3,30 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace {
 
+// The pixels of one axis from `from` towards `to`, the end excluded, as [first, last).
+std::pair<std::int32_t, std::int32_t> AxisSpan(std::int32_t from, std::int32_t to) {
+  if (to > from) return {from, to};
+  if (to < from) return {to + 1, from + 1};
+  return {from, from + 1};
+}
+
 // A line as the canvas draws one from (fromX, fromY) towards (toX, toY), the end point
-// excluded; the shadows and outlines only need horizontal and vertical ones.
+// excluded; the shadows and outlines only need horizontal and vertical ones. It is filled
+// as a rectangle one pixel across, in one drawing rather than one per pixel; the brush is
+// left as it was.
 void AxisLine(TCanvas& canvas, std::int32_t fromX, std::int32_t fromY, std::int32_t toX, std::int32_t toY,
               TColor color) {
-  const std::int32_t dx = toX > fromX ? 1 : toX < fromX ? -1 : 0;
-  const std::int32_t dy = toY > fromY ? 1 : toY < fromY ? -1 : 0;
-  for (std::int32_t x = fromX, y = fromY; x != toX || y != toY; x += dx, y += dy) canvas.SetPixels(x, y, color);
+  if (fromX == toX && fromY == toY) return;
+  const auto [left, right] = AxisSpan(fromX, toX);
+  const auto [top, bottom] = AxisSpan(fromY, toY);
+  const TBrush brush = canvas.Brush;
+  canvas.Brush.Color = color;
+  canvas.FillRect(TRect{left, top, right, bottom});
+  canvas.Brush = brush;
 }
 
 TColor Grey(std::int32_t level) { return level | level << 8 | level << 16; }

@@ -39,8 +39,18 @@ bool TRastekMView::Loading::IsQueuedOrLoading(std::uint64_t Uid) const {
 
 void TRastekMView::Loading::Enqueue(std::uint64_t Uid) {
   queue_.push_back(Uid);
+  // The loaders take requests themselves; the dispatcher only has to start those missing.
+  if (loaders_.size() < PoolLimit()) WakeDispatcher();
+  // Loaders beyond a pool that shrank rest; those within it must hear of the request.
+  work_.notify_all();
+}
+
+void TRastekMView::Loading::VisibleAreaChanged() { WakeDispatcher(); }
+
+void TRastekMView::Loading::SetPoolSize(std::int32_t Size) {
+  if (Size == poolSize_) return;
+  poolSize_ = Size;
   WakeDispatcher();
-  work_.notify_one();
 }
 
 void TRastekMView::Loading::PurgeRequests() {
@@ -98,8 +108,7 @@ void TRastekMView::Loading::AbortHiddenLoads() {
 
 void TRastekMView::Loading::StartLoaders() {
   if (queue_.empty()) return;
-  const auto poolSize = static_cast<std::size_t>(std::max(PoolSize, 1));
-  while (loaders_.size() < poolSize) {
+  while (loaders_.size() < PoolLimit()) {
     auto loader = std::make_unique<Loader>();
     Loader& L = *loader;
     L.Slot = loaders_.size();
@@ -114,7 +123,7 @@ void TRastekMView::Loading::Serve(Loader& L) {
   Lock lock(gThreadCS);
   for (;;) {
     work_.wait(lock, [this, &L] {
-      return terminated_ || (!queue_.empty() && L.Slot < static_cast<std::size_t>(std::max(PoolSize, 1)));
+      return terminated_ || (!queue_.empty() && L.Slot < PoolLimit());
     });
     if (terminated_) return;
     if (!Take(L)) continue;
@@ -181,7 +190,6 @@ void TRastekMView::Loading::Finish(Loader& L) {
     L.Tag = kFinished;
     raster = std::move(L.Raster);
     io = std::move(L.IO);
-    WakeDispatcher();
   }
   if (stored != 0) PostMessage(window, RKM_PICTURE_ARRIVED, static_cast<WPARAM>(stored), 0);
 }

@@ -3,12 +3,16 @@
 // thread and its loaders. Everything here is guarded by gThreadCS.
 //
 // The dispatch thread keeps the pool: it drops requests and aborts loads whose images went
-// out of sight, and starts loader threads up to the pool's size. Each loader is a thread of
-// its own that lives as long as the view's loading and takes the next request itself when
-// it finishes one, so that a busy pool never waits for another thread to be scheduled
-// between two files. Both kinds of thread sleep on condition variables whose conditions
-// change only under the lock, so no wake-up is lost.
+// out of sight, and starts loader threads up to the pool's size. It wakes when the view's
+// visible area or the pool's size changes and when a request finds loaders missing; a
+// request or a finished load needs it no more, which keeps it off the lock while the
+// loaders work. Each loader is a thread of its own that lives as long as the view's
+// loading and takes the next request itself when it finishes one, so that a busy pool
+// never waits for another thread to be scheduled between two files. Both kinds of thread
+// sleep on condition variables whose conditions change only under the lock, so no wake-up
+// is lost.
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -51,12 +55,15 @@ class TRastekMView::Loading {
   // gThreadCS held.
   void Enqueue(std::uint64_t Uid);
   void PurgeRequests();
+  // The view scrolled, was resized or laid out anew; gThreadCS held.
+  void VisibleAreaChanged();
   // Empties the queue and marks the running loaders aborted; gThreadCS held.
   void AbortAll();
   std::int32_t PendingCount() const;
   // The view's settings as of its last request; gThreadCS held.
   TRKThumbSettings Thumb;
-  std::int32_t PoolSize = 5;
+  // Loaders are started or resume, or rest, as the pool's size changes; gThreadCS held.
+  void SetPoolSize(std::int32_t Size);
 
  private:
   void Run();
@@ -71,6 +78,7 @@ class TRastekMView::Loading {
   // After the load, on the loader's thread: stores the picture unless the image went away.
   void Finish(Loader& L);
   void WakeDispatcher();
+  std::size_t PoolLimit() const { return static_cast<std::size_t>(std::max(poolSize_, 1)); }
 
   TRastekMView& view_;
   std::deque<std::uint64_t> queue_;
@@ -80,5 +88,6 @@ class TRastekMView::Loading {
   std::condition_variable_any work_;
   bool wakeUp_ = false;
   bool terminated_ = false;
+  std::int32_t poolSize_ = 5;
   std::thread dispatcher_;
 };

@@ -48,7 +48,16 @@ TRastekMView::TRastekMView(TComponent* Owner)
   SetMessageHandler(RKM_PICTURE_ARRIVED, [this](TMessage& Message) {
     const PRKImageInfo selected = Record(selectedImage_);
     if (selected != nullptr && selected->Uid == Message.WParam) CallBitmapChangeEvents();
-    Invalidate();
+    // Only the cell shows the new picture; arrivals before the next painting share it.
+    // An image deleted meanwhile was repainted away by its deletion.
+    TRect cell;
+    {
+      Lock lock(gThreadCS);
+      const PRKImageInfo arrived = FindUid(Message.WParam);
+      if (arrived == nullptr) return;
+      cell = CellBounds(*arrived, ShowsSelected(IndexOf(arrived)));
+    }
+    InvalidateRect(cell);
   });
   InstallScrollHandlers();
   CreatePlayback();
@@ -277,7 +286,7 @@ void TRastekMView::PublishThumbSettings() {
   Lock lock(gThreadCS);
   if (!loading_) return;
   loading_->Thumb = ThumbSettings();
-  loading_->PoolSize = ThreadPoolSize;
+  loading_->SetPoolSize(ThreadPoolSize);
 }
 
 void TRastekMView::SetRKBitmapEx(std::int32_t Index, TRKBaseBitmap* Bitmap) {

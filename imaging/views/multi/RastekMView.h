@@ -398,7 +398,18 @@ class TRastekMView : public TRKMultiView {
   void PublishVisibleArea();
   bool IsVisibleRecord(const TRKImageInfo& Info) const;
   void SetUpScrollBar(int Bar, std::int32_t Client, std::int32_t MaxView, std::int32_t View, double& Scale);
-  void DrawBackground(TCanvas* Canvas);
+  // Paints the cells that reach into Area (client coordinates) and the background around
+  // them; all of the view when Area is null or a cell may draw outside its rings.
+  void PaintArea(TCanvas* Canvas, const TRect* Area);
+  // Whether the image's cell is drawn as selected.
+  bool ShowsSelected(std::int32_t Index) const;
+  // The cell with the rings its border and selection frame may draw around it, in client
+  // coordinates.
+  TRect CellBounds(const TRKImageInfo& Info, bool Selected) const;
+  // Whether no cell draws outside its CellBounds, captions aside.
+  bool CellsKeepToTheirRings();
+  // With a wallpaper, the whole client area; otherwise Area in the background colour.
+  void DrawBackground(TCanvas* Canvas, const TRect& Area);
   // Input and playing.
   // False for cells and borders that take no room, in which no point lies.
   bool CellsHaveSize() const;

@@ -123,7 +123,7 @@ bool TRastekMView::ObtainImageThreaded(std::int32_t Index) {
   Lock lock(gThreadCS);
   if (info->Image != nullptr) return true;
   loading_->Thumb = ThumbSettings();
-  loading_->PoolSize = ThreadPoolSize;
+  loading_->SetPoolSize(ThreadPoolSize);
   loading_->PurgeRequests();
   if (loading_->IsQueuedOrLoading(info->Uid)) return true;
   if ((info->ID >= 0 && OnImageIDRequest) || info->FileName.empty()) return false;

@@ -4,7 +4,14 @@
 // is drawn after it, the painting reaches the same pixels by drawing the background first
 // and the cells after it in reverse order: an earlier cell then lies over a later one
 // where the two overlap, as its exclusion would have kept it.
+//
+// For the same reason a painting of part of the view draws every cell that reaches into
+// that part whole, and adds the cell's bounds to what is painted, until no other cell
+// reaches in: each pixel painted then gets what a painting of the whole view gives it, and
+// the pixels outside are left alone. This holds while every cell draws only inside its
+// rings; otherwise the whole view is painted.
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "imaging/model/raster/DrawDibWrappers.h"
@@ -12,6 +19,7 @@
 #include "imaging/model/support/Geometry.h"
 #include "imaging/model/support/Shadows.h"
 #include "imaging/model/support/ThreadLock.h"
+#include "imaging/views/multi/MViewLoading.h"
 #include "imaging/views/multi/RastekMView.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
@@ -40,6 +48,15 @@ void DrawRings(TCanvas* Canvas, TColor Color, int First, int Last, int x, int y,
   Canvas->Pen.Mode = pmCopy;
   Canvas->Brush.Style = bsClear;
   for (int i = First; i <= Last; ++i) Canvas->Rectangle(x - i, y - i, x + w + i, y + h + i);
+}
+
+bool Overlap(const TRect& a, const TRect& b) {
+  return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+}
+
+bool Contains(const TRect& outer, const TRect& inner) {
+  return outer.Left <= inner.Left && outer.Top <= inner.Top && inner.Right <= outer.Right &&
+         inner.Bottom <= outer.Bottom;
 }
 
 }  // namespace
@@ -152,6 +169,8 @@ void TRastekMView::ViewChange(std::int32_t Change) {
 void TRastekMView::PublishVisibleArea() {
   Lock lock(gThreadCS);
   visibleArea_ = VisibleArea{ViewX, ViewY, Width(), Height(), ThumbWidth, ThumbHeight};
+  // Loads of images that went out of sight are aborted at once.
+  if (loading_) loading_->VisibleAreaChanged();
 }
 
 bool TRastekMView::IsVisibleRecord(const TRKImageInfo& Info) const {
@@ -191,19 +210,48 @@ bool TRastekMView::PaletteChanged() {
 
 void TRastekMView::Paint() {
   if (PaintLock > 0) return;
-  PaintTo(Canvas());
+  PaintArea(Canvas(), &UpdateRect());
 }
 
-void TRastekMView::PaintTo(TCanvas* Canvas) {
+void TRastekMView::PaintTo(TCanvas* Canvas) { PaintArea(Canvas, nullptr); }
+
+bool TRastekMView::ShowsSelected(std::int32_t Index) const {
+  return (Index == selectedImage_ ||
+          (EnableMultiSelect && std::find(multiSelection_.begin(), multiSelection_.end(), Index) != multiSelection_.end())) &&
+         VisibleSelection && DisplayMode == mdGrid;
+}
+
+TRect TRastekMView::CellBounds(const TRKImageInfo& Info, bool Selected) const {
+  // The border and the selection frame are rings around the cell, the wider outermost; the
+  // frame is one ring wide while the view has no focus.
+  const std::int32_t frame = Selected && SelectionStyle != rkssACD ? std::max(SelectionWidth, 1) : 0;
+  const std::int32_t rings = std::max({ThumbnailsBorderWidth, frame, 0});
+  const std::int32_t x = Info.X - ViewX;
+  const std::int32_t y = Info.Y - ViewY;
+  return TRect{x - rings, y - rings, x + ThumbWidth + rings, y + ThumbHeight + rings};
+}
+
+bool TRastekMView::CellsKeepToTheirRings() {
+  // Event handlers may draw anywhere, and so may a wallpaper; a picture stays inside its
+  // cell while the gaps leave it room.
+  return !OnBeforeImageDraw && !OnImageDraw && WallPaper.Bitmap()->Empty() && ThumbWidth > 0 && UpperGap >= 0 &&
+         BottomGap >= 0 && UpperGap + BottomGap < ThumbHeight;
+}
+
+void TRastekMView::PaintArea(TCanvas* Canvas, const TRect* Area) {
   struct Cell {
     std::int32_t Index;
     bool Selected;
+    bool Drawn;
   };
   std::vector<Cell> cells;
+  // A caption may be wider than its cell.
+  bool captions = false;
   bool restart = true;
   while (restart) {
     restart = false;
     cells.clear();
+    captions = false;
     const std::int32_t count = GetImageCount();
     const std::int32_t n = DisplayMode == mdSingle && count > 0 ? 1 : count;
     std::int32_t p = 0;
@@ -223,26 +271,47 @@ void TRastekMView::PaintTo(TCanvas* Canvas) {
           restart = true;
           break;
         }
-        const bool selected =
-            (p == selectedImage_ ||
-             (EnableMultiSelect && std::find(multiSelection_.begin(), multiSelection_.end(), p) != multiSelection_.end())) &&
-            VisibleSelection && DisplayMode == mdGrid;
-        cells.push_back(Cell{p, selected});
+        const PRKImageInfo info = Record(p);
+        captions |= !info->TopText.Caption().empty() || !info->InfoText.Caption().empty() ||
+                    !info->BottomText.Caption().empty();
+        cells.push_back(Cell{p, ShowsSelected(p), false});
       }
       p = p + 1 < count ? p + 1 : 0;
     }
   }
-  DrawBackground(Canvas);
-  for (auto it = cells.rbegin(); it != cells.rend(); ++it) DrawImage(Canvas, Record(it->Index), it->Selected, it->Index);
+  // The parts painted: the area asked for, and the bounds of the cells drawn that reach
+  // out of it.
+  std::vector<TRect> parts{TRect{0, 0, ClientWidth(), ClientHeight()}};
+  if (Area == nullptr || captions || !CellsKeepToTheirRings()) {
+    for (Cell& cell : cells) cell.Drawn = true;
+  } else {
+    parts.front() = *Area;
+    for (bool grew = true; grew;) {
+      grew = false;
+      for (Cell& cell : cells) {
+        if (cell.Drawn) continue;
+        const TRect bounds = CellBounds(*Record(cell.Index), cell.Selected);
+        if (std::none_of(parts.begin(), parts.end(), [&](const TRect& part) { return Overlap(bounds, part); }))
+          continue;
+        cell.Drawn = true;
+        if (!Contains(parts.front(), bounds)) parts.push_back(bounds);
+        grew = true;
+      }
+    }
+  }
+  for (const TRect& part : parts) DrawBackground(Canvas, part);
+  for (auto it = cells.rbegin(); it != cells.rend(); ++it)
+    if (it->Drawn) DrawImage(Canvas, Record(it->Index), it->Selected, it->Index);
   if (OnDrawProgress && cells.size() > 1) OnDrawProgress(this, 100, 0);
 }
 
-void TRastekMView::DrawBackground(TCanvas* Canvas) {
+void TRastekMView::DrawBackground(TCanvas* Canvas, const TRect& Area) {
   TBitmap* graphic = WallPaper.Bitmap();
   const int clientWidth = ClientWidth();
   const int clientHeight = ClientHeight();
   const bool hasGraphic = !graphic->Empty();
-  if (!hasGraphic || WallPaperStyle == rkwoNormal) FillArea(Canvas, Background, 0, 0, clientWidth, clientHeight);
+  if (!hasGraphic || WallPaperStyle == rkwoNormal)
+    FillArea(Canvas, Background, Area.Left, Area.Top, Area.Right, Area.Bottom);
   if (!hasGraphic) return;
   const int w = graphic->Width();
   const int h = graphic->Height();

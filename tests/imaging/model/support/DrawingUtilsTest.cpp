@@ -106,6 +106,7 @@ TEST_F(ShadowTest, Draw3DRectLeavesTheTopRightCorner) {
   EXPECT_EQ(At(6, 5), 0);
   EXPECT_EQ(At(6, 3), 0);
   EXPECT_EQ(At(4, 4), kUnset);
+  EXPECT_EQ(canvas().Brush.Color, kUnset);  // the caller's brush is left alone
 }
 
 // Accepts at most `room` more bytes.

@@ -9,6 +9,7 @@
 
 #include "imaging/model/raster/RKBitmap.h"
 #include "imaging/views/multi/RastekMView.h"
+#include "platform/gfx/Canvas.h"
 #include "platform/ui/app/Forms.h"
 
 class MViewWindow {
@@ -31,6 +32,17 @@ class MViewWindow {
       std::this_thread::yield();
     }
     app.ProcessMessages();
+  }
+  // A pixel of the view's surface, in client coordinates.
+  TColor PixelAt(int x, int y) {
+    const TDibSurface surface = view->Canvas()->Surface();
+    const std::uint8_t* p = surface.Row(y) + 4 * x;
+    return static_cast<TColor>(p[2] | p[1] << 8 | p[0] << 16);
+  }
+  // Covers the surface with Color, as no painting of the view would leave it.
+  void Scribble(TColor Color) {
+    view->Canvas()->Brush.Color = Color;
+    view->Canvas()->FillRect(TRect{0, 0, view->ClientWidth(), view->ClientHeight()});
   }
   // Paints and settles until every visible image has its picture.
   void LoadVisible() {

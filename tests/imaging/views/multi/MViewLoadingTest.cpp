@@ -110,7 +110,9 @@ class HeldLoads : public MViewLoading {
  protected:
   HeldLoads() {
     HostHooks().DuringRead = [this](TRKBitmap&, TProgressRec&) {
-      if (++reading == 2) twoReading.Open();
+      const int now = ++reading;
+      if (now == 2) twoReading.Open();
+      if (now == 4) fourReading.Open();
       release.Pass();
     };
     for (std::int32_t k = 0; k < kFiles; ++k) image_tools::WriteFile(dir / (std::to_string(k) + ".hst"), HostFile(8, 8, rk24RGB, GreyOf(k)));
@@ -126,6 +128,7 @@ class HeldLoads : public MViewLoading {
   HostFormat host;
   std::atomic<int> reading{0};
   Gate twoReading;
+  Gate fourReading;
   Gate release;
 };
 
@@ -152,6 +155,16 @@ TEST_F(HeldLoads, NothingIsStoredForImagesThatScrolledAway) {
     EXPECT_TRUE(view->HasPicture(i)) << i;
     EXPECT_EQ(StoredGrey(i), GreyOf(i % kFiles));
   }
+}
+
+TEST_F(HeldLoads, AGrownPoolStartsLoadersForTheRequestsWaiting) {
+  Repaint();
+  twoReading.Pass();
+  // Every visible image is already queued or loading: the painting asks for nothing new.
+  view->ThreadPoolSize = 4;
+  Repaint();
+  fourReading.Pass();
+  EXPECT_GE(view->GetPendingLoadCount(), 4);
 }
 
 TEST_F(HeldLoads, ClearReturnsWhileLoadsAreHeldAndTheyStoreNothingLater) {
@@ -219,6 +232,34 @@ TEST_F(MViewLoading, WithoutLoadersPaintingLoadsEveryVisibleImageAtOnce) {
     if (view->IsVisible(i)) {
       EXPECT_EQ(StoredGrey(i), GreyOf(i));
     }
+}
+
+TEST_F(MViewLoading, AnArrivingPictureRepaintsItsOwnCell) {
+  constexpr TColor kScribble = 0xABCDEF;
+  HostFormat host;
+  for (std::int32_t k = 0; k < 3; ++k) image_tools::WriteFile(dir / (std::to_string(k) + ".hst"), HostFile(8, 8, rk24RGB, GreyOf(k)));
+  view->ThreadPoolSize = 2;
+  for (std::int32_t i = 0; i < 3; ++i) AddImage(i, i, i, ".hst");
+  // The cells are drawn empty and their pictures asked for; then the surface is covered so
+  // that what is painted afterwards shows.
+  Repaint();
+  Scribble(kScribble);
+  Settle();
+  // The hidden window paints nothing of itself: what the arrivals marked is painted here.
+  // An arrival is posted just after its load stops counting as pending.
+  const auto shown = [this](std::int32_t i) {
+    const TColor grey = GreyOf(i);
+    return PixelAt(view->GetImageX(i) + 20, view->GetImageY(i) + 20) == (grey | grey << 8 | grey << 16);
+  };
+  for (std::int32_t i = 0; i < 3; ++i)
+    while (!shown(i)) {
+      app.ProcessMessages();
+      view->TCustomControl::Update();
+      std::this_thread::yield();
+    }
+  EXPECT_EQ(PixelAt(view->ClientWidth() - 1, view->ClientHeight() - 1), kScribble) << "the rest is left alone";
+  EXPECT_EQ(PixelAt(view->GetImageX(2) + 44 + 20, view->GetImageY(2) + 20), kScribble)
+      << "where a fourth cell would be";
 }
 
 TEST_F(MViewLoading, TheSelectedImageAndApplicationImagesLoadAtOnce) {

@@ -2,6 +2,7 @@
 // what the cells must show.
 
 #include <functional>
+#include <vector>
 
 #include "platform/gfx/Canvas.h"
 #include "tests/imaging/views/multi/MViewFixture.h"
@@ -19,11 +20,6 @@ class MViewPaint : public MViewFixture {
   }
   void AddImages(std::int32_t Count) {
     for (std::int32_t i = 0; i < Count; ++i) view->InsertImageEx(view->GetImageCount());
-  }
-  TColor PixelAt(int x, int y) {
-    const TDibSurface surface = view->Canvas()->Surface();
-    const std::uint8_t* p = surface.Row(y) + 4 * x;
-    return static_cast<TColor>(p[2] | p[1] << 8 | p[0] << 16);
   }
   // Every pixel of the client area against Expected; reports the first difference.
   ::testing::AssertionResult ShowsExactly(const std::function<TColor(int, int)>& Expected) {
@@ -102,6 +98,65 @@ TEST_F(MViewPaint, AReducedPictureCentredInItsCellAndTheSelectionRing) {
   Repaint();
   EXPECT_EQ(PixelAt(50, 30), kPicture);
   EXPECT_EQ(PixelAt(50, 28), clWhite);
+}
+
+TEST_F(MViewPaint, APartRepaintedShowsWhatTheWholeViewShows) {
+  constexpr TColor kScribble = 0xABCDEF;
+  view->ThumbnailsBackground = clWhite;
+  view->SetBackGround(kViewBackground);
+  view->SetGridWidth(-1);
+  AddImages(9);
+  for (std::int32_t i = 0; i < 9; ++i) {
+    TRKBitmap picture;
+    SolidRaster(picture, 40 + 10 * i, 30 + 5 * i, static_cast<TColor>(0x101010 * (i + 1)));
+    view->SetRKBitmapEx(i, &picture);
+  }
+  // Three columns of cells 100 pixels square, rows at 4, 108 and 212.
+  const struct {
+    const char* what;
+    std::int32_t selected;
+    std::int32_t horizBorder;
+    std::int32_t borderWidth;
+    const char* caption;
+    TRect part;
+  } cases[] = {
+      {"inside one cell", 4, 4, 0, "", {30, 30, 40, 40}},
+      {"across the gap between two cells", 4, 4, 0, "", {100, 50, 112, 60}},
+      {"on the selection ring only", 4, 4, 0, "", {105, 150, 108, 160}},
+      {"where the borders of neighbours overlap", -1, 1, 2, "", {95, 150, 110, 160}},
+      {"with a caption, which may leave its cell", 4, 4, 0, "Caption", {30, 30, 40, 40}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.selected >= 0)
+      view->SetSelectedItem(c.selected);
+    else
+      view->Deselect();
+    view->SetHorizBorder(c.horizBorder);
+    view->SetThumbnailsBorderWidth(c.borderWidth);
+    view->GetImageInfoText(0)->SetCaption(c.caption);
+    Repaint();
+    std::vector<TColor> whole;
+    for (int y = 0; y < view->ClientHeight(); ++y)
+      for (int x = 0; x < view->ClientWidth(); ++x) whole.push_back(PixelAt(x, y));
+    Scribble(kScribble);
+    view->InvalidateRect(c.part);
+    view->TCustomControl::Update();
+    const auto inPart = [&](int x, int y) {
+      return x >= c.part.Left && x < c.part.Right && y >= c.part.Top && y < c.part.Bottom;
+    };
+    // The part as the whole painting left it; elsewhere either that or untouched.
+    std::size_t kept = 0;
+    EXPECT_TRUE(ShowsExactly([&](int x, int y) {
+      const TColor painted = whole[static_cast<std::size_t>(y * view->ClientWidth() + x)];
+      const bool untouched = !inPart(x, y) && PixelAt(x, y) == kScribble;
+      kept += untouched ? 1 : 0;
+      return untouched ? kScribble : painted;
+    }));
+    // The last row of cells lies away from every part; a caption has the whole view painted.
+    EXPECT_EQ(PixelAt(60, 250) == kScribble, c.caption[0] == '\0');
+    EXPECT_EQ(kept == 0, c.caption[0] != '\0');
+  }
 }
 
 TEST_F(MViewPaint, ASmallPictureKeepsItsSizeWithASunkenFrame) {
