@@ -29,7 +29,7 @@ TRect Union(const TRect& a, const TRect& b) {
 bool Covers(int bar, int which) { return bar == which || bar == SB_BOTH; }
 
 // Shows the surface by writing its rows straight into the image the painter draws on (the
-// window's back store, as a rule) when that is a plain image of the surface's own format,
+// window's back store, as a rule) when that is a plain image of the surface's own 32-bit format,
 // shared among threads: a surface fills the window, and the painter would copy it a row at
 // a time on this thread. Writes only into the region the paint event is for. Returns false,
 // having written nothing, when the painter's device is anything else or the painter clips.
@@ -39,12 +39,12 @@ bool CopyIntoWindowImage(QPainter& painter, const QImage& surface, QPoint origin
   if (!device || device->devType() != QInternal::Image) return false;
   auto& window = *static_cast<QImage*>(device);
   const QTransform toDevice = painter.deviceTransform();
-  if (window.format() != surface.format() || window.devicePixelRatio() != 1.0 ||
+  if (window.format() != surface.format() || surface.depth() != 32 || window.devicePixelRatio() != 1.0 ||
       toDevice.type() > QTransform::TxTranslate || painter.hasClipping()) {
     return false;
   }
   const QPoint offset(static_cast<int>(toDevice.dx()), static_cast<int>(toDevice.dy()));
-  const std::ptrdiff_t pixelBytes = surface.depth() / 8;
+  constexpr std::ptrdiff_t pixelBytes = 4;
   // Taken once, here: the threads must not each ask for rows of an image that may share its
   // pixels and copy them on a write.
   std::uint8_t* const windowBits = window.bits();
