@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "platform/rtl/CodePage.h"
+#include "platform/rtl/text/CodePage.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // a click must hold up neither the schedule nor a keyed transmitter. Before a box opens, a
 // transmission that has lost its output is ended, so PTT is off while the box waits.
 
-#include "platform/rtl/CodePage.h"
+#include "platform/rtl/text/CodePage.h"
 #include "platform/ui/app/Messages.h"
 
 constexpr UINT WM_TX_NOTICE = WM_APP + 0x1F7;

@@ -15,7 +15,7 @@
 #include "app/TtyParams.h"
 #include "app/WaveOut.h"
 #include "platform/gfx/Bitmap.h"
-#include "platform/rtl/Clock.h"
+#include "platform/rtl/time/Clock.h"
 #include "platform/ui/app/CommandLine.h"
 #include "platform/ui/desktop/Shell.h"
 

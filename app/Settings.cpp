@@ -10,9 +10,9 @@
 #include "app/PttKeying.h"
 #include "app/RxForm.h"
 #include "app/TtyParams.h"
-#include "platform/rtl/CConvert.h"
-#include "platform/rtl/IniFile.h"
-#include "platform/rtl/Registry.h"
+#include "platform/rtl/settings/IniFile.h"
+#include "platform/rtl/settings/Registry.h"
+#include "platform/rtl/text/CConvert.h"
 #include "platform/ui/desktop/WorkArea.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "app/RxForm.h"
 #include "app/TtyParams.h"
 #include "app/WaveOut.h"
-#include "platform/rtl/Clock.h"
+#include "platform/rtl/time/Clock.h"
 
 namespace {
 

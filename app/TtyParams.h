@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/rtl/CodePage.h"
-#include "platform/rtl/WinTypes.h"
+#include "platform/rtl/core/WinTypes.h"
+#include "platform/rtl/text/CodePage.h"
 
 // Transmit states; every value above TxIdle counts as busy (1 is never used).
 enum : std::int32_t {

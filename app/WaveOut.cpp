@@ -8,7 +8,7 @@
 #include "app/OperatorNotices.h"
 #include "app/RxForm.h"
 #include "app/TtyParams.h"
-#include "platform/rtl/Clock.h"
+#include "platform/rtl/time/Clock.h"
 
 HWAVEOUT WaveOut = nullptr;
 std::atomic<std::int32_t> QueuedBuffers{0};

@@ -15,7 +15,7 @@
 #include "imaging/model/color/ColorMeasures.h"
 #include "imaging/processing/color/ColorAdjust.h"
 #include "imaging/processing/color/ToneTables.h"
-#include "platform/rtl/ParallelRows.h"
+#include "platform/rtl/threads/ParallelRows.h"
 #include "ppm_files.h"
 
 namespace {

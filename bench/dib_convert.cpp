@@ -22,7 +22,7 @@
 #include "imaging/model/raster/DibCopy.h"
 #include "imaging/model/raster/RKBitmap.h"
 #include "imaging/model/raster/VideoFrames.h"
-#include "platform/rtl/GlobalMemory.h"
+#include "platform/rtl/memory/GlobalMemory.h"
 #include "raster_placement.h"
 
 namespace {

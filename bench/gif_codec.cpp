@@ -13,7 +13,7 @@
 
 #include "imaging/io/codecs/lzw/GIFLZW.h"
 #include "imaging/io/formats/gif/GifFilter.h"
-#include "platform/rtl/FileStream.h"
+#include "platform/rtl/files/FileStream.h"
 #include "ppm_files.h"
 
 namespace {

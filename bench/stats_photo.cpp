@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "imaging/processing/analysis/Statistics.h"
-#include "platform/rtl/ParallelRows.h"
+#include "platform/rtl/threads/ParallelRows.h"
 #include "ppm_files.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <stdexcept>
 
 #include "imaging/io/formats/tiff/TIFFRead.h"
-#include "platform/rtl/FileStream.h"
+#include "platform/rtl/files/FileStream.h"
 #include "raster_placement.h"
 
 namespace {

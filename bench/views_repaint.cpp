@@ -37,7 +37,7 @@
 #include "imaging/model/raster/RKBitmap.h"
 #include "imaging/views/single/RastekView.h"
 #include "platform/gfx/ScreenMetrics.h"
-#include "platform/rtl/ParallelRows.h"
+#include "platform/rtl/threads/ParallelRows.h"
 #include "platform/ui/app/Forms.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "app/TransmitControl.h"
 #include "app/TtyParams.h"
 #include "app/WaveOut.h"
-#include "platform/rtl/Clock.h"
+#include "platform/rtl/time/Clock.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
 
 inline void FuzzCheck(bool ok, const char* what) {
   if (!ok) {

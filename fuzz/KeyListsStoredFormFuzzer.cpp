@@ -6,7 +6,7 @@
 #include "FuzzSupport.h"
 #include "editor/keywords/KeywordList.h"
 #include "editor/keywords/StartStopKeyList.h"
-#include "platform/rtl/Filer.h"
+#include "platform/rtl/objects/Filer.h"
 
 namespace {
 

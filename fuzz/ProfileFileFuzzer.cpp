@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "platform/rtl/CConvert.h"
-#include "platform/rtl/CodePage.h"
-#include "platform/rtl/IniFile.h"
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/core/SysUtils.h"
+#include "platform/rtl/settings/IniFile.h"
+#include "platform/rtl/text/CConvert.h"
+#include "platform/rtl/text/CodePage.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "platform/rtl/Registry.h"
+#include "platform/rtl/settings/Registry.h"
 
 namespace {
 

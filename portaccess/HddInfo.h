@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/rtl/WinTypes.h"
+#include "platform/rtl/core/WinTypes.h"
 
 // A length byte followed by up to N characters.
 template <std::size_t N>

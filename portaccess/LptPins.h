@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "platform/rtl/WinTypes.h"
+#include "platform/rtl/core/WinTypes.h"
 
 constexpr BYTE kFirstPin = 1;
 constexpr BYTE kLastPin = 17;

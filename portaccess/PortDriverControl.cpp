@@ -1,9 +1,9 @@
 #include <cstring>
 
-#include "platform/rtl/Clock.h"
+#include "platform/rtl/core/WinError.h"
+#include "platform/rtl/time/Clock.h"
 #include "platform/svc/FileApi.h"
 #include "platform/svc/PortDriverProtocol.h"
-#include "platform/rtl/WinError.h"
 #include "platform/svc/WinIoCtl.h"
 #include "platform/svc/WindowsDirectory.h"
 #include "portaccess/Port_32.h"

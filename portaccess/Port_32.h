@@ -11,8 +11,8 @@
 #include <array>
 #include <string>
 
-#include "platform/rtl/Classes.h"
-#include "platform/rtl/WinTypes.h"
+#include "platform/rtl/core/WinTypes.h"
+#include "platform/rtl/objects/Classes.h"
 #include "platform/svc/WinSvc.h"
 #include "portaccess/HddInfo.h"
 

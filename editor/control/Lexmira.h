@@ -28,7 +28,7 @@
 #include "editor/keywords/StartStopKeyList.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Font.h"
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
 #include "platform/ui/controls/CustomControl.h"
 #include "platform/ui/controls/ExtCtrls.h"
 #include "platform/ui/controls/Picture.h"

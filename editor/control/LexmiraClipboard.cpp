@@ -8,7 +8,7 @@
 #include "editor/document/ParAccessors.h"
 #include "editor/document/StyleCodes.h"
 #include "editor/search/TextSearch.h"
-#include "platform/rtl/GlobalMemory.h"
+#include "platform/rtl/memory/GlobalMemory.h"
 #include "platform/ui/controls/Menus.h"
 #include "platform/ui/input/Clipboard.h"
 

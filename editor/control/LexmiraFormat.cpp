@@ -8,7 +8,7 @@
 #include "editor/document/ParAccessors.h"
 #include "editor/format/ParagraphFormat.h"
 #include "editor/highlight/StartStopParse.h"
-#include "platform/rtl/Clock.h"
+#include "platform/rtl/time/Clock.h"
 
 namespace {
 constexpr DWORD kStepMs = 25;

@@ -2,7 +2,7 @@
 // does to the text and the view.
 
 #include "editor/control/Lexmira.h"
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
 
 void TLexmira::setOptions(TlxOptions value) {
   const TlxOptions changed = Options ^ value;

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "editor/control/Lexmira.h"
-#include "platform/rtl/Clock.h"
+#include "platform/rtl/time/Clock.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "editor/control/Lexmira.h"
 #include "editor/control/Utf16Text.h"
 #include "editor/document/ParAccessors.h"
-#include "platform/rtl/FileStream.h"
+#include "platform/rtl/files/FileStream.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/rtl/CodePage.h"
-#include "platform/rtl/Filer.h"
-#include "platform/rtl/StringList.h"
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Filer.h"
+#include "platform/rtl/objects/Streams.h"
+#include "platform/rtl/objects/StringList.h"
+#include "platform/rtl/text/CodePage.h"
 
 class TLexmira;
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/rtl/Streams.h"
-#include "platform/rtl/StringList.h"  // EListError
+#include "platform/rtl/objects/Streams.h"
+#include "platform/rtl/objects/StringList.h"  // EListError
 
 struct TUndoRecord {
   std::int32_t Start = 0;  // where the text that replaced the old text begins

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/rtl/CodePage.h"
+#include "platform/rtl/text/CodePage.h"
 
 // The bytes as 16-bit units, little-endian unless bigEndian; an odd last byte is no unit.
 AnsiString Utf16BytesToAnsi(std::string_view bytes, bool bigEndian = false);

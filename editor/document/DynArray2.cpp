@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/core/SysUtils.h"
 
 TDynArray2::TDynArray2(std::int16_t itemSize, std::int16_t stride, std::int16_t itemsPerBlock)
     : itemSize_(itemSize), stride_(stride), itemsPerBlock_(itemsPerBlock) {}

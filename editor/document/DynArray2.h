@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/rtl/Classes.h"
+#include "platform/rtl/objects/Classes.h"
 
 class TDynArray2 : public TObject {
  public:

@@ -1,7 +1,7 @@
 #include "editor/document/LinesList.h"
 
 #include "editor/document/ParAccessors.h"
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/core/SysUtils.h"
 
 std::int32_t TLinesList::GetCount() const { return GetLineCount(par_); }
 

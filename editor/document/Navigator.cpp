@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "editor/document/ParAccessors.h"
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/core/SysUtils.h"
 
 void TLexmNavigatorList::Unregister(TLexmNavigator* nav) { std::erase(navs_, nav); }
 

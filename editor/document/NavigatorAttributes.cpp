@@ -4,7 +4,7 @@
 
 #include "editor/document/Navigator.h"
 #include "editor/document/ParAccessors.h"
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/core/SysUtils.h"
 
 namespace {
 

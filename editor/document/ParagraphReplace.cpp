@@ -14,7 +14,7 @@
 #include "editor/document/ParAccessors.h"
 #include "editor/document/ParText.h"
 #include "editor/document/ParagraphsList.h"
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/core/SysUtils.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "editor/document/ParAccessors.h"
 #include "editor/document/ParagraphsList.h"
 #include "editor/document/StyleCodes.h"
-#include "platform/rtl/Clock.h"
+#include "platform/rtl/time/Clock.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "editor/document/DynArray2.h"
 #include "editor/document/ParInfo.h"
-#include "platform/rtl/Classes.h"
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Classes.h"
+#include "platform/rtl/objects/Streams.h"
 
 // The paragraph break a load found, and the one a save writes.
 class TLexmNavigator;

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/rtl/CodePage.h"
+#include "platform/rtl/text/CodePage.h"
 
 TlxUpperCaseProc UserUpperCaseProc = nullptr;
 

@@ -1,6 +1,6 @@
 #include "editor/keywords/IniKeyLine.h"
 
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/core/SysUtils.h"
 
 std::optional<TIniKeyLine> TIniKeyLine::Parse(std::string_view line) {
   const std::size_t eq = line.find('=');

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/core/SysUtils.h"
 
 void CheckKeyLength(std::string_view key) {
   if (key.size() > static_cast<std::size_t>(kMaxKeyLength)) {

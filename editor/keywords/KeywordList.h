@@ -10,8 +10,8 @@
 
 #include "editor/keywords/CaseFolding.h"
 #include "editor/keywords/KeywordInfo.h"
-#include "platform/rtl/Filer.h"
-#include "platform/rtl/StringList.h"
+#include "platform/rtl/objects/Filer.h"
+#include "platform/rtl/objects/StringList.h"
 
 struct TKeyInfoLen {
   TKeywordInfo info;

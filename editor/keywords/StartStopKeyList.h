@@ -9,8 +9,8 @@
 
 #include "editor/keywords/CaseFolding.h"
 #include "editor/keywords/KeywordInfo.h"
-#include "platform/rtl/Filer.h"
-#include "platform/rtl/StringList.h"
+#include "platform/rtl/objects/Filer.h"
+#include "platform/rtl/objects/StringList.h"
 
 using TssOptions = std::uint8_t;
 constexpr TssOptions ssoParStop = 0x01;  // the range also ends at the paragraph break

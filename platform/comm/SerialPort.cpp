@@ -1,6 +1,6 @@
 #include "platform/comm/SerialPort.h"
 
-#include "platform/rtl/WinError.h"
+#include "platform/rtl/core/WinError.h"
 
 namespace comm_detail {
 

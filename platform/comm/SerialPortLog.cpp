@@ -4,9 +4,9 @@
 #include <map>
 #include <vector>
 
-#include "platform/rtl/Clock.h"
-#include "platform/rtl/PlatformSettings.h"
-#include "platform/rtl/WinError.h"
+#include "platform/rtl/core/WinError.h"
+#include "platform/rtl/settings/PlatformSettings.h"
+#include "platform/rtl/time/Clock.h"
 
 namespace comm_detail {
 

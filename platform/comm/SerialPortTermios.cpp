@@ -19,7 +19,7 @@
 
 #include <cerrno>
 
-#include "platform/rtl/WinError.h"
+#include "platform/rtl/core/WinError.h"
 
 namespace comm_detail {
 

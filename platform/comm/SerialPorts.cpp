@@ -6,8 +6,8 @@
 #include "platform/comm/SerialPortLog.h"
 #include "platform/comm/SerialPortTermios.h"
 #include "platform/comm/WinComm.h"
-#include "platform/rtl/PlatformSettings.h"
-#include "platform/rtl/WinError.h"
+#include "platform/rtl/core/WinError.h"
+#include "platform/rtl/settings/PlatformSettings.h"
 
 using comm_detail::SerialPort;
 

@@ -17,8 +17,8 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/rtl/HandleTable.h"
-#include "platform/rtl/WinTypes.h"
+#include "platform/rtl/core/HandleTable.h"
+#include "platform/rtl/core/WinTypes.h"
 
 constexpr DWORD MAXDWORD = 0xFFFFFFFFu;
 

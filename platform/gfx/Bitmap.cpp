@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/gfx/BitmapImage.h"
 #include "platform/gfx/BitmapCanvas.h"
+#include "platform/gfx/BitmapImage.h"
 #include "platform/gfx/Dib.h"
-#include "platform/rtl/OutOfMemory.h"
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/core/OutOfMemory.h"
+#include "platform/rtl/core/SysUtils.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/rtl/Classes.h"
-#include "platform/rtl/WinTypes.h"
+#include "platform/rtl/core/WinTypes.h"
+#include "platform/rtl/objects/Classes.h"
 
 class TCanvas;
 

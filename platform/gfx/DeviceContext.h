@@ -9,7 +9,7 @@
 
 #include "platform/gfx/Color.h"
 #include "platform/gfx/Dib.h"
-#include "platform/rtl/HandleTable.h"
+#include "platform/rtl/core/HandleTable.h"
 
 // Raster operations: the result from source S and destination D.
 constexpr DWORD SRCCOPY = 0x00CC0020;    // S

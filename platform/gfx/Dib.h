@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/rtl/WinTypes.h"
+#include "platform/rtl/core/WinTypes.h"
 
 #pragma pack(push, 1)
 struct BITMAPINFOHEADER {

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "platform/gfx/QtFont.h"
-#include "platform/rtl/CodePage.h"
+#include "platform/rtl/text/CodePage.h"
 
 TFontAdvances::TFontAdvances(const TFont& font) {
   const QFontMetrics metrics(QtFont(font));

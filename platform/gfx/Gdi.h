@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/gfx/DeviceContext.h"
-#include "platform/rtl/HandleTable.h"
+#include "platform/rtl/core/HandleTable.h"
 
 // A GDI object's handle is a value of the GDI handle table, never its address, so a deleted
 // object's handle is refused even when a new object has taken its place. Bitmaps and

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "platform/gfx/Canvas.h"
-#include "platform/rtl/WinTypes.h"
+#include "platform/rtl/core/WinTypes.h"
 
 struct TEXTMETRIC {
   std::int32_t tmHeight = 0;

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "platform/rtl/HandleTable.h"
+#include "platform/rtl/core/HandleTable.h"
 
 // The table does not own its objects: each enters it when made and leaves it when destroyed.
 // Never destroyed, so that objects freed during program exit can still leave it.

@@ -7,7 +7,7 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Gdi.h"
-#include "platform/rtl/WinTypes.h"
+#include "platform/rtl/core/WinTypes.h"
 
 // The only palette version there is.
 constexpr WORD kLogPaletteVersion = 0x300;

@@ -4,7 +4,7 @@
 #include <QString>
 #include <string_view>
 
-#include "platform/rtl/CodePage.h"
+#include "platform/rtl/text/CodePage.h"
 
 QString ToQString(std::string_view ansi);
 AnsiString FromQString(const QString& text);

@@ -6,10 +6,10 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/rtl/IniFile.h"
+#include "platform/rtl/core/WinError.h"
+#include "platform/rtl/settings/IniFile.h"
 #include "platform/svc/PortDriver.h"
 #include "platform/svc/ServiceDatabase.h"
-#include "platform/rtl/WinError.h"
 #include "platform/svc/WindowsDirectory.h"
 
 namespace svc_detail {

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/rtl/WinTypes.h"
+#include "platform/rtl/core/WinTypes.h"
 
 namespace svc_detail {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/comm/WinComm.h"
+#include "platform/rtl/core/HandleTable.h"
+#include "platform/rtl/core/WinError.h"
 #include "platform/svc/Driver.h"
-#include "platform/rtl/HandleTable.h"
-#include "platform/rtl/WinError.h"
 
 using handles::OpenHandles;
 using svc_detail::Driver;

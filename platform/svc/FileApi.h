@@ -7,7 +7,7 @@
 // that first open. Other names are not devices of this layer and fail with
 // ERROR_FILE_NOT_FOUND. Every failure sets the thread's last error.
 
-#include "platform/rtl/WinTypes.h"
+#include "platform/rtl/core/WinTypes.h"
 
 constexpr DWORD GENERIC_READ = 0x80000000u;
 constexpr DWORD GENERIC_WRITE = 0x40000000u;

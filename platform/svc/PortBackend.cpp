@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "platform/rtl/core/WinError.h"
+#include "platform/rtl/settings/PlatformSettings.h"
 #include "platform/svc/RealPorts.h"
 #include "platform/svc/SimulatedPorts.h"
-#include "platform/rtl/PlatformSettings.h"
-#include "platform/rtl/WinError.h"
 
 namespace svc_detail {
 

@@ -10,7 +10,7 @@
 //
 // read at every use, so that a test can switch it.
 
-#include "platform/rtl/WinTypes.h"
+#include "platform/rtl/core/WinTypes.h"
 
 namespace svc_detail {
 

@@ -11,9 +11,9 @@
 #include <optional>
 #include <vector>
 
+#include "platform/rtl/core/WinError.h"
 #include "platform/svc/PortBackend.h"
 #include "platform/svc/PortDriverProtocol.h"
-#include "platform/rtl/WinError.h"
 #include "platform/svc/WinIoCtl.h"
 
 namespace svc_detail {

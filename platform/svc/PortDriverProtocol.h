@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "platform/rtl/WinTypes.h"
+#include "platform/rtl/core/WinTypes.h"
 
 namespace port_driver {
 

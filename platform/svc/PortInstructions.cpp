@@ -1,7 +1,7 @@
 #include "platform/svc/PortInstructions.h"
 
+#include "platform/rtl/core/WinError.h"
 #include "platform/svc/PortBackend.h"
-#include "platform/rtl/WinError.h"
 
 using svc_detail::PortBackend;
 

@@ -5,7 +5,7 @@
 // reads return all ones, as from an undriven bus, and writes have no effect, instead of
 // the fault the processor would raise.
 
-#include "platform/rtl/WinTypes.h"
+#include "platform/rtl/core/WinTypes.h"
 
 BYTE PortInByte(WORD port);
 WORD PortInWord(WORD port);

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cerrno>
 
-#include "platform/rtl/WinError.h"
+#include "platform/rtl/core/WinError.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <sys/io.h>

@@ -9,9 +9,9 @@
 #include <charconv>
 #include <iterator>
 
-#include "platform/rtl/IniDocument.h"
-#include "platform/rtl/SysUtils.h"
-#include "platform/rtl/WinError.h"
+#include "platform/rtl/core/SysUtils.h"
+#include "platform/rtl/core/WinError.h"
+#include "platform/rtl/settings/IniDocument.h"
 #include "platform/svc/WindowsDirectory.h"
 
 namespace svc_detail {

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/rtl/WinTypes.h"
+#include "platform/rtl/core/WinTypes.h"
 
 namespace svc_detail {
 

@@ -1,10 +1,10 @@
 #include <mutex>
 #include <string>
 
+#include "platform/rtl/core/HandleTable.h"
+#include "platform/rtl/core/WinError.h"
 #include "platform/svc/Driver.h"
-#include "platform/rtl/HandleTable.h"
 #include "platform/svc/ServiceDatabase.h"
-#include "platform/rtl/WinError.h"
 #include "platform/svc/WinSvc.h"
 
 using namespace svc_detail;

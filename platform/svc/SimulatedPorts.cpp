@@ -4,7 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/rtl/WinError.h"
+#include "platform/rtl/core/WinError.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Composition of device I/O-control codes.
 
-#include "platform/rtl/WinTypes.h"
+#include "platform/rtl/core/WinTypes.h"
 
 constexpr DWORD METHOD_BUFFERED = 0;
 constexpr DWORD FILE_ANY_ACCESS = 0;

@@ -20,7 +20,7 @@
 //   ERROR_BAD_EXE_FORMAT           StartServiceA when the image is no driver of the layer
 //   and the driver's own reason when it refuses to start (see PortDriver.h).
 
-#include "platform/rtl/WinTypes.h"
+#include "platform/rtl/core/WinTypes.h"
 
 struct SC_HANDLE__;
 using SC_HANDLE = SC_HANDLE__*;

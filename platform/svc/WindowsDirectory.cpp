@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/rtl/UserFolders.h"
+#include "platform/rtl/files/UserFolders.h"
 
 std::string PlatformStateFolder() { return UserFolder("PLATFORM_STATE_DIR", "XDG_STATE_HOME", ".local/state"); }
 

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "platform/rtl/WinTypes.h"
+#include "platform/rtl/core/WinTypes.h"
 
 std::string PlatformStateFolder();
 

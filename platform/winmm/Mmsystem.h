@@ -26,7 +26,7 @@
 
 #include <cstdint>
 
-#include "platform/rtl/WinTypes.h"
+#include "platform/rtl/core/WinTypes.h"
 
 using MMRESULT = UINT;
 using DWORD_PTR = std::uintptr_t;

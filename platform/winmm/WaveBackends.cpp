@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/rtl/PlatformSettings.h"
+#include "platform/rtl/settings/PlatformSettings.h"
 #include "platform/winmm/WaveDevice.h"
 
 namespace {

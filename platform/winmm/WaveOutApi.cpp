@@ -7,7 +7,7 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/rtl/HandleTable.h"
+#include "platform/rtl/core/HandleTable.h"
 #include "platform/winmm/WaveDevice.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include <vector>
 #include <utility>
 
-#include "platform/rtl/Clock.h"
+#include "platform/rtl/time/Clock.h"
 #include "platform/winmm/WavFile.h"
 #include "platform/winmm/WaveDriver.h"
 

@@ -13,7 +13,7 @@
 #include "app/Ifsk16Transmitter.h"
 #include "app/SineTable.h"
 #include "app/TtyParams.h"
-#include "platform/rtl/CodePage.h"
+#include "platform/rtl/text/CodePage.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "app/PttKeying.h"
 #include "app/RxForm.h"
 #include "app/TtyParams.h"
-#include "platform/rtl/Registry.h"
+#include "platform/rtl/settings/Registry.h"
 #include "platform/ui/desktop/Shell.h"
 #include "tests/support/VirtualClockScope.h"
 

@@ -10,7 +10,7 @@
 
 #include "app/AudioLimits.h"
 #include "app/Settings.h"
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/core/SysUtils.h"
 #include "platform/ui/desktop/WorkArea.h"
 #include "tests/app/RxFormFixture.h"
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/rtl/WinError.h"
+#include "platform/rtl/core/WinError.h"
 #include "platform/svc/RealPorts.h"
 #include "tests/portaccess/ZelPortTestSupport.h"
 

@@ -19,7 +19,7 @@
 #include "imaging/model/raster/Mask.h"
 #include "imaging/model/raster/RKBitmap.h"
 #include "imaging/model/support/ProgressRec.h"
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
 
 #include "tests/support/FileBytes.h"
 #include "tests/support/ToolDir.h"

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "platform/rtl/Clock.h"
+#include "platform/rtl/time/Clock.h"
 
 class VirtualClockScope {
  public:

@@ -7,7 +7,7 @@
 #include "imaging/dialogs/controls/ControlText.h"
 #include "imaging/dialogs/controls/PolygonFill.h"
 #include "imaging/dialogs/controls/RulerBox.h"
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/core/SysUtils.h"
 
 std::vector<TPoint> TRulerBox::GetGripPoly(int i) const {
   if (!ValidGrip(i)) return {};

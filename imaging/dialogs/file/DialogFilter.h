@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/rtl/CodePage.h"
-#include "platform/rtl/StringList.h"
+#include "platform/rtl/objects/StringList.h"
+#include "platform/rtl/text/CodePage.h"
 
 // Descriptions and pattern lists alternately, separated by "|". An open dialog's filter
 // starts with "All graphics" holding every pattern; a save dialog's lists only the formats

@@ -11,7 +11,7 @@
 #include "imaging/dialogs/file/RKCommonDialog.h"
 #include "imaging/processing/geometry/ResampleFilters.h"
 #include "platform/gfx/Rect.h"
-#include "platform/rtl/StringList.h"
+#include "platform/rtl/objects/StringList.h"
 
 class TButton;
 class TCheckBox;

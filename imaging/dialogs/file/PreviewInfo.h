@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "imaging/model/support/MsgWords.h"
-#include "platform/rtl/CodePage.h"
+#include "platform/rtl/text/CodePage.h"
 
 class TIOParamsVals;
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "imaging/model/support/MsgWords.h"
-#include "platform/rtl/Classes.h"
+#include "platform/rtl/objects/Classes.h"
 #include "platform/ui/dialogs/FileDialogs.h"
 
 class TRKCommonDialog : public TComponent {

@@ -7,8 +7,8 @@
 #include "imaging/model/support/MathUtils.h"
 #include "imaging/views/single/ViewBackground.h"
 #include "platform/print/Printer.h"
-#include "platform/rtl/SysUtils.h"
-#include "platform/rtl/WinCodePages.h"
+#include "platform/rtl/core/SysUtils.h"
+#include "platform/rtl/text/WinCodePages.h"
 #include "platform/ui/app/HandlerGuard.h"
 
 namespace {

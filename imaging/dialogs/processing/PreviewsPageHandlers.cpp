@@ -9,7 +9,7 @@
 
 #include "imaging/dialogs/processing/PreviewsForm.h"
 #include "imaging/model/support/MathUtils.h"
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/core/SysUtils.h"
 #include "platform/ui/dialogs/FileDialogs.h"
 
 namespace {

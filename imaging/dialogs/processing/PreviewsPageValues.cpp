@@ -13,7 +13,7 @@
 #include "imaging/processing/effects/Effects.h"
 #include "imaging/processing/filters/FilterFile.h"
 #include "imaging/processing/morphology/MorphFilter.h"
-#include "platform/rtl/FileStream.h"
+#include "platform/rtl/files/FileStream.h"
 
 namespace {
 

@@ -25,10 +25,10 @@
 #include "imaging/io/component/IOWorkerThreads.h"
 #include "imaging/io/component/PreviewsParams.h"
 #include "imaging/io/formats/avi/AviRead.h"
-#include "imaging/io/print/PrintDialogKinds.h"
-#include "imaging/io/print/PrintLayout.h"
 #include "imaging/io/metadata/IOParamsOwner.h"
 #include "imaging/io/metadata/IOParamsVals.h"
+#include "imaging/io/print/PrintDialogKinds.h"
+#include "imaging/io/print/PrintLayout.h"
 #include "imaging/io/scan/ScanParams.h"
 #include "imaging/model/raster/Mask.h"
 #include "imaging/model/support/MsgWords.h"
@@ -36,7 +36,7 @@
 #include "imaging/views/base/AttachingComponent.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/Font.h"
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
 
 class TRKTWainNonModal;
 

@@ -7,7 +7,7 @@
 #include "imaging/io/component/RastekIO.h"
 #include "imaging/io/formats/avi/AviFrame.h"
 #include "imaging/model/support/ScreenValues.h"
-#include "platform/rtl/FileStream.h"
+#include "platform/rtl/files/FileStream.h"
 
 std::int32_t TRastekIO::OpenAVIFile(const AnsiString& FileName) {
   CloseAVIFile();

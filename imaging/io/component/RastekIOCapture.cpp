@@ -6,7 +6,7 @@
 #include "imaging/io/codecs/jpeg/JpegFilter.h"
 #include "imaging/io/component/RastekIO.h"
 #include "platform/gfx/Canvas.h"
-#include "platform/rtl/FileStream.h"
+#include "platform/rtl/files/FileStream.h"
 #include "platform/ui/desktop/ScreenCapture.h"
 #include "platform/ui/input/Cursors.h"
 

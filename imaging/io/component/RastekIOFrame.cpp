@@ -4,7 +4,7 @@
 
 #include "imaging/io/component/RastekIO.h"
 #include "imaging/views/base/RKView.h"
-#include "platform/rtl/FileStream.h"
+#include "platform/rtl/files/FileStream.h"
 
 TRastekIO::TFilterProgress::TFilterProgress(TRastekIO& IO) : io_(IO) {
   Rec.Sender = &IO;

@@ -9,7 +9,7 @@
 #include "imaging/model/raster/DibBitmap.h"
 #include "imaging/model/support/ScreenValues.h"
 #include "platform/gfx/Metafile.h"
-#include "platform/rtl/FileStream.h"
+#include "platform/rtl/files/FileStream.h"
 
 namespace {
 

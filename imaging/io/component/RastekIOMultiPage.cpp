@@ -5,7 +5,7 @@
 #include "imaging/io/component/RastekIO.h"
 #include "imaging/io/formats/gif/GifEdit.h"
 #include "imaging/io/formats/tiff/TIFFWrite.h"
-#include "platform/rtl/FileStream.h"
+#include "platform/rtl/files/FileStream.h"
 
 std::int32_t TRastekIO::InsertToFileTIFF(const AnsiString& FileName) {
   if (StartedAsync([this, FileName] { InsertToFileTIFF(FileName); })) return -1;

@@ -5,7 +5,7 @@
 #include "imaging/io/dispatch/BuiltInFilters.h"
 #include "imaging/io/formats/BuiltInFileTypes.h"
 #include "imaging/io/formats/FileFormats.h"
-#include "platform/rtl/FileStream.h"
+#include "platform/rtl/files/FileStream.h"
 
 void TRastekIO::ParamsFromFile(const AnsiString& FileName) {
   try {

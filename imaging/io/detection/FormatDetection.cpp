@@ -13,7 +13,7 @@
 #include "imaging/io/formats/ico/IcoFilter.h"
 #include "imaging/io/formats/pnm/PnmFilter.h"
 #include "imaging/io/formats/tga/TgaFilter.h"
-#include "platform/rtl/FileStream.h"
+#include "platform/rtl/files/FileStream.h"
 
 namespace {
 

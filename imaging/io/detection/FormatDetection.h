@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "platform/rtl/CodePage.h"
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
+#include "platform/rtl/text/CodePage.h"
 
 // The type number (of the format registry) of the content at the stream's position, 0 when
 // nothing is recognised. Never raises; a stream that fails to read gives what was found

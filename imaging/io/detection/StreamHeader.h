@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
 
 constexpr std::int32_t kStreamHeaderSize = 12;
 constexpr std::int32_t kOldPcxHeaderSize = 4;

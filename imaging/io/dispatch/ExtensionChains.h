@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/rtl/CodePage.h"
+#include "platform/rtl/text/CodePage.h"
 
 // The built-in type for the lower-cased extension with its dot; 0 when it is not in the list.
 std::int32_t LoadChainFileType(const AnsiString& LowerExtension);

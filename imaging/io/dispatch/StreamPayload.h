@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
 
 struct TStreamPayload {
   // False: a header was expected and is not there, or its length is negative.

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/rtl/CodePage.h"
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
+#include "platform/rtl/text/CodePage.h"
 
 class TRKBitmap;
 class TIOParamsVals;

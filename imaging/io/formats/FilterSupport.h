@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "imaging/model/support/ProgressRec.h"
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
 
 // Pixels per metre to dots per inch, rounded half to even; 0 gives the fallback.
 inline std::int32_t DpiFromPixelsPerMetre(std::int32_t PixelsPerMetre, std::int32_t Fallback) {

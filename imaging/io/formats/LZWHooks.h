@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
 
 // Decodes the frame whose image data starts at the stream's position (the minimum code size
 // byte) into Width x Height indexes, rows from the top in display order, undoing the

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
 
 class TStreamByteReader {
  public:

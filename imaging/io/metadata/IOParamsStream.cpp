@@ -6,7 +6,7 @@
 #include "imaging/io/metadata/IOParamsVals.h"
 #include "imaging/model/containers/StreamForms.h"
 #include "imaging/model/containers/StringStreaming.h"
-#include "platform/rtl/FileStream.h"
+#include "platform/rtl/files/FileStream.h"
 
 namespace {
 

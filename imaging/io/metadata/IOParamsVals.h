@@ -15,10 +15,10 @@
 #include "imaging/model/metadata/RKMarkerList.h"
 #include "imaging/model/raster/RKBitmap.h"
 #include "imaging/model/support/RGB.h"
-#include "platform/rtl/CodePage.h"
-#include "platform/rtl/DateTime.h"
-#include "platform/rtl/StringList.h"
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
+#include "platform/rtl/objects/StringList.h"
+#include "platform/rtl/text/CodePage.h"
+#include "platform/rtl/time/DateTime.h"
 
 // The enumerations are stored in one byte each, in the record and in its stream form.
 enum TIOTIFFCompression : std::uint8_t {

@@ -7,16 +7,16 @@
 #include <mutex>
 #include <string>
 
+#include "imaging/io/component/FinishWorkGuard.h"
 #include "imaging/io/component/SquareDpi.h"
 #include "imaging/io/formats/gif/GifEdit.h"
 #include "imaging/io/formats/gif/GifFilter.h"
 #include "imaging/io/formats/tiff/TIFFRead.h"
 #include "imaging/io/formats/tiff/TIFFWrite.h"
-#include "imaging/io/component/FinishWorkGuard.h"
 #include "imaging/model/support/PixelFunctions.h"
 #include "imaging/model/support/ThreadLock.h"
 #include "imaging/views/base/RKMultiView.h"
-#include "platform/rtl/FileStream.h"
+#include "platform/rtl/files/FileStream.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "imaging/model/support/MsgWords.h"
 #include "imaging/model/support/ProgressRec.h"
 #include "platform/gfx/Font.h"
-#include "platform/rtl/Classes.h"
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Classes.h"
+#include "platform/rtl/objects/Streams.h"
 
 class TRKMultiView;
 class TRKTWainNonModal;

@@ -14,7 +14,7 @@
 #include "imaging/model/support/ScreenValues.h"
 #include "imaging/views/base/RKMultiView.h"
 #include "platform/gfx/InvalidGraphic.h"
-#include "platform/rtl/FileStream.h"
+#include "platform/rtl/files/FileStream.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "imaging/io/formats/ico/IcoFilter.h"
 #include "imaging/io/formats/tiff/TIFFPageEdit.h"
 #include "imaging/io/formats/tiff/TIFFRead.h"
-#include "platform/rtl/FileStream.h"
+#include "platform/rtl/files/FileStream.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "imaging/io/formats/gif/GifPages.h"
-#include "platform/rtl/CodePage.h"
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
+#include "platform/rtl/text/CodePage.h"
 
 std::int32_t EnumTIFFStream(TStream& Stream);
 std::int32_t EnumICOIm(const AnsiString& FileName);

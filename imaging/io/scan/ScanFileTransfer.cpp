@@ -7,8 +7,8 @@
 
 #include "imaging/io/formats/pnm/PnmFilter.h"
 #include "imaging/io/scan/ScanLog.h"
-#include "platform/rtl/FileStream.h"
-#include "platform/rtl/TempFiles.h"
+#include "platform/rtl/files/FileStream.h"
+#include "platform/rtl/files/TempFiles.h"
 
 namespace {
 

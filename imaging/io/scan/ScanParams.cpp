@@ -6,7 +6,7 @@
 #include "imaging/io/scan/ScanLog.h"
 #include "imaging/io/scan/ScanSession.h"
 #include "imaging/io/scan/ScanSourceManager.h"
-#include "platform/rtl/StringList.h"
+#include "platform/rtl/objects/StringList.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "imaging/model/containers/RKList.h"
-#include "platform/rtl/Classes.h"
+#include "platform/rtl/objects/Classes.h"
 
 // A source as the device list names it.
 struct TRKTWIdentity {

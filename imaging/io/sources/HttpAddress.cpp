@@ -1,7 +1,7 @@
 #include "imaging/io/sources/HttpAddress.h"
 
 #include "imaging/io/dispatch/ExtensionChains.h"
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/core/SysUtils.h"
 
 std::optional<THttpAddress> SplitHttpAddress(const std::string& URL) {
   if (!IsURLName(URL)) return std::nullopt;

@@ -6,7 +6,7 @@
 #include "imaging/model/color/ColorMeasures.h"
 #include "imaging/model/raster/ConcurrentRows.h"
 #include "imaging/model/raster/RKBitmap.h"
-#include "platform/rtl/ParallelRows.h"
+#include "platform/rtl/threads/ParallelRows.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "imaging/model/color/MedianCut.h"
 #include "imaging/model/color/NeuralQuantizer.h"
 #include "imaging/model/support/RGB.h"
-#include "platform/rtl/SysUtils.h"
-#include "platform/rtl/Classes.h"
+#include "platform/rtl/core/SysUtils.h"
+#include "platform/rtl/objects/Classes.h"
 
 class TRKBitmap;
 

@@ -7,7 +7,7 @@
 
 #include "imaging/model/support/ProgressRec.h"
 #include "imaging/model/support/RGB.h"
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/core/SysUtils.h"
 
 class TBitmap;
 class TRKBitmap;

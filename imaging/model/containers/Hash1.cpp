@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/core/SysUtils.h"
 
 namespace {
 

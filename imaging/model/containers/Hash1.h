@@ -7,7 +7,7 @@
 #include <deque>
 #include <vector>
 
-#include "platform/rtl/Classes.h"
+#include "platform/rtl/objects/Classes.h"
 
 struct THash1Item {
   std::int32_t key;

@@ -2,7 +2,7 @@
 // A stream that stores nothing and counts: after a writer has finished, Size is the number
 // of bytes it produced, also when it sought back to patch earlier bytes.
 
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
 
 class TNulStream : public TStream {
  public:

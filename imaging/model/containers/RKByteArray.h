@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/rtl/Classes.h"
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Classes.h"
+#include "platform/rtl/objects/Streams.h"
 
 class TRKByteArray : public TObject {
  public:

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/rtl/Classes.h"
+#include "platform/rtl/objects/Classes.h"
 
 enum TRKListChange : std::uint8_t { rklItems = 1, rklRange = 2, rklCurrentValue = 4 };
 // A set of TRKListChange values.

@@ -1,7 +1,7 @@
 #pragma once
 // A stream write that collects short writes in a flag instead of raising.
 
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
 
 // Error becomes true when fewer than Count bytes are written; it is never cleared here,
 // so one flag collects the failures of many writes.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
 
 namespace streamform {
 

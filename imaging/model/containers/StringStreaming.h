@@ -2,9 +2,9 @@
 // Strings and string lists in the library's stream forms: an int32 byte count followed by
 // the bytes; a list is an int32 count followed by its strings.
 
-#include "platform/rtl/CodePage.h"
-#include "platform/rtl/StringList.h"
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
+#include "platform/rtl/objects/StringList.h"
+#include "platform/rtl/text/CodePage.h"
 
 void SaveStringToStream(TStream& Stream, const AnsiString& S);
 // A stream that ends early raises EReadError and leaves S and the stream's position as

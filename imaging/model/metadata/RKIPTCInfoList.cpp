@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "imaging/model/metadata/IPTCStandardBuffer.h"
 #include "imaging/model/containers/StreamForms.h"
-#include "platform/rtl/StringList.h"
+#include "imaging/model/metadata/IPTCStandardBuffer.h"
+#include "platform/rtl/objects/StringList.h"
 
 namespace {
 constexpr std::int32_t kIPTCStreamVersion = 0;

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/rtl/Classes.h"
-#include "platform/rtl/CodePage.h"
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Classes.h"
+#include "platform/rtl/objects/Streams.h"
+#include "platform/rtl/text/CodePage.h"
 
 struct TIPTCInfo {
   std::int32_t RecordNumber;

@@ -1,7 +1,7 @@
 #include "imaging/model/metadata/RKMarkerList.h"
 
 #include "imaging/model/containers/StreamForms.h"
-#include "platform/rtl/StringList.h"
+#include "platform/rtl/objects/StringList.h"
 
 namespace {
 constexpr BYTE kMarkerStreamVersion = 0;

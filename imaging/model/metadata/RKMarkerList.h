@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/rtl/Classes.h"
-#include "platform/rtl/Streams.h"
-#include "platform/rtl/WinTypes.h"
+#include "platform/rtl/core/WinTypes.h"
+#include "platform/rtl/objects/Classes.h"
+#include "platform/rtl/objects/Streams.h"
 
 class TRKMarkerList : public TObject {
  public:

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "imaging/model/raster/PixelFormat.h"
-#include "platform/rtl/Classes.h"
+#include "platform/rtl/objects/Classes.h"
 
 class TRKBaseBitmap : public TObject {
  public:

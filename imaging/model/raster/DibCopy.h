@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "imaging/model/raster/BaseBitmap.h"
-#include "platform/rtl/GlobalMemory.h"
+#include "platform/rtl/memory/GlobalMemory.h"
 
 class TBitmap;
 class TRKDibbitmap;

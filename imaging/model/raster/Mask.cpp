@@ -6,10 +6,10 @@
 
 #include "imaging/model/raster/CopyBits.h"
 #include "imaging/model/raster/PixelFormat.h"
-#include "imaging/model/support/PixelFunctions.h"
 #include "imaging/model/raster/RKBitmap.h"
+#include "imaging/model/support/PixelFunctions.h"
 #include "platform/gfx/Bitmap.h"
-#include "platform/rtl/OutOfMemory.h"
+#include "platform/rtl/core/OutOfMemory.h"
 
 namespace {
 constexpr std::uint8_t kWhite = 255;

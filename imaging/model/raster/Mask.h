@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/gfx/Color.h"
-#include "platform/gfx/Point.h"
 #include "platform/gfx/Dib.h"
-#include "platform/rtl/Classes.h"
+#include "platform/gfx/Point.h"
+#include "platform/rtl/objects/Classes.h"
 
 class TBitmap;
 class TCanvas;

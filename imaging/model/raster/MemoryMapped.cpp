@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/rtl/FileMapping.h"
-#include "platform/rtl/TempFiles.h"
+#include "platform/rtl/files/FileMapping.h"
+#include "platform/rtl/files/TempFiles.h"
 
 std::string DefTEMPPATH;
 

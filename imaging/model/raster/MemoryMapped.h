@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/rtl/Classes.h"
-#include "platform/rtl/WinTypes.h"
+#include "platform/rtl/core/WinTypes.h"
+#include "platform/rtl/objects/Classes.h"
 
 // The folder in which rasters make their temporary files; the system's temporary folder
 // when empty.

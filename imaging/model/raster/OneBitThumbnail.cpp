@@ -4,7 +4,7 @@
 #include <new>
 
 #include "imaging/model/support/PixelFunctions.h"
-#include "platform/rtl/OutOfMemory.h"
+#include "platform/rtl/core/OutOfMemory.h"
 
 std::unique_ptr<std::uint8_t[]> _SubResample1bitFilteredDIB(const std::uint8_t* Bits, std::int32_t SrcWidth,
                                                            std::int32_t SrcHeight, std::int32_t x1, std::int32_t y1,

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "imaging/model/raster/CopyBits.h"
-#include "imaging/model/support/PixelFunctions.h"
 #include "imaging/model/raster/RKBitmap.h"
+#include "imaging/model/support/PixelFunctions.h"
 #include "platform/gfx/Bitmap.h"
-#include "platform/rtl/OutOfMemory.h"
+#include "platform/rtl/core/OutOfMemory.h"
 
 namespace {
 

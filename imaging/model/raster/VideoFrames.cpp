@@ -8,7 +8,7 @@
 #include "imaging/model/raster/DibBitmap.h"
 #include "imaging/model/raster/RKBitmap.h"
 #include "imaging/model/support/PixelFunctions.h"
-#include "platform/rtl/ParallelRows.h"
+#include "platform/rtl/threads/ParallelRows.h"
 
 namespace {
 

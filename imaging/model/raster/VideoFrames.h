@@ -6,7 +6,7 @@
 
 #include "imaging/model/raster/BaseBitmap.h"
 #include "imaging/model/support/RGB.h"
-#include "platform/rtl/WinTypes.h"
+#include "platform/rtl/core/WinTypes.h"
 
 // A four-character code as biCompression holds it: the first character in the low byte.
 constexpr DWORD MakeFourCC(char a, char b, char c, char d) {

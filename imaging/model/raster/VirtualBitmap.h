@@ -18,7 +18,7 @@
 #include "imaging/model/raster/MemoryMapped.h"
 #include "imaging/model/support/RGB.h"
 #include "platform/gfx/Dib.h"
-#include "platform/rtl/Classes.h"
+#include "platform/rtl/objects/Classes.h"
 
 class TBitmap;
 class TCanvas;

@@ -10,7 +10,7 @@
 #include "imaging/model/raster/MemoryMapped.h"
 #include "platform/gfx/Dib.h"
 #include "platform/gfx/DrawDib.h"
-#include "platform/rtl/Classes.h"
+#include "platform/rtl/objects/Classes.h"
 
 class TBitmap;
 class TCanvas;

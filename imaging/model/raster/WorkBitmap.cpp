@@ -4,7 +4,7 @@
 #include <new>
 
 #include "platform/gfx/Dib.h"
-#include "platform/rtl/OutOfMemory.h"
+#include "platform/rtl/core/OutOfMemory.h"
 
 TRKWorkBitmap::TRKWorkBitmap(std::int32_t Width, std::int32_t Height, std::int32_t BitCount) {
   if (Width > 0 && Height > 0) AllocateBits(Width, Height, BitCount);

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "imaging/model/support/RGB.h"
-#include "platform/rtl/Classes.h"
+#include "platform/rtl/objects/Classes.h"
 
 class TRKWorkBitmap : public TObject {
  public:

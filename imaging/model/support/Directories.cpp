@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/core/SysUtils.h"
 
 namespace {
 constexpr char kPathDelim = '/';

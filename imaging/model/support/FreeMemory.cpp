@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/rtl/MemoryStatus.h"
+#include "platform/rtl/memory/MemoryStatus.h"
 
 namespace {
 

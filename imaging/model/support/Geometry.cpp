@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "imaging/model/support/PixelFunctions.h"
-#include "platform/rtl/FloatErrors.h"
+#include "platform/rtl/core/FloatErrors.h"
 
 namespace {
 // Edges steeper or flatter than this many pixels off the axis snap to it.

@@ -3,8 +3,8 @@
 #include <array>
 
 #include "imaging/model/support/MsgWordsBuiltIn.h"
-#include "platform/rtl/SysLocale.h"
-#include "platform/rtl/WinCodePages.h"
+#include "platform/rtl/text/SysLocale.h"
+#include "platform/rtl/text/WinCodePages.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/rtl/CodePage.h"
+#include "platform/rtl/text/CodePage.h"
 
 enum TMsgLanguage : std::uint8_t {
   msSystem,  // the language of the system locale

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/rtl/Classes.h"
+#include "platform/rtl/objects/Classes.h"
 
 using TRKProgressEvent = std::function<void(TObject* Sender, std::int32_t Percent)>;
 

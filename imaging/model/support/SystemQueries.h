@@ -1,7 +1,7 @@
 #pragma once
 // What the library asks of the system: its version and the processor's MMX support.
 
-#include "platform/rtl/VersionInfo.h"
+#include "platform/rtl/settings/VersionInfo.h"
 
 // Each reads the system's version record and is false when it cannot be read; the overloads
 // judge a given record.

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/rtl/Classes.h"
+#include "platform/rtl/objects/Classes.h"
 
 class TRKScrollBarParams : public TObject {
  public:

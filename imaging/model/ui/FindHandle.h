@@ -1,7 +1,7 @@
 #pragma once
 // The window that owns a component.
 
-#include "platform/rtl/Classes.h"
+#include "platform/rtl/objects/Classes.h"
 #include "platform/ui/app/Messages.h"
 
 // The handle of the first windowed control on the Owner chain from Component on (Component

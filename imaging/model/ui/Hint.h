@@ -6,7 +6,7 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
-#include "platform/rtl/CodePage.h"
+#include "platform/rtl/text/CodePage.h"
 #include "platform/ui/controls/CustomControl.h"
 
 class TRKHint : public TCustomControl {

@@ -10,7 +10,7 @@
 
 #include "imaging/model/containers/Hash1.h"
 #include "imaging/processing/component/WorkerRows.h"
-#include "platform/rtl/ParallelRows.h"
+#include "platform/rtl/threads/ParallelRows.h"
 
 namespace {
 

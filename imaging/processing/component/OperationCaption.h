@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/core/SysUtils.h"
 
 class TCaptionNumber {
  public:

@@ -24,15 +24,15 @@
 #include "imaging/processing/analysis/Statistics.h"
 #include "imaging/processing/color/ToneTables.h"
 #include "imaging/processing/component/WorkerRows.h"
+#include "imaging/processing/fft/FtImage.h"
 #include "imaging/processing/filters/Convolution.h"
 #include "imaging/processing/geometry/Flip.h"
 #include "imaging/processing/geometry/QualityRotate.h"
-#include "imaging/processing/fft/FtImage.h"
 #include "imaging/processing/geometry/ResampleFilters.h"
 #include "imaging/views/base/AttachingComponent.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/Point.h"
-#include "platform/rtl/Classes.h"
+#include "platform/rtl/objects/Classes.h"
 
 class TBitmap;
 class TImage;

@@ -9,7 +9,7 @@
 
 #include "imaging/model/raster/RKBitmap.h"
 #include "imaging/processing/component/RastekProc.h"
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
 
 struct TRastekProc::UndoEntry {
   std::unique_ptr<TRKBitmap> raster;

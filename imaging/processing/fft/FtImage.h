@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "imaging/model/support/ProgressRec.h"
-#include "platform/rtl/Classes.h"
+#include "platform/rtl/objects/Classes.h"
 
 class TRKBitmap;
 class TRKFft;

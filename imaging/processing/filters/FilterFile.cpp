@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/rtl/FileStream.h"
+#include "platform/rtl/files/FileStream.h"
 
 namespace {
 

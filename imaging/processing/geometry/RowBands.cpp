@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/rtl/ParallelRows.h"
+#include "platform/rtl/threads/ParallelRows.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "imaging/views/base/RKView.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
-#include "platform/rtl/Clock.h"
+#include "platform/rtl/time/Clock.h"
 #include "platform/ui/controls/ExtCtrls.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <random>
 
 #include "imaging/processing/transitions/TransitionRenderers.h"
-#include "platform/rtl/Classes.h"
+#include "platform/rtl/objects/Classes.h"
 
 class TBitmap;
 class TRKView;

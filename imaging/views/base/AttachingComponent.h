@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "imaging/model/raster/RKBitmap.h"
-#include "platform/rtl/Classes.h"
+#include "platform/rtl/objects/Classes.h"
 
 class TBitmap;
 class TImage;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "imaging/model/support/ScreenValues.h"
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/core/SysUtils.h"
 #include "platform/ui/controls/CustomControl.h"
 
 class TBitmap;

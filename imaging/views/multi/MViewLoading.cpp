@@ -5,7 +5,7 @@
 #include "imaging/io/metadata/IOParamsVals.h"
 #include "imaging/model/raster/RKBitmap.h"
 #include "imaging/model/support/ThreadLock.h"
-#include "platform/rtl/ParallelRows.h"
+#include "platform/rtl/threads/ParallelRows.h"
 #include "platform/ui/app/Messages.h"
 
 using Lock = std::unique_lock<std::recursive_mutex>;

@@ -11,7 +11,7 @@
 #include "imaging/processing/transitions/TransitionEffects.h"
 #include "imaging/views/multi/MViewLoading.h"
 #include "platform/gfx/Bitmap.h"
-#include "platform/rtl/StringList.h"
+#include "platform/rtl/objects/StringList.h"
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 

@@ -29,7 +29,7 @@
 #include "imaging/views/base/RKView.h"
 #include "imaging/views/multi/ThumbnailFit.h"
 #include "platform/gfx/Font.h"
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
 #include "platform/ui/controls/Picture.h"
 #include "platform/ui/controls/ScrollBars.h"
 

@@ -8,7 +8,7 @@
 #include "imaging/views/multi/RastekMView.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
-#include "platform/rtl/Clock.h"
+#include "platform/rtl/time/Clock.h"
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 

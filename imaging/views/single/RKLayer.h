@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "imaging/model/raster/PixelFormat.h"
-#include "platform/rtl/Classes.h"
+#include "platform/rtl/objects/Classes.h"
 
 class TBitmap;
 class TRKBitmap;

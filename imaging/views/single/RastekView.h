@@ -16,14 +16,14 @@
 #include "imaging/model/support/ProgressRec.h"
 #include "imaging/model/support/RGB.h"
 #include "imaging/model/support/ViewParams.h"
-#include "imaging/views/base/RKView.h"
 #include "imaging/processing/rendering/RasterRendering.h"
 #include "imaging/processing/transitions/TransitionRenderers.h"
+#include "imaging/views/base/RKView.h"
 #include "imaging/views/single/AnimPoly.h"
 #include "imaging/views/single/CoordTables.h"
 #include "imaging/views/single/ViewBackground.h"
 #include "platform/gfx/Bitmap.h"
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
 
 class TRKTransitionEffects;
 class TRKLayer;

@@ -9,7 +9,7 @@
 #include "imaging/views/single/RKLayer.h"
 #include "imaging/views/single/RastekView.h"
 #include "platform/gfx/Bitmap.h"
-#include "platform/rtl/StringList.h"
+#include "platform/rtl/objects/StringList.h"
 
 namespace {
 

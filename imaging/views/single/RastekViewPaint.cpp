@@ -7,7 +7,7 @@
 #include "imaging/model/raster/RKBitmap.h"
 #include "imaging/views/single/RKLayer.h"
 #include "imaging/views/single/RastekView.h"
-#include "platform/rtl/ParallelRows.h"
+#include "platform/rtl/threads/ParallelRows.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "imaging/views/single/RastekView.h"
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
 
 namespace {
 

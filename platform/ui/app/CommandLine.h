@@ -1,7 +1,7 @@
 #pragma once
 // The program's command line, as the application object received it.
 
-#include "platform/rtl/CodePage.h"
+#include "platform/rtl/text/CodePage.h"
 
 // The number of arguments after the program's name.
 int ParamCount();

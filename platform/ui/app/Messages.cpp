@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "platform/rtl/HandleTable.h"
-#include "platform/rtl/WinError.h"
+#include "platform/rtl/core/HandleTable.h"
+#include "platform/rtl/core/WinError.h"
 #include "platform/ui/app/WindowRegistry.h"
 #include "platform/ui/controls/Controls.h"
 

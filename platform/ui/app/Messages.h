@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/rtl/WinTypes.h"
+#include "platform/rtl/core/WinTypes.h"
 
 constexpr UINT WM_SIZE = 0x0005;
 // Asked of an edit control by the program: cut, copy, paste, undo.

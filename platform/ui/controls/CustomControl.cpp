@@ -12,7 +12,7 @@
 #include "platform/gfx/BitmapImage.h"
 #include "platform/gfx/QtColor.h"
 #include "platform/gfx/ScreenMetrics.h"
-#include "platform/rtl/ParallelRows.h"
+#include "platform/rtl/threads/ParallelRows.h"
 #include "platform/ui/app/HandlerGuard.h"
 #include "platform/ui/input/QtInput.h"
 

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "platform/gfx/QtImage.h"
-#include "platform/rtl/Clock.h"
+#include "platform/rtl/time/Clock.h"
 #include "platform/ui/app/HandlerGuard.h"
 
 struct TTimer::Pacer {

@@ -6,8 +6,8 @@
 #include <QPointer>
 #include <vector>
 
-#include "platform/rtl/Classes.h"
-#include "platform/rtl/CodePage.h"
+#include "platform/rtl/objects/Classes.h"
+#include "platform/rtl/text/CodePage.h"
 
 class QAction;
 class QMenu;

@@ -2,7 +2,7 @@
 // A picture as image controls hold it. Pictures here only ever hold a bitmap.
 
 #include "platform/gfx/Bitmap.h"
-#include "platform/rtl/Classes.h"
+#include "platform/rtl/objects/Classes.h"
 
 class TPicture : public TObject {
  public:

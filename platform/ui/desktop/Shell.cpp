@@ -4,7 +4,7 @@
 #include <QProcess>
 #include <filesystem>
 
-#include "platform/rtl/IniFile.h"
+#include "platform/rtl/settings/IniFile.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The system's colour choice, shown modally.
 
 #include "platform/gfx/Color.h"
-#include "platform/rtl/Classes.h"
+#include "platform/rtl/objects/Classes.h"
 
 class TColorDialog : public TComponent {
  public:

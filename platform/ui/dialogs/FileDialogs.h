@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/rtl/WinTypes.h"
+#include "platform/rtl/core/WinTypes.h"
 #include "platform/ui/controls/Controls.h"
 
 class QFileDialog;

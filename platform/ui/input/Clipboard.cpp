@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/gfx/Dib.h"
-#include "platform/rtl/CodePage.h"
+#include "platform/rtl/text/CodePage.h"
 
 namespace {
 

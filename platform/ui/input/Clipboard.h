@@ -9,8 +9,8 @@
 // Any thread may hold it open, but its contents are reached only on the application
 // object's thread: elsewhere emptying, putting and getting fail.
 
-#include "platform/rtl/GlobalMemory.h"
-#include "platform/rtl/WinTypes.h"
+#include "platform/rtl/core/WinTypes.h"
+#include "platform/rtl/memory/GlobalMemory.h"
 #include "platform/ui/app/Messages.h"
 
 constexpr UINT CF_TEXT = 1;

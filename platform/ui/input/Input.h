@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/rtl/Classes.h"
+#include "platform/rtl/objects/Classes.h"
 #include "platform/ui/app/Messages.h"
 
 // Modifier keys, and the mouse buttons held during a mouse event; ssDouble marks the

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/core/SysUtils.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/rtl/core/SysUtils.h"
 #include "tests/editor/document/StoreText.h"
-#include "platform/rtl/SysUtils.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "editor/document/LinesList.h"
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/core/SysUtils.h"
 
 namespace {
 

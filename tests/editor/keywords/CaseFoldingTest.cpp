@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/rtl/CodePage.h"
+#include "platform/rtl/text/CodePage.h"
 
 namespace {
 

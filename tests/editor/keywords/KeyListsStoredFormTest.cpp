@@ -8,8 +8,8 @@
 
 #include "editor/keywords/KeywordList.h"
 #include "editor/keywords/StartStopKeyList.h"
-#include "platform/rtl/CodePage.h"
-#include "platform/rtl/Filer.h"
+#include "platform/rtl/objects/Filer.h"
+#include "platform/rtl/text/CodePage.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/rtl/CodePage.h"
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/core/SysUtils.h"
+#include "platform/rtl/text/CodePage.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "StoreText.h"
-#include "platform/rtl/CodePage.h"
+#include "platform/rtl/text/CodePage.h"
 
 namespace {
 

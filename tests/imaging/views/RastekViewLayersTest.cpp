@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "imaging/views/single/RKLayer.h"
-#include "platform/rtl/StringList.h"
+#include "platform/rtl/objects/StringList.h"
 #include "tests/imaging/views/ViewFixture.h"
 
 // Found by argument lookup for the global TRGB.

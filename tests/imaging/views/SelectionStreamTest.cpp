@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
 #include "tests/imaging/views/ViewFixture.h"
 
 namespace {

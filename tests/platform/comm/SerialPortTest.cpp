@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/comm/WinComm.h"
-#include "platform/rtl/WinError.h"
+#include "platform/rtl/core/WinError.h"
 #include "platform/svc/FileApi.h"
 #include "tests/support/VirtualClockScope.h"
 

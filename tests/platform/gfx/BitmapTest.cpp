@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/rtl/OutOfMemory.h"
+#include "platform/rtl/core/OutOfMemory.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/rtl/CConvert.h"
+#include "platform/rtl/text/CConvert.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/rtl/Clock.h"
+#include "platform/rtl/time/Clock.h"
 
 namespace {
 

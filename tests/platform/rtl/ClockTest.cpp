@@ -1,4 +1,4 @@
-#include "platform/rtl/Clock.h"
+#include "platform/rtl/time/Clock.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "RtlTestSupport.h"
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/core/SysUtils.h"
 
 namespace {
 

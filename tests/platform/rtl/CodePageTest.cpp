@@ -1,4 +1,4 @@
-#include "platform/rtl/CodePage.h"
+#include "platform/rtl/text/CodePage.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/rtl/Classes.h"
+#include "platform/rtl/objects/Classes.h"
 
 namespace {
 

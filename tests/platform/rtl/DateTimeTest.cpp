@@ -1,4 +1,4 @@
-#include "platform/rtl/DateTime.h"
+#include "platform/rtl/time/DateTime.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/rtl/FileStream.h"
+#include "platform/rtl/files/FileStream.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/rtl/Filer.h"
+#include "platform/rtl/objects/Filer.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/rtl/HandleTable.h"
+#include "platform/rtl/core/HandleTable.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/rtl/IniFile.h"
+#include "platform/rtl/settings/IniFile.h"
 
 #include <sys/stat.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "RtlTestSupport.h"
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/core/SysUtils.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/rtl/FileMapping.h"
-#include "platform/rtl/MemoryStatus.h"
-#include "platform/rtl/TempFiles.h"
+#include "platform/rtl/files/FileMapping.h"
+#include "platform/rtl/files/TempFiles.h"
+#include "platform/rtl/memory/MemoryStatus.h"
 #include "tests/platform/rtl/RtlTestSupport.h"
 
 namespace {

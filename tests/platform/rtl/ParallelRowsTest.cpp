@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/rtl/ParallelRows.h"
+#include "platform/rtl/threads/ParallelRows.h"
 
 namespace {
 

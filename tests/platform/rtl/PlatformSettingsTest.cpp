@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/rtl/PlatformSettings.h"
+#include "platform/rtl/settings/PlatformSettings.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/rtl/Registry.h"
+#include "platform/rtl/settings/Registry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/core/SysUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "platform/rtl/VersionInfo.h"
+#include "platform/rtl/settings/VersionInfo.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/rtl/WinError.h"
+#include "platform/rtl/core/WinError.h"
 
 namespace {
 

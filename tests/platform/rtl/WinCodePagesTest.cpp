@@ -1,9 +1,9 @@
-#include "platform/rtl/WinCodePages.h"
+#include "platform/rtl/text/WinCodePages.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/rtl/SysLocale.h"
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/core/SysUtils.h"
+#include "platform/rtl/text/SysLocale.h"
 
 namespace {
 

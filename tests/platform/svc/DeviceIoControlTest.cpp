@@ -1,9 +1,9 @@
 #include <array>
 #include <cstring>
 
+#include "platform/rtl/core/WinError.h"
 #include "platform/svc/FileApi.h"
 #include "platform/svc/PortDriverProtocol.h"
-#include "platform/rtl/WinError.h"
 #include "platform/svc/WinIoCtl.h"
 #include "platform/svc/WinSvc.h"
 #include "tests/platform/svc/SvcTestSupport.h"

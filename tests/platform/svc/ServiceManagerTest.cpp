@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "platform/rtl/core/WinError.h"
 #include "platform/svc/FileApi.h"
-#include "platform/rtl/WinError.h"
 #include "platform/svc/WinSvc.h"
 #include "tests/platform/svc/SvcTestSupport.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/rtl/Clock.h"
+#include "platform/rtl/time/Clock.h"
 #include "platform/svc/SimulatedPorts.h"
 #include "platform/svc/WinSvc.h"
 #include "platform/svc/WindowsDirectory.h"

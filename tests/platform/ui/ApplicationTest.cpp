@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/rtl/WinError.h"
+#include "platform/rtl/core/WinError.h"
 #include "platform/ui/app/CommandLine.h"
 #include "platform/ui/app/Forms.h"
 #include "platform/ui/controls/ExtCtrls.h"

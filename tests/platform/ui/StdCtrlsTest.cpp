@@ -8,7 +8,7 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/core/SysUtils.h"
 #include "platform/ui/app/Forms.h"
 #include "platform/ui/controls/ComCtrls.h"
 #include "platform/ui/controls/StdCtrls.h"

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
 
 // A growing buffer of bits; Bits counts the bits in it.
 struct TCCITTBitBuffer {

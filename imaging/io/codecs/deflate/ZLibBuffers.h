@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
 
 enum TZCompressionLevel : std::uint8_t { zcNone, zcFastest, zcDefault, zcMax };
 

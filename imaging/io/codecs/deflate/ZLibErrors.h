@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/core/SysUtils.h"
 
 class EZLibError : public Exception {
  public:

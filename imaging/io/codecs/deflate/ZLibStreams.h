@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "imaging/io/codecs/deflate/ZLibBuffers.h"
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
 
 class TCustomZStream : public TStream {
  public:

@@ -13,7 +13,7 @@
 
 #include "imaging/io/codecs/jpeg/JpegLib.h"
 
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/core/SysUtils.h"
 
 class ERKJpegException : public Exception {
  public:

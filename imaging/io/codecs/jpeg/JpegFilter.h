@@ -15,7 +15,7 @@
 #include "imaging/model/raster/RKBitmap.h"
 #include "imaging/model/support/ProgressRec.h"
 #include "platform/gfx/Rect.h"
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
 
 // Rotations turn clockwise.
 enum TRKJpegTransform : std::int32_t {

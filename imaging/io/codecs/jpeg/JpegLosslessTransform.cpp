@@ -6,7 +6,7 @@
 #include "imaging/io/codecs/jpeg/JpegScanLimit.h"
 #include "imaging/io/codecs/jpeg/JpegStreamManagers.h"
 #include "imaging/io/codecs/jpeg/JpegTransform.h"
-#include "platform/rtl/FileStream.h"
+#include "platform/rtl/files/FileStream.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "imaging/io/codecs/jpeg/JpegLib.h"
 
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
 
 constexpr std::int32_t kJpegStreamBlock = 65536;
 

@@ -9,7 +9,7 @@
 #include "imaging/io/metadata/IOParamsVals.h"
 #include "imaging/model/raster/RKBitmap.h"
 #include "imaging/model/support/ProgressRec.h"
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
 
 // The codec format of J2KWriteStream.
 constexpr std::int32_t kJ2KFormatJP2 = 0;

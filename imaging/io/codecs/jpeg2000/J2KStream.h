@@ -4,7 +4,7 @@
 
 #include <openjpeg.h>
 
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
 
 // Codec messages: errors are remembered so that the caller can report the failure; warnings
 // and information are dropped.

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
 
 // TGIFLZWDecompFunc. A minimum code size outside 2 to 8 fails (the stream stays where it
 // was). Damaged or short data end the decode: the pixels decoded so far are kept, the rest

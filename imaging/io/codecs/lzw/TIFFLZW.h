@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
 
 // TTIFFLZWDecompFunc: the next LineSize bytes of the strip at Data. Fails (nil) at the end
 // of the data, on a code that is not in the table, and when the code table fills up

@@ -6,7 +6,7 @@
 #include "imaging/model/raster/Mask.h"
 #include "imaging/model/raster/RKBitmap.h"
 #include "imaging/model/support/ProgressRec.h"
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
 
 // What the writer raises when libpng refuses what it is asked to write.
 inline constexpr const char* kPngCreateError = "Error on creating PNG";

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
 
 // The first video stream ("vids") of the file.
 struct TAviVideoStream {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "imaging/model/raster/RKBitmap.h"
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
 
 struct TAviWriteFormat {
   std::int32_t Width = 0;

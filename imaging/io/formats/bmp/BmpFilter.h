@@ -9,7 +9,7 @@
 #include "imaging/io/metadata/IOParamsVals.h"
 #include "imaging/model/raster/RKBitmap.h"
 #include "imaging/model/support/ProgressRec.h"
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
 
 // Reads the bitmap at the stream's position ("BM"). Size: the bitmap's bytes in the stream,
 // 0 or less when unknown. Failure, and a file that ends before its pixels do (the rows read

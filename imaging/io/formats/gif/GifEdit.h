@@ -10,7 +10,7 @@
 #include "imaging/io/metadata/IOParamsVals.h"
 #include "imaging/model/raster/RKBitmap.h"
 #include "imaging/model/support/ProgressRec.h"
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
 
 // Inserts the raster as a frame at position GIF_ImageIndex of the GIF that the stream holds
 // from its position to its end: after the data of frame N - 1 for a position N of 1 or

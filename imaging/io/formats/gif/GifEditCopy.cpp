@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/rtl/FileStream.h"
+#include "platform/rtl/files/FileStream.h"
 
 std::vector<std::uint8_t> RestOfStream(TStream& Stream) {
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max(Stream.Size() - Stream.Position(), 0)));

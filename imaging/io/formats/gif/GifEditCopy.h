@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "imaging/io/formats/gif/GifBlocks.h"
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
 
 // The stream from its position to its end.
 std::vector<std::uint8_t> RestOfStream(TStream& Stream);

@@ -10,7 +10,7 @@
 #include "imaging/model/raster/Mask.h"
 #include "imaging/model/raster/RKBitmap.h"
 #include "imaging/model/support/ProgressRec.h"
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
 
 // Reads frame GIF_ImageIndex of the GIF at the stream's position and fills the GIF
 // parameters, Width, Height, BitsPerSample, ColorMap and the comments of the whole file;

@@ -8,7 +8,7 @@
 
 #include "imaging/io/formats/gif/GifFrameSource.h"
 #include "imaging/io/metadata/IOParamsVals.h"
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
 
 inline void AppendGifWord(std::vector<std::uint8_t>& out, std::uint32_t value) {
   out.push_back(static_cast<std::uint8_t>(value));

@@ -2,15 +2,15 @@
 #include <bit>
 #include <vector>
 
+#include "imaging/io/formats/FilterRasters.h"
 #include "imaging/io/formats/FilterSupport.h"
 #include "imaging/io/formats/LZWHooks.h"
-#include "imaging/io/formats/FilterRasters.h"
 #include "imaging/io/formats/gif/GifBlocks.h"
 #include "imaging/io/formats/gif/GifEditCopy.h"
 #include "imaging/io/formats/gif/GifFilter.h"
 #include "imaging/io/formats/gif/GifProgress.h"
 #include "imaging/model/support/ScreenValues.h"
-#include "platform/rtl/FileStream.h"
+#include "platform/rtl/files/FileStream.h"
 
 namespace {
 

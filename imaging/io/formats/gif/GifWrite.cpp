@@ -6,7 +6,7 @@
 #include "imaging/io/formats/gif/GifFrameBlocks.h"
 #include "imaging/io/formats/gif/GifProgress.h"
 #include "imaging/model/containers/SafeStreamWrite.h"
-#include "platform/rtl/FileStream.h"
+#include "platform/rtl/files/FileStream.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
 
 constexpr std::int32_t kIconHeaderSize = 6;
 constexpr std::int32_t kIconEntrySize = 16;

@@ -9,7 +9,7 @@
 #include "imaging/model/raster/Mask.h"
 #include "imaging/model/raster/RKBitmap.h"
 #include "imaging/model/support/ProgressRec.h"
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
 
 // The stream holds an icon (type 1) or cursor (type 2) directory whose entries all make
 // sense; the position is kept.

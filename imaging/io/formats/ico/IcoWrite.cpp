@@ -9,7 +9,7 @@
 #include "imaging/model/color/Quantizer.h"
 #include "imaging/model/containers/SafeStreamWrite.h"
 #include "imaging/processing/geometry/ResampleImage.h"
-#include "platform/rtl/FileStream.h"
+#include "platform/rtl/files/FileStream.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "imaging/io/metadata/IOParamsVals.h"
 #include "imaging/model/raster/RKBitmap.h"
 #include "imaging/model/support/ProgressRec.h"
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
 
 // Reads the image at the stream's position; Size is the length of its data (0 or less: up
 // to the stream's end). A bad header, a depth and plane count without a decoder, and data

@@ -8,7 +8,7 @@
 #include "imaging/model/raster/Mask.h"
 #include "imaging/model/raster/RKBitmap.h"
 #include "imaging/model/support/ProgressRec.h"
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
 
 // True when the 18 header bytes at the stream's position name a known image type, depth and
 // colour map type; the position is restored.

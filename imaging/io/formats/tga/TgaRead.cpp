@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "imaging/io/formats/FilterRasters.h"
 #include "imaging/io/formats/FilterSupport.h"
 #include "imaging/io/formats/StreamByteReader.h"
-#include "imaging/io/formats/FilterRasters.h"
 #include "imaging/io/formats/tga/TgaFilter.h"
 #include "imaging/io/formats/tga/TgaLayout.h"
 #include "imaging/model/support/ScreenValues.h"
-#include "platform/rtl/DateTime.h"
+#include "platform/rtl/time/DateTime.h"
 
 namespace {
 

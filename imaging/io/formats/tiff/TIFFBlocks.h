@@ -5,7 +5,7 @@
 #include "imaging/model/raster/Mask.h"
 #include "imaging/model/raster/RKBitmap.h"
 #include "imaging/model/support/ProgressRec.h"
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
 
 // Bitmap is allocated at the page's size (rk1g for bilevel pages, else rk24RGB); Mask, when
 // given, at the same size with 8 bits. Missing or short data, an unknown compression and

@@ -3,7 +3,7 @@
 
 #include "imaging/model/raster/RKBitmap.h"
 #include "imaging/model/support/ProgressRec.h"
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
 
 // Decodes the JPEG stream at Stream's position into Dest (rk24RGB of the stream's size),
 // reading the tables of TablesStream first when given. The decode runs at full scale with

@@ -6,7 +6,7 @@
 
 #include "imaging/io/formats/LZWHooks.h"
 #include "imaging/model/support/RGB.h"
-#include "platform/rtl/CodePage.h"
+#include "platform/rtl/text/CodePage.h"
 
 enum TTIFFCompressionCode : std::uint16_t {
   tiffNone = 1,

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
 
 // Deletes page Index of the TIFF that the stream holds from its position to its end;
 // returns the number of pages left (0 when refused, the stream unchanged).

@@ -10,8 +10,8 @@
 #include "imaging/io/formats/tiff/TIFFJpegStrip.h"
 #include "imaging/io/formats/tiff/TIFFOrientation.h"
 #include "imaging/io/formats/tiff/TIFFParams.h"
-#include "platform/rtl/FileStream.h"
-#include "platform/rtl/OutOfMemory.h"
+#include "platform/rtl/core/OutOfMemory.h"
+#include "platform/rtl/files/FileStream.h"
 
 namespace {
 

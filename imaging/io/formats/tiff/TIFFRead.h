@@ -8,7 +8,7 @@
 #include "imaging/model/raster/Mask.h"
 #include "imaging/model/raster/RKBitmap.h"
 #include "imaging/model/support/ProgressRec.h"
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
 
 // Reads the page IOParams->TIFF_ImageIndex of the TIFF at the stream's position into Bitmap
 // (rk1g for bilevel pages, else rk24RGB) and fills IOParams. PageCount receives the number

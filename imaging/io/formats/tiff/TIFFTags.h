@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/rtl/CodePage.h"
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
+#include "platform/rtl/text/CodePage.h"
 
 enum TTIFFFieldType : std::uint16_t {
   tiffByte = 1,

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "imaging/io/formats/tiff/TIFFTags.h"
-#include "platform/rtl/Classes.h"
-#include "platform/rtl/FileStream.h"
+#include "platform/rtl/files/FileStream.h"
+#include "platform/rtl/objects/Classes.h"
 
 class TRKTifTagsReader : public TObject {
  public:

@@ -7,7 +7,7 @@
 #include "imaging/io/metadata/IOParamsVals.h"
 #include "imaging/model/raster/RKBitmap.h"
 #include "imaging/model/support/ProgressRec.h"
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
 
 // Every offset written counts from the TIFF's first byte: the stream's position at the call
 // (a new file's header is written there; for an insert the TIFF starts there). An insert

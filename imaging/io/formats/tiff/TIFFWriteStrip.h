@@ -3,7 +3,7 @@
 
 #include "imaging/io/formats/tiff/TIFFWritePlan.h"
 #include "imaging/model/support/ProgressRec.h"
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
 
 // Writes the strip at the stream's position, reporting progress before each row and
 // stopping after a row when the Aborting flag (Aborting, the record's or a local one) is set.

@@ -17,7 +17,7 @@
 #include "imaging/io/formats/LZWHooks.h"
 #include "imaging/model/raster/RKBitmap.h"
 #include "platform/gfx/Bitmap.h"
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/rtl/FileStream.h"
+#include "platform/rtl/files/FileStream.h"
 #include "tests/imaging/io/component/HostFormat.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "imaging/io/component/RastekIO.h"
 #include "imaging/io/formats/BuiltInFileTypes.h"
 #include "imaging/model/support/ScreenValues.h"
-#include "platform/rtl/FileStream.h"
+#include "platform/rtl/files/FileStream.h"
 #include "tests/support/ImageTools.h"
 
 namespace {

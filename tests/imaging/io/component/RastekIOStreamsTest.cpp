@@ -11,7 +11,7 @@
 #include "imaging/io/formats/BuiltInFileTypes.h"
 #include "imaging/io/formats/FilterSupport.h"
 #include "imaging/io/formats/tiff/TIFFRead.h"
-#include "platform/rtl/FileStream.h"
+#include "platform/rtl/files/FileStream.h"
 #include "tests/imaging/io/component/HostFormat.h"
 #include "tests/support/ImageTools.h"
 

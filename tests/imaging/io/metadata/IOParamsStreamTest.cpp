@@ -10,7 +10,7 @@
 #include <string>
 
 #include "imaging/io/metadata/IOParamsVals.h"
-#include "platform/rtl/FileStream.h"
+#include "platform/rtl/files/FileStream.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "imaging/io/metadata/IOParamsVals.h"
 #include "imaging/io/multi/RastekMIO.h"
 #include "imaging/views/single/RastekView.h"
-#include "platform/rtl/FileStream.h"
+#include "platform/rtl/files/FileStream.h"
 #include "tests/imaging/views/multi/MViewFixture.h"
 #include "tests/support/ImageTools.h"
 

@@ -9,7 +9,7 @@
 #include "imaging/io/formats/tiff/TIFFRead.h"
 #include "imaging/io/formats/tiff/TIFFWrite.h"
 #include "imaging/io/multipage/MultiPageFiles.h"
-#include "platform/rtl/FileStream.h"
+#include "platform/rtl/files/FileStream.h"
 #include "tests/support/ImageTools.h"
 
 namespace {

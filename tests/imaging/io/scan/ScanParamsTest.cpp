@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "imaging/io/scan/ScanLog.h"
-#include "platform/rtl/StringList.h"
+#include "platform/rtl/objects/StringList.h"
 #include "tests/imaging/io/scan/SaneTestDevice.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "imaging/model/metadata/IPTCStandardBuffer.h"
-#include "platform/rtl/StringList.h"
+#include "platform/rtl/objects/StringList.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/rtl/StringList.h"
+#include "platform/rtl/objects/StringList.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "imaging/model/raster/Mask.h"
 #include "imaging/model/raster/RKBitmap.h"
-#include "platform/rtl/OutOfMemory.h"
+#include "platform/rtl/core/OutOfMemory.h"
 #include "tests/support/MaskPicture.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "imaging/model/support/PixelFunctions.h"
 #include "platform/gfx/Bitmap.h"
-#include "platform/rtl/OutOfMemory.h"
+#include "platform/rtl/core/OutOfMemory.h"
 #include "tests/support/RasterStorage.h"
 
 #if defined(__SANITIZE_ADDRESS__)

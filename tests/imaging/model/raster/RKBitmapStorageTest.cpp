@@ -10,7 +10,7 @@
 #include "imaging/model/support/PixelFunctions.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
-#include "platform/rtl/OutOfMemory.h"
+#include "platform/rtl/core/OutOfMemory.h"
 #include "tests/support/RasterStorage.h"
 
 // Huge requests must come back as a null allocation, not as a sanitizer abort.

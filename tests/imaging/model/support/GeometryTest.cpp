@@ -6,7 +6,7 @@
 #include <limits>
 #include <numbers>
 
-#include "platform/rtl/FloatErrors.h"
+#include "platform/rtl/core/FloatErrors.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/rtl/FileStream.h"
+#include "platform/rtl/files/FileStream.h"
 #include "tests/support/ImageTools.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "imaging/io/codecs/lzw/GIFLZW.h"
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/objects/Streams.h"
 
 namespace gif_bytes {
 

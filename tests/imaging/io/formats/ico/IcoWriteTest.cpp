@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "imaging/io/formats/ico/IcoFilter.h"
-#include "platform/rtl/FileStream.h"
+#include "platform/rtl/files/FileStream.h"
 #include "tests/support/ImageTools.h"
 
 namespace {

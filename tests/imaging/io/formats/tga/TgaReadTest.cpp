@@ -7,7 +7,7 @@
 
 #include "TgaBytes.h"
 #include "imaging/io/formats/tga/TgaFilter.h"
-#include "platform/rtl/DateTime.h"
+#include "platform/rtl/time/DateTime.h"
 #include "tests/support/ImageTools.h"
 #include "tests/support/VirtualClockScope.h"
 

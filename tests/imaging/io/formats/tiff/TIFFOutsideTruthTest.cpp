@@ -10,7 +10,7 @@
 
 #include "imaging/io/codecs/lzw/TIFFLZW.h"
 #include "imaging/io/formats/tiff/TIFFRead.h"
-#include "platform/rtl/FileStream.h"
+#include "platform/rtl/files/FileStream.h"
 
 namespace {
 

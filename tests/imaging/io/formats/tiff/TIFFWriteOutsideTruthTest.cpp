@@ -6,7 +6,7 @@
 
 #include "imaging/io/codecs/lzw/TIFFLZW.h"
 #include "imaging/io/formats/tiff/TIFFWrite.h"
-#include "platform/rtl/FileStream.h"
+#include "platform/rtl/files/FileStream.h"
 #include "tests/support/ImageTools.h"
 
 namespace {

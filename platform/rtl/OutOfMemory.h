@@ -1,9 +1,0 @@
-#pragma once
-// The framework's exception for an allocation the system cannot satisfy.
-
-#include "platform/rtl/SysUtils.h"
-
-class EOutOfMemory : public Exception {
- public:
-  EOutOfMemory() : Exception("Out of memory") {}
-};

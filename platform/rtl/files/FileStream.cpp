@@ -1,0 +1,47 @@
+#include "platform/rtl/files/FileStream.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+std::string Reason() { return std::strerror(errno); }
+}  // namespace
+
+TFileStream::TFileStream(const std::string& FileName, WORD Mode) {
+  if (Mode == fmCreate) {
+    fd_ = ::open(FileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd_ < 0) throw EFCreateError("Cannot create file \"" + FileName + "\". " + Reason());
+    return;
+  }
+  constexpr WORD kAccessBits = 0x0003;
+  const int access = (Mode & kAccessBits) == fmOpenReadWrite ? O_RDWR : O_RDONLY;
+  fd_ = ::open(FileName.c_str(), access | O_CLOEXEC);
+  if (fd_ < 0) throw EFOpenError("Cannot open file \"" + FileName + "\". " + Reason());
+}
+
+TFileStream::~TFileStream() { ::close(fd_); }
+
+std::int32_t TFileStream::Read(void* Buffer, std::int32_t Count) {
+  if (Count <= 0) return 0;
+  const ssize_t n = ::read(fd_, Buffer, static_cast<std::size_t>(Count));
+  return n < 0 ? 0 : static_cast<std::int32_t>(n);
+}
+
+std::int32_t TFileStream::Write(const void* Buffer, std::int32_t Count) {
+  if (Count <= 0) return 0;
+  const ssize_t n = ::write(fd_, Buffer, static_cast<std::size_t>(Count));
+  return n < 0 ? 0 : static_cast<std::int32_t>(n);
+}
+
+std::int32_t TFileStream::Seek(std::int32_t Offset, WORD Origin) {
+  const int whence = Origin == soFromCurrent ? SEEK_CUR : Origin == soFromEnd ? SEEK_END : SEEK_SET;
+  return static_cast<std::int32_t>(::lseek(fd_, Offset, whence));
+}
+
+void TFileStream::SetSize(std::int32_t NewSize) {
+  if (NewSize < 0 || ::ftruncate(fd_, NewSize) != 0)
+    throw EWriteError("Cannot set the file's size. " + Reason());
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The framework's stream over a file. Offsets are 32-bit, as for every stream of the layer.
+// Share modes are accepted for the callers' sake but not enforced: Linux has no mandatory
+// file locks.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/rtl/objects/Streams.h"
+
+constexpr WORD fmOpenRead = 0x0000;
+constexpr WORD fmOpenReadWrite = 0x0002;
+constexpr WORD fmShareDenyWrite = 0x0020;
+// Creates the file, or truncates it when it exists, and opens it for reading and writing.
+constexpr WORD fmCreate = 0xFF00;
+
+class EFCreateError : public EStreamError {
+ public:
+  using EStreamError::EStreamError;
+};
+class EFOpenError : public EStreamError {
+ public:
+  using EStreamError::EStreamError;
+};
+
+class TFileStream : public TStream {
+ public:
+  // fmCreate, or fmOpenRead or fmOpenReadWrite with any share flags. Raises EFCreateError
+  // (fmCreate) or EFOpenError when the file cannot be had.
+  TFileStream(const std::string& FileName, WORD Mode);
+  ~TFileStream() override;
+  TFileStream(const TFileStream&) = delete;
+  TFileStream& operator=(const TFileStream&) = delete;
+
+  std::int32_t Read(void* Buffer, std::int32_t Count) override;
+  std::int32_t Write(const void* Buffer, std::int32_t Count) override;
+  std::int32_t Seek(std::int32_t Offset, WORD Origin) override;
+  // Cuts or extends (with zeros) a file opened for writing; the position stays.
+  void SetSize(std::int32_t NewSize) override;
+
+ private:
+  int fd_ = -1;
+};

@@ -1,0 +1,18 @@
+#pragma once
+// The system's temporary folder and unique temporary file names.
+
+#include "platform/rtl/core/WinTypes.h"
+
+constexpr DWORD MAX_PATH = 260;
+
+// Copies the temporary folder, ending in '/', with its terminating zero into buffer and
+// returns its length without the zero. When bufferLength is too small nothing is copied
+// and the length needed (zero included) is returned. The folder is $TMPDIR when that is
+// set and not empty, otherwise "/tmp/".
+DWORD GetTempPath(DWORD bufferLength, char* buffer);
+
+// Creates a new empty file named <path>/<prefix><six unique characters>.tmp and writes its
+// name (at most MAX_PATH bytes with the zero) to tempFileName. `unique` must be 0: names
+// are always made unique by creating the file. Returns 0 when the file cannot be created
+// or its name does not fit, with tempFileName left empty.
+UINT GetTempFileName(const char* path, const char* prefix, UINT unique, char* tempFileName);
