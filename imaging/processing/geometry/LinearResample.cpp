@@ -18,11 +18,28 @@ constexpr double kOne = 1 << kFractionBits;
 
 enum class TAxisMode { Copy, Interpolate, Reduce };
 
+// A reduction averages a run of n pixels as Sum * ceil(2^40 / n) >> 40 rather than Sum / n:
+// the quotient is the same for every sum of at most 255 n while n < 65536 (255 n^2 < 2^40),
+// and a multiply costs a fraction of a division. Longer runs divide.
+constexpr int kReciprocalShift = 40;
+constexpr std::int32_t kLongestReciprocalRun = 65535;
+
+std::uint64_t ReciprocalOf(std::int32_t Run) {
+  return Run <= kLongestReciprocalRun ? ((std::uint64_t{1} << kReciprocalShift) + Run - 1) / Run : 0;
+}
+
+inline std::uint8_t Average(std::uint32_t Sum, std::int32_t Run, std::uint64_t Reciprocal) {
+  return static_cast<std::uint8_t>(Reciprocal != 0 ? (Sum * Reciprocal) >> kReciprocalShift : Sum / Run);
+}
+
 // Per destination index: the first source index, the fraction towards the next one
-// (interpolation), and the last source index of the run (reduction).
+// (interpolation), and the last source index of the run and its reciprocal (reduction).
 struct TLinearAxis {
   TAxisMode Mode = TAxisMode::Copy;
   std::vector<std::int32_t> First, Fraction, Last;
+  std::vector<std::uint64_t> Reciprocal;
+
+  std::int32_t Run(std::size_t j) const { return Last[j] - First[j] + 1; }
 };
 
 // Slack is added before truncating the run's end: the columns have it, the rows do not.
@@ -33,11 +50,13 @@ TLinearAxis BuildAxis(std::int32_t From, std::int32_t To, TAxisMode Mode, double
   a.First.resize(To);
   a.Fraction.resize(To);
   a.Last.resize(To);
+  a.Reciprocal.resize(To);
   for (std::int32_t j = 0; j < To; ++j) {
     const double c = j / scale;
     a.First[j] = static_cast<std::int32_t>(c);
     a.Fraction[j] = static_cast<std::int32_t>((c - a.First[j]) * kOne);
     a.Last[j] = static_cast<std::int32_t>(std::min(j + 1, To - 1) / scale + Slack);
+    a.Reciprocal[j] = ReciprocalOf(a.Run(j));
   }
   return a;
 }
@@ -52,28 +71,41 @@ inline std::uint8_t Between(std::int32_t a, std::int32_t b, std::int32_t Fractio
   return static_cast<std::uint8_t>(a + (((b - a) * Fraction) >> kFractionBits));
 }
 
-void HorizontalRow(const TLinearAxis& x, std::int32_t Channels, std::int32_t SourceWidth, const std::uint8_t* in,
-                   std::uint8_t* out) {
-  const auto to = static_cast<std::int32_t>(x.First.size());
-  for (std::int32_t j = 0; j < to; ++j) {
-    const std::uint8_t* a = in + x.First[j] * Channels;
-    std::uint8_t* o = out + j * Channels;
-    if (x.Mode == TAxisMode::Interpolate) {
-      const std::uint8_t* b = in + std::min(x.First[j] + 1, SourceWidth - 1) * Channels;
-      for (std::int32_t c = 0; c < Channels; ++c) o[c] = Between(a[c], b[c], x.Fraction[j]);
-    } else {
-      const std::int32_t n = x.Last[j] - x.First[j] + 1;
-      for (std::int32_t c = 0; c < Channels; ++c) {
-        std::int32_t sum = 0;
-        for (std::int32_t k = 0; k < n; ++k) sum += a[k * Channels + c];
-        o[c] = static_cast<std::uint8_t>(sum / n);
-      }
-    }
+// Rasters hand out one or three bytes per pixel; a fixed count lets the sums stay in registers.
+template <std::int32_t Channels>
+void ReduceRow(const TLinearAxis& x, const std::uint8_t* in, std::uint8_t* out) {
+  for (std::size_t j = 0; j < x.First.size(); ++j, out += Channels) {
+    const std::uint8_t* a = in + static_cast<std::size_t>(x.First[j]) * Channels;
+    const std::int32_t n = x.Run(j);
+    std::uint32_t sum[Channels] = {};
+    for (std::int32_t k = 0; k < n; ++k, a += Channels)
+      for (std::int32_t c = 0; c < Channels; ++c) sum[c] += a[c];
+    for (std::int32_t c = 0; c < Channels; ++c) out[c] = Average(sum[c], n, x.Reciprocal[j]);
   }
 }
 
+void InterpolateRow(const TLinearAxis& x, std::int32_t Channels, std::int32_t SourceWidth, const std::uint8_t* in,
+                    std::uint8_t* out) {
+  for (std::size_t j = 0; j < x.First.size(); ++j, out += Channels) {
+    const std::uint8_t* a = in + static_cast<std::size_t>(x.First[j]) * Channels;
+    const std::uint8_t* b = in + static_cast<std::size_t>(std::min(x.First[j] + 1, SourceWidth - 1)) * Channels;
+    for (std::int32_t c = 0; c < Channels; ++c) out[c] = Between(a[c], b[c], x.Fraction[j]);
+  }
+}
+
+void HorizontalRow(const TLinearAxis& x, std::int32_t Channels, std::int32_t SourceWidth, const std::uint8_t* in,
+                   std::uint8_t* out) {
+  if (x.Mode == TAxisMode::Interpolate)
+    InterpolateRow(x, Channels, SourceWidth, in, out);
+  else if (Channels == 1)
+    ReduceRow<1>(x, in, out);
+  else
+    ReduceRow<3>(x, in, out);
+}
+
+// Sum is scratch of RowBytes entries.
 void VerticalRow(const TLinearAxis& y, std::int32_t j, std::int32_t SourceHeight, const std::uint8_t* rows,
-                 std::size_t RowBytes, std::uint8_t* out) {
+                 std::size_t RowBytes, std::vector<std::uint32_t>& Sum, std::uint8_t* out) {
   const std::uint8_t* a = rows + y.First[j] * RowBytes;
   if (y.Mode == TAxisMode::Interpolate) {
     const std::uint8_t* b = rows + std::min(y.First[j] + 1, SourceHeight - 1) * RowBytes;
@@ -81,12 +113,13 @@ void VerticalRow(const TLinearAxis& y, std::int32_t j, std::int32_t SourceHeight
     for (std::size_t i = 0; i < RowBytes; ++i) out[i] = Between(a[i], b[i], g);
     return;
   }
-  const std::int32_t n = y.Last[j] - y.First[j] + 1;
-  for (std::size_t i = 0; i < RowBytes; ++i) {
-    std::int32_t sum = 0;
-    for (std::int32_t k = 0; k < n; ++k) sum += a[k * RowBytes + i];
-    out[i] = static_cast<std::uint8_t>(sum / n);
+  const std::int32_t n = y.Run(j);
+  std::copy_n(a, RowBytes, Sum.begin());
+  for (std::int32_t k = 1; k < n; ++k) {
+    const std::uint8_t* row = a + k * RowBytes;
+    for (std::size_t i = 0; i < RowBytes; ++i) Sum[i] += row[i];
   }
+  for (std::size_t i = 0; i < RowBytes; ++i) out[i] = Average(Sum[i], n, y.Reciprocal[j]);
 }
 
 bool SameSize(std::int32_t w, std::int32_t h, std::int32_t w2, std::int32_t h2) { return w == w2 && h == h2; }
@@ -129,12 +162,13 @@ void ResampleLinearRows(const TRowSource& Source, const TRowSink& Dest, bool Alw
       h2, Dest.Concurrent,
       [&](std::int32_t first, std::int32_t last) {
         std::vector<std::uint8_t> row(rowBytes);
+        std::vector<std::uint32_t> sum(rowBytes);
         for (std::int32_t j = first; j < last; ++j) {
           if (y.Mode == TAxisMode::Copy) {
             Dest.Write(j, middle.data() + rowBytes * j);
             continue;
           }
-          VerticalRow(y, j, h, middle.data(), rowBytes, row.data());
+          VerticalRow(y, j, h, middle.data(), rowBytes, sum, row.data());
           Dest.Write(j, row.data());
         }
       },

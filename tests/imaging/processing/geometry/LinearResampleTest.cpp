@@ -48,6 +48,63 @@ INSTANTIATE_TEST_SUITE_P(
         LinearCase{"ReducedVertically", {{10}, {20}, {30}, {40}, {50}, {60}}, 1, 3, {{20}, {40}, {50}}}),
     [](const auto& info) { return info.param.name; });
 
+// Reductions of all sizes, against plain two-pass box averages: each destination pixel
+// averages source pixels First..Last (floor(j s) .. floor(min(j + 1, n - 1) s), s the
+// source's pixels per destination pixel), the rows first, each channel on its own. The
+// values keep every channel different and reach 255, where an inexact average shows first;
+// the one-row case has runs too long for a 16-bit count.
+TEST(LinearResampleReduction, EveryChannelIsTheFlooredAverageOfItsRun) {
+  struct Case {
+    int w, h, w2, h2;
+  } cases[] = {{500, 375, 100, 75}, {997, 613, 101, 67}, {40, 30, 39, 29}, {140001, 1, 2, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " -> " << c.w2 << "x" << c.h2);
+    TRKBitmap source, dest;
+    Make(source, c.w, c.h, rk24RGB);
+    auto value = [](int x, int y, int channel) {
+      const int v = (x * 7 + y * 13 + channel * 101) % 300;
+      return v > 255 ? 255 : v;
+    };
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x)
+        source.SetPixels_rk24RGB(x, y,
+                                 TRGB{static_cast<std::uint8_t>(value(x, y, 0)), static_cast<std::uint8_t>(value(x, y, 1)),
+                                      static_cast<std::uint8_t>(value(x, y, 2))});
+    Make(dest, c.w2, c.h2, rk24RGB);
+    _ResampleLinearEx(&source, &dest, {}, nullptr);
+
+    auto run = [](int j, int from, int to, double slack) {
+      const double s = static_cast<double>(from) / to;
+      return std::pair{static_cast<int>(j * s), static_cast<int>(std::min(j + 1, to - 1) * s + slack)};
+    };
+    int wrong = 0;
+    for (int channel = 0; channel < 3; ++channel) {
+      std::vector<std::vector<int>> middle(c.h, std::vector<int>(c.w2));
+      for (int y = 0; y < c.h; ++y)
+        for (int j = 0; j < c.w2; ++j) {
+          const auto [first, last] = run(j, c.w, c.w2, 1e-10);
+          long sum = 0;
+          for (int x = first; x <= last; ++x) sum += value(x, y, channel);
+          middle[y][j] = static_cast<int>(sum / (last - first + 1));
+        }
+      for (int i = 0; i < c.h2; ++i)
+        for (int j = 0; j < c.w2; ++j) {
+          int expected = middle[i][j];
+          if (c.h2 != c.h) {
+            const auto [first, last] = run(i, c.h, c.h2, 0);
+            long sum = 0;
+            for (int y = first; y <= last; ++y) sum += middle[y][j];
+            expected = static_cast<int>(sum / (last - first + 1));
+          }
+          const TRGB got = dest.GetPixels_rk24RGB(j, i);
+          const int actual = channel == 0 ? got.b : channel == 1 ? got.g : got.r;
+          wrong += actual != expected;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 TEST(LinearResampleFormats, OtherDepthsThanTwentyFourBitsAreRefused) {
   TRKBitmap source, dest;
   FillBits(source, {"#.", ".#"});
