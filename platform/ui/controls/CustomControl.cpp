@@ -28,6 +28,10 @@ TRect Union(const TRect& a, const TRect& b) {
 
 bool Covers(int bar, int which) { return bar == which || bar == SB_BOTH; }
 
+// A part smaller than this is copied on this thread: waking the row helpers would take longer
+// than the copy (a picture arriving in one cell of a thumbnail view, a caret, a line of text).
+constexpr std::size_t kSharedCopyBytes = 512 * 1024;
+
 // Shows the surface by writing its rows straight into the image the painter draws on (the
 // window's back store, as a rule) when that is a plain image of the surface's own 32-bit format,
 // shared among threads: a surface fills the window, and the painter would copy it a row at
@@ -54,14 +58,18 @@ bool CopyIntoWindowImage(QPainter& painter, const QImage& surface, QPoint origin
     if (target.isEmpty()) continue;
     const QPoint source = target.topLeft() - offset - origin;
     const auto bytes = static_cast<std::size_t>(target.width() * pixelBytes);
-    ParallelRows(target.height(), [&](std::int32_t first, std::int32_t last) {
+    const auto copyRows = [&](std::int32_t first, std::int32_t last) {
       for (std::int32_t y = first; y < last; ++y) {
         const std::ptrdiff_t windowRow = target.top() + y;
         const std::ptrdiff_t surfaceRow = surface.height() - 1 - (source.y() + y);
         std::memcpy(windowBits + windowRow * window.bytesPerLine() + target.left() * pixelBytes,
                     surfaceBits + surfaceRow * surface.bytesPerLine() + source.x() * pixelBytes, bytes);
       }
-    });
+    };
+    if (bytes * static_cast<std::size_t>(target.height()) < kSharedCopyBytes)
+      copyRows(0, target.height());
+    else
+      ParallelRows(target.height(), copyRows);
   }
   return true;
 }

@@ -219,44 +219,53 @@ TEST_F(CustomControlTest, TheCanvasDrawsOnTheBackSurfaceOutsidePaint) {
   EXPECT_EQ(shown.pixelColor(3, 3), QColor(0x56, 0x34, 0x12));
 }
 
+// A small control's rows are copied on the interface thread, a large one's shared among the
+// row helpers; both must land in the same place.
 TEST_F(CustomControlTest, RepaintsWriteTheSurfaceIntoTheWindowWhereTheControlLiesAndOnlyThere) {
-  const TDibSurface surface = control->Canvas()->Surface();
-  const auto fill = [&](auto colour) {
-    for (int y = 0; y < surface.Height; ++y) {
-      for (int x = 0; x < surface.Width; ++x) {
-        const QRgb c = colour(x, y);
-        std::uint8_t* p = surface.Row(y) + x * 4;
-        p[0] = static_cast<std::uint8_t>(qBlue(c));
-        p[1] = static_cast<std::uint8_t>(qGreen(c));
-        p[2] = static_cast<std::uint8_t>(qRed(c));
-        p[3] = 255;
+  for (const QSize size : {QSize(40, 30), QSize(480, 400)}) {
+    SCOPED_TRACE(::testing::Message() << size.width() << "x" << size.height());
+    form->SetBounds(0, 0, size.width() + 40, size.height() + 40);
+    control->SetBounds(10, 10, size.width(), size.height());
+    app.ProcessMessages();  // the window exposed, so that repaints reach its back store
+    const TDibSurface surface = control->Canvas()->Surface();
+    ASSERT_EQ(surface.Width, size.width());
+    const auto fill = [&](auto colour) {
+      for (int y = 0; y < surface.Height; ++y) {
+        for (int x = 0; x < surface.Width; ++x) {
+          const QRgb c = colour(x, y);
+          std::uint8_t* p = surface.Row(y) + x * 4;
+          p[0] = static_cast<std::uint8_t>(qBlue(c));
+          p[1] = static_cast<std::uint8_t>(qGreen(c));
+          p[2] = static_cast<std::uint8_t>(qRed(c));
+          p[3] = 255;
+        }
       }
-    }
-  };
-  const auto pattern = [](int x, int y) { return qRgb(x * 5, y * 7, x + y); };
-  fill(pattern);
-  app.ProcessMessages();  // the window exposed, so that repaints reach its back store
-  control->Update();
-  QWidget* window = control->Widget()->window();
-  QPaintDevice* device = window->backingStore()->paintDevice();
-  ASSERT_EQ(device->devType(), QInternal::Image);
-  const QImage& shown = *static_cast<QImage*>(device);
-  ASSERT_EQ(shown.format(), QImage::Format_RGB32);  // the surface's own: its rows are copied
-  const QPoint at = control->Widget()->mapTo(window, QPoint(0, 0));
-  ASSERT_NE(at, QPoint(0, 0));
-  const auto expectShown = [&](auto colour, const char* when) {
-    for (int y = 0; y < surface.Height; ++y) {
-      for (int x = 0; x < surface.Width; ++x) {
-        ASSERT_EQ(shown.pixel(at + QPoint(x, y)), colour(x, y)) << when << " at " << x << "," << y;
-      }
-    }
-  };
-  expectShown(pattern, "whole");
-  // A repaint of a part writes that part alone.
-  fill([](int, int) { return qRgb(0, 0, 0); });
-  const QRect part(5, 6, 4, 3);
-  control->Widget()->repaint(part);
-  expectShown([&](int x, int y) { return part.contains(x, y) ? qRgb(0, 0, 0) : pattern(x, y); }, "part");
+    };
+    const auto pattern = [](int x, int y) { return qRgb((x * 5) & 255, (y * 7) & 255, (x + y) & 255); };
+    fill(pattern);
+    control->Widget()->repaint();
+    QWidget* window = control->Widget()->window();
+    QPaintDevice* device = window->backingStore()->paintDevice();
+    ASSERT_EQ(device->devType(), QInternal::Image);
+    const QImage& shown = *static_cast<QImage*>(device);
+    ASSERT_EQ(shown.format(), QImage::Format_RGB32);  // the surface's own: its rows are copied
+    const QPoint at = control->Widget()->mapTo(window, QPoint(0, 0));
+    ASSERT_NE(at, QPoint(0, 0));
+    int wrong = 0;
+    const auto countWrong = [&](auto colour) {
+      for (int y = 0; y < surface.Height; ++y)
+        for (int x = 0; x < surface.Width; ++x) wrong += shown.pixel(at + QPoint(x, y)) != colour(x, y);
+    };
+    countWrong(pattern);
+    EXPECT_EQ(wrong, 0) << "whole";
+    // A repaint of a part writes that part alone.
+    fill([](int, int) { return qRgb(0, 0, 0); });
+    const QRect part(5, 6, 4, 3);
+    control->Widget()->repaint(part);
+    wrong = 0;
+    countWrong([&](int x, int y) { return part.contains(x, y) ? qRgb(0, 0, 0) : pattern(x, y); });
+    EXPECT_EQ(wrong, 0) << "part";
+  }
 }
 
 TEST_F(CustomControlTest, InvalidateRectPaintsWhatWasMarkedAfterClearingIt) {
