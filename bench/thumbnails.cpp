@@ -7,11 +7,15 @@
 // The peer loads the same files with QImageReader::setScaledSize on 5 threads: the files of
 // the first screen, then all of them.
 //
-// Usage: thumbnails FILE...   (the script thumbnails_vs_qt.sh makes the photographs)
-// Prints the two figures of each side and their ratio (ours / Qt).
+// Usage: thumbnails ROUNDS FILE...   (the script thumbnails_vs_qt.sh makes the photographs)
+// Each round runs both sides, our side first in odd rounds and last in even ones, so that a
+// burst of load on the machine falls on both alike; prints the median of each figure over
+// the rounds and their ratio (ours / Qt).
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -88,42 +92,80 @@ class Viewer {
   TRastekMView* view_ = new TRastekMView(form_);
 };
 
+struct Figures {
+  double First = 0;
+  double Full = 0;
+};
+
+double Median(std::vector<double> Values) {
+  std::sort(Values.begin(), Values.end());
+  const std::size_t n = Values.size();
+  return n % 2 == 1 ? Values[n / 2] : (Values[n / 2 - 1] + Values[n / 2]) / 2;
+}
+
+// Sets FirstCount to the number of cells on the first screen.
+Figures RunOurs(TApplication& App, const std::vector<std::string>& Files, int& FirstCount) {
+  Figures f;
+  Viewer viewer(App);
+  const Clock::time_point start = Clock::now();
+  viewer.Add(Files);
+  FirstCount = viewer.ShowScreen();
+  f.First = SecondsSince(start);
+  while (viewer.ScrollOn()) viewer.ShowScreen();
+  f.Full = SecondsSince(start);
+  return f;
+}
+
+Figures RunPeer(const std::vector<std::string>& Files, int FirstCount) {
+  Figures f;
+  const std::vector<std::string> firstFiles(Files.begin(),
+                                            Files.begin() + std::min<std::size_t>(FirstCount, Files.size()));
+  Clock::time_point start = Clock::now();
+  const int firstLoaded = LoadScaledThumbnails(firstFiles, kCell, kLoaders);
+  f.First = SecondsSince(start);
+  start = Clock::now();
+  const int loaded = LoadScaledThumbnails(Files, kCell, kLoaders);
+  f.Full = SecondsSince(start);
+  if (firstLoaded != static_cast<int>(firstFiles.size()) || loaded != static_cast<int>(Files.size()))
+    std::fprintf(stderr, "the toolkit's reader loaded %d of %zu files\n", loaded, Files.size());
+  return f;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: thumbnails FILE...\n");
+  const int rounds = argc >= 3 ? std::atoi(argv[1]) : 0;
+  if (rounds < 1) {
+    std::fprintf(stderr, "usage: thumbnails ROUNDS FILE...\n");
     return 2;
   }
-  const std::vector<std::string> files(argv + 1, argv + argc);
+  const std::vector<std::string> files(argv + 2, argv + argc);
   int appArgc = 1;
   TApplication app(appArgc, argv);
 
-  double oursFirst = 0;
-  double oursFull = 0;
   int firstCount = 0;
-  {
-    Viewer viewer(app);
-    const Clock::time_point start = Clock::now();
-    viewer.Add(files);
-    firstCount = viewer.ShowScreen();
-    oursFirst = SecondsSince(start);
-    while (viewer.ScrollOn()) viewer.ShowScreen();
-    oursFull = SecondsSince(start);
+  std::vector<double> oursFirst, oursFull, peerFirst, peerFull;
+  for (int round = 0; round < rounds; ++round) {
+    Figures ours, peer;
+    if (round % 2 == 0) {
+      ours = RunOurs(app, files, firstCount);
+      peer = RunPeer(files, firstCount);
+    } else {
+      peer = RunPeer(files, firstCount);
+      ours = RunOurs(app, files, firstCount);
+    }
+    oursFirst.push_back(ours.First);
+    oursFull.push_back(ours.Full);
+    peerFirst.push_back(peer.First);
+    peerFull.push_back(peer.Full);
   }
-  const std::vector<std::string> firstFiles(files.begin(), files.begin() + std::min<std::size_t>(firstCount, files.size()));
-  Clock::time_point start = Clock::now();
-  const int peerFirstLoaded = LoadScaledThumbnails(firstFiles, kCell, kLoaders);
-  const double peerFirst = SecondsSince(start);
-  start = Clock::now();
-  const int peerLoaded = LoadScaledThumbnails(files, kCell, kLoaders);
-  const double peerFull = SecondsSince(start);
-  if (peerFirstLoaded != static_cast<int>(firstFiles.size()) || peerLoaded != static_cast<int>(files.size()))
-    std::fprintf(stderr, "the toolkit's reader loaded %d of %zu files\n", peerLoaded, files.size());
 
-  std::printf("%zu photographs, %d on the first screen, %d loaders / threads\n", files.size(), firstCount, kLoaders);
+  std::printf("%zu photographs, %d on the first screen, %d loaders / threads, median of %d rounds\n", files.size(),
+              firstCount, kLoaders, rounds);
   std::printf("%-14s %10s %10s %8s\n", "case", "ours s", "Qt s", "ratio");
-  std::printf("%-14s %10.3f %10.3f %8.2f\n", "first screen", oursFirst, peerFirst, oursFirst / peerFirst);
-  std::printf("%-14s %10.3f %10.3f %8.2f\n", "full scroll", oursFull, peerFull, oursFull / peerFull);
+  const double first = Median(oursFirst), full = Median(oursFull);
+  const double qtFirst = Median(peerFirst), qtFull = Median(peerFull);
+  std::printf("%-14s %10.3f %10.3f %8.2f\n", "first screen", first, qtFirst, first / qtFirst);
+  std::printf("%-14s %10.3f %10.3f %8.2f\n", "full scroll", full, qtFull, full / qtFull);
   return 0;
 }
