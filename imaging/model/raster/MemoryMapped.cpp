@@ -22,13 +22,16 @@ constexpr mode_t kOwnerReadWrite = 0600;
 std::uint64_t Join(DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; }
 
 // Sets the file's end with the space reserved (a file with holes would fail only later, at
-// a write into a mapped view, when the disk is full).
+// a write into a mapped view, when the disk is full). Only the new tail is reserved: the rest
+// was reserved when the file reached its present size, and a picture store grows its file by
+// one small slot at a time, so reserving from the start would walk the whole file each time.
 bool SetFileEnd(int fd, std::uint64_t size) {
   if (size > static_cast<std::uint64_t>(INT64_MAX)) return false;
   struct stat info {};
   if (::fstat(fd, &info) != 0) return false;
-  if (size <= static_cast<std::uint64_t>(info.st_size)) return ::ftruncate(fd, static_cast<off_t>(size)) == 0;
-  return ::posix_fallocate(fd, 0, static_cast<off_t>(size)) == 0;
+  const auto end = static_cast<off_t>(size);
+  if (end <= info.st_size) return ::ftruncate(fd, end) == 0;
+  return ::posix_fallocate(fd, info.st_size, end - info.st_size) == 0;
 }
 
 std::uint64_t FileSize(int fd) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -86,6 +89,26 @@ TEST_F(MemoryMapped, ReAllocateGrowsButDoesNotShrinkUnderMappedViews) {
   mapped.UnMapAll();
   EXPECT_TRUE(mapped.ReAllocateFile(100, 0));
   EXPECT_EQ(std::filesystem::file_size(mapped.FileName()), 100u);
+}
+
+// A file that grows in steps has all of its space reserved, so that a write into a view can
+// never find the disk full, and keeps what was written before each step.
+TEST_F(MemoryMapped, GrowingReservesTheWholeFileAndKeepsItsBytes) {
+  TRKMemoryMapped mapped;
+  ASSERT_TRUE(mapped.AllocateFile("", 65536, 0));
+  auto* first = static_cast<std::uint8_t*>(mapped.Map(0, 0, 65536));
+  ASSERT_NE(first, nullptr);
+  std::memset(first, 0x5a, 65536);
+  mapped.UnMapAll();
+  for (DWORD size = 2 * 65536; size <= 6 * 65536; size += 65536) ASSERT_TRUE(mapped.ReAllocateFile(size, 0));
+  struct stat info {};
+  ASSERT_EQ(::stat(mapped.FileName().c_str(), &info), 0);
+  EXPECT_EQ(info.st_size, 6 * 65536);
+  EXPECT_GE(static_cast<std::int64_t>(info.st_blocks) * 512, 6 * 65536);
+  const auto* bytes = static_cast<const std::uint8_t*>(mapped.Map(0, 0, 6 * 65536));
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_EQ(std::count(bytes, bytes + 65536, 0x5a), 65536);
+  EXPECT_EQ(std::count(bytes + 65536, bytes + 6 * 65536, 0), 5 * 65536);
 }
 
 // Windowed requests see the same bytes as plain views, at any offset: inside one window,
