@@ -1,6 +1,7 @@
 // The JPEG reader on any bytes: it never crashes, and a read that does not set Aborting
 // leaves a raster of the size it reports. Frames claiming more than a few megapixels are
-// skipped, since a few bytes of progressive data may legitimately decode to that much.
+// skipped: a few bytes of arithmetic-coded data may legitimately decode to that much, and a
+// cut-off Huffman-coded frame is still filled whole while the file might hold it.
 #include <algorithm>
 
 #include "FuzzSupport.h"

@@ -252,9 +252,17 @@ convert "$tmp/g0.ppm" -interlace GIF "$out/gif_read/interlaced.gif"
 convert "$tmp/g0.ppm" -alpha set -channel A -fx 'i<4&&j<3?0:1' +channel "$out/gif_read/transparent.gif"
 convert -size 10x3 pattern:gray50 -type bilevel "$out/gif_read/bilevel.gif"
 gifbuild "$(dirname "$0")/../tests/imaging/io/formats/gif/frames.gifbuild" > "$out/gif_read/gifbuild.gif"
+# JPEG 2000: opj_compress writes JP2 files and bare code streams (lossless and lossy, grey
+# and colour, tiles, several resolutions and quality layers, another progression order).
+/usr/bin/convert "$tmp/i.ppm" -colorspace gray "$tmp/i.pgm"
+opj_compress -i "$tmp/i.ppm" -o "$out/j2k_read/rgb.jp2" -n 2 >/dev/null
+opj_compress -i "$tmp/i.pgm" -o "$out/j2k_read/grey_lossy.j2k" -r 20,10 -n 2 >/dev/null
+opj_compress -i "$tmp/i.ppm" -o "$out/j2k_read/tiles.j2k" -t 4,4 -n 1 >/dev/null
+opj_compress -i "$tmp/i.ppm" -o "$out/j2k_read/rpcl_layers.jp2" -p RPCL -r 8,4,1 -n 2 >/dev/null
+opj_compress -i "$tmp/i.pgm" -o "$out/j2k_read/grey_sop_eph.jp2" -SOP -EPH -n 2 >/dev/null
 # Detection and the dispatch's readers: the other readers' seeds, and a TIFF and a PCX behind
 # the 12-byte stream headers.
-for d in bmp_read png_read ico_read tiff_read tga_read pcx_read pnm_read jpeg_reader; do
+for d in bmp_read png_read ico_read tiff_read tga_read pcx_read pnm_read jpeg_reader j2k_read; do
   for f in "$out/$d"/*; do cp "$f" "$out/detect_read/${d}_$(basename "$f")"; done
 done
 for pair in "TIFF tiff_read/$(ls "$out/tiff_read" | head -1)" "PCX2 pcx_read/rgb.pcx"; do

@@ -5,6 +5,7 @@
 #include "imaging/io/codecs/jpeg/JpegFilter.h"
 #include "imaging/io/codecs/jpeg/JpegScanLimit.h"
 #include "imaging/io/codecs/jpeg/JpegStreamManagers.h"
+#include "imaging/io/formats/FilterSupport.h"
 
 namespace {
 
@@ -13,6 +14,8 @@ constexpr unsigned kMarkerDataLimit = 0xFFFF;
 constexpr int kComMarker = 0xFE;
 constexpr int kLastAppMarker = JPEG_APP0 + 15;
 constexpr double kCentimetresPerInch = 2.54;
+// Huffman coding spends at least one bit on every 8 x 8 block of a full-size component.
+constexpr std::int64_t kHuffmanPixelsPerByte = 64 * 8;
 
 struct Decoding {
   jpeg_decompress_struct info{};
@@ -78,6 +81,17 @@ unsigned AutoScale(const jpeg_decompress_struct& info, const TIOParamsVals& IOPa
   return 1;
 }
 
+// A cut-off file still gets its whole frame, filled in by the library; but a Huffman-coded
+// frame far larger than the bytes left could hold would only cost time and a raster's worth
+// of memory or disk for that fill, so it is refused before the library sizes its buffers.
+// Arithmetic coding has no such bound.
+bool FrameFitsData(const Decoding& d, TStream& Stream) {
+  if (d.info.arith_code) return true;
+  const std::int64_t left =
+      std::int64_t{Stream.Size()} - Stream.Position() + static_cast<std::int64_t>(d.source->pub.bytes_in_buffer);
+  return std::int64_t{d.info.image_width} * d.info.image_height <= kRasterSlackBytes + kHuffmanPixelsPerByte * left;
+}
+
 void ChooseScale(Decoding& d, const TIOParamsVals& IOParams) {
   d.info.scale_num = 1;
   switch (IOParams.JPEG_Scale) {
@@ -139,6 +153,10 @@ void Decode(Decoding& d, TStream& Stream, TStream* TablesStream, TRKBitmap& Bitm
   IOParams.OriginalHeight = static_cast<std::int32_t>(d.info.image_height);
   ChooseScale(d, IOParams);
   IOParams.JPEG_ScaleUsed = static_cast<std::int32_t>(d.info.scale_denom);
+  if (!FrameFitsData(d, Stream)) {
+    *d.aborting = true;
+    return;
+  }
 
   JpegRun(d.err, [&] { jpeg_start_decompress(&d.info); });
   if (*d.aborting) return;

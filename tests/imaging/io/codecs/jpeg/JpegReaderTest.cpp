@@ -147,6 +147,46 @@ TEST(JpegReader, TruncatedFileGivesWarningsAndThePartialImage) {
   EXPECT_EQ(d.bitmap.Height, 64);
 }
 
+// A few hundred bytes of Huffman-coded data cannot fill a frame of tens of megapixels: such
+// a frame is refused before anything is allocated, also when only the parameters are
+// wanted; a cut-off frame that the bytes might fill is still read whole.
+TEST(JpegReader, FrameFarLargerThanTheDataIsRefused) {
+  const auto withFrameSize = [](Bytes jpeg, int width, int height) {
+    for (std::size_t i = 0; i + 9 <= jpeg.size(); ++i) {
+      if (jpeg[i] != 0xFF || (jpeg[i + 1] != 0xC0 && jpeg[i + 1] != 0xC2)) continue;
+      jpeg[i + 5] = static_cast<std::uint8_t>(height >> 8);
+      jpeg[i + 6] = static_cast<std::uint8_t>(height);
+      jpeg[i + 7] = static_cast<std::uint8_t>(width >> 8);
+      jpeg[i + 8] = static_cast<std::uint8_t>(width);
+      break;
+    }
+    return jpeg;
+  };
+  const struct {
+    const char* name;
+    bool progressive;
+    int side;
+    bool refused;
+  } cases[] = {
+      {"baseline within reach", false, 2048, false},
+      {"progressive within reach", true, 2048, false},
+      {"baseline of 36 megapixels", false, 6000, true},
+      {"progressive of 36 megapixels", true, 6000, true},
+  };
+  for (const auto& c : cases) {
+    const Bytes jpeg = withFrameSize(GradientJpeg(16, 16, c.progressive), c.side, c.side);
+    for (bool paramsOnly : {false, true}) {
+      Decoded d;
+      Decode(jpeg, d, paramsOnly);
+      EXPECT_EQ(d.aborting, c.refused) << c.name << (paramsOnly ? ", parameters only" : "");
+      EXPECT_EQ(d.params.OriginalWidth, c.side) << c.name;
+      if (!paramsOnly) {
+        EXPECT_EQ(d.bitmap.Width, c.refused ? 0 : c.side) << c.name;
+      }
+    }
+  }
+}
+
 TEST(JpegReader, EmptyOrForeignStreamSetsAborting) {
   for (const Bytes& bytes : {Bytes{}, Bytes{0xFF, 0xD8, 0xFF}, Bytes(50, 0x42)}) {
     Decoded d;
