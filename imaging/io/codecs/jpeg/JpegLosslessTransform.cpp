@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "imaging/io/codecs/jpeg/JpegFilter.h"
-#include "imaging/io/codecs/jpeg/JpegScanLimit.h"
+#include "imaging/io/codecs/jpeg/JpegWorkLimits.h"
 #include "imaging/io/codecs/jpeg/JpegStreamManagers.h"
 #include "imaging/io/codecs/jpeg/JpegTransform.h"
 #include "platform/rtl/files/FileStream.h"
@@ -76,7 +76,7 @@ void RKJpegLosslessTransform(TStream& Source, TStream& Dest, TProgressRec& Progr
     });
     JpegStreamSource(&t->source, t->sourceManager, Source, aborting);
     JpegStreamDestination(&t->dest, t->destManager, Dest, aborting);
-    JpegLimitScans(&t->source, t->monitor);
+    JpegLimitWork(&t->source, t->monitor);
     if (!*aborting) Transcode(*t, static_cast<TRKJpegCopyMarkers>(CopyMarkers), CutRect);
   } catch (const std::exception&) {
     *aborting = true;

@@ -3,7 +3,7 @@
 
 #include "imaging/io/codecs/jpeg/JpegCmyk.h"
 #include "imaging/io/codecs/jpeg/JpegFilter.h"
-#include "imaging/io/codecs/jpeg/JpegScanLimit.h"
+#include "imaging/io/codecs/jpeg/JpegWorkLimits.h"
 #include "imaging/io/codecs/jpeg/JpegStreamManagers.h"
 #include "imaging/io/formats/FilterSupport.h"
 
@@ -199,7 +199,7 @@ void ReadJPegStream(TStream& Stream, TStream* TablesStream, TRKBitmap& Bitmap, T
     *d->aborting = true;
     return;
   }
-  JpegLimitScans(&d->info, d->monitor);
+  JpegLimitWork(&d->info, d->monitor);
   if (!*d->aborting) {
     try {
       Decode(*d, Stream, TablesStream, Bitmap, IOParams, Progress, ParamsOnly, KeepYCbCr);

@@ -6,7 +6,7 @@
 
 #include "JpegTestSupport.h"
 #include "imaging/io/codecs/jpeg/JpegCmyk.h"
-#include "imaging/io/codecs/jpeg/JpegScanLimit.h"
+#include "imaging/io/codecs/jpeg/JpegWorkLimits.h"
 
 using namespace jpegtest;
 

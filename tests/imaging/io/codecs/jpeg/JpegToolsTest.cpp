@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "JpegTestSupport.h"
+#include "imaging/model/support/FreeMemory.h"
 
 using namespace jpegtest;
 
@@ -180,6 +181,43 @@ TEST_F(JpegToolsTest, MarkerCopyingEqualsJpegtranCopy) {
     RunTool(dir_, std::string("jpegtran -rotate 180 -trim -copy ") + c.jpegtran + " -outfile theirs.jpg c.jpg");
     EXPECT_EQ(ReadFile(dir_ / "ours.jpg"), ReadFile(dir_ / "theirs.jpg")) << c.jpegtran;
   }
+}
+
+// An arithmetic-coded progressive file can declare a frame far larger than its bytes, and the
+// library's whole-image buffers follow the frame: beyond the free memory (at least the
+// working minimum) decoding and transforming end with an error before the buffers are taken,
+// while the file at its true size still decodes and transforms with as little memory free.
+TEST_F(JpegToolsTest, WholeImageBuffersBeyondTheFreeMemoryAreRefused) {
+  RunTool(dir_, "cjpeg -arithmetic -progressive -sample 1x1 -outfile arith.jpg src.ppm");
+  const Bytes input = ReadFile(dir_ / "arith.jpg");
+  const auto withSide = [&](int side) {
+    Bytes jpeg = input;
+    for (std::size_t i = 0; i + 9 <= jpeg.size(); ++i) {
+      if (jpeg[i] != 0xFF || jpeg[i + 1] != 0xCA) continue;  // the progressive arithmetic frame
+      jpeg[i + 5] = jpeg[i + 7] = static_cast<std::uint8_t>(side >> 8);
+      jpeg[i + 6] = jpeg[i + 8] = static_cast<std::uint8_t>(side);
+      return jpeg;
+    }
+    ADD_FAILURE() << "no progressive arithmetic frame";
+    return jpeg;
+  };
+  // Six bytes of coefficients a pixel: 4000 x 4000 needs 96 MB.
+  const Bytes large = withSide(4000);
+  const TRKFreeMemoryQuery previous = RKSetFreeMemoryQuery([] { return std::int32_t{1} << 20; });
+  const struct {
+    const char* name;
+    const Bytes& jpeg;
+    bool refused;
+  } cases[] = {{"true size", input, false}, {"4000 x 4000", large, true}};
+  for (const auto& c : cases) {
+    Decoded d;
+    Decode(c.jpeg, d);
+    EXPECT_EQ(d.aborting, c.refused) << c.name;
+    TMemoryStream in = StreamOf(c.jpeg);
+    TMemoryStream out;
+    EXPECT_EQ(JpegLosslessTransformStream(in, out, jtRotate180, false, jcCopyNone, TRect{}), !c.refused) << c.name;
+  }
+  RKSetFreeMemoryQuery(previous);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
-#include "imaging/io/codecs/jpeg/JpegScanLimit.h"
+#include "imaging/io/codecs/jpeg/JpegWorkLimits.h"
+
+#include <algorithm>
 
 #include "imaging/io/codecs/jpeg/JpegErrors.h"
+#include "imaging/model/support/FreeMemory.h"
 
 namespace {
 
@@ -13,8 +16,9 @@ void CheckScanCount(j_common_ptr Info) {
 
 }  // namespace
 
-void JpegLimitScans(j_decompress_ptr Info, jpeg_progress_mgr& Monitor) {
+void JpegLimitWork(j_decompress_ptr Info, jpeg_progress_mgr& Monitor) {
   Monitor = jpeg_progress_mgr{};
   Monitor.progress_monitor = CheckScanCount;
   Info->progress = &Monitor;
+  Info->mem->max_memory_to_use = static_cast<long>(std::max<std::int64_t>(RKGetFreeMemory(), kJpegMinWorkingMemory));
 }
