@@ -100,7 +100,7 @@ void TRastekMIO::OnBitmapChange(TObject* /*Sender*/, bool Destroying) {
       auto record = std::move(params_[index]);
       params_.erase(params_.begin() + index);
       params_.insert(params_.begin() + target, std::move(record));
-      Renumber();
+      Renumber(std::min(index, target));
       break;
     }
     default:
@@ -114,8 +114,8 @@ TIOParamsVals* TRastekMIO::GetParams(std::int32_t Index) const {
 
 std::int32_t TRastekMIO::GetParamsCount() const { return static_cast<std::int32_t>(params_.size()); }
 
-void TRastekMIO::Renumber() {
-  for (std::int32_t i = 0; i < GetParamsCount(); ++i) {
+void TRastekMIO::Renumber(std::int32_t From) {
+  for (std::int32_t i = std::max(From, 0); i < GetParamsCount(); ++i) {
     params_[i]->TIFF_ImageIndex = i;
     params_[i]->GIF_ImageIndex = i;
   }
@@ -126,15 +126,16 @@ void TRastekMIO::InsertIOParam(std::int32_t Index) {
   Lock lock(gThreadCS);
   const std::int32_t count = GetParamsCount();
   if (count > 0) record->Assign(*params_[Index >= 0 && Index < count ? Index : count - 1]);
-  params_.insert(params_.begin() + std::clamp(Index, 0, count), std::move(record));
-  Renumber();
+  const std::int32_t at = std::clamp(Index, 0, count);
+  params_.insert(params_.begin() + at, std::move(record));
+  Renumber(at);
 }
 
 void TRastekMIO::RemoveIOParam(std::int32_t Index) {
   Lock lock(gThreadCS);
   if (Index < 0 || Index >= GetParamsCount()) return;
   params_.erase(params_.begin() + Index);
-  Renumber();
+  Renumber(Index);
 }
 
 void TRastekMIO::Update() {

@@ -152,7 +152,10 @@ class TRastekMIO : public TComponent {
   void LoadFile(const AnsiString& FileName, const std::function<void(TStream&)>& Load);
   // Creates the file and runs the stream save; a failed save removes the file again.
   void SaveFile(const AnsiString& FileName, const std::function<void(TStream&)>& Save);
-  void Renumber();
+  // Sets the page and frame indexes of the records from From on to their positions: an
+  // insertion or removal moves only the records after it, and renumbering them all would make
+  // filling a list of n images cost n^2.
+  void Renumber(std::int32_t From = 0);
   void DetachObserver();
   void Progress(std::int32_t Done, std::int32_t Count);
   // Where loaded frames and scanned pages go: the selected image, else 0 or the end.

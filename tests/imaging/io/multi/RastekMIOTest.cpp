@@ -71,6 +71,12 @@ TEST_F(MultiIO, RecordsFollowTheViewsInsertsDeletesAndMoves) {
     EXPECT_EQ(mio->GetParams(i)->TIFF_ImageIndex, i);
     EXPECT_EQ(mio->GetParams(i)->GIF_ImageIndex, i);
   }
+  // A move towards the front renumbers from where the record lands.
+  view->MoveImage(2, 0);
+  for (std::int32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(mio->GetParams(i)->TIFF_ImageIndex, i) << "after the move back";
+    EXPECT_EQ(mio->GetParams(i)->GIF_ImageIndex, i) << "after the move back";
+  }
   EXPECT_EQ(mio->GetParams(3), nullptr);
   EXPECT_EQ(mio->GetParams(-1), nullptr);
   // The view's own component follows the same way.
