@@ -1,12 +1,14 @@
 #pragma once
 // Small rules shared by the format filters: resolution units, the failure flag, and how
-// large a raster a file's data may ask for.
+// large a raster a file's data, or a decoding library's buffers, may ask for.
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
+#include "imaging/model/support/FreeMemory.h"
 #include "imaging/model/support/ProgressRec.h"
 #include "platform/rtl/objects/Streams.h"
 
@@ -34,6 +36,12 @@ inline bool RasterFitsData(std::int64_t RowBytes, std::int64_t Rows, std::int64_
   const std::int64_t limit = kRasterSlackBytes + kMaxExpansion * (DataBytes > 0 ? DataBytes : 0);
   return RowBytes >= 0 && Rows > 0 && RowBytes <= limit / Rows;
 }
+
+// What a decoding library may take for the buffers it sizes from a file's header alone,
+// which a few bytes can declare as gigabytes: the free physical memory, and never less than
+// kMinDecoderMemory, so that ordinary files still read when the system reports little free.
+constexpr std::int64_t kMinDecoderMemory = std::int64_t{64} << 20;
+inline std::int64_t DecoderMemoryLimit() { return std::max<std::int64_t>(RKGetFreeMemory(), kMinDecoderMemory); }
 
 // Reads all of count bytes, or reports that the stream holds fewer; a count no read can
 // take is refused.

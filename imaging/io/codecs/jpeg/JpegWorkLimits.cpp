@@ -1,9 +1,7 @@
 #include "imaging/io/codecs/jpeg/JpegWorkLimits.h"
 
-#include <algorithm>
-
 #include "imaging/io/codecs/jpeg/JpegErrors.h"
-#include "imaging/model/support/FreeMemory.h"
+#include "imaging/io/formats/FilterSupport.h"
 
 namespace {
 
@@ -20,5 +18,5 @@ void JpegLimitWork(j_decompress_ptr Info, jpeg_progress_mgr& Monitor) {
   Monitor = jpeg_progress_mgr{};
   Monitor.progress_monitor = CheckScanCount;
   Info->progress = &Monitor;
-  Info->mem->max_memory_to_use = static_cast<long>(std::max<std::int64_t>(RKGetFreeMemory(), kJpegMinWorkingMemory));
+  Info->mem->max_memory_to_use = static_cast<long>(DecoderMemoryLimit());
 }

@@ -11,12 +11,9 @@
 #include "imaging/io/codecs/jpeg/JpegLib.h"
 
 constexpr int kJpegMaxScans = 1000;
-// The working memory always allowed, whatever the system reports free.
-constexpr std::int64_t kJpegMinWorkingMemory = 64 << 20;
 
 // Installs a progress monitor that ends the decompressor's input with an error once it
-// reaches scan kJpegMaxScans + 1, and limits the library's whole-image buffers to the free
-// physical memory (at least kJpegMinWorkingMemory): a larger request ends with an error
-// instead of taking memory the system does not have. Monitor must outlive the
-// decompressor's use of it.
+// reaches scan kJpegMaxScans + 1, and limits the library's whole-image buffers to
+// DecoderMemoryLimit(): a larger request ends with an error instead of taking memory the
+// system does not have. Monitor must outlive the decompressor's use of it.
 void JpegLimitWork(j_decompress_ptr Info, jpeg_progress_mgr& Monitor);

@@ -69,6 +69,20 @@ struct TJ2KChannel {
   }
 };
 
+std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return (a + b - 1) / b; }
+
+// The library decodes every component the header declares, 32 bits a sample, although the
+// raster uses at most three: a file of a few kilobytes can declare thousands of empty ones.
+std::int64_t DecodedSampleBytes(const opj_image_t& image) {
+  std::int64_t bytes = 0;
+  for (OPJ_UINT32 i = 0; i < image.numcomps; ++i) {
+    const std::int64_t dx = std::max<OPJ_UINT32>(image.comps[i].dx, 1), dy = std::max<OPJ_UINT32>(image.comps[i].dy, 1);
+    const std::int64_t w = CeilDiv(image.x1, dx) - CeilDiv(image.x0, dx), h = CeilDiv(image.y1, dy) - CeilDiv(image.y0, dy);
+    bytes += w * h * 4;
+  }
+  return bytes;
+}
+
 std::uint8_t Clamp(std::int32_t v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); }
 
 }  // namespace
@@ -121,7 +135,7 @@ void J2KReadStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
   IOParams.Width = w;
   IOParams.Height = h;
   if (ParamsOnly) return;
-  if (!RasterFitsData(std::int64_t{w} * 3, h, dataBytes) ||
+  if (!RasterFitsData(std::int64_t{w} * 3, h, dataBytes) || DecodedSampleBytes(*image) > DecoderMemoryLimit() ||
       !opj_decode(codec.get(), stream.get(), image.get()) || !opj_end_decompress(codec.get(), stream.get())) {
     aborting = true;
     return;

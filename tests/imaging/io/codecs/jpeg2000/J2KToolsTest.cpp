@@ -6,6 +6,7 @@
 #include <string>
 
 #include "imaging/io/codecs/jpeg2000/J2KFilter.h"
+#include "imaging/model/support/FreeMemory.h"
 #include "tests/support/ImageTools.h"
 
 namespace {
@@ -109,3 +110,25 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// The library decodes every declared component at 32 bits a sample: 68 empty grey
+// components of 512 x 512 are a file of a few kilobytes that needs 71 MB to decode.
+TEST(J2KReadLimits, ComponentsBeyondTheFreeMemoryAreRefused) {
+  ToolDir dir;
+  ASSERT_TRUE(dir.Run("head -c $((512 * 512 * 68)) /dev/zero > z.raw && opj_compress -i z.raw -o x.j2k -F 512,512,68,8,u"))
+      << dir.Log();
+  const std::string file = ReadFile(dir / "x.j2k");
+  ASSERT_LT(file.size(), 64u << 10);
+  for (const std::int32_t freeBytes : {1 << 20, 1 << 30}) {
+    const TRKFreeMemoryQuery previous = RKSetFreeMemoryQuery([=] { return freeBytes; });
+    TMemoryStream stream;
+    LoadStream(stream, file);
+    ReadTarget t;
+    J2KReadStream(stream, t.raster, t.params, t.progress, false);
+    RKSetFreeMemoryQuery(previous);
+    EXPECT_EQ(t.aborting, freeBytes < (1 << 30)) << freeBytes << " bytes free";
+    if (!t.aborting) {
+      EXPECT_EQ(t.raster.GetWidth(), 512);
+    }
+  }
+}
