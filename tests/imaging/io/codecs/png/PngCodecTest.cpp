@@ -263,6 +263,26 @@ TEST(PngRead, AChunkLongerThanTheFileIsRefused) {
   EXPECT_EQ(r.raster.Width, 0);
 }
 
+// The alpha mask is made also when only the parameters are asked for: a header of a few
+// dozen bytes declaring a hundred million pixels makes no mask, while a header its rows can
+// fill does.
+TEST(PngRead, AMaskFarLargerThanTheDataIsNotMade) {
+  const std::string huge = HandMadePng(1000000, 100, 8, 6, {}, {});
+  const std::string fits = HandMadePng(1000, 1000, 8, 6, {}, Bytes(1000 * 4001, 0));
+  for (const bool paramsOnly : {true, false}) {
+    SCOPED_TRACE(paramsOnly ? "parameters only" : "whole read");
+    Reader r;
+    r.Read(huge, false, paramsOnly);
+    EXPECT_TRUE(r.aborting);
+    EXPECT_TRUE(r.mask == nullptr || r.mask->Width == 0);
+    Reader neighbour;
+    neighbour.Read(fits, false, paramsOnly);
+    EXPECT_FALSE(neighbour.aborting);
+    ASSERT_NE(neighbour.mask, nullptr);
+    EXPECT_EQ(neighbour.mask->Width, 1000);
+  }
+}
+
 TEST(PngWrite, SixteenBitPaletteIsRefused) {
   Writer w(4, 4);
   w.params.SamplesPerPixel = 1;
