@@ -55,6 +55,10 @@ std::uint8_t BackgroundSample(png_uint_16 v, int bitDepth) {
 }
 
 constexpr png_byte kBackgroundChunk[5] = "bKGD";
+// Chunks the reader has no use for, skipped unread: the library would inflate every text
+// and profile chunk, and a few kilobytes each can hold megabytes of text.
+constexpr png_byte kUnusedChunks[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT";
+constexpr int kUnusedChunkCount = sizeof(kUnusedChunks) / 5;
 
 std::uint16_t Be16(const png_byte* p) { return static_cast<std::uint16_t>(p[0] << 8 | p[1]); }
 
@@ -169,6 +173,7 @@ void ReadPNGStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
   png_infop info = handles.info;
   png_set_read_fn(png, &ctx, OnRead);
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS, kBackgroundChunk, 1);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kUnusedChunks, kUnusedChunkCount);
 
   THeader h;
   bool ok = RunPngGuarded(png, [&] {

@@ -1,8 +1,10 @@
 #include "imaging/io/codecs/png/PngCodec.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -281,6 +283,34 @@ TEST(PngRead, AMaskFarLargerThanTheDataIsNotMade) {
     ASSERT_NE(neighbour.mask, nullptr);
     EXPECT_EQ(neighbour.mask->Width, 1000);
   }
+}
+
+// The bytes of this process held in physical memory.
+std::int64_t ResidentBytes() {
+  std::int64_t pages = 0, resident = 0;
+  std::ifstream("/proc/self/statm") >> pages >> resident;
+  return resident * ::sysconf(_SC_PAGESIZE);
+}
+
+// The reader has no use for text: 30 compressed text chunks of 8 KB, each of 7.9 MB of text,
+// are skipped rather than held while the rows are read.
+TEST(PngRead, CompressedTextIsNotInflated) {
+  Bytes text(7'900'000, 'a');
+  uLongf packedSize = compressBound(static_cast<uLong>(text.size()));
+  Bytes packed(packedSize);
+  compress(packed.data(), &packedSize, text.data(), static_cast<uLong>(text.size()));
+  packed.resize(packedSize);
+  Bytes chunk{'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0};
+  chunk.insert(chunk.end(), packed.begin(), packed.end());
+  const std::string png = HandMadePng(2, 1, 8, 0, std::vector(30, std::pair{"zTXt", chunk}), {0, 7, 9});
+  Reader r;
+  const std::int64_t before = ResidentBytes();
+  std::int64_t during = 0;
+  r.progress.OnProgress = [&](TObject*, std::int32_t) { during = std::max(during, ResidentBytes()); };
+  r.Read(png);
+  ASSERT_FALSE(r.aborting);
+  EXPECT_EQ(r.raster.GetPixels(1, 0).g, 9);
+  EXPECT_LT(during - before, 64 << 20);
 }
 
 TEST(PngWrite, SixteenBitPaletteIsRefused) {
