@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "imaging/io/codecs/jpeg2000/J2KFilter.h"
+#include "imaging/io/codecs/jpeg2000/J2KSize.h"
 #include "imaging/io/codecs/jpeg2000/J2KStream.h"
 #include "imaging/io/codecs/jpeg2000/J2KYCbCr.h"
 #include "imaging/io/formats/FilterSupport.h"
@@ -69,6 +70,19 @@ struct TJ2KChannel {
   }
 };
 
+// While it reads the main header the library sets up every tile's coding parameters, about
+// 10 KiB a tile and 1 KiB more for each of its components: a header of a hundred bytes can
+// declare 65535 tiles of many components. What the data cannot plausibly hold is refused
+// before the library sees the file.
+constexpr std::int64_t kTileSetUpBytes = 10 << 10;
+constexpr std::int64_t kTileComponentSetUpBytes = 1 << 10;
+
+bool TileSetUpFitsData(TStream& Stream, std::int64_t DataBytes) {
+  TJ2KSize size;
+  return !J2KReadSize(Stream, size) ||
+         RasterFitsData(kTileSetUpBytes + kTileComponentSetUpBytes * size.Components, size.Tiles, DataBytes);
+}
+
 std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return (a + b - 1) / b; }
 
 // The library decodes every component the header declares, 32 bits a sample, although the
@@ -101,6 +115,10 @@ void J2KReadStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
     return;
   }
   const std::int64_t dataBytes = std::int64_t{Stream.Size()} - Stream.Position();
+  if (!TileSetUpFitsData(Stream, dataBytes)) {
+    aborting = true;
+    return;
+  }
   std::unique_ptr<opj_codec_t, TJ2KCodecDeleter> codec(opj_create_decompress(jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
   std::unique_ptr<opj_stream_t, TJ2KStreamDeleter> stream(J2KOpenInput(Stream));
   TJ2KMessages messages;

@@ -132,3 +132,32 @@ TEST(J2KReadLimits, ComponentsBeyondTheFreeMemoryAreRefused) {
     }
   }
 }
+
+// The library sets up every tile's coding parameters while it reads the main header: a
+// file of one 64 x 64 tile whose size segment is made to declare 1 x 1 tiles asks for
+// 4096 tiles' worth, far more than its few hundred bytes could hold, and is refused before
+// the library sees it, as a code stream and as a JP2 file.
+TEST(J2KReadLimits, TilesBeyondWhatTheDataCouldHoldAreRefused) {
+  for (const char* name : {"x.j2k", "x.jp2"}) {
+    ToolDir dir;
+    ASSERT_TRUE(dir.Run(std::string("head -c $((64 * 64 * 3)) /dev/zero > z.raw && "
+                                    "opj_compress -i z.raw -o ") + name + " -F 64,64,3,8,u -t 64,64"))
+        << dir.Log();
+    const std::string whole = ReadFile(dir / name);
+    std::string tiny = whole;
+    const std::size_t size = tiny.find("\xFF\x51");
+    ASSERT_NE(size, std::string::npos);
+    for (const std::size_t at : {size + 22, size + 26}) tiny.replace(at, 4, std::string("\0\0\0\1", 4));
+    for (const auto& [file, refused] : {std::pair{whole, false}, std::pair{tiny, true}}) {
+      SCOPED_TRACE(std::string(name) + (refused ? " of 1 x 1 tiles" : " of one tile"));
+      TMemoryStream stream;
+      LoadStream(stream, file);
+      ReadTarget t;
+      J2KReadStream(stream, t.raster, t.params, t.progress, false);
+      EXPECT_EQ(t.aborting, refused);
+      if (!refused) {
+        EXPECT_EQ(t.raster.GetWidth(), 64);
+      }
+    }
+  }
+}
