@@ -54,7 +54,12 @@ bool Plausible(const TTIFFVars& v) {
   // than the page, sharing a few bytes of data, would otherwise have a small file decode
   // terabytes.
   const auto whole = [](std::int64_t length, std::int64_t block) { return (length + block - 1) / block * block; };
-  return !v.Tiled() || !exceeds(whole(w, blockWidth) / blockWidth * rowBytes, whole(h, blockRows));
+  if (v.Tiled() && exceeds(whole(w, blockWidth) / blockWidth * rowBytes, whole(h, blockRows))) return false;
+  if (v.Compression != tiffJpeg) return true;
+  // Every JPEG block reads the page's tables again.
+  const std::int64_t blocks = v.Tiled() ? whole(w, blockWidth) / blockWidth * (whole(h, blockRows) / blockRows)
+                                        : whole(h, v.RowsPerStrip) / v.RowsPerStrip;
+  return !exceeds(static_cast<std::int64_t>(v.JpegTables.size()), blocks);
 }
 
 // The JPEG stream of an old-style JPEG page, decoded whole.

@@ -208,11 +208,14 @@ TEST(TIFFRead, StripsWithoutCountsDoNotEachTakeTheRestOfTheFile) {
   EXPECT_LT(taken, 4 * static_cast<std::int64_t>(file.size()));
 }
 
-// A page of Width x Rows grey pixels in strips of 8 rows that all hold one JPEG stream.
-std::vector<std::uint8_t> SharedJpegStrips(const std::string& Jpeg, std::uint32_t Width, std::uint32_t Rows) {
+// A page of Width x Rows grey pixels in strips of 8 rows that all hold one JPEG stream, with
+// the page's JPEG tables when given.
+std::vector<std::uint8_t> SharedJpegStrips(const std::string& Jpeg, std::uint32_t Width, std::uint32_t Rows,
+                                           const std::vector<std::uint8_t>& Tables = {}) {
   TIFFBuilder b(true);
   const std::uint32_t data = b.AddData({Jpeg.begin(), Jpeg.end()});
   b.Longs(256, {Width}).Longs(257, {Rows}).Shorts(258, {8}).Shorts(262, {1}).Shorts(259, {7}).Shorts(278, {8});
+  if (!Tables.empty()) b.Bytes(347, 7, static_cast<std::uint32_t>(Tables.size()), Tables);
   const std::uint32_t strips = (Rows + 7) / 8;
   b.Longs(273, std::vector<std::uint32_t>(strips, TIFFBuilder::kDataRef + data));
   return b.Longs(279, std::vector<std::uint32_t>(strips, static_cast<std::uint32_t>(Jpeg.size()))).Build();
@@ -233,6 +236,27 @@ TEST(TIFFRead, JpegStripsWhoseFrameIsFarLargerThanTheStripAreRefused) {
   Read(SharedJpegStrips(jpeg, 256, 8), fits);
   ASSERT_FALSE(fits.aborting);
   EXPECT_NEAR(fits.bitmap.GetPixels(255, 7).g, 0140, 1);
+}
+
+// Every strip reads the page's tables again: 4096 strips of 8 x 8 pixels with 64 KiB of
+// tables (one long comment) would read 256 MiB of them from a file of 100 KiB.
+TEST(TIFFRead, JpegTablesReadForEveryStripBeyondWhatTheFileJustifiesAreRefused) {
+  ToolDir dir;
+  ASSERT_TRUE(dir.Run("printf 'P5 8 8 255\\n' > g.pgm && head -c 64 /dev/zero | tr '\\0' '\\140' >> g.pgm && "
+                      "cjpeg -grayscale g.pgm > g.jpg"))
+      << dir.Log();
+  const std::string jpeg = ReadFile(dir / "g.jpg");
+  std::vector<std::uint8_t> tables = {0xFF, 0xD8, 0xFF, 0xFE, 0xFF, 0xFF};
+  tables.resize(tables.size() + 0xFFFD, 'c');
+  tables.insert(tables.end(), {0xFF, 0xD9});
+  Result many;
+  Read(SharedJpegStrips(jpeg, 8, 8 * 4096, tables), many);
+  EXPECT_TRUE(many.aborting);
+  EXPECT_EQ(many.bitmap.PixelFormat, rknull);
+  Result few;
+  Read(SharedJpegStrips(jpeg, 8, 8 * 64, tables), few);
+  ASSERT_FALSE(few.aborting);
+  EXPECT_NEAR(few.bitmap.GetPixels(7, 8 * 64 - 1).g, 0140, 1);
 }
 
 TEST(TIFFRead, DifferentBitsPerSampleAndUnknownByteOrderAreRefused) {
