@@ -8,6 +8,7 @@
 #include "imaging/io/codecs/jpeg2000/J2KFilter.h"
 #include "imaging/model/support/FreeMemory.h"
 #include "tests/support/ImageTools.h"
+#include "tests/support/PeakMemory.h"
 
 namespace {
 
@@ -160,4 +161,33 @@ TEST(J2KReadLimits, TilesBeyondWhatTheDataCouldHoldAreRefused) {
       }
     }
   }
+}
+
+// Before it decodes a tile the library sets up each of its precincts and code-blocks, a few
+// hundred bytes each. A 512 x 512 grey file of precincts of 2 x 2 and code-blocks of 4 x 4
+// holds a byte for each of its 87,000 precincts and reads; its headers with an empty tile
+// are a hundred bytes, refused before the library takes 150 MB for them.
+TEST(J2KReadLimits, PrecinctsAndCodeBlocksBeyondWhatTheDataCouldHoldAreRefused) {
+  ToolDir dir;
+  ASSERT_TRUE(dir.Run("head -c $((512 * 512)) /dev/zero > z.raw && opj_compress -i z.raw -o x.j2k -F 512,512,1,8,u "
+                      "-n 6 -c [2,2],[2,2],[2,2],[2,2],[2,2],[2,2] -b 4,4"))
+      << dir.Log();
+  const std::string whole = ReadFile(dir / "x.j2k");
+  const std::size_t tile = whole.find("\xFF\x90"), data = whole.find("\xFF\x93", tile);
+  ASSERT_NE(data, std::string::npos);
+  std::string headers = whole.substr(0, data + 2) + "\xFF\xD9";
+  headers.replace(tile + 6, 4, std::string(4, '\0'));  // the tile-part runs to the end
+  if (!ResetPeakResident()) GTEST_SKIP() << "the system keeps the peak resident memory";
+  const std::int64_t before = PeakResidentBytes();
+  TMemoryStream stream;
+  LoadStream(stream, headers);
+  ReadTarget refused;
+  J2KReadStream(stream, refused.raster, refused.params, refused.progress, false);
+  EXPECT_TRUE(refused.aborting);
+  EXPECT_LT(PeakResidentBytes() - before, 64 << 20);
+  LoadStream(stream, whole);
+  ReadTarget read;
+  J2KReadStream(stream, read.raster, read.params, read.progress, false);
+  ASSERT_FALSE(read.aborting);
+  EXPECT_EQ(read.raster.GetWidth(), 512);
 }

@@ -1,10 +1,8 @@
 #include "imaging/io/codecs/png/PngCodec.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <zlib.h>
 
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +10,7 @@
 #include "imaging/model/support/ScreenValues.h"
 #include "platform/gfx/InvalidGraphic.h"
 #include "tests/support/ImageTools.h"
+#include "tests/support/PeakMemory.h"
 
 namespace {
 
@@ -285,15 +284,8 @@ TEST(PngRead, AMaskFarLargerThanTheDataIsNotMade) {
   }
 }
 
-// The bytes of this process held in physical memory.
-std::int64_t ResidentBytes() {
-  std::int64_t pages = 0, resident = 0;
-  std::ifstream("/proc/self/statm") >> pages >> resident;
-  return resident * ::sysconf(_SC_PAGESIZE);
-}
-
 // The reader has no use for text: 30 compressed text chunks of 8 KB, each of 7.9 MB of text,
-// are skipped rather than held while the rows are read.
+// are skipped rather than inflated and held.
 TEST(PngRead, CompressedTextIsNotInflated) {
   Bytes text(7'900'000, 'a');
   uLongf packedSize = compressBound(static_cast<uLong>(text.size()));
@@ -303,14 +295,13 @@ TEST(PngRead, CompressedTextIsNotInflated) {
   Bytes chunk{'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0};
   chunk.insert(chunk.end(), packed.begin(), packed.end());
   const std::string png = HandMadePng(2, 1, 8, 0, std::vector(30, std::pair{"zTXt", chunk}), {0, 7, 9});
+  if (!ResetPeakResident()) GTEST_SKIP() << "the system keeps the peak resident memory";
+  const std::int64_t before = PeakResidentBytes();
   Reader r;
-  const std::int64_t before = ResidentBytes();
-  std::int64_t during = 0;
-  r.progress.OnProgress = [&](TObject*, std::int32_t) { during = std::max(during, ResidentBytes()); };
   r.Read(png);
   ASSERT_FALSE(r.aborting);
   EXPECT_EQ(r.raster.GetPixels(1, 0).g, 9);
-  EXPECT_LT(during - before, 64 << 20);
+  EXPECT_LT(PeakResidentBytes() - before, 64 << 20);
 }
 
 TEST(PngWrite, SixteenBitPaletteIsRefused) {
