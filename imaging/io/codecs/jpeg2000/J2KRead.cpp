@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "imaging/io/codecs/jpeg2000/J2KFilter.h"
+#include "imaging/io/codecs/jpeg2000/J2KSetUp.h"
 #include "imaging/io/codecs/jpeg2000/J2KStream.h"
 #include "imaging/io/codecs/jpeg2000/J2KYCbCr.h"
 #include "imaging/io/formats/FilterSupport.h"
@@ -69,6 +70,26 @@ struct TJ2KChannel {
   }
 };
 
+// While it reads the main header the library sets up every tile's coding parameters, about
+// 10 KiB a tile and 1 KiB more for each of its components; before it decodes a tile, at
+// least a few hundred bytes for each precinct and code-block. A header of a hundred bytes
+// can declare 65535 tiles of many components, or a code-block for every sample. What the
+// data cannot plausibly hold is refused before the library sees the file.
+constexpr std::int64_t kTileSetUpBytes = 10 << 10;
+constexpr std::int64_t kTileComponentSetUpBytes = 1 << 10;
+constexpr double kBlockSetUpBytes = 256;
+// Beyond any limit, and still a 64-bit number.
+constexpr double kLargestSetUpBytes = 0x1p62;
+
+bool TilesFitData(const TJ2KSetUp& SetUp, std::int64_t DataBytes) {
+  return RasterFitsData(kTileSetUpBytes + kTileComponentSetUpBytes * SetUp.Components, SetUp.Tiles, DataBytes);
+}
+
+bool BlocksFitData(const TJ2KSetUp& SetUp, std::int64_t DataBytes) {
+  const double bytes = std::min((SetUp.Precincts + SetUp.CodeBlocks) * kBlockSetUpBytes, kLargestSetUpBytes);
+  return RasterFitsData(static_cast<std::int64_t>(bytes), 1, DataBytes);
+}
+
 std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return (a + b - 1) / b; }
 
 // The library decodes every component the header declares, 32 bits a sample, although the
@@ -101,6 +122,13 @@ void J2KReadStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
     return;
   }
   const std::int64_t dataBytes = std::int64_t{Stream.Size()} - Stream.Position();
+  // A file whose headers cannot be read here is left to the library to refuse.
+  TJ2KSetUp setUp;
+  const bool known = J2KReadSetUp(Stream, setUp);
+  if (known && !TilesFitData(setUp, dataBytes)) {
+    aborting = true;
+    return;
+  }
   std::unique_ptr<opj_codec_t, TJ2KCodecDeleter> codec(opj_create_decompress(jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
   std::unique_ptr<opj_stream_t, TJ2KStreamDeleter> stream(J2KOpenInput(Stream));
   TJ2KMessages messages;
@@ -135,7 +163,8 @@ void J2KReadStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
   IOParams.Width = w;
   IOParams.Height = h;
   if (ParamsOnly) return;
-  if (!RasterFitsData(std::int64_t{w} * 3, h, dataBytes) || DecodedSampleBytes(*image) > DecoderMemoryLimit() ||
+  if (!RasterFitsData(std::int64_t{w} * 3, h, dataBytes) || (known && !BlocksFitData(setUp, dataBytes)) ||
+      DecodedSampleBytes(*image) > DecoderMemoryLimit() ||
       !opj_decode(codec.get(), stream.get(), image.get()) || !opj_end_decompress(codec.get(), stream.get())) {
     aborting = true;
     return;

@@ -55,6 +55,10 @@ std::uint8_t BackgroundSample(png_uint_16 v, int bitDepth) {
 }
 
 constexpr png_byte kBackgroundChunk[5] = "bKGD";
+// Chunks the reader has no use for, skipped unread: the library would inflate every text
+// and profile chunk, and a few kilobytes each can hold megabytes of text.
+constexpr png_byte kUnusedChunks[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT";
+constexpr int kUnusedChunkCount = sizeof(kUnusedChunks) / 5;
 
 std::uint16_t Be16(const png_byte* p) { return static_cast<std::uint16_t>(p[0] << 8 | p[1]); }
 
@@ -169,6 +173,7 @@ void ReadPNGStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
   png_infop info = handles.info;
   png_set_read_fn(png, &ctx, OnRead);
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS, kBackgroundChunk, 1);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kUnusedChunks, kUnusedChunkCount);
 
   THeader h;
   bool ok = RunPngGuarded(png, [&] {
@@ -182,14 +187,6 @@ void ReadPNGStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
   FillParams(png, info, h, IOParams);
   if (BlendOnBackground && h.hasBackground) IOParams.PNG_Background = h.background;
   const TRGB background = IOParams.PNG_Background;
-  if (!BlendOnBackground) {
-    if (!AlphaMask) AlphaMask = new TRKMask();
-    AlphaMask->AllocateBits(IOParams.Width, IOParams.Height, 8);
-    AlphaMask->Fill(255);
-    AlphaMask->Full = true;
-  }
-  if (ParamsOnly) return;
-
   const std::int32_t w = IOParams.Width, rows = IOParams.Height;
   const bool oneBit = h.bitDepth == 1;
   // Samples after the transforms: an alpha channel survives as the fourth.
@@ -198,10 +195,20 @@ void ReadPNGStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
                                   png_get_valid(png, info, PNG_INFO_tRNS) != 0));
   const bool interlaced = IOParams.PNG_Interlaced;
   const std::int64_t rowBytes = oneBit ? (std::int64_t{w} + 7) / 8 : std::int64_t{w} * (alpha ? 4 : 3);
+  // Checked before the mask, which is made also when only the parameters are asked for: a
+  // header of a few bytes may declare a gigabyte of it.
   if (!RasterFitsData(rowBytes, rows, dataLeft)) {
     aborting = true;
     return;
   }
+  if (!BlendOnBackground) {
+    if (!AlphaMask) AlphaMask = new TRKMask();
+    AlphaMask->AllocateBits(IOParams.Width, IOParams.Height, 8);
+    AlphaMask->Fill(255);
+    AlphaMask->Full = true;
+  }
+  if (ParamsOnly) return;
+
   Bitmap.Allocate(w, rows, oneBit ? rk1g : rk24RGB);
   // Rows with alpha pass through a buffer of 4 bytes a pixel; an interlaced image keeps the
   // whole image there, since each pass adds pixels to rows of the earlier ones.

@@ -15,7 +15,7 @@
 namespace {
 
 // LZW data expand at most about 2600 times (12-bit codes of strings up to 4096 bytes); an
-// index buffer larger than that of the data left, beyond the usual slack, is refused.
+// index buffer larger than that of the frame's data, beyond the usual slack, is refused.
 constexpr std::int64_t kLZWMaxExpansion = 2600;
 
 bool IndexesFitData(std::int64_t pixels, std::int64_t dataBytes) {
@@ -113,7 +113,8 @@ class FrameReader {
   bool Decode(const TGifBlock& block, std::int32_t width, std::int32_t height, bool interlaced,
               std::vector<std::uint8_t>& indexes) {
     const std::int64_t pixels = std::int64_t{width} * height;
-    const std::int64_t dataBytes = static_cast<std::int64_t>(data_.size()) - static_cast<std::int64_t>(block.Data);
+    // Only the frame's own sub-blocks can fill it, not the blocks after it.
+    const std::int64_t dataBytes = static_cast<std::int64_t>(block.End) - static_cast<std::int64_t>(block.Data);
     const TGIFLZWDecompFunc decode = params_.GIF_LZWDecompress ? params_.GIF_LZWDecompress : DefGIF_LZWDECOMPFUNC;
     if (pixels == 0 || dataBytes <= 0 || !IndexesFitData(pixels, dataBytes) || !decode) {
       aborting_ = true;

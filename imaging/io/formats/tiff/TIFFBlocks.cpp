@@ -45,12 +45,24 @@ Layout LayoutOf(const TTIFFVars& v) {
   return l;
 }
 
-// The bytes of block i: its byte count (0 or missing: to the stream's end), cut to the stream.
-TStripBytes BlockData(const TTIFFVars& v, const Layout& l, TStream& Stream, std::size_t i) {
+// No compression the reader knows stores a block in more than this many times its decoded
+// bytes, plus room for a JPEG block's own tables.
+constexpr std::int64_t kLargestCodedExpansion = 16;
+constexpr std::int64_t kCodedBlockSlack = 4096;
+
+// The most bytes a block of BlockBytes decoded bytes could need.
+std::int64_t LargestBlockData(std::int64_t BlockBytes, std::int64_t StreamSize) {
+  return BlockBytes > StreamSize ? StreamSize : BlockBytes * kLargestCodedExpansion + kCodedBlockSlack;
+}
+
+// The bytes of block i: its byte count (0 or missing: to the stream's end), cut to the stream
+// and to Largest, so that many blocks sharing one offset do not each copy the rest of the file.
+TStripBytes BlockData(const TTIFFVars& v, const Layout& l, TStream& Stream, std::size_t i, std::int64_t Largest) {
   const std::int64_t at = static_cast<std::int64_t>(v.Base) + (*l.offsets)[i];
   if (at < 0 || at >= v.StreamSize) return {};
   std::int64_t length = i < l.counts->size() ? (*l.counts)[i] : 0;
   if (length == 0 || length > v.StreamSize - at) length = v.StreamSize - at;
+  length = std::min(length, Largest);
   TStripBytes data(static_cast<std::size_t>(length));
   Stream.SetPosition(static_cast<std::int32_t>(at));
   data.resize(static_cast<std::size_t>(std::max(0, Stream.Read(data.data(), static_cast<std::int32_t>(length)))));
@@ -71,8 +83,22 @@ class Reporter {
   std::int64_t done_ = 0;
 };
 
+// A JPEG block's frame may be rounded up to whole 16-pixel units, but not more: the frame is
+// decoded whole before it is cut to the block, and many blocks may share one small stream
+// that declares a large frame.
+bool FrameFitsBlock(const TStripBytes& data, const Layout& l) {
+  const auto whole = [](std::int64_t length) { return (length + 15) / 16 * 16; };
+  std::int32_t width = 0, height = 0;
+  return TIFFJpegFrameSize(data.data(), data.size(), width, height) && width <= whole(l.blockWidth) &&
+         height <= whole(l.blockHeight);
+}
+
 void DecodeJpegBlock(const TTIFFVars& v, TStripBytes data, TRKBitmap& Bitmap, std::int32_t x, std::int32_t y,
                      const Layout& l, TProgressRec& Progress, bool single) {
+  if (!FrameFitsBlock(data, l)) {
+    TIFFAbort(Progress);
+    return;
+  }
   TMemoryStream strip;
   strip.Write(data.data(), static_cast<std::int32_t>(data.size()));
   strip.SetPosition(0);
@@ -150,6 +176,7 @@ void TIFFDecodeBlocks(const TTIFFVars& v, TStream& Stream, TRKBitmap& Bitmap, TR
   const std::int64_t perPlane = static_cast<std::int64_t>(l.across) * l.down;
   const auto rowBytes =
       static_cast<std::int32_t>((static_cast<std::int64_t>(l.blockWidth) * l.samplesInPlane * v.BitsPerSample + 7) / 8);
+  const std::int64_t largestData = LargestBlockData(std::int64_t{rowBytes} * l.blockHeight, v.StreamSize);
   RowBuffers buf(v, l, rowBytes);
   Reporter report(Progress, jpeg ? perPlane : static_cast<std::int64_t>(v.ImageHeight) * l.across);
 
@@ -160,7 +187,8 @@ void TIFFDecodeBlocks(const TTIFFVars& v, TStream& Stream, TRKBitmap& Bitmap, TR
     for (std::int32_t p = 0; p < l.planes && !jpeg; ++p) {
       const auto index = static_cast<std::size_t>(p * perPlane + block);
       if (index >= l.offsets->size()) break;
-      decoders.push_back(std::make_unique<TTIFFRowDecoder>(v, BlockData(v, l, Stream, index), l.blockWidth, rowBytes));
+      decoders.push_back(
+          std::make_unique<TTIFFRowDecoder>(v, BlockData(v, l, Stream, index, largestData), l.blockWidth, rowBytes));
     }
     const bool missing = jpeg ? static_cast<std::size_t>(block) >= l.offsets->size()
                               : decoders.size() < static_cast<std::size_t>(l.planes);
@@ -169,8 +197,8 @@ void TIFFDecodeBlocks(const TTIFFVars& v, TStream& Stream, TRKBitmap& Bitmap, TR
       return;
     }
     if (jpeg) {
-      DecodeJpegBlock(v, BlockData(v, l, Stream, static_cast<std::size_t>(block)), Bitmap, x, y, l, Progress,
-                      perPlane == 1);
+      DecodeJpegBlock(v, BlockData(v, l, Stream, static_cast<std::size_t>(block), largestData), Bitmap, x, y, l,
+                      Progress, perPlane == 1);
       if (perPlane > 1) report.Step();
     } else if (!DecodeRows(v, l, decoders, buf, x, y, Bitmap, Mask, report, Progress)) {
       TIFFAbort(Progress);

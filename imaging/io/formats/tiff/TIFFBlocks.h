@@ -8,6 +8,7 @@
 #include "platform/rtl/objects/Streams.h"
 
 // Bitmap is allocated at the page's size (rk1g for bilevel pages, else rk24RGB); Mask, when
-// given, at the same size with 8 bits. Missing or short data, an unknown compression and
-// a row that cannot be decoded set the Aborting flag; rows decoded before stay.
+// given, at the same size with 8 bits. Missing or short data, an unknown compression, a
+// JPEG block whose frame is larger than the block and a row that cannot be decoded set the
+// Aborting flag; rows decoded before stay.
 void TIFFDecodeBlocks(const TTIFFVars& v, TStream& Stream, TRKBitmap& Bitmap, TRKMask* Mask, TProgressRec& Progress);

@@ -1,6 +1,9 @@
 #pragma once
 // The call through which JPEG-compressed pages reach the JPEG codec adapter.
 
+#include <cstddef>
+#include <cstdint>
+
 #include "imaging/model/raster/RKBitmap.h"
 #include "imaging/model/support/ProgressRec.h"
 #include "platform/rtl/objects/Streams.h"
@@ -11,3 +14,8 @@
 // scale. KeepYCbCr: the samples arrive unconverted, in file order. Failure sets the
 // Aborting flag of Progress.
 void TIFFDecodeJpeg(TStream& Stream, TStream* TablesStream, TRKBitmap& Dest, TProgressRec& Progress, bool KeepYCbCr);
+
+// The size the frame header of the JPEG stream in Data declares, found as the decoder finds
+// it (the stream may start up to 99 bytes in); false when no frame header comes before the
+// first scan.
+bool TIFFJpegFrameSize(const std::uint8_t* Data, std::size_t Size, std::int32_t& Width, std::int32_t& Height);

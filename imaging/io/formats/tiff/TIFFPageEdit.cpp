@@ -21,6 +21,11 @@ enum : std::uint16_t {
 };
 // EXIF holds its interoperability directory one level down.
 constexpr std::int32_t kDeepestSubIFD = 2;
+// An edit copies each byte of a sound file about once: old-style JPEG pages copy their
+// stream and the strips inside it again, and pages may share a table. Far more is a file
+// whose entries all name one large block, which would fill gigabytes.
+constexpr std::int64_t kLargestCopyExpansion = 4;
+constexpr std::int64_t kCopySlackBytes = 1 << 20;
 
 bool SubIFDTag(std::uint16_t tag) { return tag == kExifIFD || tag == kGpsIFD || tag == kInteroperabilityIFD; }
 
@@ -48,7 +53,8 @@ struct Entry {
 // Rebuilds directories of one source into an output that starts with the TIFF header.
 class PageCopier {
  public:
-  PageCopier(TStream& source, std::int32_t base) {
+  PageCopier(TStream& source, std::int32_t base)
+      : copyBudget_(kLargestCopyExpansion * (std::int64_t{source.Size()} - base) + kCopySlackBytes) {
     env_.Stream = &source;
     env_.StreamBase = base;
   }
@@ -112,11 +118,12 @@ class PageCopier {
   std::uint32_t Here() { return static_cast<std::uint32_t>(out_->Position()); }
 
   // Copies Count bytes at the source's Offset to the output's end; false when they are not
-  // all in the source.
+  // all in the source or the edit has copied all it may.
   bool CopyBytes(std::int64_t offset, std::int64_t count) {
     TStream& s = *env_.Stream;
     const std::int64_t at = static_cast<std::int64_t>(env_.StreamBase) + offset;
-    if (count < 0 || offset < 0 || at + count > s.Size()) return false;
+    if (count < 0 || offset < 0 || at + count > s.Size() || count > copyBudget_) return false;
+    copyBudget_ -= count;
     if (count == 0) return true;
     s.SetPosition(static_cast<std::int32_t>(at));
     return out_->CopyFrom(s, static_cast<std::int32_t>(count)) == count;
@@ -208,6 +215,7 @@ class PageCopier {
   }
 
   TTIFFEnv env_;
+  std::int64_t copyBudget_;
   std::uint32_t first_ = 0;
   TMemoryStream* out_ = nullptr;
 };

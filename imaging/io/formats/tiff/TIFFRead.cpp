@@ -48,8 +48,18 @@ bool Plausible(const TTIFFVars& v) {
   const std::int64_t blockRows = v.Tiled() ? v.TileLength : 1;
   const std::int64_t rowBytes = (blockWidth * v.SamplesPerPixel * v.BitsPerSample + 7) / 8;
   // A block's row is also held as one 16-bit number per sample.
-  return !exceeds(rowBytes, blockRows) &&
-         !exceeds(blockWidth * v.SamplesPerPixel, static_cast<std::int64_t>(sizeof(std::uint16_t)));
+  if (exceeds(rowBytes, blockRows) || exceeds(blockWidth * v.SamplesPerPixel, std::int64_t{sizeof(std::uint16_t)}))
+    return false;
+  // Tiles are decoded whole, also where they lie beyond the page's edges: tiles far larger
+  // than the page, sharing a few bytes of data, would otherwise have a small file decode
+  // terabytes.
+  const auto whole = [](std::int64_t length, std::int64_t block) { return (length + block - 1) / block * block; };
+  if (v.Tiled() && exceeds(whole(w, blockWidth) / blockWidth * rowBytes, whole(h, blockRows))) return false;
+  if (v.Compression != tiffJpeg) return true;
+  // Every JPEG block reads the page's tables again.
+  const std::int64_t blocks = v.Tiled() ? whole(w, blockWidth) / blockWidth * (whole(h, blockRows) / blockRows)
+                                        : whole(h, v.RowsPerStrip) / v.RowsPerStrip;
+  return !exceeds(static_cast<std::int64_t>(v.JpegTables.size()), blocks);
 }
 
 // The JPEG stream of an old-style JPEG page, decoded whole.

@@ -8,6 +8,7 @@
 #include "imaging/io/codecs/jpeg2000/J2KFilter.h"
 #include "imaging/model/support/FreeMemory.h"
 #include "tests/support/ImageTools.h"
+#include "tests/support/PeakMemory.h"
 
 namespace {
 
@@ -131,4 +132,62 @@ TEST(J2KReadLimits, ComponentsBeyondTheFreeMemoryAreRefused) {
       EXPECT_EQ(t.raster.GetWidth(), 512);
     }
   }
+}
+
+// The library sets up every tile's coding parameters while it reads the main header: a
+// file of one 64 x 64 tile whose size segment is made to declare 1 x 1 tiles asks for
+// 4096 tiles' worth, far more than its few hundred bytes could hold, and is refused before
+// the library sees it, as a code stream and as a JP2 file.
+TEST(J2KReadLimits, TilesBeyondWhatTheDataCouldHoldAreRefused) {
+  for (const char* name : {"x.j2k", "x.jp2"}) {
+    ToolDir dir;
+    ASSERT_TRUE(dir.Run(std::string("head -c $((64 * 64 * 3)) /dev/zero > z.raw && "
+                                    "opj_compress -i z.raw -o ") + name + " -F 64,64,3,8,u -t 64,64"))
+        << dir.Log();
+    const std::string whole = ReadFile(dir / name);
+    std::string tiny = whole;
+    const std::size_t size = tiny.find("\xFF\x51");
+    ASSERT_NE(size, std::string::npos);
+    for (const std::size_t at : {size + 22, size + 26}) tiny.replace(at, 4, std::string("\0\0\0\1", 4));
+    for (const auto& [file, refused] : {std::pair{whole, false}, std::pair{tiny, true}}) {
+      SCOPED_TRACE(std::string(name) + (refused ? " of 1 x 1 tiles" : " of one tile"));
+      TMemoryStream stream;
+      LoadStream(stream, file);
+      ReadTarget t;
+      J2KReadStream(stream, t.raster, t.params, t.progress, false);
+      EXPECT_EQ(t.aborting, refused);
+      if (!refused) {
+        EXPECT_EQ(t.raster.GetWidth(), 64);
+      }
+    }
+  }
+}
+
+// Before it decodes a tile the library sets up each of its precincts and code-blocks, a few
+// hundred bytes each. A 512 x 512 grey file of precincts of 2 x 2 and code-blocks of 4 x 4
+// holds a byte for each of its 87,000 precincts and reads; its headers with an empty tile
+// are a hundred bytes, refused before the library takes 150 MB for them.
+TEST(J2KReadLimits, PrecinctsAndCodeBlocksBeyondWhatTheDataCouldHoldAreRefused) {
+  ToolDir dir;
+  ASSERT_TRUE(dir.Run("head -c $((512 * 512)) /dev/zero > z.raw && opj_compress -i z.raw -o x.j2k -F 512,512,1,8,u "
+                      "-n 6 -c [2,2],[2,2],[2,2],[2,2],[2,2],[2,2] -b 4,4"))
+      << dir.Log();
+  const std::string whole = ReadFile(dir / "x.j2k");
+  const std::size_t tile = whole.find("\xFF\x90"), data = whole.find("\xFF\x93", tile);
+  ASSERT_NE(data, std::string::npos);
+  std::string headers = whole.substr(0, data + 2) + "\xFF\xD9";
+  headers.replace(tile + 6, 4, std::string(4, '\0'));  // the tile-part runs to the end
+  if (!ResetPeakResident()) GTEST_SKIP() << "the system keeps the peak resident memory";
+  const std::int64_t before = PeakResidentBytes();
+  TMemoryStream stream;
+  LoadStream(stream, headers);
+  ReadTarget refused;
+  J2KReadStream(stream, refused.raster, refused.params, refused.progress, false);
+  EXPECT_TRUE(refused.aborting);
+  EXPECT_LT(PeakResidentBytes() - before, 64 << 20);
+  LoadStream(stream, whole);
+  ReadTarget read;
+  J2KReadStream(stream, read.raster, read.params, read.progress, false);
+  ASSERT_FALSE(read.aborting);
+  EXPECT_EQ(read.raster.GetWidth(), 512);
 }

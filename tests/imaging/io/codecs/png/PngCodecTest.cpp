@@ -10,6 +10,7 @@
 #include "imaging/model/support/ScreenValues.h"
 #include "platform/gfx/InvalidGraphic.h"
 #include "tests/support/ImageTools.h"
+#include "tests/support/PeakMemory.h"
 
 namespace {
 
@@ -261,6 +262,46 @@ TEST(PngRead, AChunkLongerThanTheFileIsRefused) {
   EXPECT_NO_THROW(r.Read(std::string(png.begin(), png.end())));
   EXPECT_TRUE(r.aborting);
   EXPECT_EQ(r.raster.Width, 0);
+}
+
+// The alpha mask is made also when only the parameters are asked for: a header of a few
+// dozen bytes declaring a hundred million pixels makes no mask, while a header its rows can
+// fill does.
+TEST(PngRead, AMaskFarLargerThanTheDataIsNotMade) {
+  const std::string huge = HandMadePng(1000000, 100, 8, 6, {}, {});
+  const std::string fits = HandMadePng(1000, 1000, 8, 6, {}, Bytes(1000 * 4001, 0));
+  for (const bool paramsOnly : {true, false}) {
+    SCOPED_TRACE(paramsOnly ? "parameters only" : "whole read");
+    Reader r;
+    r.Read(huge, false, paramsOnly);
+    EXPECT_TRUE(r.aborting);
+    EXPECT_TRUE(r.mask == nullptr || r.mask->Width == 0);
+    Reader neighbour;
+    neighbour.Read(fits, false, paramsOnly);
+    EXPECT_FALSE(neighbour.aborting);
+    ASSERT_NE(neighbour.mask, nullptr);
+    EXPECT_EQ(neighbour.mask->Width, 1000);
+  }
+}
+
+// The reader has no use for text: 30 compressed text chunks of 8 KB, each of 7.9 MB of text,
+// are skipped rather than inflated and held.
+TEST(PngRead, CompressedTextIsNotInflated) {
+  Bytes text(7'900'000, 'a');
+  uLongf packedSize = compressBound(static_cast<uLong>(text.size()));
+  Bytes packed(packedSize);
+  compress(packed.data(), &packedSize, text.data(), static_cast<uLong>(text.size()));
+  packed.resize(packedSize);
+  Bytes chunk{'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0};
+  chunk.insert(chunk.end(), packed.begin(), packed.end());
+  const std::string png = HandMadePng(2, 1, 8, 0, std::vector(30, std::pair{"zTXt", chunk}), {0, 7, 9});
+  if (!ResetPeakResident()) GTEST_SKIP() << "the system keeps the peak resident memory";
+  const std::int64_t before = PeakResidentBytes();
+  Reader r;
+  r.Read(png);
+  ASSERT_FALSE(r.aborting);
+  EXPECT_EQ(r.raster.GetPixels(1, 0).g, 9);
+  EXPECT_LT(PeakResidentBytes() - before, 64 << 20);
 }
 
 TEST(PngWrite, SixteenBitPaletteIsRefused) {

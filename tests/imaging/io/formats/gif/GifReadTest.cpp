@@ -228,6 +228,15 @@ std::string Huge() {
   return g;
 }
 
+// 4200 x 4200 pixels from a few bytes of frame data, followed by a kilobyte of comment that
+// cannot fill them.
+std::string LargeFrameBeforeMuchElse() {
+  const std::string c(255, 'c');
+  std::string g = GifBuilder().Header(1, 1, kFour).Image(0, 0, 1, 1, {1}, 2).Comment({c, c, c, c}).Trailer().Bytes();
+  for (const std::size_t side : {13 + 12 + 5, 13 + 12 + 7}) g[side] = '\x68', g[side + 1] = '\x10';
+  return g;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Damaged, GifReadRefuses,
     ::testing::Values(BadCase{"NotAGif", "GIX89a" + std::string(20, '\0')},
@@ -238,7 +247,8 @@ INSTANTIATE_TEST_SUITE_P(
                               GifBuilder().Header(1, 1, kFour).Raw(std::string("\x2C\0\0\0\0\x01\0\x01\0\0\x0C\x01\0\0;", 15)).Bytes()},
                       BadCase{"DescriptorCutShort", GifBuilder().Header(1, 1, kFour).Raw(std::string("\x2C\0\0\x01", 4)).Bytes()},
                       BadCase{"EmptyFrame", GifBuilder().Header(1, 1, kFour).Image(0, 0, 0, 0, {}, 2).Trailer().Bytes()},
-                      BadCase{"HugeFrameFromFewBytes", Huge()}),
+                      BadCase{"HugeFrameFromFewBytes", Huge()},
+                      BadCase{"LargeFrameFromFewBytesBeforeOthers", LargeFrameBeforeMuchElse()}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GifRead, DataCutShortKeepTheRowsDecodedAndSayTheReadFailed) {

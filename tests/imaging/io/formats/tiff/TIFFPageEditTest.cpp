@@ -101,6 +101,30 @@ TEST(TIFFPageEdit, RefusedEditsWriteNothing) {
   }
 }
 
+// Strips that all name one block of 64 KiB: eight of them copy 512 KiB, which a page may;
+// 64 of them would copy 4 MiB from a file of 65 KiB, and a few kilobytes more of them
+// gigabytes.
+TEST(TIFFPageEdit, StripsThatAllNameOneLargeBlockAreCopiedOnlyWithinBounds) {
+  for (const std::uint32_t strips : {8u, 64u}) {
+    SCOPED_TRACE(strips);
+    TIFFBuilder b(true);
+    const std::uint32_t block = b.AddData(std::vector<std::uint8_t>(64 << 10, 5));
+    b.Longs(256, {64 << 10}).Longs(257, {strips}).Shorts(258, {8}).Shorts(262, {1}).Longs(278, {1});
+    b.Longs(273, std::vector<std::uint32_t>(strips, TIFFBuilder::kDataRef + block));
+    b.Longs(279, std::vector<std::uint32_t>(strips, 64 << 10));
+    TMemoryStream s, dest;
+    LoadStream(s, Str(b.Build()));
+    _ExtractTIFFImStream(s, 0, dest);
+    if (strips > 8) {
+      EXPECT_EQ(dest.Size(), 0);
+      continue;
+    }
+    std::int32_t count = 0;
+    const TTIFFEnv env = Page(dest, 0, count);
+    EXPECT_EQ(StripBytes(dest, env), std::string(strips << 16, '\5'));
+  }
+}
+
 TEST(TIFFPageEdit, ChainsThatLoopEnd) {
   TIFFBuilder b(false);
   GreyPage(b, 3, 1);

@@ -5,6 +5,7 @@
 
 #include "imaging/io/formats/tiff/TIFFRead.h"
 #include "tests/imaging/io/formats/tiff/TIFFBuilder.h"
+#include "tests/support/ToolDir.h"
 
 namespace {
 
@@ -15,8 +16,20 @@ struct Result {
   std::int32_t pages = 0;
 };
 
-void Read(const std::vector<std::uint8_t>& file, Result& r, std::int32_t page = 0, bool paramsOnly = false) {
-  TMemoryStream stream;
+// Counts the bytes the reader takes from it.
+class CountingStream : public TMemoryStream {
+ public:
+  std::int32_t Read(void* Buffer, std::int32_t Count) override {
+    const std::int32_t n = TMemoryStream::Read(Buffer, Count);
+    taken += n;
+    return n;
+  }
+  std::int64_t taken = 0;
+};
+
+// Returns the bytes the reader took from the stream.
+std::int64_t Read(const std::vector<std::uint8_t>& file, Result& r, std::int32_t page = 0, bool paramsOnly = false) {
+  CountingStream stream;
   stream.Write(file.data(), static_cast<std::int32_t>(file.size()));
   stream.SetPosition(0);
   r.params.TIFF_ImageIndex = page;
@@ -24,6 +37,7 @@ void Read(const std::vector<std::uint8_t>& file, Result& r, std::int32_t page = 
   progress.Aborting = &r.aborting;
   TRKMask* mask = nullptr;
   TIFFReadStream(&r.bitmap, stream, r.pages, &r.params, progress, paramsOnly, mask, true, true);
+  return stream.taken;
 }
 
 // A 2 x 3 grey page (values 10 * row + column) in one block of data.
@@ -150,6 +164,99 @@ TEST(TIFFRead, SizesBeyondWhatTheFileCouldHoldAreRefusedBeforeAllocating) {
     EXPECT_TRUE(r.aborting);
     EXPECT_EQ(r.bitmap.PixelFormat, rknull);
   }
+}
+
+// Blocks that share one small piece of data: a page of Rows rows of 1 x 1 grey pixel in
+// one-row tiles of TileWidth, each of two bytes of PackBits that fill a whole row.
+std::vector<std::uint8_t> SharedTiles(std::uint32_t Rows, std::uint32_t TileWidth) {
+  TIFFBuilder b(true);
+  const std::uint32_t data = b.AddData({0x81, 77});
+  b.Shorts(256, {1}).Longs(257, {Rows}).Shorts(258, {8}).Shorts(262, {1}).Shorts(259, {32773});
+  b.Longs(322, {TileWidth}).Longs(323, {1});
+  b.Longs(324, std::vector<std::uint32_t>(Rows, TIFFBuilder::kDataRef + data));
+  return b.Longs(325, std::vector<std::uint32_t>(Rows, 2)).Build();
+}
+
+TEST(TIFFRead, TilesThatWouldDecodeFarMoreThanThePageAreRefused) {
+  // 64 rows of a tile 1 MiB wide are 64 MiB to decode for a one-pixel-wide page of 1.5 KB.
+  Result wide;
+  Read(SharedTiles(64, 1 << 20), wide);
+  EXPECT_TRUE(wide.aborting);
+  EXPECT_EQ(wide.bitmap.PixelFormat, rknull);
+  Result narrow;
+  Read(SharedTiles(64, 256), narrow);
+  ASSERT_FALSE(narrow.aborting);
+  ASSERT_EQ(narrow.bitmap.Height, 64);
+  EXPECT_EQ(narrow.bitmap.GetPixels(0, 63).g, 77);
+}
+
+TEST(TIFFRead, StripsWithoutCountsDoNotEachTakeTheRestOfTheFile) {
+  // 100 one-row strips at one offset and 256 KiB of data after it: a strip runs to the
+  // file's end, but no strip of 8 pixels needs more than a few KiB of it.
+  TIFFBuilder b(true);
+  std::vector<std::uint8_t> data(256 << 10, 0);
+  data[0] = 7;
+  data[1] = 5;
+  const std::uint32_t at = b.AddData(data);
+  b.Shorts(256, {8}).Shorts(257, {100}).Shorts(258, {8}).Shorts(262, {1}).Shorts(278, {1});
+  b.Longs(273, std::vector<std::uint32_t>(100, TIFFBuilder::kDataRef + at));
+  const auto file = b.Build();
+  Result r;
+  const std::int64_t taken = Read(file, r);
+  ASSERT_FALSE(r.aborting);
+  EXPECT_EQ(r.bitmap.GetPixels(1, 99).g, 5);
+  EXPECT_LT(taken, 4 * static_cast<std::int64_t>(file.size()));
+}
+
+// A page of Width x Rows grey pixels in strips of 8 rows that all hold one JPEG stream, with
+// the page's JPEG tables when given.
+std::vector<std::uint8_t> SharedJpegStrips(const std::string& Jpeg, std::uint32_t Width, std::uint32_t Rows,
+                                           const std::vector<std::uint8_t>& Tables = {}) {
+  TIFFBuilder b(true);
+  const std::uint32_t data = b.AddData({Jpeg.begin(), Jpeg.end()});
+  b.Longs(256, {Width}).Longs(257, {Rows}).Shorts(258, {8}).Shorts(262, {1}).Shorts(259, {7}).Shorts(278, {8});
+  if (!Tables.empty()) b.Bytes(347, 7, static_cast<std::uint32_t>(Tables.size()), Tables);
+  const std::uint32_t strips = (Rows + 7) / 8;
+  b.Longs(273, std::vector<std::uint32_t>(strips, TIFFBuilder::kDataRef + data));
+  return b.Longs(279, std::vector<std::uint32_t>(strips, static_cast<std::uint32_t>(Jpeg.size()))).Build();
+}
+
+TEST(TIFFRead, JpegStripsWhoseFrameIsFarLargerThanTheStripAreRefused) {
+  ToolDir dir;
+  ASSERT_TRUE(dir.Run("printf 'P5 256 8 255\\n' > g.pgm && head -c 2048 /dev/zero | tr '\\0' '\\140' >> g.pgm && "
+                      "cjpeg -grayscale g.pgm > g.jpg"))
+      << dir.Log();
+  const std::string jpeg = ReadFile(dir / "g.jpg");
+  // Every strip of an 8-pixel-wide page would decode all 256 x 8 pixels of the frame.
+  Result wide;
+  Read(SharedJpegStrips(jpeg, 8, 64), wide);
+  EXPECT_TRUE(wide.aborting);
+  // The frame is the strip: it reads.
+  Result fits;
+  Read(SharedJpegStrips(jpeg, 256, 8), fits);
+  ASSERT_FALSE(fits.aborting);
+  EXPECT_NEAR(fits.bitmap.GetPixels(255, 7).g, 0140, 1);
+}
+
+// Every strip reads the page's tables again: 4096 strips of 8 x 8 pixels with 64 KiB of
+// tables (one long comment) would read 256 MiB of them from a file of 100 KiB.
+TEST(TIFFRead, JpegTablesReadForEveryStripBeyondWhatTheFileJustifiesAreRefused) {
+  ToolDir dir;
+  ASSERT_TRUE(dir.Run("printf 'P5 8 8 255\\n' > g.pgm && head -c 64 /dev/zero | tr '\\0' '\\140' >> g.pgm && "
+                      "cjpeg -grayscale g.pgm > g.jpg"))
+      << dir.Log();
+  const std::string jpeg = ReadFile(dir / "g.jpg");
+  std::vector<std::uint8_t> tables = {0xFF, 0xD8, 0xFF, 0xFE, 0xFF, 0xFF};
+  tables.resize(tables.size() + 0xFFFD, 'c');
+  tables.insert(tables.end(), {0xFF, 0xD9});
+  Result many;
+  Read(SharedJpegStrips(jpeg, 8, 8 * 4096, tables), many);
+  EXPECT_TRUE(many.aborting);
+  EXPECT_EQ(many.bitmap.PixelFormat, rknull);
+  Result few;
+  Read(SharedJpegStrips(jpeg, 8, 8 * 64, tables), few);
+  ASSERT_FALSE(few.aborting);
+  EXPECT_NEAR(few.bitmap.GetPixels(7, 8 * 64 - 1).g, 0140, 1);
 }
 
 TEST(TIFFRead, DifferentBitsPerSampleAndUnknownByteOrderAreRefused) {

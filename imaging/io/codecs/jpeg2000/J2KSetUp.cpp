@@ -1,0 +1,217 @@
+#include "imaging/io/codecs/jpeg2000/J2KSetUp.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "imaging/io/formats/FilterSupport.h"
+
+namespace {
+
+constexpr std::int64_t kSignatureBoxBytes = 12;
+constexpr std::uint32_t kCodeStreamBox = 0x6A703263;  // "jp2c"
+constexpr std::uint16_t kSizeMarker = 0xFF51, kCodingStyleMarker = 0xFF52, kComponentStyleMarker = 0xFF53;
+constexpr std::uint16_t kTilePartMarker = 0xFF90, kDataMarker = 0xFF93;
+constexpr std::int32_t kCodeStreamStartBytes = 2;
+// The size segment's fields before the components, and each component's.
+constexpr std::size_t kSizeFieldsBytes = 36;
+constexpr std::size_t kSizeComponentBytes = 3;
+constexpr std::int32_t kTilePartFieldsBytes = 8;
+constexpr std::int32_t kSmallestTilePart = 14;
+// Tile counts beyond this are no file's: the product of two stays within 64 bits.
+constexpr std::uint64_t kLargestTilesAcross = std::uint64_t{1} << 31;
+constexpr int kLargestLevels = 32;
+// Without its own, a resolution has precincts of 2^15 samples a side.
+constexpr int kWidestPrecinct = 15;
+
+std::uint16_t Be16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] << 8 | p[1]); }
+std::uint32_t Be32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(Be16(p)) << 16 | Be16(p + 2);
+}
+
+// The smallest precincts and code-blocks (as powers of two) and the most levels any coding
+// style of a component declares.
+struct TStyle {
+  int Levels = -1;
+  int BlockWidth = kWidestPrecinct, BlockHeight = kWidestPrecinct;
+  std::array<int, kLargestLevels + 1> PrecinctWidth{}, PrecinctHeight{};
+  TStyle() {
+    PrecinctWidth.fill(kWidestPrecinct);
+    PrecinctHeight.fill(kWidestPrecinct);
+  }
+  void Merge(const TStyle& s) {
+    Levels = std::max(Levels, s.Levels);
+    BlockWidth = std::min(BlockWidth, s.BlockWidth);
+    BlockHeight = std::min(BlockHeight, s.BlockHeight);
+    for (std::size_t r = 0; r < PrecinctWidth.size(); ++r) {
+      PrecinctWidth[r] = std::min(PrecinctWidth[r], s.PrecinctWidth[r]);
+      PrecinctHeight[r] = std::min(PrecinctHeight[r], s.PrecinctHeight[r]);
+    }
+  }
+};
+
+// The coding parameters common to both style segments: levels, code-block size, style,
+// transform, then a precinct size for each resolution when Precincts is set.
+TStyle StyleOf(const std::vector<std::uint8_t>& body, std::size_t at, bool precincts) {
+  TStyle s;
+  if (at + 3 > body.size()) return s;
+  s.Levels = std::min<int>(body[at], kLargestLevels);
+  s.BlockWidth = (body[at + 1] & 0xF) + 2;
+  s.BlockHeight = (body[at + 2] & 0xF) + 2;
+  for (int r = 0; precincts && r <= s.Levels && at + 5 + static_cast<std::size_t>(r) < body.size(); ++r) {
+    const std::uint8_t p = body[at + 5 + static_cast<std::size_t>(r)];
+    s.PrecinctWidth[static_cast<std::size_t>(r)] = p & 0xF;
+    s.PrecinctHeight[static_cast<std::size_t>(r)] = p >> 4;
+  }
+  return s;
+}
+
+class THeaders {
+ public:
+  explicit THeaders(TStream& stream) : stream_(stream), end_(stream.Size()) {}
+
+  // The offset of the code stream: where the stream starts, or inside its "jp2c" box.
+  bool FindCodeStream(std::int64_t& At) {
+    std::uint8_t box[16];
+    if (!ReadExactly(stream_, box, 4) || Be32(box) != kSignatureBoxBytes) return true;
+    for (std::int64_t at = At + kSignatureBoxBytes; at < end_;) {
+      stream_.SetPosition(static_cast<std::int32_t>(at));
+      if (!ReadExactly(stream_, box, 8)) return false;
+      std::int64_t length = Be32(box), header = 8;
+      if (length == 1) {
+        if (!ReadExactly(stream_, box + 8, 8)) return false;
+        length = static_cast<std::int64_t>(std::min<std::uint64_t>(
+            static_cast<std::uint64_t>(Be32(box + 8)) << 32 | Be32(box + 12), static_cast<std::uint64_t>(end_)));
+        header = 16;
+      }
+      if (Be32(box + 4) == kCodeStreamBox) {
+        At = at + header;
+        return true;
+      }
+      if (length < header) return false;
+      at += length;
+    }
+    return false;
+  }
+
+  // The marker at At and its segment's body; false past the end or at a marker without one.
+  bool Segment(std::int64_t At, std::uint16_t& Marker, std::vector<std::uint8_t>* Body, std::int64_t& Next) {
+    std::uint8_t b[4];
+    if (At + 4 > end_) return false;
+    stream_.SetPosition(static_cast<std::int32_t>(At));
+    if (!ReadExactly(stream_, b, 4)) return false;
+    Marker = Be16(b);
+    const std::uint16_t length = Be16(b + 2);
+    if (Marker < 0xFF00 || length < 2) return false;
+    Next = At + 2 + length;
+    if (Body) {
+      Body->resize(length - 2u);
+      if (!ReadExactly(stream_, Body->data(), length - 2)) return false;
+    }
+    return true;
+  }
+
+  // Takes the styles of the segments from At up to the first tile-part or data; Stop is
+  // where they end.
+  void ReadStyles(std::int64_t At, std::int32_t Components, std::int64_t& Stop) {
+    std::vector<std::uint8_t> body;
+    std::uint16_t marker = 0;
+    std::int64_t next = 0;
+    for (Stop = At; Segment(Stop, marker, nullptr, next); Stop = next) {
+      if (marker == kTilePartMarker || marker == kDataMarker) return;
+      if (marker != kCodingStyleMarker && marker != kComponentStyleMarker) continue;
+      if (!Segment(Stop, marker, &body, next) || body.empty()) return;
+      if (marker == kCodingStyleMarker) {
+        common.Merge(StyleOf(body, 5, (body[0] & 1) != 0));
+        continue;
+      }
+      const std::size_t indexBytes = Components < 257 ? 1 : 2;
+      if (body.size() < indexBytes + 1) continue;
+      const std::size_t c = indexBytes == 1 ? body[0] : Be16(body.data());
+      if (c < own.size()) own[c].Merge(StyleOf(body, indexBytes + 1, (body[indexBytes] & 1) != 0));
+    }
+  }
+
+  // The styles of the main header and of every tile-part's header.
+  void ReadAllStyles(std::int64_t MainHeader, std::int32_t Components) {
+    own.assign(static_cast<std::size_t>(Components), TStyle());
+    std::int64_t at = 0;
+    ReadStyles(MainHeader, Components, at);
+    std::vector<std::uint8_t> fields;
+    std::uint16_t marker = 0;
+    std::int64_t next = 0;
+    while (Segment(at, marker, &fields, next) && marker == kTilePartMarker && fields.size() >= kTilePartFieldsBytes) {
+      const std::uint32_t length = Be32(fields.data() + 2);
+      std::int64_t stop = 0;
+      ReadStyles(next, Components, stop);
+      if (length < kSmallestTilePart) return;
+      at += length;
+    }
+  }
+
+  TStyle common;
+  std::vector<TStyle> own;
+
+ private:
+  TStream& stream_;
+  std::int64_t end_;
+};
+
+double CeilDiv(double a, int powerOfTwo) { return std::ceil(a / std::ldexp(1.0, powerOfTwo)); }
+
+// Counts the precincts and code-blocks of one component of Width x Height samples.
+void CountBlocks(const TStyle& s, double Width, double Height, TJ2KSetUp& SetUp) {
+  for (int r = 0; r <= s.Levels; ++r) {
+    const double w = CeilDiv(Width, s.Levels - r), h = CeilDiv(Height, s.Levels - r);
+    const int px = s.PrecinctWidth[static_cast<std::size_t>(r)], py = s.PrecinctHeight[static_cast<std::size_t>(r)];
+    SetUp.Precincts += CeilDiv(w, px) * CeilDiv(h, py);
+    // The lowest resolution is one band; the others are three of half its size each, whose
+    // precincts are half as large too.
+    const int bands = r == 0 ? 1 : 3, shrink = r == 0 ? 0 : 1;
+    const int bw = std::min(s.BlockWidth, std::max(px - shrink, 0));
+    const int bh = std::min(s.BlockHeight, std::max(py - shrink, 0));
+    SetUp.CodeBlocks += bands * CeilDiv(CeilDiv(w, shrink), bw) * CeilDiv(CeilDiv(h, shrink), bh);
+  }
+}
+
+}  // namespace
+
+bool J2KReadSetUp(TStream& Stream, TJ2KSetUp& SetUp) {
+  const std::int32_t start = Stream.Position();
+  THeaders headers(Stream);
+  std::int64_t at = start;
+  std::vector<std::uint8_t> s;
+  std::uint16_t marker = 0;
+  std::int64_t next = 0;
+  const bool read = headers.FindCodeStream(at) && headers.Segment(at + kCodeStreamStartBytes, marker, &s, next) &&
+                    marker == kSizeMarker && s.size() >= kSizeFieldsBytes;
+  if (read) {
+    const std::uint64_t width = Be32(&s[2]), height = Be32(&s[6]), x0 = Be32(&s[10]), y0 = Be32(&s[14]);
+    const std::uint64_t tileWidth = Be32(&s[18]), tileHeight = Be32(&s[22]);
+    const std::uint64_t tileX = Be32(&s[26]), tileY = Be32(&s[30]);
+    const std::int32_t components = Be16(&s[34]);
+    const bool sized = tileWidth != 0 && tileHeight != 0 && width > tileX && height > tileY && width > x0 &&
+                       height > y0 && s.size() >= kSizeFieldsBytes + kSizeComponentBytes * components;
+    if (sized) {
+      const auto ceilDiv = [](std::uint64_t a, std::uint64_t b) { return (a + b - 1) / b; };
+      const std::uint64_t across = std::min(ceilDiv(width - tileX, tileWidth), kLargestTilesAcross);
+      const std::uint64_t down = std::min(ceilDiv(height - tileY, tileHeight), kLargestTilesAcross);
+      SetUp.Tiles = static_cast<std::int64_t>(across * down);
+      SetUp.Components = components;
+      headers.ReadAllStyles(next, components);
+      for (std::int32_t c = 0; c < components; ++c) {
+        TStyle style = headers.common;
+        style.Merge(headers.own[static_cast<std::size_t>(c)]);
+        const std::uint8_t* sub = &s[kSizeFieldsBytes + kSizeComponentBytes * static_cast<std::size_t>(c)];
+        const std::uint64_t dx = std::max<std::uint8_t>(sub[1], 1), dy = std::max<std::uint8_t>(sub[2], 1);
+        CountBlocks(style, static_cast<double>(ceilDiv(width, dx) - ceilDiv(x0, dx)),
+                    static_cast<double>(ceilDiv(height, dy) - ceilDiv(y0, dy)), SetUp);
+      }
+    }
+    Stream.SetPosition(start);
+    return sized;
+  }
+  Stream.SetPosition(start);
+  return false;
+}
