@@ -55,9 +55,10 @@ std::uint8_t BackgroundSample(png_uint_16 v, int bitDepth) {
 }
 
 constexpr png_byte kBackgroundChunk[5] = "bKGD";
-// Chunks the reader has no use for, skipped unread: the library would inflate every text
-// and profile chunk, and a few kilobytes each can hold megabytes of text.
-constexpr png_byte kUnusedChunks[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT";
+// Chunks the reader has no use for, skipped unread: the library would inflate and keep
+// every text chunk, and a few kilobytes each can hold megabytes of text. (The colour
+// profile stays: there is one at most, and it may tell the library the file's gamma.)
+constexpr png_byte kUnusedChunks[] = "tEXt\0zTXt\0iTXt\0sPLT";
 constexpr int kUnusedChunkCount = sizeof(kUnusedChunks) / 5;
 
 std::uint16_t Be16(const png_byte* p) { return static_cast<std::uint16_t>(p[0] << 8 | p[1]); }
@@ -196,8 +197,9 @@ void ReadPNGStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
   const bool interlaced = IOParams.PNG_Interlaced;
   const std::int64_t rowBytes = oneBit ? (std::int64_t{w} + 7) / 8 : std::int64_t{w} * (alpha ? 4 : 3);
   // Checked before the mask, which is made also when only the parameters are asked for: a
-  // header of a few bytes may declare a gigabyte of it.
-  if (!RasterFitsData(rowBytes, rows, dataLeft)) {
+  // header of a few bytes may declare a gigabyte of it. Parameters alone allocate nothing.
+  const bool allocates = !ParamsOnly || !BlendOnBackground;
+  if (allocates && !RasterFitsData(rowBytes, rows, dataLeft)) {
     aborting = true;
     return;
   }

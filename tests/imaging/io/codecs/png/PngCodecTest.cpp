@@ -282,6 +282,11 @@ TEST(PngRead, AMaskFarLargerThanTheDataIsNotMade) {
     ASSERT_NE(neighbour.mask, nullptr);
     EXPECT_EQ(neighbour.mask->Width, 1000);
   }
+  // Without a mask, the parameters alone take no memory and are answered.
+  Reader r;
+  r.Read(huge, true, true);
+  EXPECT_FALSE(r.aborting);
+  EXPECT_EQ(r.params.Width, 1000000);
 }
 
 // The reader has no use for text: 30 compressed text chunks of 8 KB, each of 7.9 MB of text,
