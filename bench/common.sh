@@ -73,10 +73,23 @@ record_gbench() {
       >>"$out/times"
 }
 
-# pinned COMMAND...: runs the command on the last processor only. Our single-processor
-# figures and the peers' single-thread figures are all taken there, so that both sides
-# share whatever else that processor is doing.
-pinned() { taskset -c "$(($(nproc) - 1))" "$@"; }
+# last_allowed_processor: the number of the highest processor this script may run on. nproc
+# only counts the allowed processors: under `taskset -c 6,7` it says 2, and processor 1 lies
+# outside the set. The kernel lists the set in ascending order (as `0-3,6,8-9`), so the last
+# number of the list is the highest.
+last_allowed_processor() {
+  local key list=
+  while read -r key list; do
+    [ "$key" = Cpus_allowed_list: ] && break
+  done </proc/self/status
+  echo "${list##*[,-]}"
+}
+pinned_processor=$(last_allowed_processor)
+
+# pinned COMMAND...: runs the command on the last allowed processor only. Our
+# single-processor figures and the peers' single-thread figures are all taken there, so that
+# both sides share whatever else that processor is doing.
+pinned() { taskset -c "$pinned_processor" "$@"; }
 
 # record_ours DRIVER ARGS...: one round of our Google Benchmark driver on all processors
 # (recorded as ours/NAME) and pinned (as ours1/NAME).
