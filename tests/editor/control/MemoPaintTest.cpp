@@ -64,8 +64,10 @@ void ExpectGolden(const std::string& name, const Picture& actual) {
   if (std::getenv("TOLVANE_WRITE_GOLDEN")) WritePpm(GoldenPath(name), actual);
   const Picture expected = ReadPpm(GoldenPath(name));
   if (!(expected == actual)) {
-    WritePpm(name + ".actual.ppm", actual);
-    ADD_FAILURE() << name << " differs from its stored picture; see " << name << ".actual.ppm";
+    // Into the temporary folder: the working folder may be the top of the source tree.
+    const std::string path = ::testing::TempDir() + name + ".actual.ppm";
+    WritePpm(path, actual);
+    ADD_FAILURE() << name << " differs from its stored picture; see " << path;
   }
 }
 
