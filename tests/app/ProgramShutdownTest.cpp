@@ -25,12 +25,18 @@ namespace {
 // Generous: only a program that never gets there fails.
 constexpr auto kPatience = std::chrono::seconds(60);
 
+// The folders of a run are laid before the program starts, so that it finds its files whole
+// however soon it reads them.
 class ProgramRun {
  public:
-  ProgramRun(const std::filesystem::path& dir, std::vector<std::string> settings) : dir_(dir) {
+  ProgramRun(const std::filesystem::path& dir, std::vector<std::string> extraEnv)
+      : dir_(dir), extraEnv_(std::move(extraEnv)) {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_ / "work");
     std::filesystem::permissions(dir_, std::filesystem::perms::owner_all);  // a runtime folder must be private
+  }
+
+  void Start() {
     std::vector<std::string> env = {
         "QT_QPA_PLATFORM=offscreen",
         "PLATFORM_CLOCK_START=2026-12-12T10:39:59.500Z",
@@ -42,7 +48,7 @@ class ProgramRun {
         "HOME=" + dir_.string(),
         "XDG_RUNTIME_DIR=" + dir_.string(),
     };
-    env.insert(env.end(), settings.begin(), settings.end());
+    env.insert(env.end(), extraEnv_.begin(), extraEnv_.end());
     std::vector<char*> envp;
     for (std::string& entry : env) envp.push_back(entry.data());
     envp.push_back(nullptr);
@@ -92,6 +98,7 @@ class ProgramRun {
 
  private:
   std::filesystem::path dir_;
+  std::vector<std::string> extraEnv_;
   pid_t pid_ = 0;
 };
 
@@ -110,6 +117,7 @@ class ProgramSignalTest : public ::testing::TestWithParam<SignalCase> {};
 TEST_P(ProgramSignalTest, EndsTheProgramThroughItsCloseDuringATransmission) {
   ProgramRun run(ScratchDir(GetParam().name), {});
   std::ofstream(run.Work() / "TOLVANE.INI") << "[Main]\nPttPortType=1\nPttPin=2\nTxPeriod=20\nUseCwId=1\n";
+  run.Start();
   ASSERT_TRUE(run.WaitFor([&] { return run.KeyingLog().find("COM1 RTS on\n") != std::string::npos; }))
       << run.Stderr();
   run.Signal(GetParam().number);
@@ -147,6 +155,7 @@ TEST_P(ProgramHeadlessBoxTest, WritesTheBoxToStderr) {
     std::ofstream(dir / "registry.ini") << "[Software\\Marvex\\Tolvane]\nDefaultDir=\"" << (dir / "default").string()
                                         << "\"\n";
   }
+  run.Start();
   std::string expected = c.expected;
   for (const auto& [mark, folder] : {std::pair{std::string("<work>"), run.Work().string()},
                                      std::pair{std::string("<default>"), (dir / "default").string()}}) {
