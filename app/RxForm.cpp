@@ -202,6 +202,7 @@ void TRxForm::FormCreate(TObject*) {
   DiscardNotices();
   BuildSineTable();
   CheckSettingsLocation();
+  CheckSettingsSize();
   ReadLptDisabledFlag();
   if (!ReadOnTop()) {
     try {

@@ -36,6 +36,12 @@ std::string CurrentDirectory() {
 
 bool ChangeDirectory(const std::string& folder) { return !folder.empty() && chdir(NativePath(folder).c_str()) == 0; }
 
+// Problems with the settings file are told in one voice; headless, the box's words also go
+// to stderr, where an unattended beacon's log keeps them.
+void SettingsNotice(const std::string& lines) {
+  Application->MessageBox("ATTENTION!\r\n" + lines, "Tolvane", MB_OK | MB_ICONINFORMATION);
+}
+
 }  // namespace
 
 double ParseDecimal(const std::string& text) {
@@ -60,11 +66,16 @@ void CheckSettingsLocation() {
     return;  // not a folder name: stay where we are
   }
   if (!ChangeDirectory(folder)) return;
-  Application->MessageBox("ATTENTION!\r\n"
-                          "TOLVANE.INI file was not found in a working directory\r\n" +
-                              previous + "\r\nWorking directory was changed to default directory\r\n" +
-                              CurrentDirectory() + "\r\n",
-                          "Tolvane", MB_OK | MB_ICONINFORMATION);
+  SettingsNotice("TOLVANE.INI file was not found in a working directory\r\n" + previous +
+                 "\r\nWorking directory was changed to default directory\r\n" + CurrentDirectory() + "\r\n");
+}
+
+void CheckSettingsSize() {
+  if (!TIniFile(kSettingsFile).TooLarge()) return;
+  std::error_code error;
+  const std::string path = std::filesystem::absolute(NativePath(kSettingsFile), error).lexically_normal().string();
+  SettingsNotice("TOLVANE.INI file is larger than " + std::to_string(kMaxProfileBytes) + " bytes and was not read:\r\n" +
+                 path + "\r\nAll settings have their default values\r\n");
 }
 
 void ReadLptDisabledFlag() {

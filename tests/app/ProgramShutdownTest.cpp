@@ -140,6 +140,12 @@ struct HeadlessBoxCase {
 };
 [[maybe_unused]] void PrintTo(const HeadlessBoxCase& c, std::ostream* os) { *os << c.name; }
 
+// A settings file over the size a profile file may have, nearly all of it the beacon text.
+const char* OversizedSettings() {
+  static const std::string text = "[Main]\nTxPeriod=20\nBeaconText=" + std::string(1u << 20, 'x') + "\n";
+  return text.c_str();
+}
+
 class ProgramHeadlessBoxTest : public ::testing::TestWithParam<HeadlessBoxCase> {};
 
 // The box waits for a click that cannot come; its words are on stderr, and a signal still
@@ -180,7 +186,13 @@ INSTANTIATE_TEST_SUITE_P(
                                       {},
                                       true,
                                       "Tolvane: ATTENTION!\nTOLVANE.INI file was not found in a working directory\n"
-                                      "<work>\nWorking directory was changed to default directory\n<default>\n\n"}),
+                                      "<work>\nWorking directory was changed to default directory\n<default>\n\n"},
+                      HeadlessBoxCase{"SettingsTooLarge",
+                                      OversizedSettings(),
+                                      {},
+                                      false,
+                                      "Tolvane: ATTENTION!\nTOLVANE.INI file is larger than 1048576 bytes and was not "
+                                      "read:\n<work>/TOLVANE.INI\nAll settings have their default values\n\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -7,10 +7,12 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string_view>
 
 #include "app/AudioLimits.h"
 #include "app/Settings.h"
 #include "platform/rtl/core/SysUtils.h"
+#include "platform/rtl/settings/IniFile.h"
 #include "platform/ui/desktop/WorkArea.h"
 #include "tests/app/RxFormFixture.h"
 
@@ -59,6 +61,11 @@ std::string RateFile(double rate) {
   const auto result = std::to_chars(digits, digits + sizeof digits, rate);
   return "[Main]\nOutSamplingFreq=" + std::string(digits, result.ptr) + "\n";
 }
+
+// A settings file of `size` bytes on a schedule, nearly all of it the beacon text.
+constexpr std::string_view kLongTextHead = "[Main]\nTxPeriod=20\nBeaconText=";
+std::string BeaconTextFilling(std::size_t size) { return std::string(size - kLongTextHead.size() - 1, 'x'); }
+std::string SettingsOfSize(std::size_t size) { return std::string(kLongTextHead) + BeaconTextFilling(size) + "\n"; }
 
 const double kJustAboveTheFastestRate = std::nextafter(kMaxOutSamplingFreq, std::numeric_limits<double>::infinity());
 
@@ -170,6 +177,11 @@ const LoadCase kLoadCases[] = {
        EXPECT_EQ(p.TxCenterFreq, 1800000);
        EXPECT_EQ(p.Reverse, 1);
        EXPECT_EQ(p.UseCwId, 0);  // not a number: the key's default
+     }},
+    {"LongBeaconTextAtTheSizeLimit", SettingsOfSize(kMaxProfileBytes),
+     [](const TTtyParams& p, TRxForm&) {
+       EXPECT_EQ(p.TxPeriod, 20);
+       EXPECT_EQ(p.BeaconText, BeaconTextFilling(kMaxProfileBytes));
      }},
     {"BeaconTextKeepsItsBlanks", "[Main]\nBeaconText=\"  de RA3XYZ  \"\n",
      [](const TTtyParams& p, TRxForm&) { EXPECT_EQ(p.BeaconText, "  de RA3XYZ  "); }},
@@ -289,6 +301,17 @@ TEST_F(RxFormTest, MissingFileMovesToTheRegistrysDefaultFolder) {
   EXPECT_EQ(boxes_[0].text, "ATTENTION!\r\nTOLVANE.INI file was not found in a working directory\r\n" +
                                 (dir_ / "work").string() + "\r\nWorking directory was changed to default directory\r\n" +
                                 folder.string() + "\r\n");
+}
+
+TEST_F(RxFormTest, FileTooLargeToReadIsToldAndLeavesEveryDefault) {
+  WriteSettings(SettingsOfSize(kMaxProfileBytes + 1));
+  CreateAndActivate();
+  ExpectSameRecord(Tty_Params, LoadedDefaults());
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].caption, "Tolvane");
+  EXPECT_EQ(boxes_[0].text, "ATTENTION!\r\nTOLVANE.INI file is larger than 1048576 bytes and was not read:\r\n" +
+                                (dir_ / "work" / "TOLVANE.INI").string() + "\r\nAll settings have their default values\r\n");
+  EXPECT_EQ(boxes_[0].flags, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
 }
 
 TEST_F(RxFormTest, MissingDefaultFolderChangesNothingSilently) {

@@ -10,15 +10,11 @@
 #include <system_error>
 
 #include "platform/rtl/core/SysUtils.h"
+#include "platform/rtl/settings/IniFile.h"
 
 namespace rtl_detail {
 
 namespace {
-
-// Profile files are small; a larger one is not ours. Every read parses the whole file, and a
-// parsed line costs over a hundred bytes, so a file of short lines weighs many times its size:
-// the cap keeps one read to a fraction of a second and some hundred megabytes at worst.
-constexpr std::size_t kMaxProfileBytes = 1u << 20;
 
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -32,7 +28,7 @@ bool SameName(std::string_view a, std::string_view b) {
 
 std::string ErrnoText(int error) { return std::generic_category().message(error); }
 
-enum class ReadStatus { Ok, Missing, Failed };
+enum class ReadStatus { Ok, Missing, TooLarge, Failed };
 
 ReadStatus ReadProfileText(const std::string& path, std::string& text, std::string& problem) {
   // O_NONBLOCK: a FIFO or device under the file's name must not make a read hang.
@@ -52,7 +48,7 @@ ReadStatus ReadProfileText(const std::string& path, std::string& text, std::stri
     status = ReadStatus::Failed;
   } else if (static_cast<std::size_t>(st.st_size) > kMaxProfileBytes) {
     problem = "file too large";
-    status = ReadStatus::Failed;
+    status = ReadStatus::TooLarge;
   } else {
     text.clear();
     char buffer[8192];
@@ -67,7 +63,7 @@ ReadStatus ReadProfileText(const std::string& path, std::string& text, std::stri
       if (n == 0) break;
       if (text.size() + static_cast<std::size_t>(n) > kMaxProfileBytes) {
         problem = "file too large";
-        status = ReadStatus::Failed;
+        status = ReadStatus::TooLarge;
         break;
       }
       text.append(buffer, static_cast<std::size_t>(n));
@@ -262,10 +258,16 @@ IniDocument LoadProfileForUpdate(const std::string& path) {
       return IniDocument::Parse(text);
     case ReadStatus::Missing:
       return IniDocument{};
+    case ReadStatus::TooLarge:
     case ReadStatus::Failed:
       break;
   }
   throw Exception("Cannot update the file \"" + path + "\": " + problem);
+}
+
+bool ProfileTooLarge(const std::string& path) {
+  std::string text, problem;
+  return ReadProfileText(path, text, problem) == ReadStatus::TooLarge;
 }
 
 void SaveProfile(const std::string& linkOrPath, const IniDocument& document) {

@@ -57,8 +57,10 @@ std::string UnquoteValue(std::string_view value);
 std::string UnstorableReason(std::string_view section, std::string_view key, std::string_view value);
 
 // The document of an existing file; nothing when it is missing, cannot be read or is larger
-// than a profile file can be (1 MiB), so that readers fall back to their defaults.
+// than kMaxProfileBytes, so that readers fall back to their defaults.
 std::optional<IniDocument> LoadProfileForReading(const std::string& path);
+// The file exists and is larger than kMaxProfileBytes.
+bool ProfileTooLarge(const std::string& path);
 // The document to update: empty when the file is missing. Raises Exception when the file
 // exists but cannot be read, rather than let a write replace content it never saw.
 IniDocument LoadProfileForUpdate(const std::string& path);

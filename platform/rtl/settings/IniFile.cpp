@@ -26,6 +26,8 @@ bool TIniFile::ValueExists(const std::string& section, const std::string& ident)
   return doc && doc->Value(section, ident).has_value();
 }
 
+bool TIniFile::TooLarge() const { return ProfileTooLarge(fileName_); }
+
 namespace {
 
 // A single write is a batch of one, so that the rules live in one place.

@@ -8,12 +8,19 @@
 //
 // Names and values are byte strings (Windows-1251); a file name may use '\' separators.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
 namespace rtl_detail {
 class IniDocument;
 }
+
+// The largest profile file that is read; a larger one is not ours, reads as a missing file
+// would and refuses writes. Every read parses the whole file, and a parsed line costs over a
+// hundred bytes, so a file of short lines weighs many times its size: the cap keeps one read
+// to a fraction of a second and some hundred megabytes at worst.
+inline constexpr std::size_t kMaxProfileBytes = 1u << 20;
 
 class TIniFile {
  public:
@@ -24,6 +31,9 @@ class TIniFile {
   std::string ReadString(const std::string& section, const std::string& ident, const std::string& def) const;
   bool SectionExists(const std::string& section) const;
   bool ValueExists(const std::string& section, const std::string& ident) const;
+  // The file exists but is larger than kMaxProfileBytes: every read gives its default as for
+  // a missing file, and only this tells the two apart.
+  bool TooLarge() const;
 
   // Raise Exception when the file cannot be written.
   void WriteString(const std::string& section, const std::string& ident, const std::string& value);

@@ -126,11 +126,14 @@ TEST_F(IniFileTest, OversizedFileReadsAsMissingAndRefusesWrites) {
   TIniFile ini(Path());
   EXPECT_EQ(ini.ReadString("A", "Key", "-"), "-");
   EXPECT_FALSE(ini.SectionExists("A"));
+  EXPECT_TRUE(ini.TooLarge());
   EXPECT_THROW(ini.WriteString("A", "Key", "y"), Exception);
   EXPECT_EQ(ReadBytes(Path()), before);
 
   WriteBytes(Path(), std::string((1u << 20) - 10, '\n') + "[A]\nKey=x\n");  // exactly at the cap
   EXPECT_EQ(ini.ReadString("A", "Key", "-"), "x");
+  EXPECT_FALSE(ini.TooLarge());
+  EXPECT_EQ(kMaxProfileBytes, 1u << 20);
 }
 
 TEST_F(IniFileTest, ReadsNeverCreateTheFile) {
@@ -138,6 +141,7 @@ TEST_F(IniFileTest, ReadsNeverCreateTheFile) {
   EXPECT_EQ(ini.ReadString("Radio", "Port", "COM1"), "COM1");
   EXPECT_FALSE(ini.SectionExists("Radio"));
   EXPECT_FALSE(ini.ValueExists("Radio", "Port"));
+  EXPECT_FALSE(ini.TooLarge());
   EXPECT_TRUE(Listing().empty());
 }
 
@@ -266,6 +270,7 @@ TEST_F(IniFileTest, PathThatIsNoFileReadsAsMissingAndRefusesWrites) {
   std::filesystem::create_directory(Path());
   TIniFile ini(Path());
   EXPECT_EQ(ini.ReadString("Radio", "Port", "COM1"), "COM1");
+  EXPECT_FALSE(ini.TooLarge());  // unreadable for another reason
   EXPECT_THROW(ini.WriteString("Radio", "Port", "COM2"), Exception);
   EXPECT_TRUE(std::filesystem::is_directory(Path()));
   EXPECT_EQ(Listing().size(), 1u);
