@@ -95,6 +95,10 @@ class KeyPreviewFilter : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
+    // Keys only ever go to windows and widgets. The events of other objects are not even
+    // looked at: among them are the messages other threads post, which are the receiver's
+    // to read only once it has taken them over (see MessageReceiver::event).
+    if (!watched->isWidgetType() && !watched->isWindowType()) return false;
     const bool press = event->type() == QEvent::KeyPress;
     if (!press && event->type() != QEvent::KeyRelease) return false;
     // A press ends the travel of the release before it, and a release that of its press.

@@ -31,7 +31,9 @@ handles::HandleTable& Windows() {
 
 // Qt's event queue hands events from thread to thread with futexes that the thread checker
 // cannot see. A posted message is queued under this lock, and a receiver passes through it
-// before it reads an event, so that the hand-over is visible to the checker too.
+// before it reads an event, so that the hand-over is visible to the checker too. Filters
+// that Qt consults before the receiver, the application's above all, must leave the events
+// of message receivers unread.
 std::mutex& PostingLock() {
   static auto* lock = new std::mutex;
   return *lock;

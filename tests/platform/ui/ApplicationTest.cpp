@@ -69,6 +69,21 @@ TEST(TApplication, HandleMessageWaitsForAMessageFromAnotherThreadAndDispatchesIt
   poster.join();
 }
 
+// Taken straight from the queue, with nothing else passing between the threads until the
+// message has arrived: under the thread checker, any reading of the message on the interface
+// thread before its hand-over, by the form's application-wide key preview too, is a race.
+TEST(PostMessage, IsHandedOverByTheQueueAloneToAFormWithKeyPreview) {
+  TApplication app(argc, argv);
+  auto* form = new TForm(&app);
+  form->KeyPreview = true;
+  form->Show();
+  bool delivered = false;
+  form->SetMessageHandler(WM_USER + 3, [&](TMessage&) { delivered = true; });
+  std::thread poster([&] { EXPECT_TRUE(PostMessage(form->Handle(), WM_USER + 3, 0, 0)); });
+  while (!delivered) QCoreApplication::sendPostedEvents();
+  poster.join();
+}
+
 TEST(PostMessage, ToAWindowWhoseMemoryANewWindowTookIsRefused) {
   alignas(TWinControl) std::byte memory[sizeof(TWinControl)];
   auto* gone = new (memory) TWinControl(nullptr, new QWidget);
