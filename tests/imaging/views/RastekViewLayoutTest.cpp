@@ -258,7 +258,7 @@ TEST_F(RastekViewLayout, PaintingShowsEveryPixelFormat) {
 TEST_F(RastekViewLayout, LegacyBitmapOffAndOnKeepsThePixelsAndTellsTheObservers) {
   SetImage(5, 3);
   int calls = 0;
-  view->RegisterBitmapChangeEvent([&](TObject*, bool) { ++calls; });
+  const std::int32_t observer = view->RegisterBitmapChangeEvent([&](TObject*, bool) { ++calls; });
   ASSERT_NE(view->GetFBitmap(), nullptr);
   view->SetLegacyBitmap(false);
   EXPECT_EQ(view->GetFBitmap(), nullptr);
@@ -268,6 +268,8 @@ TEST_F(RastekViewLayout, LegacyBitmapOffAndOnKeepsThePixelsAndTellsTheObservers)
   EXPECT_EQ(view->GetRKBitmap()->GetPixels_rk24RGB(4, 2).r, 6);
   EXPECT_EQ(view->GetFBitmap()->Width(), 5);
   EXPECT_EQ(calls, 2);
+  // The view outlives this body and tells its observers when it goes.
+  view->RemoveBitmapChangeEvent(observer);
 }
 
 // A worker thread posts the update; it runs on the interface thread when the queue is
