@@ -8,7 +8,7 @@
 
 namespace {
 
-std::string Bytes(TMemoryStream& stream) {
+std::string StreamBytes(TMemoryStream& stream) {
   return std::string(static_cast<const char*>(stream.Memory()), static_cast<std::size_t>(stream.Size()));
 }
 
@@ -25,7 +25,7 @@ const std::string kTwoMarkersStream("\x00\x02\x00\x00\x00\xE1\x03\x00\x00\x00" "
 TEST(RKMarkerListTest, SavesTheExactStreamForm) {
   TMemoryStream stream;
   TwoMarkers().SaveToStream(stream);
-  EXPECT_EQ(Bytes(stream), kTwoMarkersStream);
+  EXPECT_EQ(StreamBytes(stream), kTwoMarkersStream);
 }
 
 TEST(RKMarkerListTest, LoadsTheStreamFormBack) {
@@ -81,7 +81,7 @@ TEST_P(RKMarkerListBadInputTest, FailsCleanlyAndChangesNothing) {
   EXPECT_THROW(list.LoadFromStream(stream), EReadError);
   TMemoryStream after;
   list.SaveToStream(after);
-  EXPECT_EQ(Bytes(after), kTwoMarkersStream);
+  EXPECT_EQ(StreamBytes(after), kTwoMarkersStream);
   EXPECT_EQ(stream.Position(), 0);
 }
 
