@@ -5,12 +5,11 @@
 #include <cstring>
 
 #include "platform/rtl/objects/StringList.h"
+#include "tests/support/ImageTools.h"
 
 namespace {
 
-std::string StreamBytes(TMemoryStream& stream) {
-  return std::string(static_cast<const char*>(stream.Memory()), static_cast<std::size_t>(stream.Size()));
-}
+using image_tools::StreamBytes;
 
 // (0xE1, "ABC") and (0xFE, no bytes).
 TRKMarkerList TwoMarkers() {
