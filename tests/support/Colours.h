@@ -7,6 +7,10 @@
 #include "imaging/model/support/PixelFunctions.h"
 #include "imaging/model/support/RGB.h"
 
+// Global, where argument lookup for the global TRGB finds it from inside GoogleTest's
+// comparisons; a source-local copy would leak into every later source of a unity batch.
+inline bool operator==(const TRGB& a, const TRGB& b) { return a.b == b.b && a.g == b.g && a.r == b.r; }
+
 namespace test_colours {
 
 inline constexpr TRGB kRed{0, 0, 255};
