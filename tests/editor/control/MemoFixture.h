@@ -19,6 +19,14 @@ inline TMemoryStream StreamOfText(std::string_view bytes) {
   return stream;
 }
 
+// `count` lines of the given text, as the memo holds them: CR LF between lines, none after
+// the last.
+inline std::string LinesOf(int count, const std::string& line = "line") {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += line + (i + 1 < count ? "\r\n" : "");
+  return text;
+}
+
 // Each measuring call takes one virtual millisecond, so that formatting steps fill their
 // time budget after a known amount of work.
 class SlowMeasure : public FakeMeasure {

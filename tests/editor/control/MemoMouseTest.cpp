@@ -17,12 +17,6 @@ constexpr int kLine = 16;
 int XBefore(int column) { return 8 + 10 * column + 1; }
 int YOf(int line) { return kLine * line + kLine / 2; }
 
-std::string LinesOf(int count) {
-  std::string text;
-  for (int i = 0; i < count; ++i) text += "line" + std::string(i + 1 < count ? "\r\n" : "");
-  return text;
-}
-
 class MemoMouse : public MemoFixture {
  protected:
   MemoMouse() {

@@ -6,12 +6,6 @@
 
 namespace {
 
-std::string LinesOf(int count, const std::string& line = "line") {
-  std::string text;
-  for (int i = 0; i < count; ++i) text += line + (i + 1 < count ? "\r\n" : "");
-  return text;
-}
-
 class MemoScroll : public MemoFixture {
  protected:
   // The figures below count in lines of 16 pixels, whatever the font's own height.

@@ -9,8 +9,8 @@
 namespace {
 
 // A compact paragraph over a test string.
-struct Par {
-  explicit Par(std::string s) : text(std::move(s)) {
+struct TextPar {
+  explicit TextPar(std::string s) : text(std::move(s)) {
     par.text = text.data();
     SetParLength(&par, static_cast<std::int32_t>(text.size()));
   }
@@ -43,7 +43,7 @@ TEST(Columns, ColumnToOffsetAndTheVirtualSpaceBeyond) {
       {"EmptyParagraph", "", 8, false, 5, 0, 5},
   };
   for (const ColumnCase& c : cases) {
-    Par p(c.text);
+    TextPar p(c.text);
     EXPECT_EQ(ColToOffset(&p.par, c.column, c.tabWidth, c.codesOff), c.offset) << c.name;
     EXPECT_EQ(ColToExtra(&p.par, c.column, c.tabWidth, c.codesOff), c.extra) << c.name;
   }
@@ -63,7 +63,7 @@ TEST(Columns, OffsetToColumn) {
       {"ab", 8, false, 9, 2},
   };
   for (const Case& c : cases) {
-    Par p(c.text);
+    TextPar p(c.text);
     EXPECT_EQ(OffsetToCol(&p.par, c.offset, c.tabWidth, c.codesOff), c.column) << c.text << " @" << c.offset;
   }
 }

@@ -25,7 +25,7 @@ TEST(DynStyle, PlainInsideAKeywordLetsTheKeywordResumeAfterIt) {
   a.SetPos(3);
   b.SetPos(6);
   SetDynStyleP(store, b, a, DynInfoRec{}, false, false);
-  EXPECT_EQ(Attributes(store, 0), "start:0 0:7 3:0 6:7");
+  EXPECT_EQ(ParAttributes(store, 0), "start:0 0:7 3:0 6:7");
   TLexmNavigator probe(store);
   for (const auto& [pos, context] : {std::pair{2, 7}, std::pair{4, 0}, std::pair{7, 7}}) {
     probe.SetPos(pos);
@@ -45,9 +45,9 @@ TEST(DynStyle, ARangeOverParagraphsSharesItsAttributeAndReplacesWhatWasInside) {
   b.SetPos(14);
   store.ModLastPar = -1;
   SetDynStyleP(store, a, b, Styled(lxfsBold, 9), true, true);
-  EXPECT_EQ(Attributes(store, 0), "start:0 2:9");
-  EXPECT_EQ(Attributes(store, 1), "start:9");
-  EXPECT_EQ(Attributes(store, 2), "start:9 2:5");
+  EXPECT_EQ(ParAttributes(store, 0), "start:0 2:9");
+  EXPECT_EQ(ParAttributes(store, 1), "start:9");
+  EXPECT_EQ(ParAttributes(store, 2), "start:9 2:5");
   EXPECT_EQ(GetStartDynAttrib(store.getParPointers(1)), GetStartDynAttrib(store.getParPointers(2)));
   EXPECT_EQ(GetStartDynAttrib(store.getParPointers(1))->offset, 2);  // two references
   EXPECT_EQ(store.ModFirstPar, 0);
@@ -62,7 +62,7 @@ TEST(DynStyle, ApplyingOnPlainTextEndsWithAPlainRecord) {
   a.SetPos(1);
   b.SetPos(3);
   SetDynStyleP(store, a, b, Styled(lxfsItalic, 4), true, false);
-  EXPECT_EQ(Attributes(store, 0), "start:0 1:4 3:0");
+  EXPECT_EQ(ParAttributes(store, 0), "start:0 1:4 3:0");
   EXPECT_EQ((*GetDynArray(store.getParPointers(0)))[0].style, 0x80 | lxfsItalic);
 }
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-DynInfoRec Keyword(std::int32_t context) {
+DynInfoRec BoldKeyword(std::int32_t context) {
   DynInfoRec rec;
   rec.style = 0xC0 | lxfsBold;
   rec.context = context;
@@ -23,7 +23,7 @@ class Attributes : public testing::Test {
     TLexmNavigator nav(store);
     for (const auto& [pos, context] : {std::pair{1, 1}, std::pair{4, 2}, std::pair{17, 3}}) {
       nav.SetPos(pos);
-      nav.AddDyn(Keyword(context));
+      nav.AddDyn(BoldKeyword(context));
     }
   }
   std::vector<std::int32_t> Offsets(std::int32_t par) {
@@ -53,7 +53,7 @@ TEST_F(Attributes, AddedRecordsAreInForceAtTheNavigator) {
 TEST_F(Attributes, AddThenRemoveAtTheSamePlaceLeavesTheArrayAsItWas) {
   TLexmNavigator nav(store);
   nav.SetPos(4);
-  nav.AddDyn(Keyword(9));
+  nav.AddDyn(BoldKeyword(9));
   EXPECT_EQ(Offsets(0), (std::vector<std::int32_t>{1, 4, 4}));
   TLexmNavigator at(store);  // located afresh: the new record is the first at 4
   at.SetPos(4);

@@ -40,8 +40,8 @@ TEST(InsertBuf, BreakInsideAParagraphSplitsItAndCarriesTheAttributesAfterTheCare
   AddKeyword(store, 4, 7);
   const Replaced r = Replace(store, 2, 2, "\r\n");
   EXPECT_EQ(Paragraphs(store), (std::vector<std::string>{"ab", "cdef", "xyz"}));
-  EXPECT_EQ(Attributes(store, 0), "start:0 1:5");
-  EXPECT_EQ(Attributes(store, 1), "start:5 2:7");
+  EXPECT_EQ(ParAttributes(store, 0), "start:0 1:5");
+  EXPECT_EQ(ParAttributes(store, 1), "start:5 2:7");
   EXPECT_EQ(r.charDelta, 2);
   EXPECT_EQ(r.lineDelta, 1);
   EXPECT_EQ(r.startPos, 2);
@@ -114,7 +114,7 @@ TEST(InsertBuf, RestoringCodesBeforeTheTailMoveTheTailsAttributesToo) {
   AddKeyword(store, 7, 9);  // at X
   Replace(store, 1, 6, "");  // takes "\x02" "b", the break and c
   EXPECT_EQ(Paragraphs(store), (std::vector<std::string>{"a\x02" "dXef"}));
-  EXPECT_EQ(Attributes(store, 0), "start:0 3:9");
+  EXPECT_EQ(ParAttributes(store, 0), "start:0 3:9");
   EXPECT_EQ(BrokenInvariant(store), "");
 }
 

@@ -47,7 +47,7 @@ inline std::vector<std::string> Paragraphs(const TParagraphsList& store) {
 }
 
 // A paragraph's attributes as "offset:context" items, the start attribute first.
-inline std::string Attributes(TParagraphsList& store, std::int32_t par) {
+inline std::string ParAttributes(TParagraphsList& store, std::int32_t par) {
   ParInfo* p = store.getParPointers(par);
   std::string out = "start:" + std::to_string(DynToContext(*GetStartDynAttrib(p)));
   if (const TDynInfoArray* dyns = GetDynArray(p)) {

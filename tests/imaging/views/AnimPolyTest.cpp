@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "imaging/views/single/AnimPoly.h"
+#include "tests/imaging/views/ViewTestValues.h"
 
 namespace {
 
-const TPoint kBreak{kPolygonSeparator, kPolygonSeparator};
+using view_test::kBreak;
 
 TRKAnimPoly Box(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
   TRKAnimPoly p;

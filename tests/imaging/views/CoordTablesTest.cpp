@@ -8,12 +8,11 @@
 #include <cmath>
 
 #include "imaging/views/single/CoordTables.h"
+#include "tests/imaging/views/ViewTestValues.h"
 
 namespace {
 
-std::int32_t TruncMul(std::int64_t a, double b) {
-  return static_cast<std::int32_t>(static_cast<long double>(a) * static_cast<long double>(b));
-}
+using view_test::TruncMul;
 
 TEST(CoordTables, EveryEntryFollowsTheZoomedMapping) {
   const double zooms[] = {12.5, 25, 33, 50, 99.5, 100, 110, 150, 200, 250, 275, 800};

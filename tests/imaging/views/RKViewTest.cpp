@@ -10,16 +10,13 @@
 #include "imaging/views/base/RKView.h"
 #include "platform/ui/app/Forms.h"
 #include "platform/ui/desktop/WinUser.h"
+#include "tests/support/AppArgs.h"
 
 namespace {
 
-int argc = 1;
-char arg0[] = "views_tests";
-char* argv[] = {arg0, nullptr};
-
 class RKViewTest : public ::testing::Test {
  protected:
-  TApplication app{argc, argv};
+  TApplication app{app_args::argc, app_args::argv};
   std::vector<std::string> calls;
   TRKBitmapChangeEvent Recorder(const std::string& name) {
     return [this, name](TObject*, bool destroying) { calls.push_back(name + (destroying ? " destroying" : "")); };

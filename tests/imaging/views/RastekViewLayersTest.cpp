@@ -6,9 +6,7 @@
 #include "imaging/views/single/RKLayer.h"
 #include "platform/rtl/objects/StringList.h"
 #include "tests/imaging/views/ViewFixture.h"
-
-// Found by argument lookup for the global TRGB.
-static bool operator==(const TRGB& a, const TRGB& b) { return a.b == b.b && a.g == b.g && a.r == b.r; }
+#include "tests/support/Colours.h"
 
 namespace {
 

@@ -9,11 +9,12 @@
 #include "imaging/views/single/RKLayer.h"
 #include "platform/ui/controls/ExtCtrls.h"
 #include "tests/imaging/views/ViewFixture.h"
+#include "tests/imaging/views/ViewTestValues.h"
 
 namespace {
 
-constexpr TColor kBackground = 0x302010;
-constexpr TColor kComplement = 0xCFDFEF;
+using view_test::kBackground;
+using view_test::kComplement;
 
 class RastekViewPaint : public ViewFixture {
  protected:

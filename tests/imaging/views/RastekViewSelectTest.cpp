@@ -5,10 +5,11 @@
 
 #include "platform/ui/controls/ExtCtrls.h"
 #include "tests/imaging/views/ViewFixture.h"
+#include "tests/imaging/views/ViewTestValues.h"
 
 namespace {
 
-const TPoint kBreak{kPolygonSeparator, kPolygonSeparator};
+using view_test::kBreak;
 
 class RastekViewSelect : public ViewFixture {
  protected:

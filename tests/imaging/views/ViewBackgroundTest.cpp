@@ -10,11 +10,12 @@
 #include "imaging/model/support/ScreenValues.h"
 #include "imaging/views/single/ViewBackground.h"
 #include "platform/gfx/Bitmap.h"
+#include "tests/imaging/views/ViewTestValues.h"
 
 namespace {
 
-constexpr TColor kBackground = 0x302010;  // red 0x10, green 0x20, blue 0x30
-constexpr TColor kComplement = 0xCFDFEF;
+using view_test::kBackground;
+using view_test::kComplement;
 constexpr std::uint8_t kMarker = 0x55;
 
 struct Canvas24 {

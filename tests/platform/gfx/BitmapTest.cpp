@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "platform/rtl/core/OutOfMemory.h"
+#include "tests/platform/gfx/GfxTestSupport.h"
 
 namespace {
 
-std::uint8_t* Row(TBitmap& b, int r) { return static_cast<std::uint8_t*>(b.ScanLine(r)); }
+using gfx_test::Row;
 
 struct LayoutCase {
   TPixelFormat format;

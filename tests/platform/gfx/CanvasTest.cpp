@@ -11,10 +11,13 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Dib.h"
+#include "tests/platform/gfx/GfxTestSupport.h"
 
 namespace {
 
-std::uint8_t* Row(TBitmap& b, int r) { return static_cast<std::uint8_t*>(b.ScanLine(r)); }
+using gfx_test::kMax;
+using gfx_test::kMin;
+using gfx_test::Row;
 
 // The canvas as a picture: '#' for a white pixel, '.' for any other.
 std::vector<std::string> WhitePixels(TCanvas& c, int width, int height) {
@@ -133,9 +136,6 @@ TEST(Canvas, CopyRectTakesTheSourceRectangleFromItsTop) {
   EXPECT_EQ(to.Canvas()->Pixels(1, 1), 0x32);
   EXPECT_EQ(to.Canvas()->Pixels(2, 2), 0);
 }
-
-constexpr int kMin = std::numeric_limits<int>::min();
-constexpr int kMax = std::numeric_limits<int>::max();
 
 // A 4 x 4 24-bit bitmap, white, with a red brush and a blue pen.
 struct ExtremeCase {

@@ -8,11 +8,12 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
+#include "tests/platform/gfx/GfxTestSupport.h"
 
 namespace {
 
-constexpr int kMax = std::numeric_limits<int>::max();
-constexpr int kMin = std::numeric_limits<int>::min();
+using gfx_test::kMax;
+using gfx_test::kMin;
 
 // A 1 x 1 8-bit DIB whose single pixel is entry 1 of its two-colour table, red.
 struct OnePixelDib {

@@ -16,16 +16,13 @@
 #include "platform/ui/app/Forms.h"
 #include "platform/ui/controls/ExtCtrls.h"
 #include "platform/ui/desktop/Shell.h"
+#include "tests/support/AppArgs.h"
 #include "tests/support/VirtualClockScope.h"
 
 namespace {
 
-int argc = 1;
-char arg0[] = "ui_tests";
-char* argv[] = {arg0, nullptr};
-
 TEST(PostMessage, ToAWindowThatIsGoneFailsAndDeliversNothing) {
-  TApplication app(argc, argv);
+  TApplication app(app_args::argc, app_args::argv);
   auto* form = new TForm(&app);
   const HWND handle = form->Handle();
   bool delivered = false;
@@ -56,7 +53,7 @@ TEST(PostMessage, ToAWindowWhoseMemoryANewWindowTookIsRefused) {
 
 TEST(TTimer, FiresEveryIntervalOfTheVirtualClockUntilDisabled) {
   VirtualClockScope clock;
-  TApplication app(argc, argv);
+  TApplication app(app_args::argc, app_args::argv);
   auto* timer = new TTimer(&app);
   timer->SetEnabled(false);
   timer->SetInterval(100);
@@ -74,7 +71,7 @@ TEST(TTimer, FiresEveryIntervalOfTheVirtualClockUntilDisabled) {
 
 TEST(TTimer, SleepAdvancesTheVirtualClockAndItsTimers) {
   VirtualClockScope clock;
-  TApplication app(argc, argv);
+  TApplication app(app_args::argc, app_args::argv);
   auto* timer = new TTimer(&app);
   timer->SetInterval(10);
   int ticks = 0;
@@ -96,7 +93,7 @@ TEST(Components, NoTimerFiresWhileItsOwnerIsFreed) {
   int ticks = 0;
   int destroyed = 0;
   {
-    TApplication app(argc, argv);
+    TApplication app(app_args::argc, app_args::argv);
     auto* form = new TForm(&app);
     form->OnDestroy = [&](TObject*) { ++destroyed; };
     auto* timer = new TTimer(form);
@@ -110,7 +107,7 @@ TEST(Components, NoTimerFiresWhileItsOwnerIsFreed) {
 }
 
 TEST(MessageBox, TheHookAnswersWithTextAndCaption) {
-  TApplication app(argc, argv);
+  TApplication app(app_args::argc, app_args::argv);
   std::vector<std::pair<AnsiString, AnsiString>> shown;
   SetMessageBoxHook([&](const AnsiString& text, const AnsiString& caption, UINT flags) {
     shown.emplace_back(text, caption);
@@ -125,7 +122,7 @@ TEST(MessageBox, TheHookAnswersWithTextAndCaption) {
 }
 
 TEST(Terminate, BeforeTheLoopStartsTheLoopDoesNotRun) {
-  TApplication app(argc, argv);
+  TApplication app(app_args::argc, app_args::argv);
   app.Terminate();
   EXPECT_TRUE(app.Terminated());
   app.Run();  // returns at once

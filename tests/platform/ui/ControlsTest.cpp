@@ -13,12 +13,9 @@
 #include "platform/ui/controls/Buttons.h"
 #include "platform/ui/controls/ComCtrls.h"
 #include "platform/ui/controls/Menus.h"
+#include "tests/support/AppArgs.h"
 
 namespace {
-
-int argc = 1;
-char arg0[] = "ui_tests";
-char* argv[] = {arg0, nullptr};
 
 TEST(QtText, Windows1251CaptionsBecomeCyrillic) {
   EXPECT_EQ(ToQString("\xD1\xF2\xE0\xF0\xF2"), QString::fromUtf8("Старт"));
@@ -26,7 +23,7 @@ TEST(QtText, Windows1251CaptionsBecomeCyrillic) {
 }
 
 TEST(Menu, ARadioItemUnchecksOnlyItsGroup) {
-  TApplication app(argc, argv);
+  TApplication app(app_args::argc, app_args::argv);
   auto* form = new TForm(&app);
   auto* menu = new TMainMenu(form);
   auto* top = new TMenuItem(form);
@@ -50,7 +47,7 @@ TEST(Menu, ARadioItemUnchecksOnlyItsGroup) {
 }
 
 TEST(Menu, TriggeringAnItemRunsItsHandlerAndLeavesCheckMarksToIt) {
-  TApplication app(argc, argv);
+  TApplication app(app_args::argc, app_args::argv);
   auto* form = new TForm(&app);
   auto* menu = new TMainMenu(form);
   auto* top = new TMenuItem(form);
@@ -83,7 +80,7 @@ class KeyPreviewForm : public ::testing::Test {
     button->Button()->setFocus();
   }
 
-  TApplication app{argc, argv};
+  TApplication app{app_args::argc, app_args::argv};
   TForm* form = new TForm(&app);
   TBitBtn* button = new TBitBtn(form);
   std::vector<WORD> keys;
@@ -132,7 +129,7 @@ TEST_F(KeyPreviewForm, SeesEveryReleaseOfARun) {
 }
 
 TEST(Form, ReturnClicksTheDefaultButton) {
-  TApplication app(argc, argv);
+  TApplication app(app_args::argc, app_args::argv);
   auto* form = new TForm(&app);
   auto* button = new TBitBtn(form);
   button->SetParent(form);
@@ -148,7 +145,7 @@ TEST(Form, ReturnClicksTheDefaultButton) {
 }
 
 TEST(Form, ActivationAndCloseQueryReachTheHandlers) {
-  TApplication app(argc, argv);
+  TApplication app(app_args::argc, app_args::argv);
   auto* form = new TForm(&app);
   int activations = 0;
   bool allow = false;
@@ -170,7 +167,7 @@ TEST(Form, ActivationAndCloseQueryReachTheHandlers) {
 }
 
 TEST(Form, StayOnTopIsAWindowFlag) {
-  TApplication app(argc, argv);
+  TApplication app(app_args::argc, app_args::argv);
   auto* form = new TForm(&app);
   form->SetFormStyle(fsStayOnTop);
   EXPECT_TRUE(form->Widget()->windowFlags() & Qt::WindowStaysOnTopHint);
@@ -179,7 +176,7 @@ TEST(Form, StayOnTopIsAWindowFlag) {
 }
 
 TEST(Controls, BoundsAndBottomAlignment) {
-  TApplication app(argc, argv);
+  TApplication app(app_args::argc, app_args::argv);
   auto* form = new TForm(&app);
   form->SetBounds(315, 132, 385, 190);
   auto* button = new TBitBtn(form);
@@ -198,7 +195,7 @@ TEST(Controls, BoundsAndBottomAlignment) {
 }
 
 TEST(Controls, ConstraintsKeepTheLeastSize) {
-  TApplication app(argc, argv);
+  TApplication app(app_args::argc, app_args::argv);
   auto* form = new TForm(&app);
   form->SetConstraints({.MinWidth = 120, .MinHeight = 100});
   form->SetBounds(0, 0, 60, 50);
@@ -211,7 +208,7 @@ TEST(Controls, ConstraintsKeepTheLeastSize) {
 // corner so that a mirrored or shifted copy shows, and white in the bottom-left corner of
 // each half: the colour of the strip's bottom-left pixel is transparent in both pictures.
 TEST(BitBtn, TwoGlyphsSplitIntoTheNormalAndTheDisabledPicture) {
-  TApplication app(argc, argv);
+  TApplication app(app_args::argc, app_args::argv);
   auto* form = new TForm(&app);
   auto* button = new TBitBtn(form);
   TBitmap strip;
@@ -244,7 +241,7 @@ TEST(BitBtn, TwoGlyphsSplitIntoTheNormalAndTheDisabledPicture) {
 }
 
 TEST(SpeedButton, AGroupedButtonTogglesOnlyWhenAllMayBeUp) {
-  TApplication app(argc, argv);
+  TApplication app(app_args::argc, app_args::argv);
   auto* form = new TForm(&app);
   auto* toggle = new TSpeedButton(form);
   int clicks = 0;
@@ -270,7 +267,7 @@ TEST(SpeedButton, AGroupedButtonTogglesOnlyWhenAllMayBeUp) {
 }
 
 TEST(ProgressBar, PositionStaysInItsRange) {
-  TApplication app(argc, argv);
+  TApplication app(app_args::argc, app_args::argv);
   auto* bar = new TProgressBar(&app);
   bar->SetRange(0, 100);
   bar->SetPosition(42);
@@ -280,7 +277,7 @@ TEST(ProgressBar, PositionStaysInItsRange) {
 }
 
 TEST(Application, HelpContextGoesToTheHandlerOrTheHelpFile) {
-  TApplication app(argc, argv);
+  TApplication app(app_args::argc, app_args::argv);
   EXPECT_FALSE(app.HelpContext(7));
   int asked = 0;
   app.OnHelp = [&](int context) {
@@ -292,7 +289,7 @@ TEST(Application, HelpContextGoesToTheHandlerOrTheHelpFile) {
 }
 
 TEST(StatusBar, PanelsKeepWidthsAlignmentAndText) {
-  TApplication app(argc, argv);
+  TApplication app(app_args::argc, app_args::argv);
   auto* form = new TForm(&app);
   auto* bar = new TStatusBar(form);
   bar->AddPanel(60, taCenter);

@@ -12,12 +12,9 @@
 #include "platform/gfx/Point.h"
 #include "platform/ui/app/Forms.h"
 #include "platform/ui/controls/CustomControl.h"
+#include "tests/support/AppArgs.h"
 
 namespace {
-
-int argc = 1;
-char arg0[] = "ui_tests";
-char* argv[] = {arg0, nullptr};
 
 class PaintCounter : public TCustomControl {
  public:
@@ -40,7 +37,7 @@ class CustomControlTest : public ::testing::Test {
     control->Update();
   }
 
-  TApplication app{argc, argv};
+  TApplication app{app_args::argc, app_args::argv};
   TForm* form = new TForm(&app);
   PaintCounter* control = new PaintCounter(form);
 };

@@ -15,12 +15,9 @@
 #include "platform/ui/controls/ExtCtrls.h"
 #include "platform/ui/controls/Menus.h"
 #include "platform/ui/controls/StdCtrls.h"
+#include "tests/support/AppArgs.h"
 
 namespace {
-
-int argc = 1;
-char arg0[] = "ui_tests";
-char* argv[] = {arg0, nullptr};
 
 class GroupedControlsTest : public ::testing::Test {
  protected:
@@ -28,7 +25,7 @@ class GroupedControlsTest : public ::testing::Test {
     form_ = new TForm(&app_);
     form_->SetBounds(0, 0, 400, 300);
   }
-  TApplication app_{argc, argv};
+  TApplication app_{app_args::argc, app_args::argv};
   TForm* form_;
 };
 

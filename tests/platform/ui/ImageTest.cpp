@@ -9,12 +9,9 @@
 
 #include "platform/ui/app/Forms.h"
 #include "platform/ui/controls/ExtCtrls.h"
+#include "tests/support/AppArgs.h"
 
 namespace {
-
-int argc = 1;
-char arg0[] = "ui_tests";
-char* argv[] = {arg0, nullptr};
 
 class PaintCount : public QObject {
  public:
@@ -45,7 +42,7 @@ class ImageTest : public ::testing::Test {
     row[3 * x + 2] = red;
   }
 
-  TApplication app{argc, argv};
+  TApplication app{app_args::argc, app_args::argv};
   TForm* form = new TForm(&app);
   TImage* image = new TImage(form);
   TBitmap* bitmap = image->Picture()->Bitmap();

@@ -12,15 +12,12 @@
 
 #include "platform/rtl/core/WinError.h"
 #include "platform/ui/app/Forms.h"
+#include "tests/support/AppArgs.h"
 
 namespace {
 
-int argc = 1;
-char arg0[] = "ui_thread_tests";
-char* argv[] = {arg0, nullptr};
-
 TEST(PostMessage, DeliversOnTheInterfaceThreadInPostingOrder) {
-  TApplication app(argc, argv);
+  TApplication app(app_args::argc, app_args::argv);
   auto* form = new TForm(&app);
   std::vector<WPARAM> received;
   std::vector<std::thread::id> threads;
@@ -39,7 +36,7 @@ TEST(PostMessage, DeliversOnTheInterfaceThreadInPostingOrder) {
 }
 
 TEST(TApplication, HandleMessageWaitsForAMessageFromAnotherThreadAndDispatchesIt) {
-  TApplication app(argc, argv);
+  TApplication app(app_args::argc, app_args::argv);
   auto* form = new TForm(&app);
   bool delivered = false;
   form->SetMessageHandler(WM_USER + 2, [&](TMessage&) { delivered = true; });
@@ -52,7 +49,7 @@ TEST(TApplication, HandleMessageWaitsForAMessageFromAnotherThreadAndDispatchesIt
 // message has arrived: under the thread checker, any reading of the message on the interface
 // thread before its hand-over, by the form's application-wide key preview too, is a race.
 TEST(PostMessage, IsHandedOverByTheQueueAloneToAFormWithKeyPreview) {
-  TApplication app(argc, argv);
+  TApplication app(app_args::argc, app_args::argv);
   auto* form = new TForm(&app);
   form->KeyPreview = true;
   form->Show();

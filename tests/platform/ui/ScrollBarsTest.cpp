@@ -12,12 +12,9 @@
 #include "platform/ui/app/Forms.h"
 #include "platform/ui/controls/CustomControl.h"
 #include "platform/ui/desktop/WinUser.h"
+#include "tests/support/AppArgs.h"
 
 namespace {
-
-int argc = 1;
-char arg0[] = "ui_tests";
-char* argv[] = {arg0, nullptr};
 
 std::string SizeOf(const TMessage& m) {
   return std::to_string(LOWORD(static_cast<WPARAM>(m.LParam))) + "x" + std::to_string(HIWORD(static_cast<WPARAM>(m.LParam)));
@@ -59,7 +56,7 @@ class ScrollBarsTest : public ::testing::Test {
     return nullptr;
   }
 
-  TApplication app{argc, argv};
+  TApplication app{app_args::argc, app_args::argv};
   TForm* form = new TForm(&app);
   TCustomControl* control = new TCustomControl(form);
   std::vector<std::string> sizes;

@@ -13,17 +13,14 @@
 #include "platform/ui/controls/ComCtrls.h"
 #include "platform/ui/controls/StdCtrls.h"
 #include "platform/ui/controls/TrackBars.h"
+#include "tests/support/AppArgs.h"
 
 namespace {
-
-int argc = 1;
-char arg0[] = "ui_tests";
-char* argv[] = {arg0, nullptr};
 
 class StdCtrlsTest : public ::testing::Test {
  protected:
   void SetUp() override { form_ = new TForm(&app_); }
-  TApplication app_{argc, argv};
+  TApplication app_{app_args::argc, app_args::argv};
   TForm* form_;
 };
 

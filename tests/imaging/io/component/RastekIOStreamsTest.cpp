@@ -26,7 +26,7 @@ using image_tools::WriteFile;
 constexpr std::int32_t kLead = 100;
 const std::string kTrailer = "-- bytes after the image --";
 
-void Paint(TRKBitmap& raster, std::int32_t width = 7) {
+void PaintThreeRows(TRKBitmap& raster, std::int32_t width = 7) {
   raster.Allocate(width, 3, rk24RGB);
   for (std::int32_t y = 0; y < 3; ++y)
     for (std::int32_t x = 0; x < width; ++x)
@@ -37,7 +37,7 @@ class Streams : public ::testing::Test {
  protected:
   Streams() {
     io.OnFinishWork = [this](TObject*) { ++finishes; };
-    Paint(*io.GetRKBitmap());
+    PaintThreeRows(*io.GetRKBitmap());
   }
   // The image saved as Type kLead bytes into a stream, followed by the trailer.
   void SaveAfterLead(TMemoryStream& s, std::int32_t type) {
@@ -106,7 +106,7 @@ TEST_F(Streams, AMissingHeaderFailsAndLeavesTheImageAlone) {
   TMemoryStream s;
   SaveAfterLead(s, rkftPCX);
   reader.StreamHeaders = true;
-  Paint(*reader.GetRKBitmap(), 2);
+  PaintThreeRows(*reader.GetRKBitmap(), 2);
   reader.GetRKBitmap()->SetAlpha(0, 0, 7);
   EXPECT_EQ(reader.LoadFromStreamTIFF(s), 0);
   EXPECT_TRUE(reader.Aborting);
@@ -143,7 +143,7 @@ TEST_F(Streams, AnOlderPCXHeaderHandsTheReaderTheBytesToTheEnd) {
   // An 8-bit PCX, whose palette is the last 769 bytes of its data: a length counted from
   // the stream's start would put the palette past the end.
   TRastekIO grey(nullptr);
-  Paint(*grey.GetRKBitmap());
+  PaintThreeRows(*grey.GetRKBitmap());
   grey.IOParams->BitsPerSample = 8;
   grey.IOParams->SamplesPerPixel = 1;
   TMemoryStream pcx;
@@ -168,7 +168,7 @@ TEST_F(Streams, ParameterReadsLeaveTheImageAndNeverRaise) {
   ToolDir dir;
   io.SaveToFile(dir / "a.png");
   finishes = 0;
-  Paint(*reader.GetRKBitmap(), 2);
+  PaintThreeRows(*reader.GetRKBitmap(), 2);
   reader.OnFinishWork = [this](TObject*) { ++finishes; };
   reader.ParamsFromFile(dir / "a.png");
   EXPECT_FALSE(reader.Aborting);

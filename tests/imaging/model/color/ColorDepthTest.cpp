@@ -22,15 +22,15 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Gdi.h"
 #include "platform/gfx/Palette.h"
+#include "tests/support/Colours.h"
 #include "tests/support/RasterStorage.h"
 #include "tests/imaging/model/color/QuantizerFixtures.h"
 
 namespace {
 
 using quantizer_test::RasterOf;
+using test_colours::Grey;
 using Bytes = std::vector<std::uint8_t>;
-
-TRGB Grey(std::uint8_t v) { return TRGB{v, v, v}; }
 
 void Uniform(TRKBitmap& b, int w, int h, TRGB c) { RasterOf(b, w, std::vector<TRGB>(w * h, c)); }
 

@@ -12,17 +12,18 @@
 #include "imaging/model/color/Quantizer.h"
 #include "imaging/model/raster/RKBitmap.h"
 #include "platform/gfx/Bitmap.h"
+#include "tests/support/Colours.h"
 #include "tests/support/RasterStorage.h"
 #include "tests/imaging/model/color/QuantizerFixtures.h"
 
 namespace {
 
+using test_colours::kRed;
 using model_test::Place;
 using model_test::Rows;
 using model_test::Storage;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr TRGB kRed{0, 0, 255};
 constexpr TRGB kGreen{0, 255, 0};
 constexpr TRGB kBlue{255, 0, 0};
 constexpr TRGB kWhite{255, 255, 255};

@@ -4,19 +4,17 @@
 
 #include "imaging/model/metadata/IPTCStandardBuffer.h"
 #include "platform/rtl/objects/StringList.h"
+#include "tests/support/ImageTools.h"
 
 namespace {
 
+using image_tools::StreamBytes;
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes B(std::initializer_list<int> values) {
   Bytes out;
   for (int v : values) out.push_back(static_cast<std::uint8_t>(v));
   return out;
-}
-
-std::string StreamBytes(TMemoryStream& stream) {
-  return std::string(static_cast<const char*>(stream.Memory()), static_cast<std::size_t>(stream.Size()));
 }
 
 // "Photoshop 3.0\0", "8BIM", 0x0404, empty name, size.

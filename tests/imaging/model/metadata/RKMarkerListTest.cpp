@@ -5,12 +5,11 @@
 #include <cstring>
 
 #include "platform/rtl/objects/StringList.h"
+#include "tests/support/ImageTools.h"
 
 namespace {
 
-std::string Bytes(TMemoryStream& stream) {
-  return std::string(static_cast<const char*>(stream.Memory()), static_cast<std::size_t>(stream.Size()));
-}
+using image_tools::StreamBytes;
 
 // (0xE1, "ABC") and (0xFE, no bytes).
 TRKMarkerList TwoMarkers() {
@@ -25,7 +24,7 @@ const std::string kTwoMarkersStream("\x00\x02\x00\x00\x00\xE1\x03\x00\x00\x00" "
 TEST(RKMarkerListTest, SavesTheExactStreamForm) {
   TMemoryStream stream;
   TwoMarkers().SaveToStream(stream);
-  EXPECT_EQ(Bytes(stream), kTwoMarkersStream);
+  EXPECT_EQ(StreamBytes(stream), kTwoMarkersStream);
 }
 
 TEST(RKMarkerListTest, LoadsTheStreamFormBack) {
@@ -81,7 +80,7 @@ TEST_P(RKMarkerListBadInputTest, FailsCleanlyAndChangesNothing) {
   EXPECT_THROW(list.LoadFromStream(stream), EReadError);
   TMemoryStream after;
   list.SaveToStream(after);
-  EXPECT_EQ(Bytes(after), kTwoMarkersStream);
+  EXPECT_EQ(StreamBytes(after), kTwoMarkersStream);
   EXPECT_EQ(stream.Position(), 0);
 }
 

@@ -241,15 +241,15 @@ void Fill24(TBitmap& b, int w, int h) {
   }
 }
 
-struct Rect {
+struct RefusedRect {
   const char* name;
   int x1, y1, x2, y2;
 };
 
-class CopyBitmapRectRefused : public ::testing::TestWithParam<Rect> {};
+class CopyBitmapRectRefused : public ::testing::TestWithParam<RefusedRect> {};
 
 TEST_P(CopyBitmapRectRefused, LeavesTheDestinationAlone) {
-  const Rect r = GetParam();
+  const RefusedRect r = GetParam();
   TBitmap source, dest;
   Fill24(source, 4, 4);
   Fill24(dest, 2, 3);
@@ -260,8 +260,8 @@ TEST_P(CopyBitmapRectRefused, LeavesTheDestinationAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rectangles, CopyBitmapRectRefused,
-                         ::testing::Values(Rect{"StartsRightOfTheSource", 5, 0, 0, 0}, Rect{"StartsBelow", 0, 4, 0, 0},
-                                           Rect{"NegativeStart", -1, 0, 2, 2}, Rect{"Reversed", 3, 0, 2, 4}),
+                         ::testing::Values(RefusedRect{"StartsRightOfTheSource", 5, 0, 0, 0}, RefusedRect{"StartsBelow", 0, 4, 0, 0},
+                                           RefusedRect{"NegativeStart", -1, 0, 2, 2}, RefusedRect{"Reversed", 3, 0, 2, 4}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CopyBitmapRect, EndsBeyondTheSourceMeanItsEdges) {

@@ -56,13 +56,13 @@ void Select(TRKMask& m, int w, int h, int x1, int y1, int x2, int y2) {
   m.DrawPolygon(1, r, 4);
 }
 
-struct Outline {
+struct OutlineCase {
   const char* name;
   int phase;
   std::vector<std::string> want;
 };
 
-class MaskOutlineAtZoom1 : public ::testing::TestWithParam<Outline> {};
+class MaskOutlineAtZoom1 : public ::testing::TestWithParam<OutlineCase> {};
 
 // Selection (1, 1)-(10, 2) of a 12 x 4 mask shown whole: the dashes run 4 pixels of each
 // colour, and the phase shifts them by one pixel.
@@ -76,8 +76,8 @@ TEST_P(MaskOutlineAtZoom1, DrawsTheBorderInDashes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Phases, MaskOutlineAtZoom1,
-                         ::testing::Values(Outline{"Phase0", 0, {"............", ".bbaaaabbbb.", ".baaaabbbba.", "............"}},
-                                           Outline{"Phase1", 1, {"............", ".baaaabbbba.", ".aaaabbbbaa.", "............"}}),
+                         ::testing::Values(OutlineCase{"Phase0", 0, {"............", ".bbaaaabbbb.", ".baaaabbbba.", "............"}},
+                                           OutlineCase{"Phase1", 1, {"............", ".baaaabbbba.", ".aaaabbbbaa.", "............"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MaskOutline, InsideOfAThickSelectionIsNotDrawn) {

@@ -37,7 +37,7 @@ constexpr int kWidth = 13;
 constexpr int kHeight = 7;
 
 // One pixel as a number, in any format.
-std::uint32_t Pixel(TRKBitmap& b, int x, int y) {
+std::uint32_t PixelValue(TRKBitmap& b, int x, int y) {
   switch (b.PixelFormat) {
     case rk1g: return b.GetPixels_rk1g(x, y);
     case rk8p:
@@ -53,7 +53,7 @@ using Grid = std::vector<std::vector<std::uint32_t>>;
 Grid Pixels(TRKBitmap& b) {
   Grid g(b.Height, std::vector<std::uint32_t>(b.Width));
   for (int y = 0; y < b.Height; ++y)
-    for (int x = 0; x < b.Width; ++x) g[y][x] = Pixel(b, x, y);
+    for (int x = 0; x < b.Width; ++x) g[y][x] = PixelValue(b, x, y);
   return g;
 }
 
@@ -565,7 +565,7 @@ TEST(Assign, SixteenBitGreyIntoFrameworkStorageBecomesItsHighBytes) {
 
 // Framework bitmaps of 2 x 2 pixels; pixel (x, y) has colour 2 y + x of the case, which
 // for palette formats is also its index.
-struct FrameworkSource {
+struct FrameworkSourceCase {
   const char* name;
   TPixelFormat format;
   Storage storage;
@@ -573,12 +573,12 @@ struct FrameworkSource {
   std::array<TRGB, 4> colours;
 };
 
-void PrintTo(const FrameworkSource& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FrameworkSourceCase& c, std::ostream* os) { *os << c.name; }
 
 constexpr std::array<TRGB, 4> kBlackAndWhite = {TRGB{0, 0, 0}, TRGB{255, 255, 255}, TRGB{255, 255, 255}, TRGB{0, 0, 0}};
 constexpr std::array<TRGB, 4> kColours = {TRGB{1, 2, 3}, TRGB{40, 50, 60}, TRGB{200, 0, 100}, TRGB{255, 254, 253}};
 
-void Paint(TBitmap& bitmap, const std::array<TRGB, 4>& colours) {
+void PaintCorners(TBitmap& bitmap, const std::array<TRGB, 4>& colours) {
   bitmap.SetSize(2, 2);
   std::vector<PALETTEENTRY> palette(256, PALETTEENTRY{0, 0, 0, 0});
   for (int i = 0; i < 4; ++i) palette[i] = PALETTEENTRY{colours[i].r, colours[i].g, colours[i].b, 0};
@@ -603,13 +603,13 @@ void Paint(TBitmap& bitmap, const std::array<TRGB, 4>& colours) {
   }
 }
 
-class AssignFromFrameworkBitmap : public TempFolderTest, public ::testing::WithParamInterface<FrameworkSource> {};
+class AssignFromFrameworkBitmap : public TempFolderTest, public ::testing::WithParamInterface<FrameworkSourceCase> {};
 
 TEST_P(AssignFromFrameworkBitmap, CopiesItsFormatPaletteAndPixels) {
-  const FrameworkSource& c = GetParam();
+  const FrameworkSourceCase& c = GetParam();
   TBitmap source;
   source.SetPixelFormat(c.format);
-  Paint(source, c.colours);
+  PaintCorners(source, c.colours);
   TRKBitmap b;
   Place(b, c.storage);
   b.Allocate(5, 5, rk8g);
@@ -628,15 +628,15 @@ TEST_P(AssignFromFrameworkBitmap, CopiesItsFormatPaletteAndPixels) {
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, AssignFromFrameworkBitmap,
-    ::testing::Values(FrameworkSource{"Mono", pf1bit, Storage::Memory, rk1g, kBlackAndWhite},
-                      FrameworkSource{"Palette", pf8bit, Storage::Memory, rk8p, kColours},
-                      FrameworkSource{"Rgb", pf24bit, Storage::Memory, rk24RGB, kColours},
-                      FrameworkSource{"Rgba", pf32bit, Storage::Memory, rk24RGB, kColours},
-                      FrameworkSource{"MonoInAFile", pf1bit, Storage::File, rk1g, kBlackAndWhite},
-                      FrameworkSource{"PaletteInAFile", pf8bit, Storage::File, rk8p, kColours},
-                      FrameworkSource{"RgbaInAFile", pf32bit, Storage::File, rk24RGB, kColours},
-                      FrameworkSource{"MonoInAFrameworkBitmap", pf1bit, Storage::Framework, rk1g, kBlackAndWhite},
-                      FrameworkSource{"RgbInAFrameworkBitmap", pf24bit, Storage::Framework, rk24RGB, kColours}),
+    ::testing::Values(FrameworkSourceCase{"Mono", pf1bit, Storage::Memory, rk1g, kBlackAndWhite},
+                      FrameworkSourceCase{"Palette", pf8bit, Storage::Memory, rk8p, kColours},
+                      FrameworkSourceCase{"Rgb", pf24bit, Storage::Memory, rk24RGB, kColours},
+                      FrameworkSourceCase{"Rgba", pf32bit, Storage::Memory, rk24RGB, kColours},
+                      FrameworkSourceCase{"MonoInAFile", pf1bit, Storage::File, rk1g, kBlackAndWhite},
+                      FrameworkSourceCase{"PaletteInAFile", pf8bit, Storage::File, rk8p, kColours},
+                      FrameworkSourceCase{"RgbaInAFile", pf32bit, Storage::File, rk24RGB, kColours},
+                      FrameworkSourceCase{"MonoInAFrameworkBitmap", pf1bit, Storage::Framework, rk1g, kBlackAndWhite},
+                      FrameworkSourceCase{"RgbInAFrameworkBitmap", pf24bit, Storage::Framework, rk24RGB, kColours}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A source without pixels leaves framework storage as it leaves the other storages: with
@@ -856,3 +856,6 @@ TEST_F(RebuildRefused, AFileRasterTooLargeForAFrameworkBitmapStaysInItsFile) {
 }
 
 }  // namespace
+
+// Later sources of a unity batch must not see this file's probe.
+#undef MODEL_TEST_ADDRESS_SANITIZER

@@ -9,12 +9,9 @@
 #include "platform/ui/controls/CustomControl.h"
 #include "platform/ui/controls/ExtCtrls.h"
 #include "platform/ui/controls/StdCtrls.h"
+#include "tests/support/AppArgs.h"
 
 namespace {
-
-int argc = 1;
-char arg0[] = "imaging_dialog_tests";
-char* argv[] = {arg0, nullptr};
 
 enum class Expected { Itself, TheForm, None };
 
@@ -30,7 +27,7 @@ struct FindHandleCase {
 class FindHandleTest : public testing::TestWithParam<FindHandleCase> {};
 
 TEST_P(FindHandleTest, WalksTheOwnerChain) {
-  TApplication app(argc, argv);
+  TApplication app(app_args::argc, app_args::argv);
   auto* form = new TForm(&app);
   TComponent* component = GetParam().make(app, *form);
   HWND expected = nullptr;

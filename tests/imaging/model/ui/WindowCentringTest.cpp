@@ -5,18 +5,15 @@
 #include "imaging/model/ui/WindowCentring.h"
 #include "platform/ui/app/Forms.h"
 #include "platform/ui/desktop/WinUser.h"
+#include "tests/support/AppArgs.h"
 
 namespace {
-
-int argc = 1;
-char arg0[] = "imaging_dialog_tests";
-char* argv[] = {arg0, nullptr};
 
 HWND centred = nullptr;
 void RecordCentring(HWND window) { centred = window; }
 
 TEST(RKCenterWindow, CentresAcrossAndAtOneThirdDown) {
-  TApplication app(argc, argv);
+  TApplication app(app_args::argc, app_args::argv);
   auto* form = new TForm(&app);
   form->SetBounds(7, 9, 400, 300);
   RKCenterWindow(form->Handle());
@@ -30,7 +27,7 @@ TEST(RKCenterWindow, CentresAcrossAndAtOneThirdDown) {
 }
 
 TEST(RKCenterWindow, TheProgramsProcedureTakesOver) {
-  TApplication app(argc, argv);
+  TApplication app(app_args::argc, app_args::argv);
   auto* form = new TForm(&app);
   form->SetBounds(7, 9, 400, 300);
   RKDefDialogCenter = RecordCentring;

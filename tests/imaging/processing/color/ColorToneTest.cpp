@@ -13,8 +13,11 @@
 #include "imaging/processing/color/ColorAdjust.h"
 #include "imaging/processing/color/ToneTables.h"
 #include "platform/gfx/Bitmap.h"
+#include "tests/support/Colours.h"
 
 namespace {
+
+using test_colours::Grey;
 
 // A one-row rk24RGB raster of the colours.
 void Row(TRKBitmap& raster, const std::vector<TRGB>& colours) {
@@ -34,8 +37,6 @@ std::string Text(const std::vector<TRGB>& colours) {
   for (const TRGB c : colours) s += std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + " ";
   return s;
 }
-
-TRGB Grey(std::uint8_t v) { return CreateRGB(v, v, v); }
 
 const std::vector<TRGB> kSample = {CreateRGB(0, 0, 0), CreateRGB(255, 255, 255), CreateRGB(10, 128, 250),
                                    CreateRGB(200, 100, 50)};

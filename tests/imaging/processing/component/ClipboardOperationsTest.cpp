@@ -19,10 +19,11 @@
 #include "imaging/views/single/RastekView.h"
 #include "platform/ui/input/Clipboard.h"
 #include "tests/imaging/processing/component/ProcViewFixture.h"
+#include "tests/support/Colours.h"
 
 namespace {
 
-TRGB Grey(std::uint8_t v) { return CreateRGB(v, v, v); }
+using test_colours::Grey;
 
 class ClipboardOps : public ProcViewFixture {
  protected:

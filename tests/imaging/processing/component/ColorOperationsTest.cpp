@@ -13,12 +13,12 @@
 #include "imaging/views/single/RastekView.h"
 #include "platform/gfx/Bitmap.h"
 #include "tests/imaging/processing/component/ProcViewFixture.h"
+#include "tests/support/Colours.h"
 
 namespace {
 
+using test_colours::Grey;
 using ColorOps = ProcViewFixture;
-
-TRGB Grey(std::uint8_t v) { return CreateRGB(v, v, v); }
 
 struct CaptionCase {
   std::function<void(TRastekProc&)> run;

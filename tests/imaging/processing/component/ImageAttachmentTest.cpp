@@ -12,10 +12,11 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/ui/controls/ExtCtrls.h"
 #include "tests/imaging/views/ViewFixture.h"
+#include "tests/support/Colours.h"
 
 namespace {
 
-constexpr TRGB kRed{0, 0, 255};
+using test_colours::kRed;
 
 // A component on the view's form, and an image control there showing a 24-bit 3 x 2 picture.
 class ImageAttachment : public ViewFixture {

@@ -13,10 +13,11 @@
 #include "imaging/views/single/RastekView.h"
 #include "tests/imaging/views/ViewFixture.h"
 #include "platform/gfx/Bitmap.h"
+#include "tests/support/Colours.h"
 
 namespace {
 
-constexpr TRGB kRed{0, 0, 255};
+using test_colours::kRed;
 
 class ProcFixture : public ViewFixture {
  protected:

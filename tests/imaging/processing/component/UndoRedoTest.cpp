@@ -5,10 +5,11 @@
 #include <string>
 
 #include "imaging/processing/component/RastekProc.h"
+#include "tests/support/Colours.h"
 
 namespace {
 
-constexpr TRGB kRed{0, 0, 255};
+using test_colours::kRed;
 constexpr TRGB kBlue{255, 0, 0};
 
 struct UndoFixture : ::testing::Test {

@@ -8,16 +8,16 @@ using namespace resample_test;
 
 namespace {
 
-struct SizeCase {
+struct NamedSizeCase {
   const char* name;
   int newWidth, newHeight;
   int w, h;
 };
 
-class ResampleImageSizeTest : public ::testing::TestWithParam<SizeCase> {};
+class ResampleImageSizeTest : public ::testing::TestWithParam<NamedSizeCase> {};
 
 TEST_P(ResampleImageSizeTest, SpecialSizesFollowTheOtherSide) {
-  const SizeCase& c = GetParam();
+  const NamedSizeCase& c = GetParam();
   TRKBitmap image;
   Make(image, 200, 100, rk24RGB);
   image.Fill(0x405060);
@@ -28,14 +28,14 @@ TEST_P(ResampleImageSizeTest, SpecialSizesFollowTheOtherSide) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ResampleImageSizeTest,
-                         ::testing::Values(SizeCase{"KeepAspectSameHeight", -1, 0, 200, 100},
-                                           SizeCase{"KeepAspectHalfHeight", -1, 50, 100, 50},
-                                           SizeCase{"HeightFollowsKeptWidth", 0, -1, 200, 100},
-                                           SizeCase{"HeightFollowsWidth", 50, -1, 50, 25},
-                                           SizeCase{"AbsoluteValues", -30, -7, 200, 100},
-                                           SizeCase{"NegativeWidthTaken", -30, 7, 30, 7},
-                                           SizeCase{"NeverBelowOne", 1, -1, 1, 1},
-                                           SizeCase{"Explicit", 3, 4, 3, 4}),
+                         ::testing::Values(NamedSizeCase{"KeepAspectSameHeight", -1, 0, 200, 100},
+                                           NamedSizeCase{"KeepAspectHalfHeight", -1, 50, 100, 50},
+                                           NamedSizeCase{"HeightFollowsKeptWidth", 0, -1, 200, 100},
+                                           NamedSizeCase{"HeightFollowsWidth", 50, -1, 50, 25},
+                                           NamedSizeCase{"AbsoluteValues", -30, -7, 200, 100},
+                                           NamedSizeCase{"NegativeWidthTaken", -30, 7, 30, 7},
+                                           NamedSizeCase{"NeverBelowOne", 1, -1, 1, 1},
+                                           NamedSizeCase{"Explicit", 3, 4, 3, 4}),
                          [](const auto& info) { return info.param.name; });
 
 TEST(ResampleImage, CaptionHoldsTheArgumentsAsGiven) {

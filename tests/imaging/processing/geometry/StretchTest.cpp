@@ -19,7 +19,7 @@ struct StretchCase {
 class StretchTest : public ::testing::TestWithParam<StretchCase> {};
 
 // Reads pixel values of any format as integers.
-int ValueAt(TRKBitmap& b, int x, int y) {
+int LevelAt(TRKBitmap& b, int x, int y) {
   switch (b.PixelFormat) {
     case rk1g: return b.GetPixels_rk1g(x, y);
     case rk16g: return b.GetPixels_rk16g(x, y);
@@ -50,7 +50,7 @@ TEST_P(StretchTest, TakesTheTruncatedSourcePosition) {
       TRKBitmap probe;
       Make(probe, 1, 1, GetParam().format);
       SetValue(probe, 0, 0, x + 3 * (y / 2));
-      EXPECT_EQ(ValueAt(dest, x, y), ValueAt(probe, 0, 0)) << x << "," << y;
+      EXPECT_EQ(LevelAt(dest, x, y), LevelAt(probe, 0, 0)) << x << "," << y;
     }
 }
 

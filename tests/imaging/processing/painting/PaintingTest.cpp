@@ -6,10 +6,11 @@
 
 #include "imaging/processing/component/RastekProc.h"
 #include "imaging/processing/painting/Painting.h"
+#include "tests/support/Colours.h"
 
 namespace {
 
-constexpr TRGB kRed{0, 0, 255};
+using test_colours::kRed;
 
 // Rows of '#' (red above 0) and '.', joined by '|'.
 std::string Picture(TRKBitmap& Raster) {

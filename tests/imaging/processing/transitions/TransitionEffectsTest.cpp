@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr TRGB kStart{10, 20, 30};
-constexpr TRGB kEnd{210, 120, 60};
+constexpr TRGB kEffectStart{10, 20, 30};
+constexpr TRGB kEffectEnd{210, 120, 60};
 constexpr std::int32_t kW = 6, kH = 4;
 
 void Paint(TBitmap* b, TRGB c) {
@@ -38,8 +38,8 @@ class Transitions : public ViewFixture {
  protected:
   void Prepare(TRKTransitionType t, std::int32_t duration = 1000) {
     fx.SetSizes(kW, kH);
-    Paint(fx.StartBitmap(), kStart);
-    Paint(fx.EndBitmap(), kEnd);
+    Paint(fx.StartBitmap(), kEffectStart);
+    Paint(fx.EndBitmap(), kEffectEnd);
     fx.Transition = t;
     fx.Duration = duration;
   }
@@ -64,9 +64,9 @@ TEST_F(Transitions, CrossDissolveFramesFollowTheClock) {
     const std::int32_t step = fx.Step();  // what the next tick renders
     AdvanceTo(at);
     const TRGB px = FramePixel(fx, 2, 1);
-    EXPECT_EQ(px.b, Mix(kStart.b, kEnd.b, step)) << at;
-    EXPECT_EQ(px.g, Mix(kStart.g, kEnd.g, step)) << at;
-    EXPECT_EQ(px.r, Mix(kStart.r, kEnd.r, step)) << at;
+    EXPECT_EQ(px.b, Mix(kEffectStart.b, kEffectEnd.b, step)) << at;
+    EXPECT_EQ(px.g, Mix(kEffectStart.g, kEffectEnd.g, step)) << at;
+    EXPECT_EQ(px.r, Mix(kEffectStart.r, kEffectEnd.r, step)) << at;
   }
   EXPECT_EQ(fx.FrameCount(), 999);
   // The frame shown is on the view's canvas too.
@@ -79,7 +79,7 @@ TEST_F(Transitions, FirstFrameIsTheStartPicture) {
   Prepare(rkttCrossDissolve);
   Start();
   AdvanceTo(1);
-  EXPECT_EQ(FramePixel(fx, 0, 0).g, kStart.g);
+  EXPECT_EQ(FramePixel(fx, 0, 0).g, kEffectStart.g);
   EXPECT_EQ(fx.Step(), 1);
 }
 
@@ -172,8 +172,8 @@ TEST_F(Transitions, RunAgainAfterStop) {
   Start();
   AdvanceTo(600);
   EXPECT_TRUE(fx.Running());
-  EXPECT_EQ(FramePixel(fx, 0, 0).r, kEnd.r);
-  EXPECT_EQ(FramePixel(fx, 0, kH - 1).r, kStart.r);
+  EXPECT_EQ(FramePixel(fx, 0, 0).r, kEffectEnd.r);
+  EXPECT_EQ(FramePixel(fx, 0, kH - 1).r, kEffectStart.r);
   fx.Stop();
   // Without new sizes the bitmaps come back at the old size rather than being read short.
   Start();

@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "imaging/processing/transitions/TransitionRenderers.h"
+#include "tests/support/Colours.h"
 
 namespace {
 
+using test_colours::kRed;
 constexpr TRGB kStart{10, 20, 30};
 constexpr TRGB kEnd{200, 100, 50};
-constexpr TRGB kRed{0, 0, 255};
 
 struct Pictures {
   Pictures(std::int32_t w, std::int32_t h)

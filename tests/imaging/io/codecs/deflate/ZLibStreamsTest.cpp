@@ -8,7 +8,7 @@
 
 namespace {
 
-std::string Pattern(std::size_t n) {
+std::string StreamPattern(std::size_t n) {
   std::string s(n, '\0');
   for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 13 + i / 1000) & 0xFF);
   return s;
@@ -25,7 +25,7 @@ std::string ReadAll(TStream& s, std::int32_t chunk = 1000) {
 }
 
 TEST(ZCompressionStream, WritesAZlibStreamThatOthersRead) {
-  const std::string text = Pattern(300000);
+  const std::string text = StreamPattern(300000);
   TMemoryStream dest;
   Put(dest, "head");
   int progress = 0;
@@ -57,7 +57,7 @@ TEST(ZCompressionStream, RateReflectsOutputSoFar) {
 }
 
 TEST(ZDecompressionStream, LeavesTheSourceRightAfterTheCompressedData) {
-  const std::string text = Pattern(100000);
+  const std::string text = StreamPattern(100000);
   TMemoryStream source;
   Put(source, "prefix");
   Put(source, ZCompressStr(text));
@@ -70,7 +70,7 @@ TEST(ZDecompressionStream, LeavesTheSourceRightAfterTheCompressedData) {
 }
 
 TEST(ZDecompressionStream, SeeksForwardByReadingAndRewindsToWhereTheDataBegan) {
-  const std::string text = Pattern(50000);
+  const std::string text = StreamPattern(50000);
   TMemoryStream source;
   Put(source, "0123456789");
   Put(source, ZCompressStr(text));
@@ -93,7 +93,7 @@ TEST(ZDecompressionStream, SeeksForwardByReadingAndRewindsToWhereTheDataBegan) {
 }
 
 TEST(ZDecompressionStream, DamagedDataRaises) {
-  std::string packed = ZCompressStr(Pattern(1000));
+  std::string packed = ZCompressStr(StreamPattern(1000));
   packed[5] = static_cast<char>(packed[5] ^ 0x55);
   packed[6] = static_cast<char>(0xFF);
   TMemoryStream source;
