@@ -147,9 +147,10 @@ run('exiftool', '-q', '-overwrite_original', '-ExposureTime=1/125', '-FNumber=5.
 add('rgb', 'exif.tif')
 
 # JPEG pages go to the JPEG codec adapter; their pixels are those tiffcp decodes, in
-# strips and in tiles.
-for tag, args in [('jpeg', []), ('jpeg_tiles', ['-t', '-w', '16', '-l', '16'])]:
-    run('tiffcp', '-c', 'jpeg', *args, p('rgb_none.tif'), p(f'rgb_{tag}.tif'))
+# strips and in tiles, held as YCbCr (-c jpeg) or as RGB (-c jpeg:r, as many scanners write).
+for tag, args in [('jpeg', ['-c', 'jpeg']), ('jpeg_tiles', ['-c', 'jpeg', '-t', '-w', '16', '-l', '16']),
+                  ('jpeg_rgb', ['-c', 'jpeg:r']), ('jpeg_rgb_tiles', ['-c', 'jpeg:r', '-t', '-w', '16', '-l', '16'])]:
+    run('tiffcp', *args, p('rgb_none.tif'), p(f'rgb_{tag}.tif'))
     run('tiffcp', '-c', 'none', p(f'rgb_{tag}.tif'), p(f'rgb_{tag}_none.tif'))
     reference(f'rgb_{tag}', Image.open(p(f'rgb_{tag}_none.tif')))
     add(f'rgb_{tag}', f'rgb_{tag}.tif', 'jpeg')
