@@ -22,7 +22,7 @@ void WriteAndReadBack(TRKBitmap& Raster) {
   FuzzCheck(writer.Begin(stream, format) && writer.AddFrame(AviUncompressedFrame(Raster)) && writer.Finish(),
             "a decoded frame could not be written");
   TAviReader reader;
-  FuzzCheck(reader.Open(stream) && reader.ChunkCount() == 1, "a written frame does not read back");
+  FuzzCheck(reader.Open(stream) && reader.FrameCount() == 1, "a written frame does not read back");
   std::vector<std::uint8_t> data;
   TRKBitmap back;
   FuzzCheck(reader.ReadFrame(0, data) && DecodeAviFrame(reader.Video(), data, back) == 24 &&
@@ -39,11 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!reader.Open(stream)) return 0;
   FuzzCheck(reader.Video().Format.size() >= 40, "a video stream without a bitmap header");
   FuzzCheck(AviFrameDelay(reader.Video()) >= 0, "a negative frame delay");
-  const std::int32_t frames = std::min(reader.ChunkCount(), 4);
+  const std::int32_t frames = std::min(reader.FrameCount(), 4);
   for (std::int32_t i = -1; i <= frames; ++i) {
     std::vector<std::uint8_t> frame;
     if (!reader.ReadFrame(i, frame)) continue;
-    FuzzCheck(i >= 0 && i < reader.ChunkCount(), "a frame out of range was read");
+    FuzzCheck(i >= 0 && i < reader.FrameCount(), "a frame out of range was read");
     TRKBitmap raster;
     const std::int32_t bits = DecodeAviFrame(reader.Video(), frame, raster);
     if (bits == 0) continue;

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::uint8_t> strip(data + 4, data + size);
   const auto length = static_cast<std::int32_t>(strip.size());
   std::vector<std::uint8_t> row(static_cast<std::size_t>((width + 7) / 8));
-  std::vector<std::uint8_t> ref(row.size(), 0xFF);
+  TCCITTReference ref;
   std::int64_t bit = 0;
   std::int32_t byte = 0;
   for (int rows = 0; rows < 4000; ++rows) {
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         bit = _CCITTHuffmanGetLine(row.data(), strip.data(), length, width, bit, fillOrder);
         break;
       default:
-        bit = CCITT3_2D_GetLine(row.data(), strip.data(), length, width, ref.data(), bit, fillOrder, fillBits);
+        bit = CCITT3_2D_GetLine(row.data(), strip.data(), length, width, ref, bit, fillOrder, fillBits);
     }
     FuzzCheck(bit >= before, "bit position went back");
     if (bit >= static_cast<std::int64_t>(length) * 8 || bit == before) return 0;

@@ -1,7 +1,7 @@
 // Single frames of AVI files, read from the file's first video stream.
 
-#include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "imaging/io/component/RastekIO.h"
@@ -29,10 +29,9 @@ std::int32_t TRastekIO::OpenAVIFile(const AnsiString& FileName) {
   }
   aviFile_ = std::move(file);
   aviReader_ = std::move(reader);
-  const auto length = static_cast<std::int32_t>(std::min<std::uint32_t>(aviReader_->Video().Length, INT32_MAX));
-  IOParams->AVI_FrameCount = length;
+  IOParams->AVI_FrameCount = aviReader_->FrameCount();
   IOParams->AVI_FrameDelayTime = 0;
-  return length;
+  return IOParams->AVI_FrameCount;
 }
 
 void TRastekIO::LoadFromAVI(std::int32_t Index) {
@@ -43,10 +42,10 @@ void TRastekIO::LoadFromAVI(std::int32_t Index) {
   if (!raster || !aviReader_) return;
   const TAviVideoStream& video = aviReader_->Video();
   // A negative index is as far out of range as one past the end.
-  if (Index < 0 || static_cast<std::uint32_t>(Index) >= video.Length) return;
+  if (Index < 0 || Index >= aviReader_->FrameCount()) return;
   std::vector<std::uint8_t> data;
   const bool delivered = aviReader_->ReadFrame(Index, data);
-  IOParams->AVI_FrameCount = static_cast<std::int32_t>(std::min<std::uint32_t>(video.Length, INT32_MAX));
+  IOParams->AVI_FrameCount = aviReader_->FrameCount();
   IOParams->AVI_FrameDelayTime = AviFrameDelay(video);
   if (!delivered) return;
   const std::int32_t bits = DecodeAviFrame(video, data, *raster);

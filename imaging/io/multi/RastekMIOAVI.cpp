@@ -63,8 +63,7 @@ void TRastekMIO::LoadFromFileAVI(const AnsiString& FileName) {
     return;
   }
   const TAviVideoStream& video = reader.Video();
-  // The chunks in the file, not the header's length, say how many frames there are.
-  const std::int32_t count = reader.ChunkCount();
+  const std::int32_t count = reader.FrameCount();
   const std::int32_t delay = AviFrameDelay(video);
   std::int32_t index = std::max(view_->SelectedImage(), 0);
   std::vector<std::uint8_t> data;

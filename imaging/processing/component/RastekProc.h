@@ -222,8 +222,8 @@ class TRastekProc : public TRKAttachingComponent {
 
  public:
   // Rotation, mirroring and canvas size. Rotate and Flip take the whole image whatever the
-  // selection, with its alpha channel. Rotate refuses rk16g images; BackgroundColor -1 means
-  // the component's background.
+  // selection, with its alpha channel. BackgroundColor -1 means the component's background,
+  // as a grey level in grey images.
   void Rotate(double Angle, bool AntiAlias, TRKAntialiasMode AntialiasMode, TColor BackgroundColor);
   void Flip(TFlipDir Dir);
   // Sides of 0 or less change nothing; new area takes the background, new alpha 255.

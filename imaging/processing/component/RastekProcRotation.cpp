@@ -10,6 +10,9 @@
 
 namespace {
 
+// 255 becomes 65535.
+constexpr std::int32_t kByteTo16Bits = 257;
+
 bool WholeQuarterTurns(double Angle) { return Angle == std::trunc(Angle) && std::fmod(Angle, 90) == 0; }
 
 // The byte that shows the background in a one-byte image: its grey level, or the palette
@@ -25,8 +28,6 @@ std::int32_t BackgroundByte(TRKBitmap& Image, TRGB Background) {
 
 void TRastekProc::Rotate(double Angle, bool AntiAlias, TRKAntialiasMode AntialiasMode, TColor BackgroundColor) {
   if (Angle == 0 || !PrepareOperation({})) return;
-  // 16-bit rows are neither the 1-bit nor the byte rows any rotator reads.
-  if (raster_->PixelFormat == rk16g) return;
   if (AutoUndo) SaveUndoCaptioned(OperationCaption("Rotate", {Angle}), rkuImage);
   const TRGB background = TColor2TRGB(BackgroundColor == -1 ? GetBackground() : BackgroundColor);
   std::unique_ptr<TRKBitmap> alpha;
@@ -48,6 +49,9 @@ void TRastekProc::Rotate(double Angle, bool AntiAlias, TRKAntialiasMode Antialia
     if (format == rk8g || format == rk8p) {
       // Palette indices are no intensities: blending neighbours would invent colours.
       _RotateEx8(raster_, Angle, AntiAlias && format == rk8g, BackgroundByte(*raster_, background), OnProgress, this);
+    } else if (format == rk16g) {
+      _RotateEx16(raster_, Angle, AntiAlias, static_cast<std::uint16_t>(_RGBToGray(background) * kByteTo16Bits),
+                  OnProgress, this);
     } else {
       _RotateEx(raster_, Angle, AntiAlias, background, OnProgress, this);
     }

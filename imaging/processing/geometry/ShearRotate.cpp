@@ -4,12 +4,12 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <vector>
 
 #include "imaging/model/raster/ConcurrentRows.h"
 #include "imaging/model/raster/RKBitmap.h"
-#include "imaging/model/support/PixelFunctions.h"
 #include "imaging/processing/geometry/NearestRotate.h"
 #include "imaging/processing/geometry/QuarterTurn.h"
 #include "imaging/processing/geometry/RowBands.h"
@@ -18,11 +18,13 @@ namespace {
 
 std::int32_t Round(double x) { return static_cast<std::int32_t>(std::nearbyint(x)); }
 
-// Blends in 12-bit fixed point, rounding halves up. The sum is rounded once: rounding a
-// sum that already carries its half would brighten every odd value by one level, the
-// background included.
-inline std::uint8_t Blend(std::int32_t Prev, std::int32_t Cur, std::int32_t f, std::int32_t g) {
-  return static_cast<std::uint8_t>(blimit((Prev * f + Cur * g + 2048) >> 12));
+// Blends samples in 12-bit fixed point, rounding halves up. The sum is rounded once:
+// rounding a sum that already carries its half would brighten every odd value by one
+// level, the background included.
+template <typename S>
+S Blend(S Prev, S Cur, std::int32_t f, std::int32_t g) {
+  constexpr std::int32_t kLargest = std::numeric_limits<S>::max();
+  return static_cast<S>(std::clamp((Prev * f + Cur * g + 2048) >> 12, 0, kLargest));
 }
 
 // The sizes of the three shears of a W0 x H0 raster by a (degrees, 0 < |a| <= 45).
@@ -47,11 +49,19 @@ struct ShearPlan {
   }
 };
 
+// Pixels of C samples of type S, as rows hold them.
+template <typename S, std::int32_t C>
+struct PixelOf {
+  static constexpr std::int32_t Bytes = C * static_cast<std::int32_t>(sizeof(S));
+  using Background = std::array<std::uint8_t, Bytes>;
+};
+
 // One pixel of a shifted line of Count pixels, Stride bytes apart from Base: the line's
 // pixel Index when it lands here, blended with the one before it when that landed too
 // (Landed); one past the end, the last pixel blended with the background.
-template <std::int32_t C>
+template <typename S, std::int32_t C>
 struct LineSampler {
+  static constexpr std::int32_t Bytes = PixelOf<S, C>::Bytes;
   const std::uint8_t* Background;
   bool AntiAlias;
   std::int32_t Count;
@@ -60,12 +70,18 @@ struct LineSampler {
   void Sample(std::uint8_t* Out, const std::uint8_t* Base, std::int32_t Index, bool Landed, std::int32_t f) const {
     const bool inside = Index >= 0 && Index < Count;
     if (!AntiAlias || !(inside || (Index == Count && f > 0))) {
-      std::memcpy(Out, inside ? Pixel(Base, Index) : Background, C);
+      std::memcpy(Out, inside ? Pixel(Base, Index) : Background, Bytes);
       return;
     }
     const std::uint8_t* prev = Index >= 1 && Landed ? Pixel(Base, Index - 1) : Background;
     const std::uint8_t* cur = inside ? Pixel(Base, Index) : Background;
-    for (std::int32_t k = 0; k < C; ++k) Out[k] = Blend(prev[k], cur[k], f, 4096 - f);
+    for (std::int32_t k = 0; k < Bytes; k += sizeof(S)) {
+      S p, c;
+      std::memcpy(&p, prev + k, sizeof(S));
+      std::memcpy(&c, cur + k, sizeof(S));
+      const S blended = Blend(p, c, f, 4096 - f);
+      std::memcpy(Out + k, &blended, sizeof(S));
+    }
   }
   const std::uint8_t* Pixel(const std::uint8_t* Base, std::int32_t Index) const { return Base + Index * Stride; }
 };
@@ -92,8 +108,8 @@ class ProgressSteps {
 
 // A horizontal shear: row y of Rows moves right by y t (or (Rows - y) t for negative
 // angles) less Less, from In(y), Count pixels, into Out(y), Width pixels.
-template <std::int32_t C>
-void ShearRows(const ShearPlan& Plan, LineSampler<C> Sampler, std::int32_t Count, std::int32_t Rows,
+template <typename S, std::int32_t C>
+void ShearRows(const ShearPlan& Plan, LineSampler<S, C> Sampler, std::int32_t Count, std::int32_t Rows,
                std::int32_t Width, std::int32_t Less, bool TruncateFraction, bool Concurrent,
                const std::function<const std::uint8_t*(std::int32_t)>& In,
                const std::function<std::uint8_t*(std::int32_t)>& Out, const std::function<void(std::int32_t)>& Done) {
@@ -109,15 +125,16 @@ void ShearRows(const ShearPlan& Plan, LineSampler<C> Sampler, std::int32_t Count
           const std::int32_t shift = n - Less;
           const std::uint8_t* in = In(y);
           std::uint8_t* out = Out(y);
-          for (std::int32_t c = 0; c < Width; ++c) Sampler.Sample(out + c * C, in, c - shift, c >= 1, f);
+          for (std::int32_t c = 0; c < Width; ++c) Sampler.Sample(out + c * Sampler.Bytes, in, c - shift, c >= 1, f);
         }
       },
       Done);
 }
 
-template <std::int32_t C>
-void ShearRotate(TRKBitmap* Bitmap, double Angle, bool AntiAlias, const std::array<std::uint8_t, C>& Background,
+template <typename S, std::int32_t C>
+void ShearRotate(TRKBitmap* Bitmap, double Angle, bool AntiAlias, const typename PixelOf<S, C>::Background& Background,
                  const TRKProgressEvent& OnProgress, TObject* Sender) {
+  constexpr std::int32_t P = PixelOf<S, C>::Bytes;
   if (Angle == 0 || Bitmap->Width <= 0 || Bitmap->Height <= 0) return;
   double a = std::fmod(std::trunc(Angle * 1000), 360000.0) / 1000;
   // Infinite angles, and those whose thousandths are, have no direction.
@@ -140,15 +157,15 @@ void ShearRotate(TRKBitmap* Bitmap, double Angle, bool AntiAlias, const std::arr
 
   const ShearPlan plan(a, source->Width, source->Height);
   const std::uint8_t* bg = Background.data();
-  const LineSampler<C> sampler{bg, AntiAlias, 0, C};
+  const LineSampler<S, C> sampler{bg, AntiAlias, 0, P};
   ProgressSteps progress(OnProgress, Sender, plan.ProgressUnit);
-  const auto rowBytes1 = static_cast<std::size_t>(plan.W1) * C;
+  const auto rowBytes1 = static_cast<std::size_t>(plan.W1) * P;
   std::vector<std::uint8_t> first(rowBytes1 * static_cast<std::size_t>(plan.H0));
   std::vector<std::uint8_t> second(rowBytes1 * static_cast<std::size_t>(plan.H2));
 
   // First shear: row y moves right by y t (or (H0 - y) t for negative angles); its fraction
   // is truncated, those of the other shears rounded.
-  ShearRows<C>(
+  ShearRows<S, C>(
       plan, sampler, plan.W0, plan.H0, plan.W1, 0, true, RowsReachableConcurrently(source),
       [&](std::int32_t y) { return source->GetScanLine(y); },
       [&](std::int32_t y) { return first.data() + rowBytes1 * static_cast<std::size_t>(y); }, progress.Pass(0));
@@ -162,7 +179,7 @@ void ShearRotate(TRKBitmap* Bitmap, double Angle, bool AntiAlias, const std::arr
     shift[x] = n - plan.dy;
   }
   {
-    LineSampler<C> columns = sampler;
+    LineSampler<S, C> columns = sampler;
     columns.Count = plan.H0;
     columns.Stride = static_cast<std::ptrdiff_t>(rowBytes1);
     RunRowBands(
@@ -171,7 +188,7 @@ void ShearRotate(TRKBitmap* Bitmap, double Angle, bool AntiAlias, const std::arr
           for (std::int32_t r = 0; r < plan.H2; ++r) {
             std::uint8_t* out = second.data() + rowBytes1 * static_cast<std::size_t>(r);
             for (std::int32_t x = x0; x < x1; ++x) {
-              columns.Sample(out + x * C, first.data() + x * C, r - shift[x], r >= 1, frac[x]);
+              columns.Sample(out + x * P, first.data() + x * P, r - shift[x], r >= 1, frac[x]);
             }
           }
         },
@@ -185,7 +202,7 @@ void ShearRotate(TRKBitmap* Bitmap, double Angle, bool AntiAlias, const std::arr
   Bitmap->RemoveAlphaChannel();
   Bitmap->Allocate(plan.W2, plan.H2, format);
   for (std::size_t i = 0; i < palette.size(); ++i) Bitmap->SetPalette(static_cast<std::int32_t>(i), palette[i]);
-  ShearRows<C>(
+  ShearRows<S, C>(
       plan, sampler, plan.W1, plan.H2, plan.W2, plan.dx, false, RowsReachableConcurrently(Bitmap),
       [&](std::int32_t y) { return second.data() + rowBytes1 * static_cast<std::size_t>(y); },
       [&](std::int32_t y) { return Bitmap->GetScanLine(y); }, progress.Pass(plan.H0 + plan.W1));
@@ -206,11 +223,20 @@ void _RotateEx(TRKBitmap* Bitmap, double Angle, bool AntiAlias, TRGB Background,
     return;
   }
   if (Bitmap->PixelFormat != rk24RGB) return;
-  ShearRotate<3>(Bitmap, Angle, AntiAlias, {Background.b, Background.g, Background.r}, OnProgress, Sender);
+  ShearRotate<std::uint8_t, 3>(Bitmap, Angle, AntiAlias, {Background.b, Background.g, Background.r}, OnProgress,
+                               Sender);
 }
 
 void _RotateEx8(TRKBitmap* Bitmap, double Angle, bool AntiAlias, std::int32_t Background,
                 const TRKProgressEvent& OnProgress, TObject* Sender) {
   if (Bitmap->PixelFormat != rk8g && Bitmap->PixelFormat != rk8p) return;
-  ShearRotate<1>(Bitmap, Angle, AntiAlias, {static_cast<std::uint8_t>(Background)}, OnProgress, Sender);
+  ShearRotate<std::uint8_t, 1>(Bitmap, Angle, AntiAlias, {static_cast<std::uint8_t>(Background)}, OnProgress, Sender);
+}
+
+void _RotateEx16(TRKBitmap* Bitmap, double Angle, bool AntiAlias, std::uint16_t Background,
+                 const TRKProgressEvent& OnProgress, TObject* Sender) {
+  if (Bitmap->PixelFormat != rk16g) return;
+  PixelOf<std::uint16_t, 1>::Background background;
+  std::memcpy(background.data(), &Background, sizeof Background);
+  ShearRotate<std::uint16_t, 1>(Bitmap, Angle, AntiAlias, background, OnProgress, Sender);
 }

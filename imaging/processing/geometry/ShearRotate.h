@@ -20,3 +20,6 @@ void _RotateEx(TRKBitmap* Bitmap, double Angle, bool AntiAlias, TRGB Background,
 // rk8g and rk8p rasters (the palette is kept), with a background byte; others unchanged.
 void _RotateEx8(TRKBitmap* Bitmap, double Angle, bool AntiAlias, std::int32_t Background,
                 const TRKProgressEvent& OnProgress, TObject* Sender);
+// rk16g rasters, with a 16-bit background level; others unchanged.
+void _RotateEx16(TRKBitmap* Bitmap, double Angle, bool AntiAlias, std::uint16_t Background,
+                 const TRKProgressEvent& OnProgress, TObject* Sender);

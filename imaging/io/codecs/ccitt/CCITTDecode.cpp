@@ -83,19 +83,25 @@ std::array<std::int32_t, kCCITTModeCount> ModeLengths() {
 
 const std::array<std::int32_t, kCCITTModeCount> kModeLengths = ModeLengths();
 
-// The changing pixels of a reference row, in order, each starting a run of the other colour
-// than the one before it (the first a black run, as the row begins white), closed by
-// enough ends of row that b1 and b2 can always be taken.
+// The run ends of a decoded row found from its pixels, where no codes tell them.
+void PixelRunEnds(const std::uint8_t* Row, std::int32_t Width, std::vector<std::int32_t>& Ends) {
+  Ends.clear();
+  // Decoded rows hold black as 0: the first end is the first 0 bit, the next a 1 bit.
+  bool bit = false;
+  for (std::int32_t x = CCITTFindBit(Row, Width, 0, bit); x < Width; x = CCITTFindBit(Row, Width, x, bit)) {
+    Ends.push_back(x);
+    bit = !bit;
+  }
+}
+
+// The changes of a reference row, in order, each starting a run of the other colour than
+// the one before it (the first a black run, as the row begins white), closed by enough
+// ends of row that b1 and b2 can always be taken. A run of no pixels is two changes at one
+// place.
 class ReferenceChanges {
  public:
-  ReferenceChanges(const std::uint8_t* ref, std::int32_t width) : width_(width) {
-    changes_.clear();
-    // Decoded rows hold black as 0: the first change is the first 0 bit, the next a 1 bit.
-    bool bit = false;
-    for (std::int32_t x = CCITTFindBit(ref, width, 0, bit); x < width; x = CCITTFindBit(ref, width, x, bit)) {
-      changes_.push_back(x);
-      bit = !bit;
-    }
+  ReferenceChanges(const std::vector<std::int32_t>& RunEnds, std::int32_t width) : width_(width) {
+    changes_.assign(RunEnds.begin(), RunEnds.end());
     changes_.insert(changes_.end(), 3, width);
   }
 
@@ -187,10 +193,10 @@ void DecodeUncompressed(Reader& in, std::uint8_t* Dest, std::int32_t Width, std:
   }
 }
 
-}  // namespace
-
-std::int64_t _CCITTHuffmanGetLine(std::uint8_t* Dest, const std::uint8_t* Src, std::int32_t SrcLen, std::int32_t Width,
-                                  std::int64_t BitPos, std::int32_t FillOrder) {
+// A one-dimensional row; Ends, when given, receives where each of its runs ends.
+std::int64_t HuffmanRow(std::uint8_t* Dest, const std::uint8_t* Src, std::int32_t SrcLen, std::int32_t Width,
+                        std::int64_t BitPos, std::int32_t FillOrder, std::vector<std::int32_t>* Ends) {
+  if (Ends) Ends->clear();
   std::memset(Dest, 0xFF, static_cast<std::size_t>(RowBytes(Width)));
   Reader in{Src, SrcLen, FillOrder, BitPos};
   TCCITTColour colour = ccittWhite;
@@ -216,9 +222,18 @@ std::int64_t _CCITTHuffmanGetLine(std::uint8_t* Dest, const std::uint8_t* Src, s
     x = static_cast<std::int32_t>(
         std::min<std::int64_t>(static_cast<std::int64_t>(x) + run, Width + kCCITTLongestMakeUp));
     makeUpPending = f.Entry >= kCCITTFirstMakeUp;
-    if (!makeUpPending) colour = Other(colour);
+    if (makeUpPending) continue;
+    colour = Other(colour);
+    if (Ends) Ends->push_back(std::min(x, Width));
   }
   return in.Pos;
+}
+
+}  // namespace
+
+std::int64_t _CCITTHuffmanGetLine(std::uint8_t* Dest, const std::uint8_t* Src, std::int32_t SrcLen, std::int32_t Width,
+                                  std::int64_t BitPos, std::int32_t FillOrder) {
+  return HuffmanRow(Dest, Src, SrcLen, Width, BitPos, FillOrder, nullptr);
 }
 
 std::int32_t CCITTHuffmanGetLine(std::uint8_t* Dest, const std::uint8_t* Src, std::int32_t SrcLen, std::int32_t Width,
@@ -228,14 +243,18 @@ std::int32_t CCITTHuffmanGetLine(std::uint8_t* Dest, const std::uint8_t* Src, st
 }
 
 std::int64_t CCITT3_2D_GetLine(std::uint8_t* Dest, const std::uint8_t* Src, std::int32_t SrcLen, std::int32_t Width,
-                               std::uint8_t* Ref, std::int64_t BitPos, std::int32_t FillOrder, bool FillBits) {
+                               TCCITTReference& Ref, std::int64_t BitPos, std::int32_t FillOrder, bool FillBits) {
   const std::int32_t bytes = RowBytes(Width);
   std::memset(Dest, 0xFF, static_cast<std::size_t>(bytes));
   Reader in{Src, SrcLen, FillOrder, BitPos};
   std::int32_t a0 = -1;
   TCCITTColour colour = ccittWhite;
   bool firstCode = true;
-  ReferenceChanges changes(Ref, Width);
+  ReferenceChanges changes(Ref.RunEnds, Width);
+  // The row's own run ends replace the reference's as they are decoded.
+  std::vector<std::int32_t>& ends = Ref.RunEnds;
+  ends.clear();
+  bool endsFromPixels = false;
   while (a0 < Width && !in.Exhausted()) {
     const std::int64_t codeStart = in.Pos;
     const std::uint32_t window = in.Window();
@@ -276,6 +295,8 @@ std::int64_t CCITT3_2D_GetLine(std::uint8_t* Dest, const std::uint8_t* Src, std:
         else
           PaintBlack(Dest, Width, mid, end);
         a0 = end;
+        ends.push_back(mid);
+        ends.push_back(end);
         break;
       }
       case ccittVerticalL3:
@@ -292,16 +313,18 @@ std::int64_t CCITT3_2D_GetLine(std::uint8_t* Dest, const std::uint8_t* Src, std:
         if (colour == ccittBlack) PaintBlack(Dest, Width, a0, a1);
         a0 = a1;
         colour = Other(colour);
+        ends.push_back(a1);
         break;
       }
       case ccittExtension2D:
       case ccittExtension1D:
         DecodeUncompressed(in, Dest, Width, a0, colour);
+        endsFromPixels = true;
         break;
       case ccittEndOfLine:
         if (wasFirst) {
           if (in.NextBit()) {
-            in.Pos = _CCITTHuffmanGetLine(Dest, Src, SrcLen, Width, in.Pos, FillOrder);
+            in.Pos = HuffmanRow(Dest, Src, SrcLen, Width, in.Pos, FillOrder, &ends);
             a0 = Width;
           } else {
             firstCode = true;
@@ -314,6 +337,6 @@ std::int64_t CCITT3_2D_GetLine(std::uint8_t* Dest, const std::uint8_t* Src, std:
         break;
     }
   }
-  std::memcpy(Ref, Dest, static_cast<std::size_t>(bytes));
+  if (endsFromPixels) PixelRunEnds(Dest, Width, ends);
   return in.Pos;
 }

@@ -26,10 +26,10 @@ enum TRKJpegCopyMarkers : std::int32_t { jcCopyNone, jcCopyComments, jcCopyAll }
 // Decodes the JPEG that starts at the stream's position (or within the next 99 bytes) into
 // an rk24RGB raster, filling the JPEG group, size, depth and resolution of IOParams and
 // its marker list. TablesStream, when given and not Stream, holds the tables of an
-// abbreviated image stream. ParamsOnly leaves the raster alone; KeepYCbCr hands over the
-// samples without colour conversion. The stream may be read up to 64 KiB past the image.
+// abbreviated image stream. ParamsOnly leaves the raster alone. RGBSamples: a three-component
+// stream holds red, green and blue whatever its markers say, and is read without conversion. The stream may be read up to 64 KiB past the image.
 void ReadJPegStream(TStream& Stream, TStream* TablesStream, TRKBitmap& Bitmap, TIOParamsVals& IOParams,
-                    TProgressRec& Progress, bool ParamsOnly, bool KeepYCbCr);
+                    TProgressRec& Progress, bool ParamsOnly, bool RGBSamples);
 // Encodes an rk1g or rk24RGB raster at the stream's position, with the record's markers.
 void WriteJPegStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, TProgressRec& Progress);
 // The offset of the first FF D8 FF at the position or at one of the next 99 offsets; -1

@@ -36,8 +36,10 @@ J_DCT_METHOD DctMethodOf(TIOJPEGDctMethod Method, J_DCT_METHOD Default) {
 
 // The file's colour space decides the record's and the decoder's output; the library puts
 // colour-converted pixels straight into the raster's blue, green, red order.
-void ChooseColorSpace(Decoding& d, TIOParamsVals& IOParams, bool KeepYCbCr) {
+void ChooseColorSpace(Decoding& d, TIOParamsVals& IOParams, bool RGBSamples) {
   IOParams.BitsPerSample = 8;
+  // The container knows better than the markers, which may be missing or name YCbCr.
+  if (RGBSamples && d.info.num_components == 3) d.info.jpeg_color_space = JCS_RGB;
   const auto set = [&](TIOJPEGColorspace space, J_COLOR_SPACE out, std::int32_t samples) {
     IOParams.JPEG_ColorSpace = space;
     d.info.out_color_space = out;
@@ -51,7 +53,6 @@ void ChooseColorSpace(Decoding& d, TIOParamsVals& IOParams, bool KeepYCbCr) {
     case JCS_YCCK: set(ioJPEG_YCbCrK, JCS_CMYK, 4); break;
     default: break;
   }
-  if (KeepYCbCr) d.info.out_color_space = JCS_YCbCr;
 }
 
 void TakeResolution(const jpeg_decompress_struct& info, TIOParamsVals& IOParams) {
@@ -128,7 +129,7 @@ void DecodeRows(Decoding& d, TRKBitmap& Bitmap, TProgressRec& Progress) {
 }
 
 void Decode(Decoding& d, TStream& Stream, TStream* TablesStream, TRKBitmap& Bitmap, TIOParamsVals& IOParams,
-            TProgressRec& Progress, bool ParamsOnly, bool KeepYCbCr) {
+            TProgressRec& Progress, bool ParamsOnly, bool RGBSamples) {
   if (TablesStream != nullptr && TablesStream != &Stream) {
     JpegStreamSource(&d.info, *d.source, *TablesStream, d.aborting);
     JpegRun(d.err, [&] { jpeg_read_header(&d.info, FALSE); });
@@ -143,7 +144,7 @@ void Decode(Decoding& d, TStream& Stream, TStream* TablesStream, TRKBitmap& Bitm
   });
   if (*d.aborting) return;
 
-  ChooseColorSpace(d, IOParams, KeepYCbCr);
+  ChooseColorSpace(d, IOParams, RGBSamples);
   d.info.dct_method = DctMethodOf(IOParams.JPEG_DCTMethod, d.info.dct_method);
   TakeResolution(d.info, IOParams);
   IOParams.ColorMap.reset();
@@ -177,7 +178,7 @@ void KeepMarkers(const jpeg_decompress_struct& info, TRKMarkerList& List) {
 }  // namespace
 
 void ReadJPegStream(TStream& Stream, TStream* TablesStream, TRKBitmap& Bitmap, TIOParamsVals& IOParams,
-                    TProgressRec& Progress, bool ParamsOnly, bool KeepYCbCr) {
+                    TProgressRec& Progress, bool ParamsOnly, bool RGBSamples) {
   IOParams.JPEG_WarningCount = 0;
   IOParams.JPEG_WarningCode = 0;
   const std::int32_t start = JpegTryStream(Stream);
@@ -202,7 +203,7 @@ void ReadJPegStream(TStream& Stream, TStream* TablesStream, TRKBitmap& Bitmap, T
   JpegLimitWork(&d->info, d->monitor);
   if (!*d->aborting) {
     try {
-      Decode(*d, Stream, TablesStream, Bitmap, IOParams, Progress, ParamsOnly, KeepYCbCr);
+      Decode(*d, Stream, TablesStream, Bitmap, IOParams, Progress, ParamsOnly, RGBSamples);
     } catch (const std::exception&) {
       *d->aborting = true;
     }

@@ -120,7 +120,6 @@ bool TAviReader::ReadStreamList(std::int32_t Begin, std::int32_t End, std::int32
       video_.Handler = Le32(data.data() + 4);
       video_.Scale = Le32(data.data() + 20);
       video_.Rate = Le32(data.data() + 24);
-      video_.Length = Le32(data.data() + 32);
     } else if (chunk.Id == FourCC("strf") && video) {
       if (chunk.Size < kBitmapInfoHeaderBytes || chunk.Size > kMaxFormatBytes) return false;
       if (!ReadBytes(*stream_, chunk.Data, chunk.Size, video_.Format)) return false;
@@ -146,7 +145,7 @@ void TAviReader::ReadMovieList(std::int32_t Begin, std::int32_t End, int Depth) 
 }
 
 bool TAviReader::ReadFrame(std::int32_t Index, std::vector<std::uint8_t>& Data) {
-  if (!stream_ || Index < 0 || Index >= ChunkCount()) return false;
+  if (!stream_ || Index < 0 || Index >= FrameCount()) return false;
   while (Index >= 0 && chunks_[static_cast<std::size_t>(Index)].Size == 0) --Index;
   if (Index < 0) return false;
   const TChunk& chunk = chunks_[static_cast<std::size_t>(Index)];

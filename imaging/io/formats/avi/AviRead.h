@@ -12,7 +12,6 @@ struct TAviVideoStream {
   std::uint32_t Handler = 0;  // four-character code of the stream's codec, as stored
   std::uint32_t Scale = 0;    // Rate / Scale frames per second
   std::uint32_t Rate = 0;
-  std::uint32_t Length = 0;   // frames, as the header says
   // The stream format: a BITMAPINFOHEADER and its colour table or masks.
   std::vector<std::uint8_t> Format;
 };
@@ -24,8 +23,9 @@ class TAviReader {
   // video stream whose format has a full BITMAPINFOHEADER.
   bool Open(TStream& Stream);
   const TAviVideoStream& Video() const { return video_; }
-  // Video chunks found in the file; may differ from Video().Length in a damaged file.
-  std::int32_t ChunkCount() const { return static_cast<std::int32_t>(chunks_.size()); }
+  // The frames present: the video chunks found in the file. The header's frame count is not
+  // read, for a damaged or cut file claims frames it does not hold or hides some it does.
+  std::int32_t FrameCount() const { return static_cast<std::int32_t>(chunks_.size()); }
   // The data of chunk Index; an empty chunk (a dropped frame) gives the last non-empty one
   // before it. False when the index is out of range, no earlier chunk has data or the
   // bytes cannot be read.

@@ -14,12 +14,32 @@
 
 namespace {
 
-// LZW data expand at most about 2600 times (12-bit codes of strings up to 4096 bytes); an
-// index buffer larger than that of the frame's data, beyond the usual slack, is refused.
-constexpr std::int64_t kLZWMaxExpansion = 2600;
+constexpr std::int64_t kLZWTableSize = 4096;
+constexpr int kLZWWidestCode = 12;
+// The code sizes some decoder takes; a code size byte beyond them is held to the nearest.
+constexpr int kSmallestCodeSize = 1;
+constexpr int kLargestCodeSize = kLZWWidestCode - 1;
 
-bool IndexesFitData(std::int64_t pixels, std::int64_t dataBytes) {
-  return pixels <= kRasterSlackBytes + kLZWMaxExpansion * dataBytes;
+// The most pixels LZW data of DataBytes bytes can give a decoder, so that a frame they
+// cannot fill is refused before its indexes are allocated. Every code after the first adds
+// one string to the table, one longer than the longest before it at most: the i-th code
+// gives at most i pixels until the table is full, and the longest string from then on.
+// Codes are taken as narrow as the table allows (decoders that widen them early read fewer);
+// clear codes only start again from short strings.
+std::int64_t MostLZWPixels(int CodeSize, std::int64_t DataBytes) {
+  std::int64_t entries = (std::int64_t{1} << CodeSize) + 2;
+  std::int64_t bits = DataBytes * 8;
+  std::int64_t pixels = 0;
+  std::int64_t longest = 0;
+  while (entries < kLZWTableSize) {
+    const int needed = static_cast<int>(std::bit_width(static_cast<std::uint64_t>(entries - 1)));
+    const int width = std::min(kLZWWidestCode, std::max(CodeSize + 1, needed));
+    if (bits < width) return pixels;
+    bits -= width;
+    pixels += ++longest;
+    if (longest > 1) ++entries;
+  }
+  return pixels + bits / kLZWWidestCode * longest;
 }
 
 // The graphic control of the wanted frame.
@@ -116,7 +136,9 @@ class FrameReader {
     // Only the frame's own sub-blocks can fill it, not the blocks after it.
     const std::int64_t dataBytes = static_cast<std::int64_t>(block.End) - static_cast<std::int64_t>(block.Data);
     const TGIFLZWDecompFunc decode = params_.GIF_LZWDecompress ? params_.GIF_LZWDecompress : DefGIF_LZWDECOMPFUNC;
-    if (pixels == 0 || dataBytes <= 0 || !IndexesFitData(pixels, dataBytes) || !decode) {
+    const int codeSize = block.Data < data_.size() ? data_[block.Data] : 0;
+    if (pixels == 0 || dataBytes <= 0 ||
+        pixels > MostLZWPixels(std::clamp(codeSize, kSmallestCodeSize, kLargestCodeSize), dataBytes) || !decode) {
       aborting_ = true;
       return false;
     }

@@ -110,15 +110,8 @@ void DecodeJpegBlock(const TTIFFVars& v, TStripBytes data, TRKBitmap& Bitmap, st
   }
   TProgressRec quiet{nullptr, nullptr, 0, Progress.Aborting};
   TRKBitmap block;
-  const bool keep = v.Photometric == tiffRGB;
-  TIFFDecodeJpeg(strip, tables.get(), block, single ? Progress : quiet, keep);
+  TIFFDecodeJpeg(strip, tables.get(), block, single ? Progress : quiet, v.Photometric == tiffRGB);
   if (TIFFAborted(Progress) || block.PixelFormat != rk24RGB) return;
-  if (keep) {
-    for (std::int32_t r = 0; r < block.Height; ++r) {
-      std::uint8_t* p = block.GetScanLine(r);
-      for (std::int32_t c = 0; c < block.Width; ++c) std::swap(p[3 * c], p[3 * c + 2]);
-    }
-  }
   block.CopyRectTo(&Bitmap, 0, 0, x, y, std::min(block.Width, l.blockWidth), std::min(block.Height, l.blockHeight));
 }
 

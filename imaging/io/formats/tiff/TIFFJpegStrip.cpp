@@ -3,10 +3,10 @@
 #include "imaging/io/codecs/jpeg/JpegFilter.h"
 #include "imaging/io/metadata/IOParamsVals.h"
 
-void TIFFDecodeJpeg(TStream& Stream, TStream* TablesStream, TRKBitmap& Dest, TProgressRec& Progress, bool KeepYCbCr) {
+void TIFFDecodeJpeg(TStream& Stream, TStream* TablesStream, TRKBitmap& Dest, TProgressRec& Progress, bool RGBSamples) {
   TIOParamsVals strip(nullptr);
   strip.JPEG_Scale = ioJPEG_FULLSIZE;
-  ReadJPegStream(Stream, TablesStream, Dest, strip, Progress, false, KeepYCbCr);
+  ReadJPegStream(Stream, TablesStream, Dest, strip, Progress, false, RGBSamples);
 }
 
 namespace {

@@ -11,9 +11,9 @@
 // Decodes the JPEG stream at Stream's position into Dest (rk24RGB of the stream's size),
 // reading the tables of TablesStream first when given. The decode runs at full scale with
 // a parameter record of its own, so that no strip changes the caller's size, resolution or
-// scale. KeepYCbCr: the samples arrive unconverted, in file order. Failure sets the
+// scale. RGBSamples: the page's photometric tag says the stream holds RGB. Failure sets the
 // Aborting flag of Progress.
-void TIFFDecodeJpeg(TStream& Stream, TStream* TablesStream, TRKBitmap& Dest, TProgressRec& Progress, bool KeepYCbCr);
+void TIFFDecodeJpeg(TStream& Stream, TStream* TablesStream, TRKBitmap& Dest, TProgressRec& Progress, bool RGBSamples);
 
 // The size the frame header of the JPEG stream in Data declares, found as the decoder finds
 // it (the stream may start up to 99 bytes in); false when no frame header comes before the

@@ -98,9 +98,15 @@ void TIFFReadStream(TRKBitmap* Bitmap, TStream& Stream, std::int32_t& PageCount,
     TIFFAbort(Progress);
     return;
   }
-  const std::uint32_t first = FirstOffset(header, env.Intel);
-  if (first == 0) return;
-  if (!TIFFWalkChain(env, first, IOParams ? IOParams->TIFF_ImageIndex : -1, PageCount) || !IOParams) return;
+  const bool loaded = TIFFWalkChain(env, FirstOffset(header, env.Intel), IOParams ? IOParams->TIFF_ImageIndex : -1,
+                                    PageCount);
+  // A file without a single readable page is damaged; an index beyond the pages it has is
+  // only a question the caller asked of a good file.
+  if (!loaded && PageCount == 0) {
+    TIFFAbort(Progress);
+    return;
+  }
+  if (!loaded || !IOParams) return;
 
   std::unique_ptr<TTIFFEnv> exif;
   const std::int32_t exifOffset = TIFFReadSingleValDef(env, kExifIFD, 0);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "imaging/io/codecs/ccitt/CCITTDecode.h"
 
 TTIFFRowDecoder::TTIFFRowDecoder(const TTIFFVars& v, TStripBytes Data, std::int32_t Width, std::int32_t RowBytes)
     : v_(v), data_(std::move(Data)), width_(Width), rowBytes_(RowBytes) {
@@ -11,8 +10,6 @@ TTIFFRowDecoder::TTIFFRowDecoder(const TTIFFVars& v, TStripBytes Data, std::int3
   if (v_.Compression == tiffLZW) {
     data_.resize(data_.size() + kLZWStripTail, 0);
   }
-  if (v_.Compression == tiffGroup3 || v_.Compression == tiffGroup4)
-    reference_.assign(static_cast<std::size_t>((Width + 7) / 8), 0xFF);
 }
 
 TTIFFRowDecoder::~TTIFFRowDecoder() {
@@ -45,7 +42,7 @@ bool TTIFFRowDecoder::Decode(std::uint8_t* Row) {
       if (v_.Compression == tiffGroup3 && !(v_.T4Options & kT4TwoDimensional))
         pos_ = _CCITTHuffmanGetLine(Row, data_.data(), length_, width_, pos_, v_.FillOrder);
       else
-        pos_ = CCITT3_2D_GetLine(Row, data_.data(), length_, width_, reference_.data(), pos_, v_.FillOrder,
+        pos_ = CCITT3_2D_GetLine(Row, data_.data(), length_, width_, reference_, pos_, v_.FillOrder,
                                  (v_.T4Options & kT4FillBits) != 0);
       return true;
     case tiffLZW: {

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "imaging/io/codecs/ccitt/CCITTDecode.h"
 #include "imaging/io/formats/tiff/TIFFPage.h"
 
 // Zero bytes after the data of an LZW strip: the host's decompressor is not told where the
@@ -54,6 +55,6 @@ class TTIFFRowDecoder {
   std::int32_t width_;
   std::int32_t rowBytes_;
   std::int64_t pos_ = 0;  // bytes, or bits for Group 3 and 4
-  std::vector<std::uint8_t> reference_;
+  TCCITTReference reference_;
   void* lzwState_ = nullptr;
 };

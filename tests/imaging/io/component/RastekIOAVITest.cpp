@@ -106,6 +106,27 @@ TEST_F(AVIFrames, AStreamRateOfZeroGivesNoDelay) {
   EXPECT_TRUE(SamePixels(*io.GetRKBitmap(), ReadNetpbm(*dir / "r24-2.ppm")));
 }
 
+// The frames in the file count, whatever length the stream header claims.
+TEST_F(AVIFrames, TheFramesPresentCountNotTheHeadersLength) {
+  const std::string bytes = ReadFile(*dir / "r24.avi");
+  const std::size_t length = bytes.find("strh") + 8 + 32;
+  for (const char* claimed : {"\x7f\x7f\x7f\x7f", "\x02\0\0\0", "\0\0\0\0"}) {
+    SCOPED_TRACE(static_cast<int>(claimed[0]));
+    std::string patched = bytes;
+    patched.replace(length, 4, std::string(claimed, 4));
+    WriteFile(*dir / "claims.avi", patched);
+    ASSERT_EQ(io.OpenAVIFile(*dir / "claims.avi"), 4);
+    EXPECT_EQ(io.IOParams->AVI_FrameCount, 4);
+    io.LoadFromAVI(2);
+    EXPECT_FALSE(io.Aborting);
+    EXPECT_EQ(io.IOParams->AVI_FrameCount, 4);
+    EXPECT_TRUE(SamePixels(*io.GetRKBitmap(), ReadNetpbm(*dir / "r24-2.ppm")));
+    io.GetRKBitmap()->Allocate(3, 2, rk24RGB);
+    io.LoadFromAVI(4);
+    EXPECT_EQ(io.GetRKBitmap()->Width, 3);
+  }
+}
+
 // Every cut of a file opens or fails cleanly, and the frames it still holds load or leave
 // the image alone.
 TEST_F(AVIFrames, TruncatedFilesFailCleanly) {

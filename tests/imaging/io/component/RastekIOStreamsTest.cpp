@@ -92,6 +92,14 @@ TEST_F(Streams, ATIFFInAStreamCountsItsOffsetsFromItsOwnStart) {
   }
 }
 
+// A component that held an image is told that nothing was loaded in its place.
+TEST_F(Streams, ATIFFWithoutAReadablePageFails) {
+  TMemoryStream s;
+  LoadStream(s, std::string("II*\0\0\1\0\0", 8));
+  EXPECT_EQ(io.LoadFromStreamTIFF(s), 0);
+  EXPECT_TRUE(io.Aborting);
+}
+
 TEST_F(Streams, AJpegHeaderIsLookedForWhateverTheProperty) {
   io.StreamHeaders = true;
   TMemoryStream s;

@@ -68,11 +68,21 @@ TEST(RotateOperation, TurnsGreyAndPaletteImagesAsBytes) {
   }
 }
 
-TEST(RotateOperation, ChangesNothingForSixteenBitImagesOrAngleZero) {
-  Fixture deep(rk16g);
-  deep.proc.Rotate(30, false, rkrFast, 0);
-  EXPECT_EQ(deep.raster.Width, 9);
-  EXPECT_EQ(deep.proc.UndoCount(), 0);
+// Every sample keeps its 16 bits; the background is the grey of the colour given.
+TEST(RotateOperation, TurnsSixteenBitGreyImages) {
+  for (const bool antiAlias : {false, true}) {
+    Fixture deep(rk16g, 20, 10);
+    deep.raster.Fill(0xABCD);
+    deep.proc.Rotate(30, antiAlias, rkrBicubic, 0x808080);
+    EXPECT_EQ(deep.raster.PixelFormat, rk16g);
+    EXPECT_EQ(deep.raster.Width, 24);  // the three shears of 20 x 10 by 30
+    EXPECT_EQ(deep.raster.GetPixels_rk16g(deep.raster.Width / 2, deep.raster.Height / 2), 0xABCD);
+    EXPECT_EQ(deep.raster.GetPixels_rk16g(0, 0), 0x8080);
+    EXPECT_EQ(deep.proc.UndoCaptions(0), "Rotate 30");
+  }
+}
+
+TEST(RotateOperation, ChangesNothingForAngleZero) {
   Fixture zero(rk24RGB);
   zero.proc.Rotate(0, true, rkrBicubic, 0);
   EXPECT_EQ(zero.proc.UndoCount(), 0);

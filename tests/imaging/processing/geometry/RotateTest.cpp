@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "imaging/model/raster/RKBitmap.h"
@@ -224,6 +227,31 @@ TEST(ShearRotate, TurnsOneByteRastersWithTheirPalette) {
   _RotateEx8(&image, 20, true, 0, {}, nullptr);
   EXPECT_EQ(image.PixelFormat, rk8p);
   EXPECT_EQ(image.GetPalette(3).r, 30);
+}
+
+// Grey levels v * 257 turn as the bytes v do, every sample at its full depth: the same
+// levels where nothing is blended; where neighbours are, the bytes are rounded after each
+// of the three shears, whose weights reach up to half a pixel beyond the two they blend, so
+// that they may stray by two and a half levels.
+TEST(ShearRotate, TurnsSixteenBitGreyAsItsBytesAtFullDepth) {
+  for (const double angle : {90.0, 25.0, -140.0}) {
+    for (const bool antiAlias : {false, true}) {
+      SCOPED_TRACE(std::to_string(angle) + (antiAlias ? " blended" : ""));
+      TRKBitmap deep, bytes;
+      Tagged(deep, 30, 20, rk16g);
+      Tagged(bytes, 30, 20, rk8g);
+      _RotateEx16(&deep, angle, antiAlias, 0x8080, {}, nullptr);
+      _RotateEx8(&bytes, angle, antiAlias, 0x80, {}, nullptr);
+      ASSERT_EQ(deep.PixelFormat, rk16g);
+      ASSERT_EQ(deep.Width, bytes.Width);
+      ASSERT_EQ(deep.Height, bytes.Height);
+      int worst = 0;
+      for (int y = 0; y < deep.Height; ++y)
+        for (int x = 0; x < deep.Width; ++x)
+          worst = std::max(worst, std::abs(deep.GetPixels_rk16g(x, y) - 257 * bytes.GetPixels_rk8(x, y)));
+      EXPECT_LE(worst, antiAlias ? 257 * 5 / 2 : 0);
+    }
+  }
 }
 
 TEST(NearestRotate, OneBitBy45GrowsToElevenSquare) {

@@ -122,12 +122,34 @@ TEST(CCITTCodes, Group4DataEndWithTwoEndsOfLineAndAWholeByte) {
 
 TEST(CCITTCodes, VerticalLeftNearTheRowStartStaysInsideTheRow) {
   // Reference: black from pixel 1 on, so b1 = 1; VL3 (0000010) would put a1 at -2.
-  std::vector<std::uint8_t> ref = BitsToBytes("10000000");
+  TCCITTReference ref{{1}};
   const auto src = BitsToBytes("0000010 1 1 1 1 1 1 1 1");
   std::vector<std::uint8_t> dest(1);
-  CCITT3_2D_GetLine(dest.data(), src.data(), static_cast<std::int32_t>(src.size()), 8, ref.data(), 0, 1, false);
+  CCITT3_2D_GetLine(dest.data(), src.data(), static_cast<std::int32_t>(src.size()), 8, ref, 0, 1, false);
   // a1 is held at 0: the row turns black from its first pixel.
   EXPECT_EQ(DecodedToPicture(dest.data(), 8)[0], '#');
+}
+
+// A horizontal code of two runs of no pixels changes no pixel, but the next row's codes
+// count the two changes it leaves at its place: a0 = 4 and white in row 1 finds b1 on
+// them, at 5, and not at the row's end, which would end the row a code early.
+TEST(CCITTCodes, RunsOfNoPixelsStayInTheReferenceRow) {
+  const std::string rowBits =
+      "0011000110010011010100001101111"  // H w3 b2, H w0 b0, V0
+      "001100001011"                     // H w3 b1, V0, V0
+      "00101111000110000000110111";      // H w2 b3, H w3 b0
+  const auto src = BitsToBytes(rowBits + "000000000001 000000000001");
+  std::vector<std::uint8_t> dest(1);
+  TCCITTReference ref;
+  std::int64_t bit = 0;
+  std::vector<std::string> rows;
+  for (int y = 0; y < 3; ++y) {
+    bit = CCITT3_2D_GetLine(dest.data(), src.data(), static_cast<std::int32_t>(src.size()), 8, ref, bit, 1, false);
+    rows.push_back(DecodedToPicture(dest.data(), 8));
+  }
+  EXPECT_EQ(rows, (std::vector<std::string>{"...##...", "...#.###", "..###..."}));
+  // In step: the last row ends where the end of the page begins.
+  EXPECT_EQ(bit, 31 + 12 + 26);
 }
 
 TEST(CCITTCodes, DecoderStopsAtTheEndOfItsSource) {
@@ -137,8 +159,8 @@ TEST(CCITTCodes, DecoderStopsAtTheEndOfItsSource) {
   const auto end = _CCITTHuffmanGetLine(dest.data(), src.data(), static_cast<std::int32_t>(src.size()), 8000, 0, 1);
   EXPECT_LE(end, static_cast<std::int64_t>(src.size()) * 8 + 32);
   std::vector<std::uint8_t> zeros(3, 0);
-  std::vector<std::uint8_t> ref(1000, 0xFF);
-  EXPECT_LE(CCITT3_2D_GetLine(dest.data(), zeros.data(), 3, 8000, ref.data(), 0, 1, true), 3 * 8 + 32);
+  TCCITTReference ref;
+  EXPECT_LE(CCITT3_2D_GetLine(dest.data(), zeros.data(), 3, 8000, ref, 0, 1, true), 3 * 8 + 32);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // and hostile data neither crashes the decoders nor makes them read past their source.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "imaging/io/codecs/ccitt/CCITTDecode.h"
@@ -83,7 +84,7 @@ std::vector<std::string> Decode(const std::vector<std::uint8_t>& data, std::int3
                                 Coding coding, std::int32_t fillOrder) {
   const auto len = static_cast<std::int32_t>(data.size());
   std::vector<std::uint8_t> dest((width + 7) / 8);
-  std::vector<std::uint8_t> ref(dest.size(), 0xFF);
+  TCCITTReference ref;
   std::vector<std::string> rows;
   std::int64_t bit = 0;
   std::int32_t byte = 0;
@@ -97,7 +98,7 @@ std::vector<std::string> Decode(const std::vector<std::uint8_t>& data, std::int3
         break;
       case Coding::Group3TwoD:
       case Coding::Group4:
-        bit = CCITT3_2D_GetLine(dest.data(), data.data(), len, width, ref.data(), bit, fillOrder, false);
+        bit = CCITT3_2D_GetLine(dest.data(), data.data(), len, width, ref, bit, fillOrder, false);
         break;
     }
     rows.push_back(DecodedToPicture(dest.data(), width));
@@ -150,12 +151,15 @@ TEST(CCITTHostileData, RandomBytesStayInsideSourceAndRows) {
     for (auto& b : src) b = static_cast<std::uint8_t>(rng());
     const std::int32_t width = 1 + static_cast<std::int32_t>(rng() % 300);
     std::vector<std::uint8_t> dest((width + 7) / 8);
-    std::vector<std::uint8_t> ref(dest.size(), static_cast<std::uint8_t>(rng()));
+    TCCITTReference ref;
+    for (std::uint32_t n = rng() % 8; ref.RunEnds.size() < n;)
+      ref.RunEnds.push_back(static_cast<std::int32_t>(rng() % static_cast<std::uint32_t>(width + 1)));
+    std::sort(ref.RunEnds.begin(), ref.RunEnds.end());
     const auto len = static_cast<std::int32_t>(src.size());
     std::int64_t bit = 0;
     for (int row = 0; row < 8 && bit < len * 8; ++row) {
       const std::int64_t before = bit;
-      bit = CCITT3_2D_GetLine(dest.data(), src.data(), len, width, ref.data(), bit, 1 + round % 2, round % 3 == 0);
+      bit = CCITT3_2D_GetLine(dest.data(), src.data(), len, width, ref, bit, 1 + round % 2, round % 3 == 0);
       ASSERT_GE(bit, before);
     }
     EXPECT_LE(CCITTHuffmanGetLine(dest.data(), src.data(), len, width, 1), len);

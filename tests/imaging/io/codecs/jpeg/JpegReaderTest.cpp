@@ -121,20 +121,34 @@ TEST(JpegReader, CmykAndYcckWrittenReadBackWithinRounding) {
   }
 }
 
-TEST(JpegReader, KeepYCbCrHandsOverTheSamplesOrRefusesWithoutYCbCr) {
-  TRKBitmap grey;
-  grey.Allocate(8, 8, rk24RGB);
-  grey.Fill(0x808080);
-  TIOParamsVals params(nullptr);
-  Decoded ycc;
-  Decode(Encode(grey, params), ycc, false, true);
-  ASSERT_FALSE(ycc.aborting);
-  EXPECT_EQ(ycc.bitmap.GetScanLine(3)[0], 128);  // Y
-  EXPECT_EQ(ycc.bitmap.GetScanLine(3)[1], 128);  // Cb
-  params.JPEG_ColorSpace = ioJPEG_GRAYLEV;
-  Decoded refused;
-  Decode(Encode(grey, params), refused, false, true);
-  EXPECT_TRUE(refused.aborting);
+// A container that says its stream holds RGB is believed over the stream's markers: a
+// stream coded as YCbCr then hands over its Y, Cb and Cr unconverted, as red, green and blue.
+TEST(JpegReader, RGBSamplesAreReadUnconvertedWhateverTheMarkersSay) {
+  TRKBitmap red;
+  red.Allocate(16, 16, rk24RGB);
+  red.Fill(0x0000FF);  // TColor order: red
+  const struct {
+    TIOJPEGColorspace space;
+    bool rgbSamples;
+    TRGB want;
+  } cases[] = {
+      {ioJPEG_YCbCr, false, {0, 0, 255}},   {ioJPEG_RGB, false, {0, 0, 255}},
+      {ioJPEG_YCbCr, true, {255, 85, 76}},  {ioJPEG_RGB, true, {0, 0, 255}},
+      {ioJPEG_GRAYLEV, true, {76, 76, 76}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(int{c.space}) + (c.rgbSamples ? " as RGB" : ""));
+    TIOParamsVals params(nullptr);
+    params.JPEG_ColorSpace = c.space;
+    params.JPEG_Quality = 100;
+    Decoded d;
+    Decode(Encode(red, params), d, false, c.rgbSamples);
+    ASSERT_FALSE(d.aborting);
+    const TRGB have = d.bitmap.GetPixels(8, 8);
+    EXPECT_NEAR(have.r, c.want.r, 2);
+    EXPECT_NEAR(have.g, c.want.g, 2);
+    EXPECT_NEAR(have.b, c.want.b, 2);
+  }
 }
 
 TEST(JpegReader, TruncatedFileGivesWarningsAndThePartialImage) {

@@ -122,11 +122,11 @@ struct Decoded {
   bool aborting = false;
 };
 
-inline void Decode(const Bytes& jpeg, Decoded& d, bool paramsOnly = false, bool keepYCbCr = false) {
+inline void Decode(const Bytes& jpeg, Decoded& d, bool paramsOnly = false, bool rgbSamples = false) {
   TMemoryStream s = StreamOf(jpeg);
   TProgressRec progress;
   progress.Aborting = &d.aborting;
-  ReadJPegStream(s, nullptr, d.bitmap, d.params, progress, paramsOnly, keepYCbCr);
+  ReadJPegStream(s, nullptr, d.bitmap, d.params, progress, paramsOnly, rgbSamples);
 }
 
 // Without Aborting given, the write must succeed.

@@ -9,6 +9,7 @@
 #include "imaging/io/formats/gif/GifFilter.h"
 #include "tests/imaging/io/formats/gif/GifBytes.h"
 #include "tests/support/ImageTools.h"
+#include "tests/support/PeakMemory.h"
 
 namespace {
 
@@ -237,6 +238,17 @@ std::string LargeFrameBeforeMuchElse() {
   return g;
 }
 
+// A frame of 65535 x 255 on a 12 x 7 screen: its few dozen bytes of LZW data could give a
+// few thousand pixels, not the 16.7 million it declares.
+std::string FrameItsDataCannotFill() {
+  std::vector<std::uint8_t> noise(12 * 7 * 2);
+  for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<std::uint8_t>(i * 37 % 11 % 4);
+  std::string g = GifBuilder().Header(12, 7, kFour).Image(0, 0, 12, 14, noise, 2).Trailer().Bytes();
+  g[13 + 12 + 5] = g[13 + 12 + 6] = '\xFF';
+  g[13 + 12 + 7] = '\xFF', g[13 + 12 + 8] = '\0';
+  return g;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Damaged, GifReadRefuses,
     ::testing::Values(BadCase{"NotAGif", "GIX89a" + std::string(20, '\0')},
@@ -248,8 +260,33 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"DescriptorCutShort", GifBuilder().Header(1, 1, kFour).Raw(std::string("\x2C\0\0\x01", 4)).Bytes()},
                       BadCase{"EmptyFrame", GifBuilder().Header(1, 1, kFour).Image(0, 0, 0, 0, {}, 2).Trailer().Bytes()},
                       BadCase{"HugeFrameFromFewBytes", Huge()},
-                      BadCase{"LargeFrameFromFewBytesBeforeOthers", LargeFrameBeforeMuchElse()}),
+                      BadCase{"LargeFrameFromFewBytesBeforeOthers", LargeFrameBeforeMuchElse()},
+                      BadCase{"FrameItsDataCannotFill", FrameItsDataCannotFill()}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Frames of one colour are the densest data a coder writes, each code a pixel longer than
+// the one before: they are not taken for frames their data cannot fill.
+TEST(GifRead, FramesOfOneColourAreNotTakenForFramesTheirDataCannotFill) {
+  for (const auto& [width, height] : {std::pair{1, 1}, {255, 3}, {1500, 1000}, {2900, 2900}}) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    GifRead t;
+    const auto w = static_cast<std::uint16_t>(width), h = static_cast<std::uint16_t>(height);
+    t.Read(GifBuilder().Header(w, h, kFour).Image(0, 0, w, h, Filled(width, height, 2), 2).Trailer().Bytes());
+    ASSERT_FALSE(t.aborting);
+    EXPECT_EQ(t.raster.Width, width);
+    EXPECT_EQ(t.raster.GetPixels(width - 1, height - 1).b, 230);
+  }
+}
+
+// Refused before its 16.7 million indexes are allocated.
+TEST(GifRead, AFrameItsDataCannotFillTakesNoMemoryForItsIndexes) {
+  if (!ResetPeakResident()) GTEST_SKIP() << "the system keeps the peak resident memory";
+  const std::int64_t before = PeakResidentBytes();
+  GifRead t;
+  t.Read(FrameItsDataCannotFill());
+  EXPECT_TRUE(t.aborting);
+  EXPECT_LT(PeakResidentBytes() - before, 4 << 20);
+}
 
 TEST(GifRead, DataCutShortKeepTheRowsDecodedAndSayTheReadFailed) {
   std::vector<std::uint8_t> idx(64 * 64);

@@ -108,6 +108,21 @@ TEST(GifFromImageMagick, ABilevelFileReadsAsBits) {
   EXPECT_EQ(ours.raster.PixelFormat, rk1g);
 }
 
+// Sixteen million pixels of one colour in a few kilobytes of LZW data are within what the
+// data could fill.
+TEST(GifFromImageMagick, ALargeFrameOfOneColourLoads) {
+  ToolDir dir;
+  ASSERT_TRUE(dir.Run("/usr/bin/convert -size 4000x4000 xc:red x.gif")) << dir.Log();
+  OurFrame ours(dir / "x.gif", 0);
+  ASSERT_FALSE(ours.aborting);
+  ASSERT_EQ(ours.raster.Width, 4000);
+  ASSERT_EQ(ours.raster.Height, 4000);
+  std::uint8_t c[3];
+  RasterRgb(ours.raster, 3999, 3999, c);
+  EXPECT_EQ(c[0], 255);
+  EXPECT_EQ(c[1], 0);
+}
+
 
 // frames.gifbuild: a looping block, comments around the first frame, a transparent index,
 // interlacing, and a second frame with a local table.

@@ -124,6 +124,30 @@ TEST(TIFFRead, PagesAreCountedAndAPageBeyondThemIsQuietlyMissing) {
   EXPECT_EQ(_EnumTIFFImStream(stream), 3);
 }
 
+// Nothing is read from a file without one readable page, and the caller is told so.
+TEST(TIFFRead, AFileWhoseFirstDirectoryCannotBeReadFails) {
+  const auto whole = GreyPage(true).Build();
+  const auto cut = [&whole](std::size_t size) { return std::vector<std::uint8_t>(whole.begin(), whole.begin() + size); };
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> file;
+  } cases[] = {
+      {"first directory beyond the end", {'I', 'I', 42, 0, 0, 1, 0, 0}},
+      {"no first directory", {'I', 'I', 42, 0, 0, 0, 0, 0}},
+      {"cut after the header", cut(8)},
+      {"cut within the entry count", cut(9)},
+      {"cut within the entries", cut(8 + 2 + 12 * 2)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Result r;
+    Read(c.file, r);
+    EXPECT_TRUE(r.aborting);
+    EXPECT_EQ(r.pages, 0);
+    EXPECT_EQ(r.bitmap.PixelFormat, rknull);
+  }
+}
+
 TEST(TIFFRead, ADirectoryChainThatLoopsEnds) {
   TIFFBuilder b = GreyPage(true);
   b.NextPage().Shorts(256, {1});

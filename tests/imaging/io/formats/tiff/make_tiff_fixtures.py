@@ -5,7 +5,7 @@
 # manifest.txt lists per line: the reference's name, the file, its kind (rgb; alpha, with a
 # mask to compare; jpeg, for the JPEG codec adapter), the orientation to apply (0 none) and
 # the page index.
-import os, subprocess, sys
+import os, struct, subprocess, sys
 import numpy as np
 from PIL import Image
 
@@ -126,6 +126,26 @@ for tag, args in [('g3_2d', ['-6', '-a']), ('g4', ['-8']), ('g3_1d', ['-5', '-p'
     reference(f'fax2tiff_{tag}', Image.open(p(f'fax2tiff_{tag}_none.tif')))
     add(f'fax2tiff_{tag}', file)
 
+# A Group 4 page coded by hand with a horizontal code of two runs of no pixels (row 0),
+# which the codes of row 1 count in their reference row, and rows below that copy the one
+# above: a decoder that lost step at row 1 shifts all of them. libtiff gives the pixels.
+g4_rows = ['001' '1000' '11' '001' '00110101' '0000110111' '1',  # H w3 b2, H w0 b0, V0
+           '001' '1000' '010' '1' '1',                          # H w3 b1, V0, V0
+           '001' '0111' '10' '001' '1000' '0000110111']         # H w2 b3, H w3 b0
+g4_bits = ''.join(g4_rows) + '111' * 5 + '000000000001' * 2
+g4_bits += '0' * (-len(g4_bits) % 8)
+g4_strip = bytes(int(g4_bits[i:i + 8], 2) for i in range(0, len(g4_bits), 8))
+g4_entries = [(256, 3, 8), (257, 3, 8), (258, 3, 1), (259, 3, 4), (262, 3, 0), (273, 4, 8), (278, 3, 8),
+              (279, 4, len(g4_strip))]
+with open(p('g4_zero_runs.tif'), 'wb') as f:
+    f.write(b'II*\0' + struct.pack('<I', 8 + len(g4_strip)) + g4_strip + struct.pack('<H', len(g4_entries)))
+    for tag, kind, value in g4_entries:
+        f.write(struct.pack('<HHI', tag, kind, 1) + struct.pack('<HH' if kind == 3 else '<I', *((value, 0) if kind == 3 else (value,))))
+    f.write(struct.pack('<I', 0))
+run('tiffcp', '-c', 'none', p('g4_zero_runs.tif'), p('g4_zero_runs_none.tif'))
+reference('g4_zero_runs', Image.open(p('g4_zero_runs_none.tif')))
+add('g4_zero_runs', 'g4_zero_runs.tif')
+
 # Pages of a multi-page file.
 run('tiffcp', p('grey_none.tif'), p('rgb_none.tif'), p('palette_none.tif'), p('multi.tif'))
 add('grey', 'multi.tif', 'rgb', 0, 0)
@@ -147,9 +167,10 @@ run('exiftool', '-q', '-overwrite_original', '-ExposureTime=1/125', '-FNumber=5.
 add('rgb', 'exif.tif')
 
 # JPEG pages go to the JPEG codec adapter; their pixels are those tiffcp decodes, in
-# strips and in tiles.
-for tag, args in [('jpeg', []), ('jpeg_tiles', ['-t', '-w', '16', '-l', '16'])]:
-    run('tiffcp', '-c', 'jpeg', *args, p('rgb_none.tif'), p(f'rgb_{tag}.tif'))
+# strips and in tiles, held as YCbCr (-c jpeg) or as RGB (-c jpeg:r, as many scanners write).
+for tag, args in [('jpeg', ['-c', 'jpeg']), ('jpeg_tiles', ['-c', 'jpeg', '-t', '-w', '16', '-l', '16']),
+                  ('jpeg_rgb', ['-c', 'jpeg:r']), ('jpeg_rgb_tiles', ['-c', 'jpeg:r', '-t', '-w', '16', '-l', '16'])]:
+    run('tiffcp', *args, p('rgb_none.tif'), p(f'rgb_{tag}.tif'))
     run('tiffcp', '-c', 'none', p(f'rgb_{tag}.tif'), p(f'rgb_{tag}_none.tif'))
     reference(f'rgb_{tag}', Image.open(p(f'rgb_{tag}_none.tif')))
     add(f'rgb_{tag}', f'rgb_{tag}.tif', 'jpeg')
