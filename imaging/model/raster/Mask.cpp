@@ -12,7 +12,6 @@
 #include "platform/rtl/core/OutOfMemory.h"
 
 namespace {
-constexpr std::uint8_t kWhite = 255;
 constexpr std::int32_t kSelected = 255;
 }  // namespace
 
@@ -22,7 +21,7 @@ TRKMask::TRKMask() {
   h.biPlanes = 1;
   h.biBitCount = 1;
   h.biCompression = BI_RGB;
-  Header.bmiColors[1] = RGBQUAD{kWhite, kWhite, kWhite, 0};
+  Header.bmiColors[1] = RGBQUAD{kWhite8, kWhite8, kWhite8, 0};
 }
 
 void TRKMask::MakeBoxEmpty() {
@@ -128,7 +127,7 @@ void TRKMask::Empty() {
 }
 
 void TRKMask::SyncFull() {
-  Full = std::all_of(storage_.begin(), storage_.end(), [](std::uint8_t b) { return b == kWhite; });
+  Full = std::all_of(storage_.begin(), storage_.end(), [](std::uint8_t b) { return b == kWhite8; });
 }
 
 void TRKMask::Negative() {
@@ -224,7 +223,7 @@ void TRKMask::CopyRKBitmapAlpha(TRKBitmap* Dest, TRKBitmap* Source, bool DestIsC
       const std::int32_t xd = x - dx, yd = y - dy;
       if (xd < 0 || yd < 0 || xd >= alpha->Width || yd >= alpha->Height) continue;
       std::uint8_t value = 0;
-      if (GetPixel(x, y) != 0) value = sourceAlpha ? sourceAlpha->GetPixels_rk8(x - sx, y - sy) : kWhite;
+      if (GetPixel(x, y) != 0) value = sourceAlpha ? sourceAlpha->GetPixels_rk8(x - sx, y - sy) : kWhite8;
       alpha->SetPixels_rk8(xd, yd, value);
     }
   alpha->Full = false;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "imaging/model/raster/Mask.h"
+#include "imaging/model/raster/PixelFormat.h"
 #include "imaging/model/support/PixelFunctions.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
@@ -14,7 +15,6 @@ constexpr int kFixedShift = 14;  // zoom steps are 14-bit fixed-point numbers
 constexpr double kFixedOne = 1 << kFixedShift;
 constexpr int kDashPeriod = 8;
 constexpr int kDashLength = 4;
-constexpr std::uint8_t kWhite = 255;
 }  // namespace
 
 // The source rectangle shown in the destination rectangle, and the fixed-point steps.
@@ -138,7 +138,7 @@ void TRKMask::DrawOuter(TBitmap* Bitmap, std::int32_t OffsetX, std::int32_t Offs
     for (std::int64_t dx = dx0 + (dx0 & 1); dx <= dx1; dx += 2) {
       const std::int64_t x = OffsetX + dx;
       if (x < 0 || x >= Bitmap->Width() || CacheBit(static_cast<std::int32_t>(dx), static_cast<std::int32_t>(dy))) continue;
-      row[bytes * x] = row[bytes * x + 1] = row[bytes * x + 2] = kWhite;
+      row[bytes * x] = row[bytes * x + 1] = row[bytes * x + 2] = kWhite8;
     }
   }
 }

@@ -13,6 +13,10 @@ enum TRKLocation : std::uint8_t { rkMemory, rkFile, rkTBitmap };
 
 enum TRKDitherMethod : std::uint8_t { rkOrdered, rkThreshold };
 
+// White in an 8-bit and in a 16-bit grey sample (an 8-bit one is also a mask's full selection).
+constexpr std::uint8_t kWhite8 = 255;
+constexpr std::uint16_t kWhite16 = 65535;
+
 constexpr int kRKPixelFormatCount = 6;
 // Bits per pixel of each TRKPixelFormat, by ordinal.
 constexpr std::int32_t rkPixelFormatBitCount[kRKPixelFormatCount] = {0, 1, 8, 8, 16, 24};

@@ -6,6 +6,7 @@
 #include "imaging/model/raster/CopyBits.h"
 #include "imaging/model/raster/DibBitmap.h"
 #include "imaging/model/raster/Mask.h"
+#include "imaging/model/raster/PixelFormat.h"
 #include "imaging/model/support/PixelFunctions.h"
 #include "imaging/model/raster/RKBitmap.h"
 #include "platform/gfx/Bitmap.h"
@@ -16,7 +17,6 @@ namespace {
 constexpr int kMonoEntries = 2;
 constexpr int kNibbleEntries = 16;
 constexpr int kByteEntries = 256;
-constexpr std::uint8_t kWhite = 255;
 
 std::vector<PALETTEENTRY> GreyPalette() {
   std::vector<PALETTEENTRY> p(kByteEntries);
@@ -41,7 +41,7 @@ TRGB Rgb(int r, int g, int b) { return CreateRGB(static_cast<std::uint8_t>(r), s
 bool IsMonochrome(const TBitmap& bitmap) {
   const std::vector<PALETTEENTRY>& p = bitmap.Palette();
   return bitmap.PixelFormat() == pf1bit && p.size() == kMonoEntries && p[0].peRed == 0 && p[0].peGreen == 0 &&
-         p[0].peBlue == 0 && p[1].peRed == kWhite && p[1].peGreen == kWhite && p[1].peBlue == kWhite;
+         p[0].peBlue == 0 && p[1].peRed == kWhite8 && p[1].peGreen == kWhite8 && p[1].peBlue == kWhite8;
 }
 
 // The raster format that memory and file storage give a framework bitmap; rknull for the
@@ -123,7 +123,7 @@ void TRKBitmap::CopyToTBitmap(TBitmap* Bitmap) {
   switch (PixelFormat) {
     case rk1g:
       Bitmap->SetPixelFormat(pf1bit);
-      Bitmap->SetPalette({{0, 0, 0, 0}, {kWhite, kWhite, kWhite, 0}});
+      Bitmap->SetPalette({{0, 0, 0, 0}, {kWhite8, kWhite8, kWhite8, 0}});
       break;
     case rk8p: {
       Bitmap->SetPixelFormat(pf8bit);
@@ -267,7 +267,7 @@ void TRKBitmap::CopyToTDibBitmap(TRKDibbitmap* Dib, std::int32_t x, std::int32_t
 
 void TRKBitmap::CopyFromTRKMask(TRKMask* Mask) {
   if (!Mask) {
-    Fill(kWhite);
+    Fill(kWhite8);
     return;
   }
   if (Mask->BitsPerPixel != 1 && Mask->BitsPerPixel != 8) return;

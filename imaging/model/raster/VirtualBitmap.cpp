@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr std::uint8_t kWhite = 255;
-
 std::int32_t CeilDiv(std::int32_t a, std::int32_t b) { return static_cast<std::int32_t>((std::int64_t{a} + b - 1) / b); }
 
 // Tile sides per bit count: each tile is a whole number of 64 KiB, the file's view granularity.
@@ -92,7 +90,7 @@ bool TRKVirtualBitmap::AllocateBits(std::int32_t Width, std::int32_t Height, std
   info_.bmiHeader.biBitCount = static_cast<WORD>(BitCount);
   for (int i = 0; i < 256; ++i) {
     // 1-bit tiles use entries 0 and 1 only: black and white.
-    const auto level = static_cast<BYTE>(BitCount == 1 && i == 1 ? kWhite : i);
+    const auto level = static_cast<BYTE>(BitCount == 1 && i == 1 ? kWhite8 : i);
     info_.bmiColors[i] = RGBQUAD{level, level, level, 0};
   }
   return true;
@@ -296,7 +294,7 @@ bool TRKVirtualBitmap::CopyFromRKBitmap(TRKBitmap* Source, std::int32_t X, std::
         _CopyBits(to, from, p.Col, sourceRowLen, p.Width, p.X);
       } else if (oneBitSource) {
         for (std::int32_t i = 0; i < p.Width; ++i)
-          std::memset(to + 3 * std::int64_t{p.Col + i}, _GetPixelbw(from, static_cast<std::uint32_t>(p.X + i)) ? kWhite : 0,
+          std::memset(to + 3 * std::int64_t{p.Col + i}, _GetPixelbw(from, static_cast<std::uint32_t>(p.X + i)) ? kWhite8 : 0,
                       3);
       } else {
         const std::int64_t bytes = bitCount_ / 8;
