@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+constexpr double kCentimetresPerInch = 2.54;
+
 // Rounded half to even or cut toward zero, to an int32. The long double forms keep extended
 // precision for products that need it (the views' zoom); the double forms spare the x87 unit
 // in per-pixel loops.

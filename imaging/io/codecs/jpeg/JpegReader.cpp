@@ -3,17 +3,15 @@
 
 #include "imaging/io/codecs/jpeg/JpegCmyk.h"
 #include "imaging/io/codecs/jpeg/JpegFilter.h"
-#include "imaging/io/codecs/jpeg/JpegWorkLimits.h"
 #include "imaging/io/codecs/jpeg/JpegStreamManagers.h"
+#include "imaging/io/codecs/jpeg/JpegWorkLimits.h"
 #include "imaging/io/formats/FilterSupport.h"
+#include "imaging/model/support/MathUtils.h"
 
 namespace {
 
 // Markers are kept whole: a segment's data cannot exceed this.
-constexpr unsigned kMarkerDataLimit = 0xFFFF;
-constexpr int kComMarker = 0xFE;
 constexpr int kLastAppMarker = JPEG_APP0 + 15;
-constexpr double kCentimetresPerInch = 2.54;
 // Huffman coding spends at least one bit on every 8 x 8 block of a full-size component.
 constexpr std::int64_t kHuffmanPixelsPerByte = 64 * 8;
 

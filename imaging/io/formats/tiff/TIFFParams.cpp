@@ -4,6 +4,7 @@
 
 #include "imaging/io/formats/FilterRasters.h"
 #include "imaging/io/formats/tiff/TIFFLayout.h"
+#include "imaging/model/support/MathUtils.h"
 #include "imaging/model/support/ScreenValues.h"
 
 namespace {
@@ -11,7 +12,6 @@ namespace {
 constexpr std::uint16_t kExifUserComment = 37510;
 constexpr std::size_t kUserCommentCodeLength = 8;
 constexpr std::int32_t kResolutionUnitCentimetre = 3;
-constexpr double kCentimetresPerInch = 2.54;
 constexpr std::int32_t kLargestPaletteBits = 16;
 
 std::vector<std::uint32_t> Unsigned(const std::vector<std::int32_t>& values) { return {values.begin(), values.end()}; }
