@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr int kDefaultWidth = 256;
-constexpr int kDefaultHeight = 105;
+constexpr int kHistogramDefaultWidth = 256;
+constexpr int kHistogramDefaultHeight = 105;
 
 // The framework's dark green, which the platform's colour list does not carry.
 constexpr TColor kGreenPen = 0x008000;
@@ -37,7 +37,7 @@ int LevelAt(int x, int w) { return static_cast<int>(static_cast<long double>(x) 
 
 }  // namespace
 
-THistogramBox::THistogramBox(TComponent* Owner) : TBackBitmapControl(Owner, kDefaultWidth, kDefaultHeight) {
+THistogramBox::THistogramBox(TComponent* Owner) : TBackBitmapControl(Owner, kHistogramDefaultWidth, kHistogramDefaultHeight) {
   Update();
 }
 

@@ -12,8 +12,6 @@
 #include "imaging/views/multi/RastekMView.h"
 #include "imaging/views/multi/ScopedFlag.h"
 
-using Lock = std::lock_guard<std::recursive_mutex>;
-
 namespace {
 
 bool Contains(const std::vector<std::int32_t>& List, std::int32_t Index) {
@@ -27,7 +25,7 @@ bool Contains(const std::vector<std::int32_t>& List, std::int32_t Index) {
 void TRastekMView::DeselectNU() {
   GiveBackBitmap();
   if (PRKImageInfo info = Record(selectedImage_)) {
-    Lock lock(gThreadCS);
+    ThreadCSLock lock(gThreadCS);
     DropCacheImage(info);
   }
   selectedImage_ = -1;
@@ -45,7 +43,7 @@ void TRastekMView::SetSelectedItemNU(std::int32_t Index) {
   if (info == nullptr) return;
   GiveBackBitmap();
   if (PRKImageInfo selected = Record(selectedImage_)) {
-    Lock lock(gThreadCS);
+    ThreadCSLock lock(gThreadCS);
     DropCacheImage(selected);
   }
   if (EnableMultiSelect) {
@@ -70,7 +68,7 @@ void TRastekMView::SetSelectedItemNU(std::int32_t Index) {
   }
   selectedImage_ = Index;
   {
-    Lock lock(gThreadCS);
+    ThreadCSLock lock(gThreadCS);
     DropCacheImage(info);
   }
   CallBitmapChangeEvents();
@@ -88,7 +86,7 @@ void TRastekMView::UnSelectImage(std::int32_t Index) {
   if (Record(Index) != nullptr) {
     if (Index == selectedImage_) {
       GiveBackBitmap();
-      Lock lock(gThreadCS);
+      ThreadCSLock lock(gThreadCS);
       DropCacheImage(Record(Index));
       selectedImage_ = -1;
     }

@@ -11,20 +11,16 @@
 
 namespace {
 
-constexpr std::uint8_t kPngMagic[4] = {0x89, 0x50, 0x4E, 0x47};
-
 struct TReadContext {
   TStream& stream;
   // A stream error met inside libpng, raised again once libpng has returned.
   std::exception_ptr streamError;
 };
 
-void OnError(png_structp png, png_const_charp) {
+void OnReadError(png_structp png, png_const_charp) {
   *static_cast<bool*>(png_get_error_ptr(png)) = true;
   png_longjmp(png, 1);
 }
-
-void OnWarning(png_structp, png_const_charp) {}
 
 void OnRead(png_structp png, png_bytep data, size_t length) {
   auto* ctx = static_cast<TReadContext*>(png_get_io_ptr(png));
@@ -163,7 +159,7 @@ void ReadPNGStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
   const std::int64_t dataLeft = std::int64_t{Stream.Size()} - Stream.Position();
   const TAllocationLimit limit{LimitFor(dataLeft)};
   TPngReadHandles handles;
-  handles.png = png_create_read_struct_2(InstalledPngVersion(), &aborting, OnError, OnWarning,
+  handles.png = png_create_read_struct_2(InstalledPngVersion(), &aborting, OnReadError, IgnorePngWarning,
                                          const_cast<TAllocationLimit*>(&limit), LimitedMalloc, LimitedFree);
   if (handles.png) handles.info = png_create_info_struct(handles.png);
   if (!handles.png || !handles.info) {

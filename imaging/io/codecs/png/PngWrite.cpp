@@ -13,16 +13,13 @@
 
 namespace {
 
-constexpr std::int32_t kMaxPalette = 256;
-
 struct TWriteContext {
   TStream& stream;
   bool& aborting;
   std::exception_ptr streamError;
 };
 
-void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-void OnWarning(png_structp, png_const_charp) {}
+void OnWriteError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void OnFlush(png_structp) {}
 
 void OnWrite(png_structp png, png_bytep data, size_t length) {
@@ -141,7 +138,7 @@ void WritePNGStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams,
 
   TWriteContext ctx{Stream, aborting, nullptr};
   TPngWriteHandles handles;
-  handles.png = png_create_write_struct(InstalledPngVersion(), nullptr, OnError, OnWarning);
+  handles.png = png_create_write_struct(InstalledPngVersion(), nullptr, OnWriteError, IgnorePngWarning);
   if (handles.png) handles.info = png_create_info_struct(handles.png);
   if (!handles.png || !handles.info) throw EInvalidGraphic(kPngCreateError);
   png_structp png = handles.png;

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr std::int32_t kMaxPalette = 256;
 constexpr std::int32_t kMaskBytes = 12;
 constexpr std::uint32_t kRed555 = 0x7C00, kGreen555 = 0x03E0, kBlue555 = 0x001F;
 
