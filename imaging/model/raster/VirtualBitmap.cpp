@@ -7,6 +7,7 @@
 #include "imaging/model/raster/CopyBits.h"
 #include "imaging/model/raster/OneBitThumbnail.h"
 #include "imaging/model/raster/PixelFormat.h"
+#include "imaging/model/support/MathUtils.h"
 #include "imaging/model/support/PixelFunctions.h"
 #include "imaging/model/raster/RKBitmap.h"
 #include "platform/gfx/Bitmap.h"
@@ -14,8 +15,6 @@
 #include "platform/gfx/DrawDib.h"
 
 namespace {
-
-std::int32_t CeilDiv(std::int32_t a, std::int32_t b) { return static_cast<std::int32_t>((std::int64_t{a} + b - 1) / b); }
 
 // Tile sides per bit count: each tile is a whole number of 64 KiB, the file's view granularity.
 bool TileSides(std::int32_t bitCount, std::int32_t& width, std::int32_t& height) {
@@ -69,7 +68,8 @@ bool TRKVirtualBitmap::AllocateBits(std::int32_t Width, std::int32_t Height, std
   FreeBits();
   std::int32_t tileWidth = 0, tileHeight = 0;
   if (Width <= 0 || Height <= 0 || !TileSides(BitCount, tileWidth, tileHeight)) return false;
-  const std::int32_t across = CeilDiv(Width, tileWidth), down = CeilDiv(Height, tileHeight);
+  const auto across = static_cast<std::int32_t>(CeilDiv(Width, tileWidth));
+  const auto down = static_cast<std::int32_t>(CeilDiv(Height, tileHeight));
   // Tiles are at most 1024 pixels wide, so the row length fits 32 bits.
   const auto rowLen = static_cast<std::int32_t>(DibRowLength(tileWidth, BitCount));
   const std::uint64_t tileBytes = std::uint64_t(rowLen) * std::uint64_t(tileHeight);

@@ -16,6 +16,9 @@ inline std::int32_t TruncL(long double v) { return static_cast<std::int32_t>(v);
 inline std::int32_t RoundD(double v) { return static_cast<std::int32_t>(std::nearbyint(v)); }
 inline std::int32_t TruncD(double v) { return static_cast<std::int32_t>(v); }
 
+// The quotient rounded up, for a positive divisor and a dividend of at least 1 - b.
+inline std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return (a + b - 1) / b; }
+
 long double RKPower(long double Base, long double Exponent);
 // The truncated value, one less when the fraction is negative; saturates at the int32 range.
 std::int32_t RKFloor(long double x);

@@ -46,7 +46,7 @@ std::uint8_t ThresholdChannel(std::uint8_t c, std::uint8_t downLimit, std::uint8
   return c;
 }
 
-bool Within(std::uint8_t c, std::uint8_t low, std::uint8_t high) { return c >= low && c <= high; }
+bool LevelWithin(std::uint8_t c, std::uint8_t low, std::uint8_t high) { return c >= low && c <= high; }
 
 }  // namespace
 
@@ -115,8 +115,8 @@ void _CastColorRange(TRKBitmap* Bitmap, TRGB BeginColor, TRGB EndColor, TRGB Cas
   TWorkerRect r;
   if (!RectOf24BitRaster(Bitmap, x1, y1, x2, y2, r)) return;
   ForEachPixel24(*Bitmap, r, OnProgress, Sender, [&](TRGB& p) {
-    if (Within(p.r, BeginColor.r, EndColor.r) && Within(p.g, BeginColor.g, EndColor.g) &&
-        Within(p.b, BeginColor.b, EndColor.b))
+    if (LevelWithin(p.r, BeginColor.r, EndColor.r) && LevelWithin(p.g, BeginColor.g, EndColor.g) &&
+        LevelWithin(p.b, BeginColor.b, EndColor.b))
       p = CastColor;
   });
 }

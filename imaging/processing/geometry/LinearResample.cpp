@@ -122,7 +122,7 @@ void VerticalRow(const TLinearAxis& y, std::int32_t j, std::int32_t SourceHeight
   for (std::size_t i = 0; i < RowBytes; ++i) out[i] = Average(Sum[i], n, y.Reciprocal[j]);
 }
 
-bool SameSize(std::int32_t w, std::int32_t h, std::int32_t w2, std::int32_t h2) { return w == w2 && h == h2; }
+bool SameDimensions(std::int32_t w, std::int32_t h, std::int32_t w2, std::int32_t h2) { return w == w2 && h == h2; }
 
 }  // namespace
 
@@ -179,7 +179,7 @@ void ResampleLinearRows(const TRowSource& Source, const TRowSink& Dest, bool Alw
 void _ResampleLinearEx(TRKBaseBitmap* Source, TRKBaseBitmap* Dest, const TRKProgressEvent& OnProgress,
                        TObject* Sender) {
   if (Source->GetBitCount() != 24 || Dest->GetBitCount() != 24) return;
-  if (SameSize(Source->GetWidth(), Source->GetHeight(), Dest->GetWidth(), Dest->GetHeight())) {
+  if (SameDimensions(Source->GetWidth(), Source->GetHeight(), Dest->GetWidth(), Dest->GetHeight())) {
     Dest->Assign(Source);
     return;
   }
@@ -188,7 +188,7 @@ void _ResampleLinearEx(TRKBaseBitmap* Source, TRKBaseBitmap* Dest, const TRKProg
 
 void _ResampleLinearAlpha(TRKMask* Source, TRKMask* Dest, const TRKProgressEvent& OnProgress, TObject* Sender) {
   if (Source->BitsPerPixel != 8 || Dest->BitsPerPixel != 8) return;
-  if (SameSize(Source->Width, Source->Height, Dest->Width, Dest->Height)) {
+  if (SameDimensions(Source->Width, Source->Height, Dest->Width, Dest->Height)) {
     Dest->Assign(Source);
     return;
   }
@@ -197,7 +197,7 @@ void _ResampleLinearAlpha(TRKMask* Source, TRKMask* Dest, const TRKProgressEvent
 
 void _ResampleLinear1BitEx(TRKBitmap* Source, TRKBitmap* Dest, const TRKProgressEvent& OnProgress, TObject* Sender) {
   if (Source->PixelFormat != rk1g) return;
-  if (SameSize(Source->Width, Source->Height, Dest->Width, Dest->Height)) {
+  if (SameDimensions(Source->Width, Source->Height, Dest->Width, Dest->Height)) {
     Dest->Assign(Source);
     return;
   }

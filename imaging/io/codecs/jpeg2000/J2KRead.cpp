@@ -8,6 +8,7 @@
 #include "imaging/io/codecs/jpeg2000/J2KStream.h"
 #include "imaging/io/codecs/jpeg2000/J2KYCbCr.h"
 #include "imaging/io/formats/FilterSupport.h"
+#include "imaging/model/support/MathUtils.h"
 #include "imaging/model/support/ScreenValues.h"
 
 namespace {
@@ -89,8 +90,6 @@ bool BlocksFitData(const TJ2KSetUp& SetUp, std::int64_t DataBytes) {
   const double bytes = std::min((SetUp.Precincts + SetUp.CodeBlocks) * kBlockSetUpBytes, kLargestSetUpBytes);
   return RasterFitsData(static_cast<std::int64_t>(bytes), 1, DataBytes);
 }
-
-std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return (a + b - 1) / b; }
 
 // The library decodes every component the header declares, 32 bits a sample, although the
 // raster uses at most three: a file of a few kilobytes can declare thousands of empty ones.

@@ -158,20 +158,20 @@ class THeaders {
   std::int64_t end_;
 };
 
-double CeilDiv(double a, int powerOfTwo) { return std::ceil(a / std::ldexp(1.0, powerOfTwo)); }
+double CeilDivByPowerOfTwo(double a, int powerOfTwo) { return std::ceil(a / std::ldexp(1.0, powerOfTwo)); }
 
 // Counts the precincts and code-blocks of one component of Width x Height samples.
 void CountBlocks(const TStyle& s, double Width, double Height, TJ2KSetUp& SetUp) {
   for (int r = 0; r <= s.Levels; ++r) {
-    const double w = CeilDiv(Width, s.Levels - r), h = CeilDiv(Height, s.Levels - r);
+    const double w = CeilDivByPowerOfTwo(Width, s.Levels - r), h = CeilDivByPowerOfTwo(Height, s.Levels - r);
     const int px = s.PrecinctWidth[static_cast<std::size_t>(r)], py = s.PrecinctHeight[static_cast<std::size_t>(r)];
-    SetUp.Precincts += CeilDiv(w, px) * CeilDiv(h, py);
+    SetUp.Precincts += CeilDivByPowerOfTwo(w, px) * CeilDivByPowerOfTwo(h, py);
     // The lowest resolution is one band; the others are three of half its size each, whose
     // precincts are half as large too.
     const int bands = r == 0 ? 1 : 3, shrink = r == 0 ? 0 : 1;
     const int bw = std::min(s.BlockWidth, std::max(px - shrink, 0));
     const int bh = std::min(s.BlockHeight, std::max(py - shrink, 0));
-    SetUp.CodeBlocks += bands * CeilDiv(CeilDiv(w, shrink), bw) * CeilDiv(CeilDiv(h, shrink), bh);
+    SetUp.CodeBlocks += bands * CeilDivByPowerOfTwo(CeilDivByPowerOfTwo(w, shrink), bw) * CeilDivByPowerOfTwo(CeilDivByPowerOfTwo(h, shrink), bh);
   }
 }
 
