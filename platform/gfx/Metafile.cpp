@@ -380,7 +380,7 @@ std::unique_ptr<TMetafile::TRecords> ReadPlaceable(const TBytesReader& r, std::s
   return out;
 }
 
-QColor ColorOf(std::uint32_t ColorRef) {
+QColor ColorOfRef(std::uint32_t ColorRef) {
   return QColor(static_cast<int>(ColorRef & 0xFF), static_cast<int>((ColorRef >> 8) & 0xFF),
                 static_cast<int>((ColorRef >> 16) & 0xFF));
 }
@@ -392,7 +392,7 @@ TMetafile::~TMetafile() = default;
 
 bool TMetafile::LoadFromBytes(const std::vector<std::uint8_t>& Bytes) {
   records_.reset();
-  if (Bytes.size() > kMaxBytes) return false;
+  if (Bytes.size() > metafile_detail::kMaxBytes) return false;
   const metafile_detail::TBytesReader r(Bytes.data(), Bytes.size());
   records_ = metafile_detail::ReadEnhanced(r, Bytes.size());
   if (!records_) records_ = metafile_detail::ReadPlaceable(r, Bytes.size());
@@ -428,7 +428,7 @@ void TMetafile::Draw(const TDibSurface& Surface, int X, int Y, int W, int H) con
                               QTransform::fromTranslate(X, Y);
     painter.setTransform(toDest);
     for (const metafile_detail::TStep& s : rec.Steps) {
-      QPen pen = s.Pen.Null ? QPen(Qt::NoPen) : QPen(metafile_detail::ColorOf(s.Pen.Color));
+      QPen pen = s.Pen.Null ? QPen(Qt::NoPen) : QPen(metafile_detail::ColorOfRef(s.Pen.Color));
       if (!s.Pen.Null) {
         const double width = s.Pen.Width * s.PenScale;
         if (width <= 1) pen.setCosmetic(true), pen.setWidth(1);
@@ -436,7 +436,7 @@ void TMetafile::Draw(const TDibSurface& Surface, int X, int Y, int W, int H) con
         pen.setJoinStyle(Qt::MiterJoin);
       }
       painter.setPen(pen);
-      painter.setBrush(s.Brush.Null ? QBrush(Qt::NoBrush) : QBrush(metafile_detail::ColorOf(s.Brush.Color)));
+      painter.setBrush(s.Brush.Null ? QBrush(Qt::NoBrush) : QBrush(metafile_detail::ColorOfRef(s.Brush.Color)));
       switch (s.Shape) {
         case metafile_detail::TShape::Rectangle:
         case metafile_detail::TShape::Ellipse: {

@@ -15,7 +15,7 @@ constexpr std::int32_t kNoResolution = 1;
 
 // A resolution in dots per inch, truncated; false for a value that is not a number or lies
 // outside 1 .. 2^31 - 1, which no integer could hold.
-bool ToDpi(double Resolution, double Factor, std::int32_t& Dpi) {
+bool JpegDpi(double Resolution, double Factor, std::int32_t& Dpi) {
   const double dpi = std::trunc(Resolution * Factor);
   if (!std::isfinite(dpi) || dpi < 1 || dpi > INT32_MAX) return false;
   Dpi = static_cast<std::int32_t>(dpi);
@@ -35,8 +35,8 @@ void ReadJpegMetadata(TIOParamsVals& IOParams) {
   const double factor = IOParams.EXIF_ResolutionUnit == kEXIFCentimetres ? kCentimetresPerInch : 1;
   std::int32_t dpiX = 0;
   std::int32_t dpiY = 0;
-  if (ToDpi(IOParams.EXIF_XResolution, factor, dpiX)) IOParams.DpiX = dpiX;
-  if (ToDpi(IOParams.EXIF_YResolution, factor, dpiY)) IOParams.DpiY = dpiY;
+  if (JpegDpi(IOParams.EXIF_XResolution, factor, dpiX)) IOParams.DpiX = dpiX;
+  if (JpegDpi(IOParams.EXIF_YResolution, factor, dpiY)) IOParams.DpiY = dpiY;
 }
 
 void WriteIPTCIntoMarkers(TIOParamsVals& IOParams) {

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr std::int32_t kPaletteEntries = 256;
 constexpr std::uint8_t kBlackIndex = 0;
 constexpr std::uint8_t kWhiteIndex = 1;
 

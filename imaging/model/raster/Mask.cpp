@@ -11,10 +11,6 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/core/OutOfMemory.h"
 
-namespace {
-constexpr std::int32_t kSelected = 255;
-}  // namespace
-
 TRKMask::TRKMask() {
   BITMAPINFOHEADER& h = Header.bmiHeader;
   h.biSize = sizeof(BITMAPINFOHEADER);
@@ -110,7 +106,7 @@ void TRKMask::SetPixel(std::int32_t x, std::int32_t y, std::int32_t Value) {
   std::uint8_t* row = GetScanLine(y);
   if (BitsPerPixel == 8) {
     row[x] = static_cast<std::uint8_t>(Value);
-    if (Value != kSelected) Full = false;
+    if (Value != kWhite8) Full = false;
   } else {
     _SetPixelbw(row, static_cast<std::uint32_t>(x), Value);
   }
@@ -118,7 +114,7 @@ void TRKMask::SetPixel(std::int32_t x, std::int32_t y, std::int32_t Value) {
 
 void TRKMask::Fill(std::int32_t Value) {
   std::fill(storage_.begin(), storage_.end(), static_cast<std::uint8_t>(Value));
-  if (BitsPerPixel == 8) Full = Value == kSelected;
+  if (BitsPerPixel == 8) Full = Value == kWhite8;
 }
 
 void TRKMask::Empty() {
@@ -190,7 +186,7 @@ void TRKMask::CopyRKBitmap(TRKBitmap* Dest, TRKBitmap* Source, bool DestIsCrop, 
       for (std::int32_t x = std::max(X1, 0); x <= std::min(X2, Width - 1); ++x) {
         const std::int32_t xs = x - sx, xd = x - dx;
         if (xs < 0 || xs >= Source->Width || xd < 0 || xd >= Dest->Width) continue;
-        const std::int32_t weight = BitsPerPixel == 1 ? (_GetPixelbw(m, x) ? kSelected : 0) : m[x];
+        const std::int32_t weight = BitsPerPixel == 1 ? (_GetPixelbw(m, x) ? kWhite8 : 0) : m[x];
         if (weight == 0) continue;
         if (bw) {
           _SetPixelbw(d, xd, _GetPixelbw(s, xs));

@@ -12,7 +12,7 @@
 
 namespace {
 constexpr int kFixedShift = 14;  // zoom steps are 14-bit fixed-point numbers
-constexpr double kFixedOne = 1 << kFixedShift;
+constexpr double kMaskFixedOne = 1 << kFixedShift;
 constexpr int kDashPeriod = 8;
 constexpr int kDashLength = 4;
 }  // namespace
@@ -24,8 +24,8 @@ struct TRKMask::TScaling {
 
   TScaling(std::int32_t dw, std::int32_t dh, std::int32_t sx, std::int32_t sy, std::int32_t sw, std::int32_t sh)
       : destWidth(dw), destHeight(dh), srcX(sx), srcY(sy), srcWidth(sw), srcHeight(sh),
-        xstep(dw > 0 ? static_cast<std::int64_t>(std::trunc(static_cast<double>(sw) / dw * kFixedOne)) : 0),
-        ystep(dh > 0 ? static_cast<std::int64_t>(std::trunc(static_cast<double>(sh) / dh * kFixedOne)) : 0) {}
+        xstep(dw > 0 ? static_cast<std::int64_t>(std::trunc(static_cast<double>(sw) / dw * kMaskFixedOne)) : 0),
+        ystep(dh > 0 ? static_cast<std::int64_t>(std::trunc(static_cast<double>(sh) / dh * kMaskFixedOne)) : 0) {}
   // Every step must advance, or the ranges below divide by zero.
   bool Usable() const { return destWidth >= 1 && destHeight >= 1 && srcWidth >= 1 && srcHeight >= 1 && xstep > 0 && ystep > 0; }
   std::int64_t MaskColumn(std::int64_t dx) const { return srcX + ((dx * xstep) >> kFixedShift); }

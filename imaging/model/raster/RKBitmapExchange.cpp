@@ -18,7 +18,7 @@ constexpr int kMonoEntries = 2;
 constexpr int kNibbleEntries = 16;
 constexpr int kByteEntries = 256;
 
-std::vector<PALETTEENTRY> GreyPalette() {
+std::vector<PALETTEENTRY> GreyPaletteEntries() {
   std::vector<PALETTEENTRY> p(kByteEntries);
   for (int i = 0; i < kByteEntries; ++i) p[i] = PALETTEENTRY{BYTE(i), BYTE(i), BYTE(i), 0};
   return p;
@@ -36,7 +36,7 @@ void EmptiedOnFailure(TRKBitmap& raster, Reshape reshape) {
   }
 }
 
-TRGB Rgb(int r, int g, int b) { return CreateRGB(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b)); }
+TRGB MakeRgb(int r, int g, int b) { return CreateRGB(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b)); }
 
 bool IsMonochrome(const TBitmap& bitmap) {
   const std::vector<PALETTEENTRY>& p = bitmap.Palette();
@@ -75,7 +75,7 @@ void TakePalette(TRKBitmap& raster, const TBitmap& bitmap, int entries) {
   const std::vector<PALETTEENTRY>& palette = bitmap.Palette();
   for (int i = 0; i < entries; ++i) {
     const PALETTEENTRY e = i < static_cast<int>(palette.size()) ? palette[i] : PALETTEENTRY{0, 0, 0, 0};
-    raster.SetPalette(i, Rgb(e.peRed, e.peGreen, e.peBlue));
+    raster.SetPalette(i, MakeRgb(e.peRed, e.peGreen, e.peBlue));
   }
 }
 
@@ -99,12 +99,12 @@ void FillFromFramework(TRKBitmap& raster, TBitmap& bitmap, TRKPixelFormat format
         case pf4bit: to[x] = x % 2 == 0 ? from[x / 2] >> 4 : from[x / 2] & 0x0F; break;
         case pf15bit: {
           const int w = from[2 * x] | from[2 * x + 1] << 8;
-          rgb[x] = Rgb(((w >> 10) & 31) << 3, ((w >> 5) & 31) << 3, (w & 31) << 3);
+          rgb[x] = MakeRgb(((w >> 10) & 31) << 3, ((w >> 5) & 31) << 3, (w & 31) << 3);
           break;
         }
         case pf16bit: {
           const int w = from[2 * x] | from[2 * x + 1] << 8;
-          rgb[x] = Rgb((w >> 11) << 3, ((w >> 5) & 63) << 2, (w & 31) << 3);
+          rgb[x] = MakeRgb((w >> 11) << 3, ((w >> 5) & 63) << 2, (w & 31) << 3);
           break;
         }
         case pf32bit: std::memcpy(rgb + x, from + 4 * x, 3); break;
@@ -138,7 +138,7 @@ void TRKBitmap::CopyToTBitmap(TBitmap* Bitmap) {
     case rk8g:
     case rk16g:
       Bitmap->SetPixelFormat(pf8bit);
-      Bitmap->SetPalette(GreyPalette());
+      Bitmap->SetPalette(GreyPaletteEntries());
       break;
     case rk24RGB: Bitmap->SetPixelFormat(pf24bit); break;
     default: return;

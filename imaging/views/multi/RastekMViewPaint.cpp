@@ -52,7 +52,7 @@ bool Overlap(const TRect& a, const TRect& b) {
   return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
 }
 
-bool Contains(const TRect& outer, const TRect& inner) {
+bool RectContains(const TRect& outer, const TRect& inner) {
   return outer.Left <= inner.Left && outer.Top <= inner.Top && inner.Right <= outer.Right &&
          inner.Bottom <= outer.Bottom;
 }
@@ -292,7 +292,7 @@ void TRastekMView::PaintArea(TCanvas* Canvas, const TRect* Area) {
         if (std::none_of(parts.begin(), parts.end(), [&](const TRect& part) { return Overlap(bounds, part); }))
           continue;
         cell.Drawn = true;
-        if (!Contains(parts.front(), bounds)) parts.push_back(bounds);
+        if (!RectContains(parts.front(), bounds)) parts.push_back(bounds);
         grew = true;
       }
     }

@@ -111,7 +111,7 @@ bool BuildSegment(const TRKIPTCInfoList& List, const std::vector<std::uint8_t>& 
 }
 
 bool IsSegmentWithLength(std::uint8_t c) { return (c >= 0xC0 && c <= 0xCF) || (c >= 0xDA && c <= 0xFE); }
-bool IsStandalone(std::uint8_t c) { return c == 0x00 || c == 0x01 || (c >= 0xD0 && c <= 0xD8); }
+bool StandsAloneInFile(std::uint8_t c) { return c == 0x00 || c == 0x01 || (c >= 0xD0 && c <= 0xD8); }
 
 }  // namespace
 
@@ -138,7 +138,7 @@ bool RKJpegInjectIPTC(TStream& Source, TStream& Dest, const TRKIPTCInfoList& Lis
       break;
     }
     std::uint16_t length = 0;
-    if (IsStandalone(c)) {
+    if (StandsAloneInFile(c)) {
       copy.Put(kMarkerPrefix);
       copy.Put(c);
     } else if (c == kEndOfImage) {

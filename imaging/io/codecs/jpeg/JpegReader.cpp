@@ -101,7 +101,7 @@ void ChooseScale(Decoding& d, const TIOParamsVals& IOParams) {
   }
 }
 
-void DecodeRows(Decoding& d, TRKBitmap& Bitmap, TProgressRec& Progress) {
+void DecodeScanlines(Decoding& d, TRKBitmap& Bitmap, TProgressRec& Progress) {
   const bool cmyk = d.info.out_color_space == JCS_CMYK;
   // Anything else the library hands over must fill the raster's three bytes per pixel.
   if (!cmyk && d.info.output_components != 3) {
@@ -125,7 +125,7 @@ void DecodeRows(Decoding& d, TRKBitmap& Bitmap, TProgressRec& Progress) {
   if (d.info.output_scanline < d.info.output_height) *d.aborting = true;
 }
 
-void Decode(Decoding& d, TStream& Stream, TStream* TablesStream, TRKBitmap& Bitmap, TIOParamsVals& IOParams,
+void DecodeJpeg(Decoding& d, TStream& Stream, TStream* TablesStream, TRKBitmap& Bitmap, TIOParamsVals& IOParams,
             TProgressRec& Progress, bool ParamsOnly, bool KeepYCbCr) {
   if (TablesStream != nullptr && TablesStream != &Stream) {
     JpegStreamSource(&d.info, *d.source, *TablesStream, d.aborting);
@@ -160,7 +160,7 @@ void Decode(Decoding& d, TStream& Stream, TStream* TablesStream, TRKBitmap& Bitm
   if (*d.aborting) return;
   IOParams.Width = static_cast<std::int32_t>(d.info.output_width);
   IOParams.Height = static_cast<std::int32_t>(d.info.output_height);
-  if (!ParamsOnly) DecodeRows(d, Bitmap, Progress);
+  if (!ParamsOnly) DecodeScanlines(d, Bitmap, Progress);
 }
 
 // Every saved marker in file order but a leading APP0, which is the JFIF header.
@@ -200,7 +200,7 @@ void ReadJPegStream(TStream& Stream, TStream* TablesStream, TRKBitmap& Bitmap, T
   JpegLimitWork(&d->info, d->monitor);
   if (!*d->aborting) {
     try {
-      Decode(*d, Stream, TablesStream, Bitmap, IOParams, Progress, ParamsOnly, KeepYCbCr);
+      DecodeJpeg(*d, Stream, TablesStream, Bitmap, IOParams, Progress, ParamsOnly, KeepYCbCr);
     } catch (const std::exception&) {
       *d->aborting = true;
     }

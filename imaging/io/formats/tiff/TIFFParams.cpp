@@ -135,7 +135,7 @@ void FillExif(const TTIFFEnv& exif, TIOParamsVals& p) {
 }
 
 // The resolution unit makes the factor to inches; a truncated 0 falls back to the screen's.
-std::int32_t ToDpi(double value, double factor, std::int32_t fallback) {
+std::int32_t TiffDpi(double value, double factor, std::int32_t fallback) {
   const double dpi = value * factor;
   const auto truncated = dpi > 0 && dpi < 2147483647.0 ? static_cast<std::int32_t>(dpi) : 0;
   return truncated == 0 ? fallback : truncated;
@@ -234,8 +234,8 @@ void TIFFFillParams(const TTIFFEnv& env, const TTIFFEnv* Exif, const TTIFFVars& 
   p.ColorMapCount = 0;
   if (!v.Palette.empty()) KeepColorMap(p, v.Palette);
   const double factor = p.EXIF_ResolutionUnit == kResolutionUnitCentimetre ? kCentimetresPerInch : 1.0;
-  p.DpiX = ToDpi(p.EXIF_XResolution, factor, gSystemDPIX);
-  p.DpiY = ToDpi(p.EXIF_YResolution, factor, gSystemDPIY);
+  p.DpiX = TiffDpi(p.EXIF_XResolution, factor, gSystemDPIX);
+  p.DpiY = TiffDpi(p.EXIF_YResolution, factor, gSystemDPIY);
   p.TIFF_XPos = ToPosition(TIFFReadSingleRational(env, kXPosition), factor);
   p.TIFF_YPos = ToPosition(TIFFReadSingleRational(env, kYPosition), factor);
 }

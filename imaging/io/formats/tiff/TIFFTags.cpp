@@ -25,7 +25,7 @@ std::uint32_t DWord(const TTIFFEnv& env, const std::uint8_t* p) {
                    : (static_cast<std::uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]);
 }
 
-const TTIFFTag* Find(const TTIFFEnv& env, std::uint16_t Tag) {
+const TTIFFTag* FindTag(const TTIFFEnv& env, std::uint16_t Tag) {
   const std::int32_t i = TIFFFindTAG(Tag, env);
   return i < 0 ? nullptr : &env.IFD[static_cast<std::size_t>(i)];
 }
@@ -94,12 +94,12 @@ std::int32_t TIFFFindTAG(std::uint16_t Tag, const TTIFFEnv& env) {
 }
 
 std::int32_t TIFFGetDataLength(const TTIFFEnv& env, std::uint16_t Tag) {
-  const TTIFFTag* t = Find(env, Tag);
+  const TTIFFTag* t = FindTag(env, Tag);
   return t ? t->DataNum : 0;
 }
 
 std::int32_t TIFFReadSingleValDef(const TTIFFEnv& env, std::uint16_t Tag, std::int32_t Default) {
-  const TTIFFTag* t = Find(env, Tag);
+  const TTIFFTag* t = FindTag(env, Tag);
   if (!t) return Default;
   const auto b = InlineBytes(env, *t);
   if (t->DataType == tiffShort || t->DataType == tiffSShort) {
@@ -113,13 +113,13 @@ std::int32_t TIFFReadSingleValDef(const TTIFFEnv& env, std::uint16_t Tag, std::i
 double TIFFReadSingleRational(const TTIFFEnv& env, std::uint16_t Tag) { return TIFFReadRationalIndex(env, Tag, 0); }
 
 double TIFFReadRationalIndex(const TTIFFEnv& env, std::uint16_t Tag, std::int32_t Index) {
-  const TTIFFTag* t = Find(env, Tag);
+  const TTIFFTag* t = FindTag(env, Tag);
   if (!t || Index < 0 || Index >= t->DataNum) return 0;
   return RationalAt(env, *t, Index);
 }
 
 std::int32_t TIFFReadIndexValN(const TTIFFEnv& env, std::uint16_t Tag, std::int32_t Index) {
-  const TTIFFTag* t = Find(env, Tag);
+  const TTIFFTag* t = FindTag(env, Tag);
   if (!t || Index < 0 || Index >= t->DataNum) return 0;
   const std::int32_t size = TIFFFieldTypeSize(t->DataType);
   if (t->DataType != tiffShort && t->DataType != tiffLong) return 0;
@@ -134,7 +134,7 @@ std::int32_t TIFFReadIndexValN(const TTIFFEnv& env, std::uint16_t Tag, std::int3
 }
 
 std::vector<std::int32_t> TIFFReadArrayIntegers(const TTIFFEnv& env, std::uint16_t Tag) {
-  const TTIFFTag* t = Find(env, Tag);
+  const TTIFFTag* t = FindTag(env, Tag);
   if (!t || (t->DataType != tiffShort && t->DataType != tiffLong)) return {};
   const auto bytes = ValueBytes(env, *t);
   if (bytes.empty()) return {};
@@ -148,7 +148,7 @@ std::vector<std::int32_t> TIFFReadArrayIntegers(const TTIFFEnv& env, std::uint16
 }
 
 std::vector<std::uint8_t> TIFFReadRawData(const TTIFFEnv& env, std::uint16_t Tag) {
-  const TTIFFTag* t = Find(env, Tag);
+  const TTIFFTag* t = FindTag(env, Tag);
   if (!t || t->DataNum <= 0) return {};
   std::int64_t total = TotalBytes(*t);
   if (total <= 4) return ValueBytes(env, *t);
@@ -161,7 +161,7 @@ std::vector<std::uint8_t> TIFFReadRawData(const TTIFFEnv& env, std::uint16_t Tag
 }
 
 AnsiString TIFFReadString(const TTIFFEnv& env, std::uint16_t Tag) {
-  const TTIFFTag* t = Find(env, Tag);
+  const TTIFFTag* t = FindTag(env, Tag);
   if (!t || t->DataNum <= 0) return {};
   // Strings of up to four bytes are held in the entry, as for every other type.
   if (t->DataNum <= 4) {
@@ -176,7 +176,7 @@ AnsiString TIFFReadString(const TTIFFEnv& env, std::uint16_t Tag) {
 }
 
 AnsiString TIFFReadMiniString(const TTIFFEnv& env, std::uint16_t Tag) {
-  const TTIFFTag* t = Find(env, Tag);
+  const TTIFFTag* t = FindTag(env, Tag);
   if (!t || t->DataNum <= 0 || t->DataNum > 4) return {};
   const auto b = InlineBytes(env, *t);
   return AnsiString(reinterpret_cast<const char*>(b.data()), static_cast<std::size_t>(t->DataNum));

@@ -114,7 +114,7 @@ struct InsertPoint {
   std::int32_t pages = 0;
 };
 
-bool ReadDword(TStream& s, std::int64_t at, std::uint32_t& value) {
+bool ReadDwordAt(TStream& s, std::int64_t at, std::uint32_t& value) {
   std::uint8_t b[4];
   if (at < 0 || at + 4 > s.Size()) return false;
   s.SetPosition(static_cast<std::int32_t>(at));
@@ -131,7 +131,7 @@ bool FindInsertPoint(TStream& s, std::int32_t base, std::int32_t index, InsertPo
   if (s.Read(header, 4) != 4 || header[0] != 'I' || header[1] != 'I') return false;
   std::uint32_t field = 4;
   std::uint32_t value = 0;
-  if (!ReadDword(s, static_cast<std::int64_t>(base) + field, value)) return false;
+  if (!ReadDwordAt(s, static_cast<std::int64_t>(base) + field, value)) return false;
   std::set<std::uint32_t> visited;
   for (std::int32_t i = 0;; ++i) {
     std::uint8_t countBytes[2];
@@ -148,7 +148,7 @@ bool FindInsertPoint(TStream& s, std::int32_t base, std::int32_t index, InsertPo
     std::uint32_t next = 0;
     if (!end) {
       field = value + 2 + static_cast<std::uint32_t>(LeWord(countBytes)) * kTIFFEntryBytes;
-      end = !ReadDword(s, static_cast<std::int64_t>(base) + field, next);
+      end = !ReadDwordAt(s, static_cast<std::int64_t>(base) + field, next);
     }
     if (end) {
       point.pages = i + 1;
