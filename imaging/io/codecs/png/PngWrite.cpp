@@ -6,6 +6,7 @@
 
 #include "imaging/io/codecs/png/PngCodec.h"
 #include "imaging/io/codecs/png/PngHandles.h"
+#include "imaging/io/formats/FilterRasters.h"
 #include "imaging/io/formats/FilterSupport.h"
 #include "imaging/model/color/BWConversion.h"
 #include "imaging/model/color/Quantizer.h"
@@ -31,13 +32,6 @@ void OnWrite(png_structp png, png_bytep data, size_t length) {
     ctx->streamError = std::current_exception();
     png_error(png, "stream error");
   }
-}
-
-std::unique_ptr<TRKBitmap> ConvertedCopy(TRKBitmap& source, TRKPixelFormat format) {
-  auto copy = std::make_unique<TRKBitmap>();
-  copy->AssignImage(&source);
-  copy->SetPixelFormat(format);
-  return copy;
 }
 
 // How the rows are laid out for libpng, decided before any libpng call.
