@@ -258,7 +258,11 @@ TEST_F(RastekViewLayout, PaintingShowsEveryPixelFormat) {
 TEST_F(RastekViewLayout, LegacyBitmapOffAndOnKeepsThePixelsAndTellsTheObservers) {
   SetImage(5, 3);
   int calls = 0;
-  view->RegisterBitmapChangeEvent([&](TObject*, bool) { ++calls; });
+  // The view tells its observers again when it is destroyed, after this body has returned
+  // and calls is gone.
+  view->RegisterBitmapChangeEvent([&](TObject*, bool destroying) {
+    if (!destroying) ++calls;
+  });
   ASSERT_NE(view->GetFBitmap(), nullptr);
   view->SetLegacyBitmap(false);
   EXPECT_EQ(view->GetFBitmap(), nullptr);
