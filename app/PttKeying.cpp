@@ -15,10 +15,6 @@ std::uint16_t LptBase = 0x378;
 
 namespace {
 
-constexpr int kPortNone = 0;
-constexpr int kPortSerial = 1;
-constexpr int kPortParallel = 2;
-constexpr int kPortParallelKestrun = 3;
 constexpr int kPortAtAddress = 4;  // the parallel port at XPortAddress
 
 // Control register values of the Kestrun interface (pin 1 is inverted by the port):
@@ -32,8 +28,6 @@ constexpr std::uint8_t kSerialDtr = 1;
 constexpr std::uint8_t kSerialRts = 2;
 
 const char* const kSerialCaption = "Brisca - COM-port error";
-
-bool IsParallel(int type) { return type == kPortParallel || type == kPortParallelKestrun; }
 
 int ClampPin(int pin) { return pin < 0 || pin > 8 ? 0 : pin; }
 

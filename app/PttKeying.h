@@ -9,6 +9,14 @@ extern bool LptDisabled;
 // I/O address of the parallel port in use.
 extern std::uint16_t LptBase;
 
+// Values of Tty_Params.PttPortType, which are also the rows of the setup form's type list.
+constexpr int kPortNone = 0;
+constexpr int kPortSerial = 1;
+constexpr int kPortParallel = 2;
+constexpr int kPortParallelKestrun = 3;
+
+inline bool IsParallel(int type) { return type == kPortParallel || type == kPortParallelKestrun; }
+
 // Validates type, number and pins, stores them in Tty_Params, derives PttMask and PowerMask,
 // and reopens the keying port.
 void SetPttConfig(int type, int number, int pttPin, int powerPin1, int powerPin2);

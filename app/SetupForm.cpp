@@ -17,9 +17,6 @@ TSetupForm* SetupForm = nullptr;
 
 namespace {
 
-constexpr int kPortNone = 0;
-constexpr int kPortSerial = 1;
-constexpr int kPortParallelKestrun = 3;
 constexpr int kSerialPortCount = 25;
 constexpr int kAddressIndex = 3;  // "LPT at address:"
 
@@ -34,8 +31,6 @@ struct PinDefaults {
   int ptt, power1, power2;
 };
 constexpr PinDefaults kPinDefaults[] = {{0, 0, 0}, {2, 0, 0}, {2, 7, 8}, {6, 7, 8}};
-
-bool IsParallel(int type) { return type >= 2 && type <= kPortParallelKestrun; }
 
 template <class Items>
 void Fill(TComboBox* box, const Items& items) {

@@ -151,7 +151,7 @@ bool IsNesting(const DynInfoRec& rec) { return CarriesContext(rec) && (rec.style
 
 // The attribute whose record the navigator stands on (BackToDyn and ForwardToDyn leave it
 // before the record).
-DynInfoRec RecordAt(TLexmNavigator& nav) {
+DynInfoRec RecordUnder(TLexmNavigator& nav) {
   nav.AdvanceDyn();
   return nav.GetDynInfo();
 }
@@ -179,7 +179,7 @@ bool TLexmira::WidenReparse(bool attribsHit, const DynInfoRec& startRec) {
       const std::int32_t distance = scratch2_->GetPos() - reparseStop_->GetPos();
       if (attribsHit ? distance < FEndDyn.stopLength : distance <= FEndDyn.stopLength) {
         reparseStop_->Assign(*scratch2_);
-        FEndDyn = RecordAt(*scratch2_);
+        FEndDyn = RecordUnder(*scratch2_);
         FParagraphs.LinesPatched = false;
       }
     }
@@ -204,7 +204,7 @@ void TLexmira::WidenBack(const DynInfoRec& startRec, bool attribsHit) {
     reparseStart_->Assign(*scratch2_);
     FParagraphs.LinesPatched = false;
     if (attribsHit) FParagraphs.ModFirstLine = std::min(FParagraphs.ModFirstLine, reparseStart_->GetLineNb());
-    if (DynToLevel(RecordAt(*scratch2_)) < 0) return;
+    if (DynToLevel(RecordUnder(*scratch2_)) < 0) return;
   }
 }
 

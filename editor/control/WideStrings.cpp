@@ -6,24 +6,24 @@
 
 namespace {
 // The size in bytes stands before the units.
-constexpr std::size_t kHeader = sizeof(std::size_t);
+constexpr std::size_t kLengthHeaderBytes = sizeof(std::size_t);
 }  // namespace
 
 char16_t* WideStrAlloc(std::size_t n) {
-  auto* raw = static_cast<unsigned char*>(std::malloc(kHeader + 2 * n));
+  auto* raw = static_cast<unsigned char*>(std::malloc(kLengthHeaderBytes + 2 * n));
   if (!raw) throw std::bad_alloc();
   const std::size_t bytes = 2 * n;
-  std::memcpy(raw, &bytes, kHeader);
-  return reinterpret_cast<char16_t*>(raw + kHeader);
+  std::memcpy(raw, &bytes, kLengthHeaderBytes);
+  return reinterpret_cast<char16_t*>(raw + kLengthHeaderBytes);
 }
 
 void WideStrDispose(char16_t* p) {
-  if (p) std::free(reinterpret_cast<unsigned char*>(p) - kHeader);
+  if (p) std::free(reinterpret_cast<unsigned char*>(p) - kLengthHeaderBytes);
 }
 
 std::size_t WideStrBufSize(const char16_t* p) {
   std::size_t bytes = 0;
-  std::memcpy(&bytes, reinterpret_cast<const unsigned char*>(p) - kHeader, kHeader);
+  std::memcpy(&bytes, reinterpret_cast<const unsigned char*>(p) - kLengthHeaderBytes, kLengthHeaderBytes);
   return bytes / 2;
 }
 

@@ -5,21 +5,21 @@
 namespace {
 
 // The capacity sits just before the text; the header keeps the text aligned as new[] would.
-constexpr std::size_t kHeader = alignof(std::max_align_t);
+constexpr std::size_t kParHeaderBytes = alignof(std::max_align_t);
 
 }  // namespace
 
 char* NewParText(std::int32_t capacity) {
   if (capacity < 1) return nullptr;
-  auto* block = new char[kHeader + static_cast<std::size_t>(capacity)];
+  auto* block = new char[kParHeaderBytes + static_cast<std::size_t>(capacity)];
   *reinterpret_cast<std::int32_t*>(block) = capacity;
-  return block + kHeader;
+  return block + kParHeaderBytes;
 }
 
 void FreeParText(char* text) {
-  if (text != nullptr) delete[] (text - kHeader);
+  if (text != nullptr) delete[] (text - kParHeaderBytes);
 }
 
 std::int32_t ParTextCapacity(const char* text) {
-  return text == nullptr ? 0 : *reinterpret_cast<const std::int32_t*>(text - kHeader);
+  return text == nullptr ? 0 : *reinterpret_cast<const std::int32_t*>(text - kParHeaderBytes);
 }

@@ -11,7 +11,6 @@
 namespace {
 
 constexpr char kMasked = 5;  // stands for text that no keyword may take
-constexpr std::int32_t kMaxLevel = 15;
 constexpr std::size_t kBatch = 16;
 
 bool MayHoldKeywords(const DynInfoRec& rec) { return !(rec.style & kDynOwnsAttributes) || rec.context == 0; }
@@ -109,7 +108,7 @@ class KeywordPass {
     const std::int32_t passed = RecordsThrough(par, o.offset);
     const DynInfoRec around = AttributeAfter(par, passed);
     const std::int32_t level = DynToLevel(around);
-    if (level >= kMaxLevel) return;
+    if (level >= kMaxNestingLevel) return;
     if (passed > 0 && IsNestingRecord(RecordAt(par, passed - 1))) RecordAt(par, passed - 1).stopLength = 0;
     const TKeyInfoLen& entry = ctx_.keywords.getKeyList()[static_cast<std::size_t>(o.keyword)];
     DynInfoRec rec = around;

@@ -20,6 +20,9 @@ const DynInfoRec& AttributeAfter(ParInfo* par, std::int32_t passed);
 void InsertRecord(ParInfo* par, std::int32_t index, const DynInfoRec& rec);
 void EraseRecords(ParInfo* par, std::int32_t from, std::int32_t to);
 
+// The deepest nesting level: a range or keyword met there opens no further level.
+constexpr std::int32_t kMaxNestingLevel = 15;
+
 bool IsNestingRecord(const DynInfoRec& rec);
 // An attribute the control applied itself: highlighting never removes or parses into it.
 bool IsUserAttribute(const DynInfoRec& rec);

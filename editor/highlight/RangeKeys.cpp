@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr std::int32_t kMaxLevel = 15;
 constexpr std::int16_t kPairEntryBase = -32768;
 
 bool IsSeparator(const TLexmHighlightContext& ctx, char c) {
@@ -58,11 +57,11 @@ bool RangeKeys::MatchesAt(const std::string& key, bool matchCase, std::int32_t p
 // ranges may hold starts, unless they are already at the deepest level.
 bool RangeKeys::MayStartWithin(const DynInfoRec& rec) const {
   const std::int32_t level = DynToLevel(rec);
-  return level < 0 || (level < kMaxLevel && rec.keys[level] >= -1);
+  return level < 0 || (level < kMaxNestingLevel && rec.keys[level] >= -1);
 }
 
 bool RangeKeys::FindStart(std::int32_t at, std::int32_t& scanEnd) {
-  if (DynToLevel(AttributeAfter(par_, RecordsThrough(par_, at))) >= kMaxLevel) return false;
+  if (DynToLevel(AttributeAfter(par_, RecordsThrough(par_, at))) >= kMaxNestingLevel) return false;
   const std::int32_t pairCount = ctx_.pairs.Count();
   if (!ctx_.applyStartStopKeys || pairCount == 0) return AskHighlighter(&TLexmHighlighter::FindStart, at, scanEnd);
 

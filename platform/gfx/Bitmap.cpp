@@ -15,7 +15,7 @@ namespace {
 constexpr int kMonoPaletteSize = 2;
 constexpr int kIndexedPaletteSize = 256;
 
-bool Supported(TPixelFormat format) { return QtFormatOf(format) != QImage::Format_Invalid; }
+bool FormatSupported(TPixelFormat format) { return QtFormatOf(format) != QImage::Format_Invalid; }
 
 std::vector<PALETTEENTRY> DefaultPalette(TPixelFormat format) {
   std::vector<PALETTEENTRY> entries;
@@ -90,7 +90,7 @@ void TBitmap::SetSize(int width, int height) { Reshape(width, height, pixelForma
 
 void TBitmap::SetPixelFormat(TPixelFormat format) {
   if (format == pixelFormat_) return;
-  if (!Supported(format)) throw Exception("Unsupported bitmap pixel format");
+  if (!FormatSupported(format)) throw Exception("Unsupported bitmap pixel format");
   Reshape(width_, height_, format);
 }
 

@@ -6,14 +6,14 @@ struct DrawDibContext {};
 
 namespace {
 
-TColor ColorOf(const RGBQUAD& q) { return q.rgbRed | q.rgbGreen << 8 | q.rgbBlue << 16; }
+TColor ColorOfQuad(const RGBQUAD& q) { return q.rgbRed | q.rgbGreen << 8 | q.rgbBlue << 16; }
 
 // Entry index of the colour table; indices beyond the table's biClrUsed entries are black.
 TColor TableColor(const BITMAPINFOHEADER& info, unsigned index) {
   const DWORD entries = info.biClrUsed == 0 ? 1u << info.biBitCount : info.biClrUsed;
   if (index >= entries) return 0;
   const auto* table = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const std::uint8_t*>(&info) + info.biSize);
-  return ColorOf(table[index]);
+  return ColorOfQuad(table[index]);
 }
 
 // One colour channel of a 16- or 32-bit pixel, given by a mask of contiguous bits and
@@ -74,7 +74,7 @@ class DibPixelReader {
   ChannelMask red_, green_, blue_;
 };
 
-bool Supported(const BITMAPINFOHEADER* info) {
+bool HeaderSupported(const BITMAPINFOHEADER* info) {
   if (!info || info->biSize < sizeof(BITMAPINFOHEADER) || info->biSize > kMaxInfoHeaderBytes || info->biWidth <= 0 ||
       info->biHeight == 0)
     return false;
@@ -88,7 +88,7 @@ bool Supported(const BITMAPINFOHEADER* info) {
 int StretchDIBits(HDC dc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc, int ySrc, int SrcWidth,
                   int SrcHeight, const void* bits, const BITMAPINFOHEADER* info, UINT usage, DWORD rop) {
   TDeviceContext* context = DeviceContextOf(dc);
-  if (!context || !bits || !Supported(info) || usage != DIB_RGB_COLORS || (rop != SRCCOPY && rop != SRCINVERT)) return 0;
+  if (!context || !bits || !HeaderSupported(info) || usage != DIB_RGB_COLORS || (rop != SRCCOPY && rop != SRCINVERT)) return 0;
   if (DestWidth <= 0 || DestHeight <= 0 || SrcWidth <= 0 || SrcHeight <= 0) return 0;
   const std::int64_t width = info->biWidth;
   const bool bottomUp = info->biHeight > 0;

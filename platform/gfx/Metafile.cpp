@@ -17,7 +17,9 @@
 
 #include "platform/gfx/QtImage.h"
 
-namespace {
+// Named rather than anonymous: TMetafile::TRecords holds the steps, and a class with linkage
+// may not hold members of a type without it.
+namespace metafile_detail {
 
 // A pen or brush as the records create them; Null draws nothing.
 struct TPenSpec {
@@ -144,7 +146,7 @@ class TBytesReader {
 constexpr std::size_t kMaxBytes = 64u << 20;
 constexpr std::uint32_t kMaxObjects = 65535;
 
-}  // namespace
+}  // namespace metafile_detail
 
 struct TMetafile::TRecords {
   bool Enhanced = false;
@@ -152,10 +154,10 @@ struct TMetafile::TRecords {
   // inches (SizeInchesX/Y).
   double FrameLeft = 0, FrameTop = 0, FrameRight = 0, FrameBottom = 0;
   double InchesX = 0, InchesY = 0;
-  std::vector<TStep> Steps;
+  std::vector<metafile_detail::TStep> Steps;
 };
 
-namespace {
+namespace metafile_detail {
 
 // Enhanced metafiles: the header's frame (0.01 mm) and reference device give the picture's
 // place in device units.
@@ -378,22 +380,22 @@ std::unique_ptr<TMetafile::TRecords> ReadPlaceable(const TBytesReader& r, std::s
   return out;
 }
 
-QColor ColorOf(std::uint32_t ColorRef) {
+QColor ColorOfRef(std::uint32_t ColorRef) {
   return QColor(static_cast<int>(ColorRef & 0xFF), static_cast<int>((ColorRef >> 8) & 0xFF),
                 static_cast<int>((ColorRef >> 16) & 0xFF));
 }
 
-}  // namespace
+}  // namespace metafile_detail
 
 TMetafile::TMetafile() = default;
 TMetafile::~TMetafile() = default;
 
 bool TMetafile::LoadFromBytes(const std::vector<std::uint8_t>& Bytes) {
   records_.reset();
-  if (Bytes.size() > kMaxBytes) return false;
-  const TBytesReader r(Bytes.data(), Bytes.size());
-  records_ = ReadEnhanced(r, Bytes.size());
-  if (!records_) records_ = ReadPlaceable(r, Bytes.size());
+  if (Bytes.size() > metafile_detail::kMaxBytes) return false;
+  const metafile_detail::TBytesReader r(Bytes.data(), Bytes.size());
+  records_ = metafile_detail::ReadEnhanced(r, Bytes.size());
+  if (!records_) records_ = metafile_detail::ReadPlaceable(r, Bytes.size());
   return records_ != nullptr;
 }
 
@@ -425,8 +427,8 @@ void TMetafile::Draw(const TDibSurface& Surface, int X, int Y, int W, int H) con
     const QTransform toDest = QTransform::fromTranslate(-rec.FrameLeft, -rec.FrameTop) * QTransform::fromScale(sx, sy) *
                               QTransform::fromTranslate(X, Y);
     painter.setTransform(toDest);
-    for (const TStep& s : rec.Steps) {
-      QPen pen = s.Pen.Null ? QPen(Qt::NoPen) : QPen(ColorOf(s.Pen.Color));
+    for (const metafile_detail::TStep& s : rec.Steps) {
+      QPen pen = s.Pen.Null ? QPen(Qt::NoPen) : QPen(metafile_detail::ColorOfRef(s.Pen.Color));
       if (!s.Pen.Null) {
         const double width = s.Pen.Width * s.PenScale;
         if (width <= 1) pen.setCosmetic(true), pen.setWidth(1);
@@ -434,23 +436,23 @@ void TMetafile::Draw(const TDibSurface& Surface, int X, int Y, int W, int H) con
         pen.setJoinStyle(Qt::MiterJoin);
       }
       painter.setPen(pen);
-      painter.setBrush(s.Brush.Null ? QBrush(Qt::NoBrush) : QBrush(ColorOf(s.Brush.Color)));
+      painter.setBrush(s.Brush.Null ? QBrush(Qt::NoBrush) : QBrush(metafile_detail::ColorOfRef(s.Brush.Color)));
       switch (s.Shape) {
-        case TShape::Rectangle:
-        case TShape::Ellipse: {
+        case metafile_detail::TShape::Rectangle:
+        case metafile_detail::TShape::Ellipse: {
           const QRectF box = QRectF(s.Points[0], s.Points[1]).normalized();
           // GDI leaves out the right and bottom edges of a filled shape.
           const QRectF drawn(box.x(), box.y(), box.width() - 1 / sx, box.height() - 1 / sy);
-          if (s.Shape == TShape::Rectangle) painter.drawRect(drawn);
+          if (s.Shape == metafile_detail::TShape::Rectangle) painter.drawRect(drawn);
           else painter.drawEllipse(drawn);
           break;
         }
-        case TShape::Polygon:
+        case metafile_detail::TShape::Polygon:
           painter.drawPolygon(QPolygonF(QList<QPointF>(s.Points.begin(), s.Points.end())),
                               s.Winding ? Qt::WindingFill : Qt::OddEvenFill);
           break;
-        case TShape::Polyline:
-        case TShape::Line:
+        case metafile_detail::TShape::Polyline:
+        case metafile_detail::TShape::Line:
           painter.drawPolyline(QPolygonF(QList<QPointF>(s.Points.begin(), s.Points.end())));
           break;
       }

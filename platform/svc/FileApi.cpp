@@ -31,12 +31,7 @@ HANDLE FailOpen(DWORD error) {
   return INVALID_HANDLE_VALUE;
 }
 
-BOOL Failed(DWORD error) {
-  SetLastError(error);
-  return 0;
-}
-
-HANDLE NewHandle(std::shared_ptr<handles::HandleObject> object) {
+HANDLE NewFileHandle(std::shared_ptr<handles::HandleObject> object) {
   void* handle = OpenHandles().Add(std::move(object));
   return handle ? handle : FailOpen(ERROR_TOO_MANY_OPEN_FILES);
 }
@@ -50,27 +45,27 @@ HANDLE CreateFileA(const char* fileName, DWORD, DWORD, void*, DWORD, DWORD, HAND
   if (IsCommPortName(name)) {
     DWORD error = ERROR_SUCCESS;
     auto port = OpenCommPort(name, error);
-    return port ? NewHandle(std::move(port)) : FailOpen(error);
+    return port ? NewFileHandle(std::move(port)) : FailOpen(error);
   }
   if (!name.starts_with(kDevicePrefix)) return FailOpen(ERROR_FILE_NOT_FOUND);
   DWORD error = ERROR_SUCCESS;
   std::shared_ptr<Driver> driver = DriverOfDevice(name.substr(kDevicePrefix.size()), error);
   if (!driver) return FailOpen(error);
-  return NewHandle(std::make_shared<DeviceFile>(std::move(driver)));
+  return NewFileHandle(std::make_shared<DeviceFile>(std::move(driver)));
 }
 
 BOOL CloseHandle(HANDLE handle) {
-  return OpenHandles().Remove<handles::FileObject>(handle) ? 1 : Failed(ERROR_INVALID_HANDLE);
+  return OpenHandles().Remove<handles::FileObject>(handle) ? 1 : FailWith(ERROR_INVALID_HANDLE);
 }
 
 BOOL DeviceIoControl(HANDLE device, DWORD ioControlCode, const void* inBuffer, DWORD inSize, void* outBuffer,
                      DWORD outSize, DWORD* bytesReturned, void* overlapped) {
   const auto file = OpenHandles().Get<DeviceFile>(device);
-  if (!file) return Failed(ERROR_INVALID_HANDLE);
+  if (!file) return FailWith(ERROR_INVALID_HANDLE);
   if (overlapped != nullptr || (inSize > 0 && inBuffer == nullptr) || (outSize > 0 && outBuffer == nullptr)) {
-    return Failed(ERROR_INVALID_PARAMETER);
+    return FailWith(ERROR_INVALID_PARAMETER);
   }
-  if (inSize > kMaxTransfer || outSize > kMaxTransfer) return Failed(ERROR_INVALID_PARAMETER);
+  if (inSize > kMaxTransfer || outSize > kMaxTransfer) return FailWith(ERROR_INVALID_PARAMETER);
   // The driver works on a buffer of its own, as buffered requests do: the caller's input is
   // copied in first, so input and output may share memory.
   std::vector<unsigned char> buffer(std::max(inSize, outSize));
@@ -80,5 +75,5 @@ BOOL DeviceIoControl(HANDLE device, DWORD ioControlCode, const void* inBuffer, D
   returned = std::min(returned, outSize);
   if (returned > 0) std::memcpy(outBuffer, buffer.data(), returned);
   if (bytesReturned != nullptr) *bytesReturned = returned;
-  return error == ERROR_SUCCESS ? 1 : Failed(error);
+  return error == ERROR_SUCCESS ? 1 : FailWith(error);
 }

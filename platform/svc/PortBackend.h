@@ -14,6 +14,9 @@
 
 namespace svc_detail {
 
+// The processor's I/O port space: 64 KiB.
+constexpr DWORD kPortSpaceSize = 0x10000;
+
 class PortBackend {
  public:
   virtual ~PortBackend() = default;

@@ -19,10 +19,12 @@
 namespace svc_detail {
 
 namespace {
+// The protocol's names are taken in here only, so that they reach no other source compiled
+// in the same unit.
+namespace port_device {
 
 using namespace port_driver;
 
-constexpr std::uint64_t kPortSpaceSize = 0x10000;
 constexpr std::uint64_t kLowAddressLimit = 0x100000000ull;
 constexpr std::size_t kPortFieldSize = 2;
 constexpr std::size_t kDwordSize = 4;
@@ -197,6 +199,7 @@ class PortDriver final : public Driver {
   std::map<DWORD, Mapping> mappings_;  // by linear address; guarded by mutex_
 };
 
+}  // namespace port_device
 }  // namespace
 
 std::unique_ptr<Driver> StartPortDriver(DWORD& error) {
@@ -204,7 +207,7 @@ std::unique_ptr<Driver> StartPortDriver(DWORD& error) {
   if (backend == nullptr) return nullptr;
   error = backend->Acquire();
   if (error != ERROR_SUCCESS) return nullptr;
-  return std::make_unique<PortDriver>(*backend);
+  return std::make_unique<port_device::PortDriver>(*backend);
 }
 
 }  // namespace svc_detail

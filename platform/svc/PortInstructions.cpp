@@ -8,13 +8,14 @@ using svc_detail::PortBackend;
 namespace {
 
 constexpr DWORD kUndrivenBus = 0xFFFFFFFFu;
-constexpr DWORD kPortSpaceSize = 0x10000;
 
 // The backend when the process may use it and the access stays inside the port space.
 PortBackend* Usable(WORD port, unsigned width) {
   DWORD error = ERROR_SUCCESS;
   PortBackend* backend = svc_detail::SelectedPortBackend(error);
-  if (backend == nullptr || port + width > kPortSpaceSize || backend->Acquire() != ERROR_SUCCESS) return nullptr;
+  if (backend == nullptr || port + width > svc_detail::kPortSpaceSize || backend->Acquire() != ERROR_SUCCESS) {
+    return nullptr;
+  }
   return backend;
 }
 

@@ -111,3 +111,5 @@ DWORD RealPorts::ReadPhysical(DWORD address, DWORD length, BYTE* out) {
 DWORD RealPorts::IdentifyDisk(DWORD, BYTE*) { return ERROR_NOT_SUPPORTED; }
 
 }  // namespace svc_detail
+
+#undef TOLVANE_HAS_PORT_INSTRUCTIONS

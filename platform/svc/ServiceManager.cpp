@@ -7,9 +7,15 @@
 #include "platform/svc/ServiceDatabase.h"
 #include "platform/svc/WinSvc.h"
 
-using namespace svc_detail;
 using handles::HandleObject;
 using handles::HandleTable;
+using svc_detail::InstallDriverImages;
+using svc_detail::IsStorableName;
+using svc_detail::IsStorableValue;
+using svc_detail::LoadDriver;
+using svc_detail::ServiceDatabase;
+using svc_detail::ServiceRecord;
+using svc_detail::UnloadDriver;
 
 namespace {
 
@@ -34,12 +40,7 @@ SC_HANDLE Fail(DWORD error) {
   return nullptr;
 }
 
-BOOL Failed(DWORD error) {
-  SetLastError(error);
-  return 0;
-}
-
-SC_HANDLE NewHandle(std::shared_ptr<HandleObject> object) {
+SC_HANDLE NewServiceHandle(std::shared_ptr<HandleObject> object) {
   void* handle = ServiceHandles().Add(std::move(object));
   return handle ? static_cast<SC_HANDLE>(handle) : Fail(ERROR_TOO_MANY_OPEN_FILES);
 }
@@ -51,13 +52,13 @@ bool IsEmpty(const char* text) { return text == nullptr || *text == '\0'; }
 template <typename Change>
 BOOL WithService(SC_HANDLE handle, Change change) {
   const auto service = ServiceHandles().Get<ServiceObject>(handle);
-  if (!service) return Failed(ERROR_INVALID_HANDLE);
+  if (!service) return FailWith(ERROR_INVALID_HANDLE);
   std::lock_guard lock(databaseMutex);
   ServiceDatabase database;
-  if (const DWORD error = database.LoadForChange(); error != ERROR_SUCCESS) return Failed(error);
+  if (const DWORD error = database.LoadForChange(); error != ERROR_SUCCESS) return FailWith(error);
   ServiceRecord* record = database.Find(service->name);
-  if (record == nullptr) return Failed(ERROR_SERVICE_DOES_NOT_EXIST);
-  if (const DWORD error = change(database, *record); error != ERROR_SUCCESS) return Failed(error);
+  if (record == nullptr) return FailWith(ERROR_SERVICE_DOES_NOT_EXIST);
+  if (const DWORD error = change(database, *record); error != ERROR_SUCCESS) return FailWith(error);
   return 1;
 }
 
@@ -69,7 +70,7 @@ SC_HANDLE OpenSCManagerA(const char* machineName, const char* databaseName, DWOR
   if (const DWORD error = InstallDriverImages(); error != ERROR_SUCCESS) return Fail(error);
   ServiceDatabase database;
   if (const DWORD error = database.Load(); error != ERROR_SUCCESS) return Fail(error);
-  return NewHandle(std::make_shared<ManagerObject>());
+  return NewServiceHandle(std::make_shared<ManagerObject>());
 }
 
 SC_HANDLE CreateServiceA(SC_HANDLE manager, const char* serviceName, const char* displayName, DWORD /*desiredAccess*/,
@@ -89,7 +90,7 @@ SC_HANDLE CreateServiceA(SC_HANDLE manager, const char* serviceName, const char*
   if (database.Find(serviceName) != nullptr) return Fail(ERROR_SERVICE_EXISTS);
   database.Add({serviceName, display, serviceType, startType, errorControl, binaryPathName, false});
   if (const DWORD error = database.Save(); error != ERROR_SUCCESS) return Fail(error);
-  return NewHandle(std::make_shared<ServiceObject>(serviceName));
+  return NewServiceHandle(std::make_shared<ServiceObject>(serviceName));
 }
 
 SC_HANDLE OpenServiceA(SC_HANDLE manager, const char* serviceName, DWORD /*desiredAccess*/) {
@@ -100,7 +101,7 @@ SC_HANDLE OpenServiceA(SC_HANDLE manager, const char* serviceName, DWORD /*desir
   if (const DWORD error = database.Load(); error != ERROR_SUCCESS) return Fail(error);
   const ServiceRecord* record = database.Find(serviceName);
   if (record == nullptr) return Fail(ERROR_SERVICE_DOES_NOT_EXIST);
-  return NewHandle(std::make_shared<ServiceObject>(record->name));
+  return NewServiceHandle(std::make_shared<ServiceObject>(record->name));
 }
 
 BOOL StartServiceA(SC_HANDLE service, DWORD /*numArgs*/, const char** /*args*/) {
@@ -136,5 +137,5 @@ BOOL DeleteService(SC_HANDLE service) {
 }
 
 BOOL CloseServiceHandle(SC_HANDLE handle) {
-  return ServiceHandles().Remove(handle) ? 1 : Failed(ERROR_INVALID_HANDLE);
+  return ServiceHandles().Remove(handle) ? 1 : FailWith(ERROR_INVALID_HANDLE);
 }

@@ -10,7 +10,7 @@ namespace {
 
 constexpr WORD kStatusOffset = 1;
 constexpr WORD kControlOffset = 2;
-constexpr BYTE kUndrivenBus = 0xFF;
+constexpr BYTE kUndrivenByte = 0xFF;
 constexpr unsigned kBitsPerByte = 8;
 
 }  // namespace
@@ -58,7 +58,7 @@ void SimulatedPorts::SetDiskIdentify(DWORD selector, const std::array<BYTE, 512>
 BYTE SimulatedPorts::InByte(WORD port) const {
   if (const auto input = inputs_.find(port); input != inputs_.end()) return input->second;
   if (const auto latch = latches_.find(port); latch != latches_.end()) return latch->second;
-  return kUndrivenBus;
+  return kUndrivenByte;
 }
 
 DWORD SimulatedPorts::In(WORD port, unsigned width) {

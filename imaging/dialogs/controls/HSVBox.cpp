@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "imaging/model/support/MathUtils.h"
 #include "imaging/model/support/PixelFunctions.h"
 #include "imaging/processing/color/ColorSpaces.h"
 
 namespace {
 
 constexpr int kDefaultSize = 105;
-
-int Round(long double v) { return static_cast<int>(std::nearbyint(v)); }
 
 // Writes the colour into columns [from, to) of the row, cut to the bitmap.
 void FillSpan(TBitmap& bitmap, int row, int from, int to, TRGB color) {
@@ -158,11 +157,11 @@ void THSVBox::DrawGrips() {
   c.Pen.Mode = pmNot;
   c.Pen.Width = 1;
   c.Brush.Style = bsClear;
-  const int hueY = Round((h - 1) * ((359 - hue_) / 360.0L));
+  const int hueY = RoundL((h - 1) * ((359 - hue_) / 360.0L));
   c.Rectangle(BarStart(), hueY - 2, w, hueY + 2);
   if (s >= 2) {
-    const int x = Round(sat_ / 99.0L * (s - 1));
-    const int y = h - Round((h - 1) * static_cast<long double>(val_) / 99) - 1;
+    const int x = RoundL(sat_ / 99.0L * (s - 1));
+    const int y = h - RoundL((h - 1) * static_cast<long double>(val_) / 99) - 1;
     c.Rectangle(x - 3, y - 3, x + 3, y + 3);
   }
   c.Pen.Mode = pmCopy;
@@ -207,11 +206,11 @@ void THSVBox::Pick(int X, int Y) {
   if (X < SquareWidth()) {
     if (!SquarePickable()) return;
     DrawGrips();
-    sat_ = Round(static_cast<long double>(X) / (SquareWidth() - 1) * 99);
-    val_ = 99 - Round(static_cast<long double>(Y) / (h - 1) * 99);
+    sat_ = RoundL(static_cast<long double>(X) / (SquareWidth() - 1) * 99);
+    val_ = 99 - RoundL(static_cast<long double>(Y) / (h - 1) * 99);
   } else if (X >= BarStart()) {
     DrawGrips();
-    hue_ = 359 - Round(static_cast<long double>(Y) / (h - 1) * 359);
+    hue_ = 359 - RoundL(static_cast<long double>(Y) / (h - 1) * 359);
     DrawValSat();
   } else {
     return;

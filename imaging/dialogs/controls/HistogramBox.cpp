@@ -7,13 +7,14 @@
 #include <string>
 
 #include "imaging/dialogs/controls/ControlText.h"
+#include "imaging/model/support/MathUtils.h"
 #include "imaging/processing/analysis/Statistics.h"
 #include "imaging/processing/component/RastekProc.h"
 
 namespace {
 
-constexpr int kDefaultWidth = 256;
-constexpr int kDefaultHeight = 105;
+constexpr int kHistogramDefaultWidth = 256;
+constexpr int kHistogramDefaultHeight = 105;
 
 // The framework's dark green, which the platform's colour list does not carry.
 constexpr TColor kGreenPen = 0x008000;
@@ -31,14 +32,12 @@ constexpr std::array<KindDrawing, 4> kKinds = {{
     {hkGray, &THistogramItem::Gray, clBlack},
 }};
 
-int Round(long double v) { return static_cast<int>(std::nearbyint(v)); }
-
 // The level shown in column x of a drawing area w columns wide.
 int LevelAt(int x, int w) { return static_cast<int>(static_cast<long double>(x) / w * kHistogramLevels); }
 
 }  // namespace
 
-THistogramBox::THistogramBox(TComponent* Owner) : TBackBitmapControl(Owner, kDefaultWidth, kDefaultHeight) {
+THistogramBox::THistogramBox(TComponent* Owner) : TBackBitmapControl(Owner, kHistogramDefaultWidth, kHistogramDefaultHeight) {
   Update();
 }
 
@@ -124,7 +123,7 @@ void THistogramBox::DrawHistogram() {
   }
   if (labels_ & hlHorizontal) {
     for (int i = 0; i < 4; ++i)
-      c.TextOut(Round(64.0L * i / 256 * w) + l, h - fh - 1, std::to_string(64 * i));
+      c.TextOut(RoundL(64.0L * i / 256 * w) + l, h - fh - 1, std::to_string(64 * i));
     c.TextOut(l + w - c.TextWidth("255"), h - fh - 1, "255");
     h -= c.TextHeight(maxText) + 2;
     c.MoveTo(l - 1, 0);
@@ -137,7 +136,7 @@ void THistogramBox::DrawHistogram() {
   for (const KindDrawing& k : kKinds) {
     if (!(kind_ & k.kind)) continue;
     c.Pen.Color = k.pen;
-    const auto top = [&](int x) { return Round(static_cast<long double>(hist[LevelAt(x, w)].*k.count) / max * h); };
+    const auto top = [&](int x) { return RoundL(static_cast<long double>(hist[LevelAt(x, w)].*k.count) / max * h); };
     if (style_ == hsBars) {
       for (int x = 0; x < w; ++x) {
         // A level without pixels shows no bar, not even the bottom row's.
@@ -159,7 +158,7 @@ void THistogramBox::DrawRamp(int l, int w, int ch) {
     auto* pixels = static_cast<std::uint8_t*>(back_.ScanLine(row));
     for (int x = 0; x < w; ++x) {
       if (l + x < 0 || l + x >= back_.Width()) continue;
-      const auto v = static_cast<std::uint8_t>(std::min(Round(static_cast<long double>(x) / w * 256), 255));
+      const auto v = static_cast<std::uint8_t>(std::min(RoundL(static_cast<long double>(x) / w * 256), 255));
       std::uint8_t* bgr = pixels + 3 * (l + x);
       bgr[0] = blue ? v : 0;
       bgr[1] = green ? v : 0;

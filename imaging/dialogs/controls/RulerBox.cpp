@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr int kDefaultWidth = 300;
-constexpr int kDefaultHeight = 40;
+constexpr int kRulerDefaultWidth = 300;
+constexpr int kRulerDefaultHeight = 40;
 // One pixel of scrolling per tick while a grip is dragged beyond an end.
 constexpr unsigned kScrollStepMs = 10;
 // Pixels are computed in doubles and held to this before they become integers, so that a
@@ -21,7 +21,7 @@ bool Positive(double v) { return v > 0.0 && std::isfinite(v); }
 
 }  // namespace
 
-TRulerBox::TRulerBox(TComponent* Owner) : TBackBitmapControl(Owner, kDefaultWidth, kDefaultHeight) {
+TRulerBox::TRulerBox(TComponent* Owner) : TBackBitmapControl(Owner, kRulerDefaultWidth, kRulerDefaultHeight) {
   scrollTimer_ = new TTimer(this);
   scrollTimer_->SetEnabled(false);
   scrollTimer_->SetInterval(kScrollStepMs);

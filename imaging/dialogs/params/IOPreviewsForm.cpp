@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char* kNoSize = "---";
 
-TLabel* NewLabel(TWinControl* Parent, const char* Caption, int Left, int Top) {
+TLabel* NewPreviewsLabel(TWinControl* Parent, const char* Caption, int Left, int Top) {
   auto* label = new TLabel(Parent);
   label->SetParent(Parent);
   label->SetCaption(Caption);
@@ -22,7 +22,7 @@ TLabel* NewLabel(TWinControl* Parent, const char* Caption, int Left, int Top) {
   return label;
 }
 
-TButton* NewButton(TForm* Form, const char* Caption, int Top) {
+TButton* NewPreviewsButton(TForm* Form, const char* Caption, int Top) {
   auto* button = new TButton(Form);
   button->SetParent(Form);
   button->SetCaption(Caption);
@@ -39,8 +39,8 @@ TfIOPreviews::TfIOPreviews(TComponent* Owner) : TForm(Owner), Work(std::make_uni
   Panel2->SetParent(this);
   Panel2->SetBevelOuter(bvNone);
   Panel2->SetBounds(0, 0, 540, 215);
-  Label1 = NewLabel(Panel2, "Source:", 8, 4);
-  Label2 = NewLabel(Panel2, "Result:", 280, 4);
+  Label1 = NewPreviewsLabel(Panel2, "Source:", 8, 4);
+  Label2 = NewPreviewsLabel(Panel2, "Result:", 280, 4);
   Rastek1 = new TRastekView(Panel2);
   Rastek1->SetParent(Panel2);
   Rastek1->SetBounds(8, 22, 235, 166);
@@ -58,15 +58,15 @@ TfIOPreviews::TfIOPreviews(TComponent* Owner) : TForm(Owner), Work(std::make_uni
   PageControl1->SetBounds(8, 218, 520, 256);
   PageControl1->OnChanging = [this](TObject*) { PageControl1Changing(); };
   PageControl1->OnChange = [this](TObject*) { PageControl1Change(); };
-  Button1 = NewButton(this, "OK", 8);
+  Button1 = NewPreviewsButton(this, "OK", 8);
   Button1->ModalResult = mrOk;
   Button1->OnClick = [this](TObject*) { Button1Click(); };
-  Button2 = NewButton(this, "Cancel", 40);
+  Button2 = NewPreviewsButton(this, "Cancel", 40);
   Button2->ModalResult = mrCancel;
   Button2->SetCancel(true);
-  Button3 = NewButton(this, "&Preview", 72);
+  Button3 = NewPreviewsButton(this, "&Preview", 72);
   Button3->OnClick = [this](TObject*) { Button3Click(); };
-  Button4 = NewButton(this, "&Apply", 104);
+  Button4 = NewPreviewsButton(this, "&Apply", 104);
   Button4->OnClick = [this](TObject*) { Button4Click(); };
   SpeedButton1 = new TSpeedButton(this);
   SpeedButton1->SetParent(this);

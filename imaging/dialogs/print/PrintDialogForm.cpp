@@ -15,7 +15,7 @@ TGroupBox* NewGroup(TWinControl* Parent, const char* Name, int Left, int Top, in
   return group;
 }
 
-TLabel* NewLabel(TWinControl* Parent, const char* Name, const char* Caption, int Left, int Top) {
+TLabel* NewPrintLabel(TWinControl* Parent, const char* Name, const char* Caption, int Left, int Top) {
   auto* label = new TLabel(Parent);
   label->Name = Name;
   label->SetParent(Parent);
@@ -25,7 +25,7 @@ TLabel* NewLabel(TWinControl* Parent, const char* Name, const char* Caption, int
   return label;
 }
 
-TButton* NewButton(TWinControl* Parent, const char* Name, const char* Caption, int Left, int Width) {
+TButton* NewPrintButton(TWinControl* Parent, const char* Name, const char* Caption, int Left, int Width) {
   auto* button = new TButton(Parent);
   button->Name = Name;
   button->SetParent(Parent);
@@ -46,10 +46,10 @@ Tfrkprnform2::Tfrkprnform2(TComponent* Owner) : TRKPrintFormBase(Owner) {
             Height());
 
   GroupBox1 = NewGroup(this, "GroupBox1", 8, 8, 191, 136);
-  Label1 = NewLabel(GroupBox1, "Label1", "Top", 56, 44);
-  Label2 = NewLabel(GroupBox1, "Label2", "Left", 3, 84);
-  Label3 = NewLabel(GroupBox1, "Label3", "Right", 111, 84);
-  Label4 = NewLabel(GroupBox1, "Label4", "Bottom", 53, 116);
+  Label1 = NewPrintLabel(GroupBox1, "Label1", "Top", 56, 44);
+  Label2 = NewPrintLabel(GroupBox1, "Label2", "Left", 3, 84);
+  Label3 = NewPrintLabel(GroupBox1, "Label3", "Right", 111, 84);
+  Label4 = NewPrintLabel(GroupBox1, "Label4", "Bottom", 53, 116);
   for (TLabel* label : {Label1, Label2, Label3, Label4}) {
     label->SetCentred(true);
     label->SetWidth(label == Label2 ? 54 : 62);
@@ -70,22 +70,22 @@ Tfrkprnform2::Tfrkprnform2(TComponent* Owner) : TRKPrintFormBase(Owner) {
 
   GroupBox3 = NewGroup(this, "GroupBox3", 8, 152, 191, 153);
   Place(ComboBox1, GroupBox3, 6, 19, 179, 21);
-  Label5 = NewLabel(GroupBox3, "Label5", "Width", 10, 61);
+  Label5 = NewPrintLabel(GroupBox3, "Label5", "Width", 10, 61);
   Place(Edit5, GroupBox3, 71, 57, 49, 21);
   Place(UpDown5, GroupBox3, 120, 57, 15, 21);
-  Label7 = NewLabel(GroupBox3, "Label7", "inches", 140, 61);
-  Label6 = NewLabel(GroupBox3, "Label6", "Height", 10, 101);
+  Label7 = NewPrintLabel(GroupBox3, "Label7", "inches", 140, 61);
+  Label6 = NewPrintLabel(GroupBox3, "Label6", "Height", 10, 101);
   Place(Edit6, GroupBox3, 71, 97, 49, 21);
   Place(UpDown6, GroupBox3, 120, 97, 15, 21);
-  Label8 = NewLabel(GroupBox3, "Label8", "inches", 140, 101);
+  Label8 = NewPrintLabel(GroupBox3, "Label8", "inches", 140, 101);
 
   GroupBox4 = NewGroup(this, "GroupBox4", 204, 152, 137, 81);
-  Label9 = NewLabel(GroupBox4, "Label9", "Value", 12, 23);
+  Label9 = NewPrintLabel(GroupBox4, "Label9", "Value", 12, 23);
   Place(Edit7, GroupBox4, 68, 19, 41, 21);
   Place(UpDown7, GroupBox4, 109, 19, 15, 21);
 
   GroupBox6 = NewGroup(this, "GroupBox6", 204, 237, 137, 68);
-  Label10 = NewLabel(GroupBox6, "Label10", "Units", 12, 30);
+  Label10 = NewPrintLabel(GroupBox6, "Label10", "Units", 12, 30);
   ComboBox2 = new TComboBox(this);
   ComboBox2->Name = "ComboBox2";
   Place(ComboBox2, GroupBox6, 52, 26, 76, 21);
@@ -93,9 +93,9 @@ Tfrkprnform2::Tfrkprnform2(TComponent* Owner) : TRKPrintFormBase(Owner) {
   ComboBox2->Add("cm");
   ComboBox2->OnChange = [this](TObject* Sender) { ComboBox2Change(Sender); };
 
-  Button1 = NewButton(this, "Button1", "OK", 16, 75);
-  Button2 = NewButton(this, "Button2", "Cancel", 104, 75);
-  Button4 = NewButton(this, "Button4", "Printer Setup", 206, 135);
+  Button1 = NewPrintButton(this, "Button1", "OK", 16, 75);
+  Button2 = NewPrintButton(this, "Button2", "Cancel", 104, 75);
+  Button4 = NewPrintButton(this, "Button4", "Printer Setup", 206, 135);
   DefaultControl = Button1;
   Button2->ModalResult = mrCancel;
   Button2->SetCancel(true);

@@ -15,7 +15,6 @@ namespace {
 
 constexpr double kLengthStep = 0.01;
 constexpr double kGammaStep = 0.1;
-constexpr double kCentimetresPerInch = 2.54;
 
 TEdit* NewField(TComponent* Owner, const char* Name, const char* Text) {
   auto* field = new TEdit(Owner);

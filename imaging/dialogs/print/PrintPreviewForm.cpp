@@ -4,8 +4,8 @@
 
 namespace {
 
-constexpr int kWidth = 854;
-constexpr int kHeight = 534;
+constexpr int kFormWidth = 854;
+constexpr int kFormHeight = 534;
 constexpr int kToolbarHeight = 28;
 
 TMenuItem* NewItem(TComponent* Owner, const char* Name, const char* Caption) {
@@ -21,8 +21,8 @@ tfrkprnform1::tfrkprnform1(TComponent* Owner) : TRKPrintFormBase(Owner) {
   Name = "frkprnform1";
   SetCaption("Print");
   SetFont("Arial", 8);
-  SetBounds((GetSystemMetrics(SM_CXSCREEN) - kWidth) / 2, (GetSystemMetrics(SM_CYSCREEN) - kHeight) / 2, kWidth,
-            kHeight);
+  SetBounds((GetSystemMetrics(SM_CXSCREEN) - kFormWidth) / 2, (GetSystemMetrics(SM_CYSCREEN) - kFormHeight) / 2, kFormWidth,
+            kFormHeight);
   SetWindowState(wsMaximized);
 
   MainMenu1 = new TMainMenu(this);

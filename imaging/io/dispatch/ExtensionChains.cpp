@@ -32,7 +32,7 @@ constexpr ChainLink kSaveChain[] = {
     {".pbm", rkftPXM},  {".pgm", rkftPXM},   {".ppm", rkftPXM},  {".ico", rkftICO},
 };
 
-std::int32_t Find(std::span<const ChainLink> Chain, const AnsiString& LowerExtension) {
+std::int32_t FindInChain(std::span<const ChainLink> Chain, const AnsiString& LowerExtension) {
   const auto link = std::find_if(Chain.begin(), Chain.end(),
                                  [&](const ChainLink& l) { return LowerExtension == l.Extension; });
   return link == Chain.end() ? rkftNone : link->FileType;
@@ -40,8 +40,8 @@ std::int32_t Find(std::span<const ChainLink> Chain, const AnsiString& LowerExten
 
 }  // namespace
 
-std::int32_t LoadChainFileType(const AnsiString& LowerExtension) { return Find(kLoadChain, LowerExtension); }
-std::int32_t SaveChainFileType(const AnsiString& LowerExtension) { return Find(kSaveChain, LowerExtension); }
+std::int32_t LoadChainFileType(const AnsiString& LowerExtension) { return FindInChain(kLoadChain, LowerExtension); }
+std::int32_t SaveChainFileType(const AnsiString& LowerExtension) { return FindInChain(kSaveChain, LowerExtension); }
 
 bool IsURLName(const AnsiString& FileName) {
   constexpr char kPrefix[] = "http://";

@@ -41,9 +41,9 @@ class Writer {
   TStream& s_;
 };
 
-class Reader {
+class ParamsReader {
  public:
-  explicit Reader(TStream& Stream) : s_(Stream) {}
+  explicit ParamsReader(TStream& Stream) : s_(Stream) {}
   void Int32(std::int32_t& v) { v = streamform::ReadInt32(s_); }
   void Double(double& v) { v = streamform::ReadDouble(s_); }
   template <class T>
@@ -195,7 +195,7 @@ void TIOParamsVals::LoadFromStream(TStream& Stream) {
   // record; it replaces the record only once every item has been read.
   TIOParamsVals staged(nullptr);
   staged.Assign(*this);
-  Reader reader(Stream);
+  ParamsReader reader(Stream);
   TransferItems(reader, staged, version);
   Assign(staged);
   guard.Commit();

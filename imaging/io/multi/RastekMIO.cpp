@@ -20,12 +20,8 @@
 
 namespace {
 
-using Lock = std::lock_guard<std::recursive_mutex>;
-
 // The delay of GIF frames before the first one that states its own, in milliseconds.
 constexpr std::int32_t kFirstGifDelay = 10;
-// TIFF pages carry no delay of their own.
-constexpr std::int32_t kPageDelay = 100;
 constexpr std::int32_t kFileTypeTIFF = 1;
 constexpr std::int32_t kFileTypeGIF = 2;
 
@@ -45,7 +41,7 @@ TRastekMIO::~TRastekMIO() {
   // The session's pages would arrive at a component that is gone.
   AcquireClose();
   DetachObserver();
-  Lock lock(gThreadCS);
+  ThreadCSLock lock(gThreadCS);
   params_.clear();
 }
 
@@ -93,7 +89,7 @@ void TRastekMIO::OnBitmapChange(TObject* /*Sender*/, bool Destroying) {
       RemoveIOParam(index);
       break;
     case rkmoMove: {
-      Lock lock(gThreadCS);
+      ThreadCSLock lock(gThreadCS);
       const std::int32_t count = GetParamsCount();
       const std::int32_t target = std::min(view_->GetLastOpTarget(), count - 1);
       if (index < 0 || index >= count || target < 0) break;
@@ -123,7 +119,7 @@ void TRastekMIO::Renumber(std::int32_t From) {
 
 void TRastekMIO::InsertIOParam(std::int32_t Index) {
   auto record = std::make_unique<TIOParamsVals>(nullptr);
-  Lock lock(gThreadCS);
+  ThreadCSLock lock(gThreadCS);
   const std::int32_t count = GetParamsCount();
   if (count > 0) record->Assign(*params_[Index >= 0 && Index < count ? Index : count - 1]);
   const std::int32_t at = std::clamp(Index, 0, count);
@@ -132,7 +128,7 @@ void TRastekMIO::InsertIOParam(std::int32_t Index) {
 }
 
 void TRastekMIO::RemoveIOParam(std::int32_t Index) {
-  Lock lock(gThreadCS);
+  ThreadCSLock lock(gThreadCS);
   if (Index < 0 || Index >= GetParamsCount()) return;
   params_.erase(params_.begin() + Index);
   Renumber(Index);
@@ -376,7 +372,7 @@ bool TRastekMIO::DoPreviews(std::int32_t Index, TMIOPreviewParams Pages) {
   if (!confirmed) confirmed = RunParamsPreviewDialog(std::max(Index, 0), Pages);
   if (Index < 0) DuplicateCompressionInfo();
   {
-    Lock lock(gThreadCS);
+    ThreadCSLock lock(gThreadCS);
     Renumber();
   }
   Update();
@@ -384,6 +380,6 @@ bool TRastekMIO::DoPreviews(std::int32_t Index, TMIOPreviewParams Pages) {
 }
 
 void TRastekMIO::DuplicateCompressionInfo() {
-  Lock lock(gThreadCS);
+  ThreadCSLock lock(gThreadCS);
   for (std::int32_t i = 1; i < GetParamsCount(); ++i) params_[i]->AssignCompressionInfo(*params_[0]);
 }

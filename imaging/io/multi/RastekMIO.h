@@ -27,6 +27,9 @@ class TRKMultiView;
 class TRKTWainNonModal;
 class TRKView;
 
+// The delay, in milliseconds, given to pages that carry none of their own: TIFF and scanned pages.
+constexpr std::int32_t kPageDelay = 100;
+
 // The pages of the parameters preview, one bit each.
 using TMIOPreviewParams = std::uint32_t;
 

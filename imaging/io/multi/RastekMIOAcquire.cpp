@@ -10,13 +10,6 @@
 #include "imaging/io/scan/ScanSourceManager.h"
 #include "imaging/views/base/RKMultiView.h"
 
-namespace {
-
-// Scanned pages have no delay of their own.
-constexpr std::int32_t kPageDelay = 100;
-
-}  // namespace
-
 bool TRastekMIO::SelectAcquireSource() {
   std::string name;
   const bool chosen = RKTW_SelectImageSource(name, TWainParams->SharedState);

@@ -6,7 +6,7 @@
 namespace {
 
 // Trunc of a value that must fit in 32 bits.
-bool Truncated(double Value, std::int32_t& Out) {
+bool TruncatedToInt(double Value, std::int32_t& Out) {
   if (!std::isfinite(Value)) return false;
   const double t = std::trunc(Value);
   if (t < -2147483648.0 || t > 2147483647.0) return false;
@@ -62,8 +62,8 @@ TPrintArea PlaceOnPage(const TPrintRequest& r) {
 bool ToDevicePixels(const TPrintArea& Area, std::int32_t DpiX, std::int32_t DpiY, TPixelArea& Pixels) {
   if (DpiX <= 0 || DpiY <= 0) return false;
   TPixelArea p;
-  if (!Truncated(Area.X * DpiX, p.X) || !Truncated(Area.Y * DpiY, p.Y) || !Truncated(Area.Width * DpiX, p.Width) ||
-      !Truncated(Area.Height * DpiY, p.Height))
+  if (!TruncatedToInt(Area.X * DpiX, p.X) || !TruncatedToInt(Area.Y * DpiY, p.Y) || !TruncatedToInt(Area.Width * DpiX, p.Width) ||
+      !TruncatedToInt(Area.Height * DpiY, p.Height))
     return false;
   if (p.Width < 1 || p.Height < 1) return false;
   Pixels = p;
@@ -78,8 +78,8 @@ bool PreviewLayoutOf(std::int32_t MaxWidth, std::int32_t MaxHeight, std::int32_t
   if (!(zoom > 0)) return false;
   const double f = zoom / 100;
   TPreviewLayout l;
-  if (!Truncated(PageWidth * f, l.Width) || !Truncated(PageHeight * f, l.Height) ||
-      !Truncated(PrinterDpiX * f, l.DpiX) || !Truncated(PrinterDpiY * f, l.DpiY))
+  if (!TruncatedToInt(PageWidth * f, l.Width) || !TruncatedToInt(PageHeight * f, l.Height) ||
+      !TruncatedToInt(PrinterDpiX * f, l.DpiX) || !TruncatedToInt(PrinterDpiY * f, l.DpiY))
     return false;
   if (l.Width < 1 || l.Height < 1 || l.DpiX < 1 || l.DpiY < 1) return false;
   Layout = l;

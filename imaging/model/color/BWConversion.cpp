@@ -15,7 +15,7 @@ namespace {
 // Pixels with all three channels above this are white whatever the matrix says.
 constexpr std::uint8_t kNearWhite = 250;
 constexpr std::int32_t kWhiteLevel = 64;
-constexpr std::int32_t kColorHashBits = 13;
+constexpr std::int32_t kBWColorHashBits = 13;
 
 std::int32_t MeanGreyThreshold(TRKBitmap& source) {
   std::int32_t r = 0;
@@ -111,7 +111,7 @@ void _ConvertToBWThresholdEx(TRKBitmap& Source, TRKBitmap& Dest, std::int32_t Th
 }
 
 std::unique_ptr<TRKBitmap> _ConvertTo1bitEx(TRKBitmap& Bitmap, TRGB& Color1, TRGB& Color2) {
-  THash1 seen(kColorHashBits);
+  THash1 seen(kBWColorHashBits);
   auto bw = std::make_unique<TRKBitmap>();
   bw->Allocate(Bitmap.Width, Bitmap.Height, rk1g);
   TRowColors colors(Bitmap);

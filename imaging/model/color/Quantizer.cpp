@@ -13,7 +13,7 @@ namespace {
 constexpr std::int32_t kGreyRampColors = 256;
 constexpr std::int32_t kFirstNeuralColorCount = 128;
 
-std::uint32_t ColorKey(TRGB c) { return c.b | (c.g << 8) | (static_cast<std::uint32_t>(c.r) << 16); }
+std::uint32_t QuantizerKey(TRGB c) { return c.b | (c.g << 8) | (static_cast<std::uint32_t>(c.r) << 16); }
 
 }  // namespace
 
@@ -69,7 +69,7 @@ bool TRKQuantizer::TakeExactColors(TRKBitmap& bitmap, std::span<TRGB> colorMap) 
     const auto* row = reinterpret_cast<const TRGB*>(bitmap.GetScanLine(y));
     if (row == nullptr) continue;
     for (std::int32_t x = 0; x < bitmap.Width; ++x) {
-      auto [it, added] = exactIndex_.try_emplace(ColorKey(row[x]), static_cast<std::int32_t>(colors.size()));
+      auto [it, added] = exactIndex_.try_emplace(QuantizerKey(row[x]), static_cast<std::int32_t>(colors.size()));
       if (!added) continue;
       if (static_cast<std::int32_t>(colors.size()) == nCol_) {
         exactIndex_.clear();
@@ -86,7 +86,7 @@ bool TRKQuantizer::TakeExactColors(TRKBitmap& bitmap, std::span<TRGB> colorMap) 
 std::int32_t TRKQuantizer::GetRGBIndex(TRGB Color) const {
   if (grey_) return Color.r;
   if (exact_) {
-    auto found = exactIndex_.find(ColorKey(Color));
+    auto found = exactIndex_.find(QuantizerKey(Color));
     return found == exactIndex_.end() ? -1 : found->second;
   }
   if (network_)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "imaging/model/color/BWConversion.h"
+#include "imaging/model/raster/PixelFormat.h"
 #include "imaging/model/support/PixelFunctions.h"
 #include "imaging/model/color/Quantizer.h"
 #include "imaging/model/raster/RKBitmap.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr std::int32_t kPaletteEntries = 256;
-constexpr std::uint16_t kWhite16 = 65535;
 constexpr std::uint8_t kBlackIndex = 0;
 constexpr std::uint8_t kWhiteIndex = 1;
 

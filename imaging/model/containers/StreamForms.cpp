@@ -5,7 +5,7 @@
 namespace streamform {
 
 namespace {
-[[noreturn]] void Truncated() { throw EReadError("Stream read error"); }
+[[noreturn]] void ThrowTruncated() { throw EReadError("Stream read error"); }
 
 std::int64_t BytesLeft(TStream& Stream) {
   return static_cast<std::int64_t>(Stream.Size()) - Stream.Position();
@@ -32,7 +32,7 @@ double ReadDouble(TStream& Stream) {
 }
 
 void CheckCount(TStream& Stream, std::int32_t Count, std::int32_t MinItemBytes) {
-  if (Count < 0 || static_cast<std::int64_t>(Count) * MinItemBytes > BytesLeft(Stream)) Truncated();
+  if (Count < 0 || static_cast<std::int64_t>(Count) * MinItemBytes > BytesLeft(Stream)) ThrowTruncated();
 }
 
 std::vector<std::uint8_t> ReadBytes(TStream& Stream, std::int32_t Count) {

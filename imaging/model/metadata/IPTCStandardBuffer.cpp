@@ -34,7 +34,7 @@ std::uint32_t GetBigEndian(const std::uint8_t* p, int bytes) {
   return v;
 }
 
-bool StartsWith(const std::uint8_t* buffer, std::int64_t length, std::int64_t at, std::string_view text) {
+bool HasTextAt(const std::uint8_t* buffer, std::int64_t length, std::int64_t at, std::string_view text) {
   return at + static_cast<std::int64_t>(text.size()) <= length &&
          std::memcmp(buffer + at, text.data(), text.size()) == 0;
 }
@@ -43,7 +43,7 @@ bool StartsWith(const std::uint8_t* buffer, std::int64_t length, std::int64_t at
 // an empty range when the block has none.
 std::pair<std::int64_t, std::int64_t> PhotoshopIptcRange(const std::uint8_t* buffer, std::int64_t length) {
   std::int64_t p = static_cast<std::int64_t>(kPhotoshopSignature.size());
-  while (StartsWith(buffer, length, p, kResourceSignature) && p + 7 <= length) {
+  while (HasTextAt(buffer, length, p, kResourceSignature) && p + 7 <= length) {
     const auto id = static_cast<std::uint16_t>(GetBigEndian(buffer + p + 4, 2));
     const std::int64_t nameField = (1 + buffer[p + 6] + 1) & ~std::int64_t{1};
     const std::int64_t sizeAt = p + 6 + nameField;
@@ -97,7 +97,7 @@ void Read(const std::uint8_t* buffer, std::int32_t length, const DatasetSink& si
   if (!buffer || length <= 0) return;
   std::int64_t p = 0;
   std::int64_t end = length;
-  if (StartsWith(buffer, length, 0, kPhotoshopSignature)) {
+  if (HasTextAt(buffer, length, 0, kPhotoshopSignature)) {
     // Walking the resources finds the IPTC data even where a size or another resource
     // happens to hold the tag marker byte.
     std::tie(p, end) = PhotoshopIptcRange(buffer, length);

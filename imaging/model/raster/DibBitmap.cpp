@@ -2,17 +2,14 @@
 
 #include <cstring>
 
+#include "imaging/model/raster/PixelFormat.h"
 #include "platform/gfx/Bitmap.h"
-
-namespace {
-constexpr std::uint8_t kWhite = 255;
-}
 
 TRKDibbitmap::TRKDibbitmap() {
   info_.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   info_.bmiHeader.biPlanes = 1;
   info_.bmiHeader.biCompression = BI_RGB;
-  info_.bmiColors[1] = RGBQUAD{kWhite, kWhite, kWhite, 0};
+  info_.bmiColors[1] = RGBQUAD{kWhite8, kWhite8, kWhite8, 0};
 }
 
 TRKDibbitmap::~TRKDibbitmap() { FreeBits(); }

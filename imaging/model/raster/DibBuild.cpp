@@ -3,6 +3,7 @@
 
 #include "imaging/model/raster/CopyBits.h"
 #include "imaging/model/raster/DibCopy.h"
+#include "imaging/model/raster/PixelFormat.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Dib.h"
 
@@ -10,7 +11,6 @@ namespace {
 
 // The block is one DWORD longer than header, colour table and rows.
 constexpr std::size_t kBlockSlack = 4;
-constexpr std::uint8_t kWhite = 255;
 
 using TRowSource = std::function<const std::uint8_t*(std::int32_t row)>;
 
@@ -36,7 +36,7 @@ HGLOBAL BuildDib(std::int32_t width, std::int32_t height, std::int32_t bitCount,
   std::memcpy(p, &header, sizeof header);
   std::uint8_t* out = p + sizeof header;
   if (bitCount == 1) {
-    const RGBQUAD colors[2] = {{0, 0, 0, 0}, {kWhite, kWhite, kWhite, kWhite}};
+    const RGBQUAD colors[2] = {{0, 0, 0, 0}, {kWhite8, kWhite8, kWhite8, kWhite8}};
     std::memcpy(out, colors, sizeof colors);
     out += sizeof colors;
   }

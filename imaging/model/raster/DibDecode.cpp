@@ -17,11 +17,9 @@
 namespace {
 
 constexpr std::size_t kHeaderBytes = sizeof(BITMAPINFOHEADER);
-constexpr std::size_t kMaskBytes = 12;  // red, green and blue masks after a BI_BITFIELDS header
-constexpr std::uint32_t kRed555 = 0x7C00, kGreen555 = 0x03E0, kBlue555 = 0x001F;
 constexpr int kMaxTable = 256;
 
-struct TBytes {
+struct TByteSpan {
   const std::uint8_t* data = nullptr;
   std::size_t size = 0;
 };
@@ -31,25 +29,25 @@ struct TDibLayout {
   BITMAPINFOHEADER header;
   RGBQUAD table[kMaxTable];  // entries the DIB lacks are black
   std::uint32_t masks[3];
-  TBytes pixels;
+  TByteSpan pixels;
 };
 
-std::uint32_t ReadDword(const std::uint8_t* p) {
+std::uint32_t LeDwordAt(const std::uint8_t* p) {
   std::uint32_t v;
   std::memcpy(&v, p, sizeof v);
   return v;
 }
 
 // The pixel data: Bits when given, otherwise the bytes from offset `start` of the DIB.
-std::optional<TBytes> PixelBytes(TBytes dib, std::uint64_t start, TBytes bits) {
+std::optional<TByteSpan> DibPixelBytes(TByteSpan dib, std::uint64_t start, TByteSpan bits) {
   if (bits.data) return bits;
   if (start > dib.size) return std::nullopt;
-  return TBytes{dib.data + start, dib.size - static_cast<std::size_t>(start)};
+  return TByteSpan{dib.data + start, dib.size - static_cast<std::size_t>(start)};
 }
 
 // Reads the header, colour table and masks of a DIB with plain (non-video) rows, and
 // checks that the pixel data hold Height rows.
-std::optional<TDibLayout> ReadLayout(TBytes dib, TBytes bits) {
+std::optional<TDibLayout> ReadLayout(TByteSpan dib, TByteSpan bits) {
   if (!dib.data || dib.size < kHeaderBytes) return std::nullopt;
   TDibLayout l{};
   std::memcpy(&l.header, dib.data, kHeaderBytes);
@@ -68,9 +66,9 @@ std::optional<TDibLayout> ReadLayout(TBytes dib, TBytes bits) {
   } else if (bc == 16 || bc == 32) {
     if (comp == BI_BITFIELDS) {
       // The masks follow the 40-byte header; longer headers hold them at the same place.
-      if (dib.size < kHeaderBytes + kMaskBytes) return std::nullopt;
-      for (int i = 0; i < 3; ++i) l.masks[i] = ReadDword(dib.data + kHeaderBytes + 4 * i);
-      start = std::max<std::uint64_t>(start, kHeaderBytes + kMaskBytes);
+      if (dib.size < kHeaderBytes + kBitfieldMaskBytes) return std::nullopt;
+      for (int i = 0; i < 3; ++i) l.masks[i] = LeDwordAt(dib.data + kHeaderBytes + 4 * i);
+      start = std::max<std::uint64_t>(start, kHeaderBytes + kBitfieldMaskBytes);
     } else if (bc == 16) {
       l.masks[0] = kRed555, l.masks[1] = kGreen555, l.masks[2] = kBlue555;
     } else if (comp != BI_RGB) {
@@ -79,7 +77,7 @@ std::optional<TDibLayout> ReadLayout(TBytes dib, TBytes bits) {
   } else if (bc != 24 || comp != BI_RGB) {
     return std::nullopt;
   }
-  const std::optional<TBytes> pixels = PixelBytes(dib, start, bits);
+  const std::optional<TByteSpan> pixels = DibPixelBytes(dib, start, bits);
   // Compared by division: rows x row length may not fit in 64 bits.
   if (!pixels || static_cast<std::uint64_t>(DibRowLength(h.biWidth, bc)) > pixels->size / static_cast<std::uint64_t>(h.biHeight))
     return std::nullopt;
@@ -96,7 +94,7 @@ std::uint32_t Shift(std::uint32_t value, int count) {
 
 int Brightness(const RGBQUAD& q) { return q.rgbRed + q.rgbGreen + q.rgbBlue; }
 
-void DecodeRow(const TDibLayout& l, const std::uint8_t* src, std::uint8_t* dst, std::int32_t rowLen) {
+void DecodeDibRow(const TDibLayout& l, const std::uint8_t* src, std::uint8_t* dst, std::int32_t rowLen) {
   const std::int32_t w = l.header.biWidth;
   auto* out = reinterpret_cast<TRGB*>(dst);
   auto put = [&](std::int32_t x, const RGBQUAD& q) { out[x] = TRGB{q.rgbBlue, q.rgbGreen, q.rgbRed}; };
@@ -146,11 +144,11 @@ struct TVideoFrame {
   const TVideoFormat* format;
   std::int32_t width, rows;
   bool topDown;
-  TBytes pixels;
+  TByteSpan pixels;
   std::int32_t bitCount;
 };
 
-std::optional<TVideoFrame> ReadVideoFrame(const TVideoFormat& f, TBytes dib, TBytes bits) {
+std::optional<TVideoFrame> ReadVideoFrame(const TVideoFormat& f, TByteSpan dib, TByteSpan bits) {
   BITMAPINFOHEADER h;
   std::memcpy(&h, dib.data, kHeaderBytes);
   // The result is the bit count, so a frame without one would read as refused after the
@@ -160,7 +158,7 @@ std::optional<TVideoFrame> ReadVideoFrame(const TVideoFormat& f, TBytes dib, TBy
     return std::nullopt;
   // A top-down frame is stored with a negative height; the raster takes its magnitude.
   const std::int32_t rows = h.biHeight < 0 ? -h.biHeight : h.biHeight;
-  const std::optional<TBytes> pixels = PixelBytes(dib, h.biSize, bits);
+  const std::optional<TByteSpan> pixels = DibPixelBytes(dib, h.biSize, bits);
   const std::int64_t need = f.FrameBytes(h.biWidth, rows);
   if (!pixels || need < 0 || static_cast<std::uint64_t>(need) > pixels->size) return std::nullopt;
   return TVideoFrame{&f, h.biWidth, rows, f.TopDownWhenNegative ? h.biHeight < 0 : h.biHeight > 0, *pixels,
@@ -178,7 +176,7 @@ std::int32_t WriteRows(const TDibLayout& l, TRKBaseBitmap* raster) {
   if (!AllocateRaster(raster, h.biWidth, h.biHeight, h.biBitCount == 1 ? rk1g : rk24RGB)) return 0;
   const std::int64_t dibRowLen = DibRowLength(h.biWidth, h.biBitCount);
   for (std::int32_t k = 0; k < h.biHeight; ++k)
-    DecodeRow(l, l.pixels.data + k * dibRowLen, raster->GetScanLine(h.biHeight - 1 - k), raster->GetRowLen());
+    DecodeDibRow(l, l.pixels.data + k * dibRowLen, raster->GetScanLine(h.biHeight - 1 - k), raster->GetRowLen());
   return h.biBitCount;
 }
 
@@ -186,9 +184,9 @@ std::int32_t WriteRows(const TDibLayout& l, TRKBaseBitmap* raster) {
 // refused DIB is refused before anything is written.
 using TCheckedDib = std::variant<TVideoFrame, TDibLayout>;
 
-std::optional<TCheckedDib> CheckDib(TBytes dib, TBytes bits) {
+std::optional<TCheckedDib> CheckDib(TByteSpan dib, TByteSpan bits) {
   if (!dib.data || dib.size < kHeaderBytes) return std::nullopt;
-  if (const TVideoFormat* f = FindVideoFormat(ReadDword(dib.data + offsetof(BITMAPINFOHEADER, biCompression)))) {
+  if (const TVideoFormat* f = FindVideoFormat(LeDwordAt(dib.data + offsetof(BITMAPINFOHEADER, biCompression)))) {
     if (std::optional<TVideoFrame> frame = ReadVideoFrame(*f, dib, bits)) return *frame;
     return std::nullopt;
   }
@@ -201,7 +199,7 @@ std::int32_t Write(const TCheckedDib& dib, TRKBaseBitmap* raster) {
   return WriteRows(std::get<TDibLayout>(dib), raster);
 }
 
-std::int32_t Decode(TBytes dib, TBytes bits, TRKBaseBitmap* raster) {
+std::int32_t DecodeDib(TByteSpan dib, TByteSpan bits, TRKBaseBitmap* raster) {
   if (!raster) return 0;
   const std::optional<TCheckedDib> checked = CheckDib(dib, bits);
   return checked ? Write(*checked, raster) : 0;
@@ -217,19 +215,19 @@ class TLockedBlock {
   }
   TLockedBlock(const TLockedBlock&) = delete;
   TLockedBlock& operator=(const TLockedBlock&) = delete;
-  TBytes bytes() const { return bytes_; }
+  TByteSpan bytes() const { return bytes_; }
 
  private:
   HGLOBAL block_;
-  TBytes bytes_;
+  TByteSpan bytes_;
 };
 
-TBytes BytesOf(const void* p, std::size_t size) { return TBytes{static_cast<const std::uint8_t*>(p), size}; }
+TByteSpan BytesOf(const void* p, std::size_t size) { return TByteSpan{static_cast<const std::uint8_t*>(p), size}; }
 
 // The framework bitmap wrapped as a raster; formats other than pf1bit and pf24bit are
 // made pf24bit first, since the decoder replaces the pixels anyway. A refused DIB leaves
 // the bitmap as it was.
-std::int32_t DecodeInto(TBitmap* bitmap, TBytes dib, TBytes bits) {
+std::int32_t DecodeInto(TBitmap* bitmap, TByteSpan dib, TByteSpan bits) {
   if (!bitmap) return 0;
   const std::optional<TCheckedDib> checked = CheckDib(dib, bits);
   if (!checked) return 0;
@@ -239,7 +237,7 @@ std::int32_t DecodeInto(TBitmap* bitmap, TBytes dib, TBytes bits) {
   return Write(*checked, &raster);
 }
 
-std::int32_t DrawInto(TBytes dib, TBytes bits, TRKDibbitmap* section) {
+std::int32_t DrawInto(TByteSpan dib, TByteSpan bits, TRKDibbitmap* section) {
   if (!section) return 0;
   // What DrawDib can draw is what the plain decoder can read; the checks bound every read
   // the drawing makes.
@@ -277,12 +275,12 @@ std::int32_t DrawInto(TBytes dib, TBytes bits, TRKDibbitmap* section) {
 
 std::int32_t _CopyDIB2BitmapEx(HGLOBAL DIB, TRKBaseBitmap* Bitmap, const void* Bits, std::size_t BitsSize) {
   TLockedBlock block(DIB);
-  return Decode(block.bytes(), BytesOf(Bits, BitsSize), Bitmap);
+  return DecodeDib(block.bytes(), BytesOf(Bits, BitsSize), Bitmap);
 }
 
 std::int32_t _CopyDIB2BitmapEx(const void* DIB, std::size_t DIBSize, TRKBaseBitmap* Bitmap, const void* Bits,
                                std::size_t BitsSize) {
-  return Decode(BytesOf(DIB, DIBSize), BytesOf(Bits, BitsSize), Bitmap);
+  return DecodeDib(BytesOf(DIB, DIBSize), BytesOf(Bits, BitsSize), Bitmap);
 }
 
 std::int32_t _CopyDIB2Bitmap(HGLOBAL DIB, TBitmap* Bitmap, const void* Bits, std::size_t BitsSize) {

@@ -11,18 +11,13 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/core/OutOfMemory.h"
 
-namespace {
-constexpr std::uint8_t kWhite = 255;
-constexpr std::int32_t kSelected = 255;
-}  // namespace
-
 TRKMask::TRKMask() {
   BITMAPINFOHEADER& h = Header.bmiHeader;
   h.biSize = sizeof(BITMAPINFOHEADER);
   h.biPlanes = 1;
   h.biBitCount = 1;
   h.biCompression = BI_RGB;
-  Header.bmiColors[1] = RGBQUAD{kWhite, kWhite, kWhite, 0};
+  Header.bmiColors[1] = RGBQUAD{kWhite8, kWhite8, kWhite8, 0};
 }
 
 void TRKMask::MakeBoxEmpty() {
@@ -111,7 +106,7 @@ void TRKMask::SetPixel(std::int32_t x, std::int32_t y, std::int32_t Value) {
   std::uint8_t* row = GetScanLine(y);
   if (BitsPerPixel == 8) {
     row[x] = static_cast<std::uint8_t>(Value);
-    if (Value != kSelected) Full = false;
+    if (Value != kWhite8) Full = false;
   } else {
     _SetPixelbw(row, static_cast<std::uint32_t>(x), Value);
   }
@@ -119,7 +114,7 @@ void TRKMask::SetPixel(std::int32_t x, std::int32_t y, std::int32_t Value) {
 
 void TRKMask::Fill(std::int32_t Value) {
   std::fill(storage_.begin(), storage_.end(), static_cast<std::uint8_t>(Value));
-  if (BitsPerPixel == 8) Full = Value == kSelected;
+  if (BitsPerPixel == 8) Full = Value == kWhite8;
 }
 
 void TRKMask::Empty() {
@@ -128,7 +123,7 @@ void TRKMask::Empty() {
 }
 
 void TRKMask::SyncFull() {
-  Full = std::all_of(storage_.begin(), storage_.end(), [](std::uint8_t b) { return b == kWhite; });
+  Full = std::all_of(storage_.begin(), storage_.end(), [](std::uint8_t b) { return b == kWhite8; });
 }
 
 void TRKMask::Negative() {
@@ -191,7 +186,7 @@ void TRKMask::CopyRKBitmap(TRKBitmap* Dest, TRKBitmap* Source, bool DestIsCrop, 
       for (std::int32_t x = std::max(X1, 0); x <= std::min(X2, Width - 1); ++x) {
         const std::int32_t xs = x - sx, xd = x - dx;
         if (xs < 0 || xs >= Source->Width || xd < 0 || xd >= Dest->Width) continue;
-        const std::int32_t weight = BitsPerPixel == 1 ? (_GetPixelbw(m, x) ? kSelected : 0) : m[x];
+        const std::int32_t weight = BitsPerPixel == 1 ? (_GetPixelbw(m, x) ? kWhite8 : 0) : m[x];
         if (weight == 0) continue;
         if (bw) {
           _SetPixelbw(d, xd, _GetPixelbw(s, xs));
@@ -224,7 +219,7 @@ void TRKMask::CopyRKBitmapAlpha(TRKBitmap* Dest, TRKBitmap* Source, bool DestIsC
       const std::int32_t xd = x - dx, yd = y - dy;
       if (xd < 0 || yd < 0 || xd >= alpha->Width || yd >= alpha->Height) continue;
       std::uint8_t value = 0;
-      if (GetPixel(x, y) != 0) value = sourceAlpha ? sourceAlpha->GetPixels_rk8(x - sx, y - sy) : kWhite;
+      if (GetPixel(x, y) != 0) value = sourceAlpha ? sourceAlpha->GetPixels_rk8(x - sx, y - sy) : kWhite8;
       alpha->SetPixels_rk8(xd, yd, value);
     }
   alpha->Full = false;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "imaging/model/raster/Mask.h"
+#include "imaging/model/raster/PixelFormat.h"
 #include "imaging/model/support/PixelFunctions.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
@@ -11,10 +12,9 @@
 
 namespace {
 constexpr int kFixedShift = 14;  // zoom steps are 14-bit fixed-point numbers
-constexpr double kFixedOne = 1 << kFixedShift;
+constexpr double kMaskFixedOne = 1 << kFixedShift;
 constexpr int kDashPeriod = 8;
 constexpr int kDashLength = 4;
-constexpr std::uint8_t kWhite = 255;
 }  // namespace
 
 // The source rectangle shown in the destination rectangle, and the fixed-point steps.
@@ -24,8 +24,8 @@ struct TRKMask::TScaling {
 
   TScaling(std::int32_t dw, std::int32_t dh, std::int32_t sx, std::int32_t sy, std::int32_t sw, std::int32_t sh)
       : destWidth(dw), destHeight(dh), srcX(sx), srcY(sy), srcWidth(sw), srcHeight(sh),
-        xstep(dw > 0 ? static_cast<std::int64_t>(std::trunc(static_cast<double>(sw) / dw * kFixedOne)) : 0),
-        ystep(dh > 0 ? static_cast<std::int64_t>(std::trunc(static_cast<double>(sh) / dh * kFixedOne)) : 0) {}
+        xstep(dw > 0 ? static_cast<std::int64_t>(std::trunc(static_cast<double>(sw) / dw * kMaskFixedOne)) : 0),
+        ystep(dh > 0 ? static_cast<std::int64_t>(std::trunc(static_cast<double>(sh) / dh * kMaskFixedOne)) : 0) {}
   // Every step must advance, or the ranges below divide by zero.
   bool Usable() const { return destWidth >= 1 && destHeight >= 1 && srcWidth >= 1 && srcHeight >= 1 && xstep > 0 && ystep > 0; }
   std::int64_t MaskColumn(std::int64_t dx) const { return srcX + ((dx * xstep) >> kFixedShift); }
@@ -138,7 +138,7 @@ void TRKMask::DrawOuter(TBitmap* Bitmap, std::int32_t OffsetX, std::int32_t Offs
     for (std::int64_t dx = dx0 + (dx0 & 1); dx <= dx1; dx += 2) {
       const std::int64_t x = OffsetX + dx;
       if (x < 0 || x >= Bitmap->Width() || CacheBit(static_cast<std::int32_t>(dx), static_cast<std::int32_t>(dy))) continue;
-      row[bytes * x] = row[bytes * x + 1] = row[bytes * x + 2] = kWhite;
+      row[bytes * x] = row[bytes * x + 1] = row[bytes * x + 2] = kWhite8;
     }
   }
 }

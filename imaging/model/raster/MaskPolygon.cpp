@@ -5,10 +5,9 @@
 #include <vector>
 
 #include "imaging/model/raster/Mask.h"
+#include "imaging/model/raster/PixelFormat.h"
 
 namespace {
-
-constexpr std::int32_t kSelected = 255;
 
 // A non-horizontal polygon edge, stored from its top end, stepped one row at a time with
 // an error term of doubled units.
@@ -43,7 +42,7 @@ std::int32_t TRKMask::DrawHorizontalLine(std::int32_t Value, std::int32_t x1, st
   std::uint8_t* row = GetScanLine(y);
   if (BitsPerPixel == 8) {
     std::memset(row + x1, static_cast<std::uint8_t>(Value), static_cast<std::size_t>(x2 - x1 + 1));
-    if (Value != kSelected) Full = false;
+    if (Value != kWhite8) Full = false;
   } else {
     for (std::int32_t x = x1; x <= x2; ++x) row[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
   }

@@ -19,7 +19,7 @@ namespace {
 constexpr DWORD kTempPathLimit = 250;
 constexpr mode_t kOwnerReadWrite = 0600;
 
-std::uint64_t Join(DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; }
+std::uint64_t FileOffsetOf(DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; }
 
 // Sets the file's end with the space reserved (a file with holes would fail only later, at
 // a write into a mapped view, when the disk is full). Only the new tail is reserved: the rest
@@ -69,7 +69,7 @@ bool TRKMemoryMapped::AllocateFile(const std::string& Name, DWORD SizeLow, DWORD
     return false;
   }
   fileName_ = name;
-  std::uint64_t size = Join(SizeHigh, SizeLow);
+  std::uint64_t size = FileOffsetOf(SizeHigh, SizeLow);
   if (SetFileEnd(file_, size) && FileSize(file_) == size)
     mapping_ = CreateFileMapping(file_, nullptr, PAGE_READWRITE, 0, 0, nullptr);
   if (mapping_ != nullptr) return true;
@@ -81,7 +81,7 @@ bool TRKMemoryMapped::ReAllocateFile(DWORD SizeLow, DWORD SizeHigh) {
   if (!IsAllocated()) return false;
   // Windows reach only as far as the old size, and would keep the file from shrinking.
   ReleaseWindows();
-  const std::uint64_t size = Join(SizeHigh, SizeLow), previous = FileSize(file_);
+  const std::uint64_t size = FileOffsetOf(SizeHigh, SizeLow), previous = FileSize(file_);
   // An empty file has no mapping object, so that size could never succeed.
   if (size == 0 || (!views_.empty() && size < previous)) return false;
   HANDLE resized = size < previous ? ShrinkFile(size) : GrowFile(size, previous);
@@ -195,7 +195,7 @@ void* TRKMemoryMapped::MapWindowed(std::uint64_t Offset, std::size_t Count) {
 
 bool TRKMemoryMapped::CopyTo(TRKMemoryMapped& Dest, DWORD OffsetHigh, DWORD OffsetLow, std::uint64_t Count) {
   auto buffer = std::make_unique<std::uint8_t[]>(kCopyChunk);
-  std::uint64_t offset = Join(OffsetHigh, OffsetLow);
+  std::uint64_t offset = FileOffsetOf(OffsetHigh, OffsetLow);
   while (Count > 0) {
     std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(Count, kCopyChunk));
     auto high = static_cast<DWORD>(offset >> 32);

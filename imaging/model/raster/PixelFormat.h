@@ -13,6 +13,17 @@ enum TRKLocation : std::uint8_t { rkMemory, rkFile, rkTBitmap };
 
 enum TRKDitherMethod : std::uint8_t { rkOrdered, rkThreshold };
 
+// White in an 8-bit and in a 16-bit grey sample (an 8-bit one is also a mask's full selection).
+constexpr std::uint8_t kWhite8 = 255;
+constexpr std::uint16_t kWhite16 = 65535;
+
+// Entries of a full 8-bit palette.
+constexpr std::int32_t kPaletteEntries = 256;
+// The channels of 16-bit pixels that bring no masks of their own: 5 bits each.
+constexpr std::uint32_t kRed555 = 0x7C00, kGreen555 = 0x03E0, kBlue555 = 0x001F;
+// The red, green and blue masks that follow a BI_BITFIELDS header.
+constexpr std::int32_t kBitfieldMaskBytes = 12;
+
 constexpr int kRKPixelFormatCount = 6;
 // Bits per pixel of each TRKPixelFormat, by ordinal.
 constexpr std::int32_t rkPixelFormatBitCount[kRKPixelFormatCount] = {0, 1, 8, 8, 16, 24};

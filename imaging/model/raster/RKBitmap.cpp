@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "imaging/model/raster/PixelFormat.h"
 #include "imaging/model/support/Arith64.h"
 #include "imaging/model/support/FreeMemory.h"
 #include "platform/gfx/Bitmap.h"
@@ -15,9 +16,8 @@ namespace {
 
 // Used when the system reports no available memory at all.
 constexpr std::int32_t kFallbackMemoryThreshold = 0x2000000;
-constexpr std::int32_t kPaletteEntries = 256;
 constexpr std::uint32_t kViewAlignmentMask = 0xFFFF;  // views start at multiples of 65536
-constexpr std::uint8_t kOpaque = 255;
+constexpr std::uint8_t kOpaqueAlpha = 255;
 
 TPixelFormat FrameworkFormatOf(TRKPixelFormat format) {
   switch (format) {
@@ -42,7 +42,7 @@ TRKBitmap::TRKBitmap(std::int32_t Width, std::int32_t Height, TRKLocation Locati
   isAlphaChannel_ = true;
   this->Location = Location == rkTBitmap ? rkMemory : Location;
   Allocate(Width, Height, rk8g);
-  Fill(kOpaque);
+  Fill(kOpaqueAlpha);
 }
 
 TRKBitmap::~TRKBitmap() { FreeImage(); }
@@ -374,7 +374,7 @@ void TRKBitmap::SyncFull() {
   if (!HasPixels()) return;
   for (std::int32_t r = 0; r < Height; ++r) {
     const std::uint8_t* row = GetScanLine(r);
-    if (row == nullptr || !std::all_of(row, row + rowLen_, [](std::uint8_t b) { return b == kOpaque; })) {
+    if (row == nullptr || !std::all_of(row, row + rowLen_, [](std::uint8_t b) { return b == kOpaqueAlpha; })) {
       Full = false;
       return;
     }

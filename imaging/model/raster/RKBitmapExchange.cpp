@@ -6,6 +6,7 @@
 #include "imaging/model/raster/CopyBits.h"
 #include "imaging/model/raster/DibBitmap.h"
 #include "imaging/model/raster/Mask.h"
+#include "imaging/model/raster/PixelFormat.h"
 #include "imaging/model/support/PixelFunctions.h"
 #include "imaging/model/raster/RKBitmap.h"
 #include "platform/gfx/Bitmap.h"
@@ -16,9 +17,8 @@ namespace {
 constexpr int kMonoEntries = 2;
 constexpr int kNibbleEntries = 16;
 constexpr int kByteEntries = 256;
-constexpr std::uint8_t kWhite = 255;
 
-std::vector<PALETTEENTRY> GreyPalette() {
+std::vector<PALETTEENTRY> GreyPaletteEntries() {
   std::vector<PALETTEENTRY> p(kByteEntries);
   for (int i = 0; i < kByteEntries; ++i) p[i] = PALETTEENTRY{BYTE(i), BYTE(i), BYTE(i), 0};
   return p;
@@ -36,12 +36,12 @@ void EmptiedOnFailure(TRKBitmap& raster, Reshape reshape) {
   }
 }
 
-TRGB Rgb(int r, int g, int b) { return CreateRGB(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b)); }
+TRGB MakeRgb(int r, int g, int b) { return CreateRGB(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b)); }
 
 bool IsMonochrome(const TBitmap& bitmap) {
   const std::vector<PALETTEENTRY>& p = bitmap.Palette();
   return bitmap.PixelFormat() == pf1bit && p.size() == kMonoEntries && p[0].peRed == 0 && p[0].peGreen == 0 &&
-         p[0].peBlue == 0 && p[1].peRed == kWhite && p[1].peGreen == kWhite && p[1].peBlue == kWhite;
+         p[0].peBlue == 0 && p[1].peRed == kWhite8 && p[1].peGreen == kWhite8 && p[1].peBlue == kWhite8;
 }
 
 // The raster format that memory and file storage give a framework bitmap; rknull for the
@@ -75,7 +75,7 @@ void TakePalette(TRKBitmap& raster, const TBitmap& bitmap, int entries) {
   const std::vector<PALETTEENTRY>& palette = bitmap.Palette();
   for (int i = 0; i < entries; ++i) {
     const PALETTEENTRY e = i < static_cast<int>(palette.size()) ? palette[i] : PALETTEENTRY{0, 0, 0, 0};
-    raster.SetPalette(i, Rgb(e.peRed, e.peGreen, e.peBlue));
+    raster.SetPalette(i, MakeRgb(e.peRed, e.peGreen, e.peBlue));
   }
 }
 
@@ -99,12 +99,12 @@ void FillFromFramework(TRKBitmap& raster, TBitmap& bitmap, TRKPixelFormat format
         case pf4bit: to[x] = x % 2 == 0 ? from[x / 2] >> 4 : from[x / 2] & 0x0F; break;
         case pf15bit: {
           const int w = from[2 * x] | from[2 * x + 1] << 8;
-          rgb[x] = Rgb(((w >> 10) & 31) << 3, ((w >> 5) & 31) << 3, (w & 31) << 3);
+          rgb[x] = MakeRgb(((w >> 10) & 31) << 3, ((w >> 5) & 31) << 3, (w & 31) << 3);
           break;
         }
         case pf16bit: {
           const int w = from[2 * x] | from[2 * x + 1] << 8;
-          rgb[x] = Rgb((w >> 11) << 3, ((w >> 5) & 63) << 2, (w & 31) << 3);
+          rgb[x] = MakeRgb((w >> 11) << 3, ((w >> 5) & 63) << 2, (w & 31) << 3);
           break;
         }
         case pf32bit: std::memcpy(rgb + x, from + 4 * x, 3); break;
@@ -123,7 +123,7 @@ void TRKBitmap::CopyToTBitmap(TBitmap* Bitmap) {
   switch (PixelFormat) {
     case rk1g:
       Bitmap->SetPixelFormat(pf1bit);
-      Bitmap->SetPalette({{0, 0, 0, 0}, {kWhite, kWhite, kWhite, 0}});
+      Bitmap->SetPalette({{0, 0, 0, 0}, {kWhite8, kWhite8, kWhite8, 0}});
       break;
     case rk8p: {
       Bitmap->SetPixelFormat(pf8bit);
@@ -138,7 +138,7 @@ void TRKBitmap::CopyToTBitmap(TBitmap* Bitmap) {
     case rk8g:
     case rk16g:
       Bitmap->SetPixelFormat(pf8bit);
-      Bitmap->SetPalette(GreyPalette());
+      Bitmap->SetPalette(GreyPaletteEntries());
       break;
     case rk24RGB: Bitmap->SetPixelFormat(pf24bit); break;
     default: return;
@@ -267,7 +267,7 @@ void TRKBitmap::CopyToTDibBitmap(TRKDibbitmap* Dib, std::int32_t x, std::int32_t
 
 void TRKBitmap::CopyFromTRKMask(TRKMask* Mask) {
   if (!Mask) {
-    Fill(kWhite);
+    Fill(kWhite8);
     return;
   }
   if (Mask->BitsPerPixel != 1 && Mask->BitsPerPixel != 8) return;

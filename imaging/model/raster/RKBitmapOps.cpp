@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "imaging/model/raster/CopyBits.h"
+#include "imaging/model/raster/PixelFormat.h"
 #include "imaging/model/raster/RKBitmap.h"
 #include "imaging/model/support/PixelFunctions.h"
 #include "platform/gfx/Bitmap.h"
@@ -13,7 +14,6 @@
 namespace {
 
 constexpr std::uint8_t kWhiteByte = 255;
-constexpr std::int32_t kWhite16 = 65535;
 constexpr TRGB kWhiteRGB{255, 255, 255};
 
 // Sets or clears `count` pixels of a 1-bit row from pixel x.

@@ -119,7 +119,7 @@ bool CopyPacked(const TPackedLayout& l, const std::uint8_t* src, std::size_t siz
 }
 
 // The per-pixel conversion in table form for 8-bit samples, equal to it in every bit. A
-// channel is (luma[Y] + offset) shifted down by kFractionBits and clamped, where luma[Y]
+// channel is (luma[Y] + offset) shifted down by kFrameFractionBits and clamped, where luma[Y]
 // and the chroma term under the offset are their exact values in 1/65536ths rounded down,
 // and the offset adds one half. Those two roundings err by less than 2 units, far less
 // than the 65 units (0.001) by which every value that is not exactly halfway between two
@@ -128,15 +128,15 @@ bool CopyPacked(const TPackedLayout& l, const std::uint8_t* src, std::size_t siz
 // lands on the side YUV2RGB chooses. One offset serves every luma: only lumas 250 apart
 // share a halfway chroma term, and their values lie 291 apart, so at most one of them
 // escapes the clamping.
-constexpr int kFractionBits = 16;
+constexpr int kFrameFractionBits = 16;
 constexpr std::int32_t kSamples = 256;
 
 std::int32_t FixedFloor(std::int32_t thousandths) {
-  const std::int64_t scaled = std::int64_t{thousandths} * (std::int64_t{1} << kFractionBits);
+  const std::int64_t scaled = std::int64_t{thousandths} * (std::int64_t{1} << kFrameFractionBits);
   return static_cast<std::int32_t>(scaled >= 0 ? scaled / kThousand : -((kThousand - 1 - scaled) / kThousand));
 }
 
-std::uint8_t FixedChannel(std::int32_t fixed) { return static_cast<std::uint8_t>(blimit(fixed >> kFractionBits)); }
+std::uint8_t FixedChannel(std::int32_t fixed) { return static_cast<std::uint8_t>(blimit(fixed >> kFrameFractionBits)); }
 
 std::int32_t Thousandths(std::int32_t value) { return (value % kThousand + kThousand) % kThousand; }
 
@@ -173,7 +173,7 @@ class TYUVTables {
   }
 
   // The channel of a sum: one load instead of two comparisons.
-  std::uint8_t Channel(std::int32_t fixed) const { return clamped[(fixed >> kFractionBits) - kLeastUnits]; }
+  std::uint8_t Channel(std::int32_t fixed) const { return clamped[(fixed >> kFrameFractionBits) - kLeastUnits]; }
 
   std::array<std::int32_t, kSamples> luma;
   std::array<std::int32_t, kSamples> blue;  // by U
@@ -188,14 +188,14 @@ class TYUVTables {
  private:
   template <typename Reference>
   std::int32_t FitOffset(const THalfwayLumas& halfway, std::int32_t chromaThousandths, Reference reference) const {
-    std::int32_t offset = FixedFloor(chromaThousandths) + (1 << (kFractionBits - 1));
+    std::int32_t offset = FixedFloor(chromaThousandths) + (1 << (kFrameFractionBits - 1));
     for (const std::uint8_t y : halfway.For(chromaThousandths)) {
       const std::int32_t sum = luma[y] + offset;
       const std::int32_t want = reference(y);
       if (FixedChannel(sum) < want)
-        offset += (want << kFractionBits) - sum;
+        offset += (want << kFrameFractionBits) - sum;
       else if (FixedChannel(sum) > want)
-        offset -= sum - ((want + 1) << kFractionBits) + 1;
+        offset -= sum - ((want + 1) << kFrameFractionBits) + 1;
     }
     return offset;
   }

@@ -7,6 +7,7 @@
 #include "imaging/model/raster/CopyBits.h"
 #include "imaging/model/raster/OneBitThumbnail.h"
 #include "imaging/model/raster/PixelFormat.h"
+#include "imaging/model/support/MathUtils.h"
 #include "imaging/model/support/PixelFunctions.h"
 #include "imaging/model/raster/RKBitmap.h"
 #include "platform/gfx/Bitmap.h"
@@ -14,10 +15,6 @@
 #include "platform/gfx/DrawDib.h"
 
 namespace {
-
-constexpr std::uint8_t kWhite = 255;
-
-std::int32_t CeilDiv(std::int32_t a, std::int32_t b) { return static_cast<std::int32_t>((std::int64_t{a} + b - 1) / b); }
 
 // Tile sides per bit count: each tile is a whole number of 64 KiB, the file's view granularity.
 bool TileSides(std::int32_t bitCount, std::int32_t& width, std::int32_t& height) {
@@ -71,7 +68,8 @@ bool TRKVirtualBitmap::AllocateBits(std::int32_t Width, std::int32_t Height, std
   FreeBits();
   std::int32_t tileWidth = 0, tileHeight = 0;
   if (Width <= 0 || Height <= 0 || !TileSides(BitCount, tileWidth, tileHeight)) return false;
-  const std::int32_t across = CeilDiv(Width, tileWidth), down = CeilDiv(Height, tileHeight);
+  const auto across = static_cast<std::int32_t>(CeilDiv(Width, tileWidth));
+  const auto down = static_cast<std::int32_t>(CeilDiv(Height, tileHeight));
   // Tiles are at most 1024 pixels wide, so the row length fits 32 bits.
   const auto rowLen = static_cast<std::int32_t>(DibRowLength(tileWidth, BitCount));
   const std::uint64_t tileBytes = std::uint64_t(rowLen) * std::uint64_t(tileHeight);
@@ -92,7 +90,7 @@ bool TRKVirtualBitmap::AllocateBits(std::int32_t Width, std::int32_t Height, std
   info_.bmiHeader.biBitCount = static_cast<WORD>(BitCount);
   for (int i = 0; i < 256; ++i) {
     // 1-bit tiles use entries 0 and 1 only: black and white.
-    const auto level = static_cast<BYTE>(BitCount == 1 && i == 1 ? kWhite : i);
+    const auto level = static_cast<BYTE>(BitCount == 1 && i == 1 ? kWhite8 : i);
     info_.bmiColors[i] = RGBQUAD{level, level, level, 0};
   }
   return true;
@@ -296,7 +294,7 @@ bool TRKVirtualBitmap::CopyFromRKBitmap(TRKBitmap* Source, std::int32_t X, std::
         _CopyBits(to, from, p.Col, sourceRowLen, p.Width, p.X);
       } else if (oneBitSource) {
         for (std::int32_t i = 0; i < p.Width; ++i)
-          std::memset(to + 3 * std::int64_t{p.Col + i}, _GetPixelbw(from, static_cast<std::uint32_t>(p.X + i)) ? kWhite : 0,
+          std::memset(to + 3 * std::int64_t{p.Col + i}, _GetPixelbw(from, static_cast<std::uint32_t>(p.X + i)) ? kWhite8 : 0,
                       3);
       } else {
         const std::int64_t bytes = bitCount_ / 8;

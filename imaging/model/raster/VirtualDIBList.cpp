@@ -5,6 +5,7 @@
 
 #include "imaging/model/raster/BitmapMapXCopy.h"
 #include "imaging/model/raster/DrawDibWrappers.h"
+#include "imaging/model/raster/PixelFormat.h"
 #include "imaging/model/raster/RKBitmap.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
@@ -12,7 +13,6 @@
 namespace {
 
 constexpr std::uint64_t kInitialFileSize = TRKVirtualDIBList::kSlotAlignment;
-constexpr std::uint8_t kWhite = 255;
 
 // The header of an image: bottom-up, uncompressed, black and white as its two colours.
 void FillHeader(BITMAPINFO& info, std::int32_t width, std::int32_t height, std::int32_t bitCount) {
@@ -23,7 +23,7 @@ void FillHeader(BITMAPINFO& info, std::int32_t width, std::int32_t height, std::
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = static_cast<WORD>(bitCount);
   info.bmiHeader.biCompression = BI_RGB;
-  info.bmiColors[1] = RGBQUAD{kWhite, kWhite, kWhite, 0};
+  info.bmiColors[1] = RGBQUAD{kWhite8, kWhite8, kWhite8, 0};
 }
 
 std::int32_t BitCountOf(TBitmap* bitmap) { return BitmapBitsPerPixel(bitmap->PixelFormat()); }

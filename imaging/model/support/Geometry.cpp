@@ -27,7 +27,7 @@ std::int32_t Sub(std::int32_t a, std::int32_t b) {
 }
 std::int32_t SquareSum(std::int32_t a, std::int32_t b) { return Add(Mul(a, a), Mul(b, b)); }
 
-bool Between(std::int32_t v, std::int32_t lo, std::int32_t hi) { return lo <= v && v <= hi; }
+bool InClosedRange(std::int32_t v, std::int32_t lo, std::int32_t hi) { return lo <= v && v <= hi; }
 
 // A snapped point beyond the coordinate range stays on its edge of the plane.
 std::int32_t ClampToInt32(std::int64_t v) {
@@ -79,15 +79,15 @@ bool _RectXRect(std::int32_t ax1, std::int32_t ay1, std::int32_t ax2, std::int32
 
 std::int32_t _RectPRect(std::int32_t ax1, std::int32_t ay1, std::int32_t ax2, std::int32_t ay2, std::int32_t bx1,
                         std::int32_t by1, std::int32_t bx2, std::int32_t by2) {
-  const int inX = Between(bx1, ax1, ax2) + Between(bx2, ax1, ax2);
-  const int inY = Between(by1, ay1, ay2) + Between(by2, ay1, ay2);
+  const int inX = InClosedRange(bx1, ax1, ax2) + InClosedRange(bx2, ax1, ax2);
+  const int inY = InClosedRange(by1, ay1, ay2) + InClosedRange(by2, ay1, ay2);
   if (inX == 2 && inY == 2) return 2;
   if ((inX == 1 && inY >= 1) || (inX >= 1 && inY == 1)) return 1;
   return 0;
 }
 
 bool _InRect(std::int32_t x, std::int32_t y, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
-  return Between(x, x1, x2) && Between(y, y1, y2);
+  return InClosedRange(x, x1, x2) && InClosedRange(y, y1, y2);
 }
 
 bool _InRectO(std::int32_t x, std::int32_t y, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {

@@ -32,7 +32,7 @@ TRKMessages& rkMessages() {
   return table;
 }
 
-AnsiString& Entry(TMsgLanguage language, TMsgLanguageWords word) {
+AnsiString& WordEntry(TMsgLanguage language, TMsgLanguageWords word) {
   return rkMessages()[static_cast<std::size_t>(language - msEnglish)][word];
 }
 
@@ -62,14 +62,14 @@ TMsgLanguage SystemLanguage() {
 }  // namespace
 
 AnsiString rkmsg(TMsgLanguageWords Word, TMsgLanguage Language) {
-  if (Language == msSystem) return Entry(SystemLanguage(), Word);
-  const AnsiString& own = Entry(Language, Word);
-  return own.empty() ? Entry(msEnglish, Word) : own;
+  if (Language == msSystem) return WordEntry(SystemLanguage(), Word);
+  const AnsiString& own = WordEntry(Language, Word);
+  return own.empty() ? WordEntry(msEnglish, Word) : own;
 }
 
 void RKSetTranslationWord(TMsgLanguage Language, TMsgLanguageWords Word, const AnsiString& Text) {
   if (Language == msSystem) return;
-  Entry(Language, Word) = Text;
+  WordEntry(Language, Word) = Text;
 }
 
 void RKSetDefaultTranslationWords() { FillBuiltIn(rkMessages()); }

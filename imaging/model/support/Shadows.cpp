@@ -29,7 +29,7 @@ void AxisLine(TCanvas& canvas, std::int32_t fromX, std::int32_t fromY, std::int3
   canvas.Brush = brush;
 }
 
-TColor Grey(std::int32_t level) { return level | level << 8 | level << 16; }
+TColor GreyTColor(std::int32_t level) { return level | level << 8 | level << 16; }
 
 // Trunc(255 * exp(t) / e): 93 at t = 0, rising to 255 at t = 1.
 std::int32_t ExpLevel(double t) { return static_cast<std::int32_t>(255 * std::exp(t) / std::numbers::e); }
@@ -49,7 +49,7 @@ void Smooth2(std::int32_t across, std::int32_t along, Pixel pixel) {
   for (std::int32_t j = 0; j <= along; ++j) {
     if (j > along - across + 1) ++start;
     const std::int32_t fade = Fade(j, along);
-    for (std::int32_t i = start; i <= across; ++i) pixel(i, j, Grey(std::max(RampStep(i, across), fade)));
+    for (std::int32_t i = start; i <= across; ++i) pixel(i, j, GreyTColor(std::max(RampStep(i, across), fade)));
   }
 }
 
@@ -64,7 +64,7 @@ void RKRightShadow(TCanvas& Canvas, std::int32_t x1, std::int32_t y1, std::int32
       Canvas.FillRect(Rect(x1, y1 + w, x2, y2 + 1));
       break;
     case rkstSmooth1:
-      for (std::int32_t i = 0; i < w; ++i) AxisLine(Canvas, x1 + i, y1 + w, x1 + i, y2 - w + i + 3, Grey(RampStep(i, w)));
+      for (std::int32_t i = 0; i < w; ++i) AxisLine(Canvas, x1 + i, y1 + w, x1 + i, y2 - w + i + 3, GreyTColor(RampStep(i, w)));
       break;
     case rkstSmooth2:
       Smooth2(w, h, [&](std::int32_t i, std::int32_t j, TColor c) { Canvas.SetPixels(x1 + i, y1 + j, c); });
@@ -83,7 +83,7 @@ void RKBottomShadow(TCanvas& Canvas, std::int32_t x1, std::int32_t y1, std::int3
       Canvas.FillRect(Rect(x1 + h, y1, x2 + 1, y2));
       break;
     case rkstSmooth1:
-      for (std::int32_t i = 0; i < h; ++i) AxisLine(Canvas, x1 + h, y1 + i, x2 - h + i + 3, y1 + i, Grey(RampStep(i, h)));
+      for (std::int32_t i = 0; i < h; ++i) AxisLine(Canvas, x1 + h, y1 + i, x2 - h + i + 3, y1 + i, GreyTColor(RampStep(i, h)));
       break;
     case rkstSmooth2:
       Smooth2(h, w, [&](std::int32_t i, std::int32_t j, TColor c) { Canvas.SetPixels(x1 + j, y1 + i, c); });

@@ -6,3 +6,7 @@
 #include <mutex>
 
 extern std::recursive_mutex gThreadCS;
+
+// Holds gThreadCS for a scope; the unique form where the lock must be let go and taken again.
+using ThreadCSLock = std::lock_guard<std::recursive_mutex>;
+using ThreadCSUniqueLock = std::unique_lock<std::recursive_mutex>;

@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr int kWidth = 539;
-constexpr int kHeight = 199;
+constexpr int kDialogWidth = 539;
+constexpr int kDialogHeight = 199;
 
 // Division truncates towards zero, so that the pixel just left of or above the grid
 // still counts as cell 0 of its row or column.
@@ -22,8 +22,8 @@ int CellIndexAt(int X, int Y) {
 TRastekPaletteDialog::TRastekPaletteDialog(TComponent* Owner) : TForm(Owner) {
   SetBorderStyle(bsDialog);
   SetCaption("");
-  SetBounds((GetSystemMetrics(SM_CXSCREEN) - kWidth) / 2, (GetSystemMetrics(SM_CYSCREEN) - kHeight) / 2, kWidth,
-            kHeight);
+  SetBounds((GetSystemMetrics(SM_CXSCREEN) - kDialogWidth) / 2, (GetSystemMetrics(SM_CYSCREEN) - kDialogHeight) / 2, kDialogWidth,
+            kDialogHeight);
   CancelButton = new TButton(this);
   CancelButton->SetParent(this);
   CancelButton->SetLeft(8);

@@ -18,7 +18,7 @@ void Widen(double Value, double& Min, double& Max) {
 }
 
 // Rows compared for the bytes that hold pixels, so that padding never decides.
-std::int64_t PixelBytes(std::int64_t Width, std::int32_t BitCount) { return (Width * BitCount + 7) / 8; }
+std::int64_t RowPixelBytes(std::int64_t Width, std::int32_t BitCount) { return (Width * BitCount + 7) / 8; }
 
 bool RowsEqual(TRKBitmap& A, TRKBitmap& B, std::int64_t Bytes) {
   for (std::int32_t y = 0; y < A.Height; ++y) {
@@ -74,7 +74,7 @@ bool _RKComputeDiff(TRKBitmap* Bitmap, TRKBitmap* Other, TImageDiff& Diff, bool&
 bool _BitmapCompareX(TBitmap* A, TBitmap* B) {
   if (!A || !B || A->Width() != B->Width() || A->Height() != B->Height() || A->PixelFormat() != B->PixelFormat())
     return false;
-  const std::int64_t bytes = PixelBytes(A->Width(), BitmapBitsPerPixel(A->PixelFormat()));
+  const std::int64_t bytes = RowPixelBytes(A->Width(), BitmapBitsPerPixel(A->PixelFormat()));
   for (int y = 0; y < A->Height(); ++y) {
     if (std::memcmp(A->ScanLine(y), B->ScanLine(y), static_cast<std::size_t>(bytes)) != 0) return false;
   }
@@ -85,6 +85,6 @@ bool _BitmapCompareXEx(TRKBitmap* A, TRKBitmap* B) {
   if (!A || !B || A->Width != B->Width || A->Height != B->Height || A->PixelFormat != B->PixelFormat ||
       A->GetHasAlphaChannel() != B->GetHasAlphaChannel())
     return false;
-  if (!RowsEqual(*A, *B, PixelBytes(A->Width, A->GetBitCount()))) return false;
+  if (!RowsEqual(*A, *B, RowPixelBytes(A->Width, A->GetBitCount()))) return false;
   return !A->GetHasAlphaChannel() || RowsEqual(*A->GetAlphaChannel(), *B->GetAlphaChannel(), A->Width);
 }

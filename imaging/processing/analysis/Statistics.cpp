@@ -14,12 +14,12 @@
 
 namespace {
 
-constexpr std::int32_t kColorHashBits = 13;
+constexpr std::int32_t kStatisticsHashBits = 13;
 // One bit per 24-bit colour.
 constexpr std::size_t kColorWords = (std::size_t{1} << 24) / 64;
 
-std::int32_t Grey(const TRGB& p) { return (21 * p.r + 71 * p.g + 8 * p.b) / 100; }
-std::int32_t ColorKey(const TRGB& p) { return (p.r << 16) | (p.g << 8) | p.b; }
+std::int32_t Luminance(const TRGB& p) { return (21 * p.r + 71 * p.g + 8 * p.b) / 100; }
+std::int32_t StatisticsKey(const TRGB& p) { return (p.r << 16) | (p.g << 8) | p.b; }
 
 // Rows of a raster in memory are shared among threads; a raster in a mapped file maps one
 // row at a time and is walked on this thread alone.
@@ -58,7 +58,7 @@ void _GetHistogram(TRKBitmap* Bitmap, THistogramItem* Hist, std::int32_t x1, std
         ++red[p.r];
         ++green[p.g];
         ++blue[p.b];
-        ++grey[Grey(p)];
+        ++grey[Luminance(p)];
       }
     }
     const std::lock_guard<std::mutex> lock(merge);
@@ -85,7 +85,7 @@ std::int32_t _GetImageNumColors(TRKBitmap* Bitmap, std::int32_t x1, std::int32_t
     for (std::int32_t y = r.y1 + first; y < r.y1 + last; ++y) {
       const TRGB* row = Row24(*Bitmap, y);
       for (std::int32_t x = r.x1; x < r.x2; ++x) {
-        const auto key = static_cast<std::uint32_t>(ColorKey(row[x]));
+        const auto key = static_cast<std::uint32_t>(StatisticsKey(row[x]));
         local[key >> 6] |= std::uint64_t{1} << (key & 63);
       }
     }
@@ -124,7 +124,7 @@ void _CalcDensityHistogram(TRKBitmap* Bitmap, std::int32_t x1, std::int32_t y1, 
       std::int32_t& rowSum = RowHist[y - r.y1];
       rowSum = 0;
       for (std::int32_t x = r.x1; x < r.x2; ++x) {
-        const std::int32_t v = format == rk24RGB ? Grey(reinterpret_cast<const TRGB*>(row)[x])
+        const std::int32_t v = format == rk24RGB ? Luminance(reinterpret_cast<const TRGB*>(row)[x])
                                                  : ((row[x >> 3] >> (7 - (x & 7))) & 1);
         rowSum += v;
         ColumnHist[x - r.x1] += v;
@@ -160,7 +160,7 @@ std::int32_t _GetDominantColor(TRKBitmap* Bitmap, TRGB& Color) {
     for (std::int32_t y = 0; y < Bitmap->Height; ++y) {
       const TRGB* row = Row24(*Bitmap, y);
       for (std::int32_t x = 0; x < Bitmap->Width; ++x) {
-        const auto [it, added] = positionOf.try_emplace(ColorKey(row[x]), static_cast<std::int32_t>(counts.size()));
+        const auto [it, added] = positionOf.try_emplace(StatisticsKey(row[x]), static_cast<std::int32_t>(counts.size()));
         if (added) {
           counts.push_back(0);
           colors.push_back(row[x]);
@@ -168,11 +168,11 @@ std::int32_t _GetDominantColor(TRKBitmap* Bitmap, TRGB& Color) {
         ++counts[static_cast<std::size_t>(it->second)];
       }
     }
-    THash1 order(kColorHashBits);
+    THash1 order(kStatisticsHashBits);
     for (std::size_t i = 0; i < colors.size(); ++i) {
       std::int32_t bucket = 0;
       THash1Item* item = nullptr;
-      order.Insert2(ColorKey(colors[i]), bucket, item);
+      order.Insert2(StatisticsKey(colors[i]), bucket, item);
       order.SetValue(bucket, item, static_cast<std::int32_t>(i));
     }
     std::int32_t winner = -1;

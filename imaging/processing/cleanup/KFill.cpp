@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "imaging/model/raster/PixelFormat.h"
 #include "imaging/model/raster/RKBitmap.h"
 #include "imaging/model/support/PixelFunctions.h"
 #include "imaging/processing/cleanup/KFillTables.h"
@@ -14,7 +15,6 @@ namespace {
 // shrinks), so every value up to the black marker is black and every value from the white
 // marker up is white.
 constexpr std::uint8_t kBlack = 0;
-constexpr std::uint8_t kWhite = 255;
 // Runs of white closer than this are joined, and later passes visit them widened by K - 2.
 constexpr std::int32_t kRunJoinGap = 4;
 
@@ -59,7 +59,7 @@ class KFill {
     for (std::int32_t r = 0; r < h_; ++r) {
       const std::uint8_t* row = bitmap_.GetScanLine(r);
       for (std::int32_t c = 0; c < w_; ++c)
-        At(r, c) = (_GetPixelbw(row, static_cast<std::uint32_t>(c)) != 0) != invert_ ? kWhite : kBlack;
+        At(r, c) = (_GetPixelbw(row, static_cast<std::uint32_t>(c)) != 0) != invert_ ? kWhite8 : kBlack;
     }
     // The frame counts as black and is never filled.
     for (std::int32_t c = 0; c < w_; ++c) At(0, c) = At(h_ - 1, c) = kBlack;

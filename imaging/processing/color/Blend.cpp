@@ -11,7 +11,7 @@ bool HasPixels(const TRKBitmap& Bitmap) {
   return Bitmap.PixelFormat != rknull && Bitmap.Width > 0 && Bitmap.Height > 0;
 }
 
-bool Within(TRGB p, TRGB Min, TRGB Max) {
+bool RgbWithin(TRGB p, TRGB Min, TRGB Max) {
   return p.r >= Min.r && p.r <= Max.r && p.g >= Min.g && p.g <= Max.g && p.b >= Min.b && p.b <= Max.b;
 }
 
@@ -66,7 +66,7 @@ void _SetTransparentColors(TRKBitmap* Bitmap, std::int32_t x1, std::int32_t y1, 
     if (!row || !a) return;
     for (std::int32_t x = r.x1; x < r.x2; ++x) {
       const bool match = oneBit ? (_GetPixelbw(row, static_cast<std::uint32_t>(x)) != 0) == keyWhite
-                                : Within(reinterpret_cast<const TRGB*>(row)[x], MinColor, MaxColor);
+                                : RgbWithin(reinterpret_cast<const TRGB*>(row)[x], MinColor, MaxColor);
       if (match) a[x] = value;
     }
   });

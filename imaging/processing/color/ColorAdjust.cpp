@@ -11,12 +11,12 @@
 
 namespace {
 
-constexpr double kFixedOne = 65536;
+constexpr double kAdjustFixedOne = 65536;
 
 // The factor in 16.16 fixed point. 64 bits: large values would overflow 32.
 std::int64_t ContrastFactor(std::int32_t Value) {
   const double factor = Value >= 0 ? 1 + Value / 10.0 : 1 - std::sqrt(-static_cast<double>(Value)) / 10;
-  return static_cast<std::int64_t>(factor * kFixedOne);
+  return static_cast<std::int64_t>(factor * kAdjustFixedOne);
 }
 
 // Contrast of one channel depends on its own value only, so a table per channel does it.
@@ -26,7 +26,7 @@ TToneTable ContrastTable(std::int64_t Factor, std::int32_t Mean) {
   TToneTable table{};
   const std::int64_t mean = std::clamp(Mean, 0, 255);
   for (std::int64_t c = 0; c < 256; ++c) {
-    const std::int64_t moved = mean + ((c - mean) * Factor) / static_cast<std::int64_t>(kFixedOne);
+    const std::int64_t moved = mean + ((c - mean) * Factor) / static_cast<std::int64_t>(kAdjustFixedOne);
     table[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(std::clamp<std::int64_t>(moved, 0, 255));
   }
   return table;
@@ -46,7 +46,7 @@ std::uint8_t ThresholdChannel(std::uint8_t c, std::uint8_t downLimit, std::uint8
   return c;
 }
 
-bool Within(std::uint8_t c, std::uint8_t low, std::uint8_t high) { return c >= low && c <= high; }
+bool LevelWithin(std::uint8_t c, std::uint8_t low, std::uint8_t high) { return c >= low && c <= high; }
 
 }  // namespace
 
@@ -115,8 +115,8 @@ void _CastColorRange(TRKBitmap* Bitmap, TRGB BeginColor, TRGB EndColor, TRGB Cas
   TWorkerRect r;
   if (!RectOf24BitRaster(Bitmap, x1, y1, x2, y2, r)) return;
   ForEachPixel24(*Bitmap, r, OnProgress, Sender, [&](TRGB& p) {
-    if (Within(p.r, BeginColor.r, EndColor.r) && Within(p.g, BeginColor.g, EndColor.g) &&
-        Within(p.b, BeginColor.b, EndColor.b))
+    if (LevelWithin(p.r, BeginColor.r, EndColor.r) && LevelWithin(p.g, BeginColor.g, EndColor.g) &&
+        LevelWithin(p.b, BeginColor.b, EndColor.b))
       p = CastColor;
   });
 }

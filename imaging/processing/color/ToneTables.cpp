@@ -10,7 +10,7 @@
 
 namespace {
 
-TToneTable Compose(const TToneTable& First, const TToneTable& Second) {
+TToneTable ComposeTables(const TToneTable& First, const TToneTable& Second) {
   TToneTable t{};
   for (std::size_t i = 0; i < t.size(); ++i) t[i] = Second[First[i]];
   return t;
@@ -70,9 +70,9 @@ void _HistEqualize(TRKBitmap* Bitmap, TRGB LoColor, TRGB HiColor, std::int32_t x
   HiColor = CreateRGB(std::max<std::uint8_t>(HiColor.r, 1), std::max<std::uint8_t>(HiColor.g, 1),
                       std::max<std::uint8_t>(HiColor.b, 1));
   if (EqualRGB(HiColor, LoColor)) return;
-  ApplyToneTables(*Bitmap, r, RectRowReport(OnProgress, Sender, r), Compose(EqualizeLowTable(LoColor.r), EqualizeHighTable(HiColor.r)),
-              Compose(EqualizeLowTable(LoColor.g), EqualizeHighTable(HiColor.g)),
-              Compose(EqualizeLowTable(LoColor.b), EqualizeHighTable(HiColor.b)));
+  ApplyToneTables(*Bitmap, r, RectRowReport(OnProgress, Sender, r), ComposeTables(EqualizeLowTable(LoColor.r), EqualizeHighTable(HiColor.r)),
+              ComposeTables(EqualizeLowTable(LoColor.g), EqualizeHighTable(HiColor.g)),
+              ComposeTables(EqualizeLowTable(LoColor.b), EqualizeHighTable(HiColor.b)));
 }
 
 TToneTable GammaTable(double Gamma) {

@@ -9,15 +9,15 @@
 
 namespace {
 
-constexpr std::int32_t kFractionBits = 17;
-constexpr std::int64_t kOne = std::int64_t{1} << kFractionBits;
+constexpr std::int32_t kHoughFractionBits = 17;
+constexpr std::int64_t kHoughOne = std::int64_t{1} << kHoughFractionBits;
 constexpr double kRadiansPerDegree = 0.0174532925194444;
 constexpr std::int32_t kMaxStepsPerDegree = 10;
 
 // A product in 17-bit fixed point back to an integer, halves away from zero. The products
 // are 64-bit: a page wider than 16384 pixels overflows 32 bits.
 std::int64_t FixedToInt(std::int64_t v) {
-  const std::int64_t magnitude = (std::llabs(v) + kOne / 2) >> kFractionBits;
+  const std::int64_t magnitude = (std::llabs(v) + kHoughOne / 2) >> kHoughFractionBits;
   return v < 0 ? -magnitude : magnitude;
 }
 
@@ -28,8 +28,8 @@ struct AngleTables {
     const double step = kRadiansPerDegree / stepsPerDegree;
     double t = 0;
     for (std::size_t i = 0; i < sine.size(); ++i, t += step) {
-      sine[i] = static_cast<std::int64_t>(std::sin(t) * kOne);
-      cosine[i] = static_cast<std::int64_t>(std::cos(t) * kOne);
+      sine[i] = static_cast<std::int64_t>(std::sin(t) * kHoughOne);
+      cosine[i] = static_cast<std::int64_t>(std::cos(t) * kHoughOne);
     }
   }
 };

@@ -22,7 +22,7 @@ std::int32_t WholePart(double v) { return static_cast<std::int32_t>(v + kRoundin
 // One cell of the overlay along an axis: its width, the source and destination pixels it
 // lies in, where it is sampled inside the source pixel, and whether it closes its
 // destination pixel.
-struct TCell {
+struct TAreaCell {
   double Width;
   std::int32_t Source;
   std::int32_t Dest;
@@ -32,8 +32,8 @@ struct TCell {
 
 // Walks From source and To destination pixels of Step source pixels each; the last,
 // almost empty cell past the final destination boundary is left out.
-std::vector<TCell> OverlayCells(std::int32_t From, std::int32_t To, double Step) {
-  std::vector<TCell> cells;
+std::vector<TAreaCell> OverlayCells(std::int32_t From, std::int32_t To, double Step) {
+  std::vector<TAreaCell> cells;
   cells.reserve(static_cast<std::size_t>(From) + To);
   double pos = 0, sourceEnd = 1, destEnd = Step;
   std::int32_t s = 0, d = 0;
@@ -72,7 +72,7 @@ class TAreaResampler {
         acrossY_(by < 1),
         columns_(OverlayCells(w_, w2, bx)) {}
 
-  const std::vector<TCell>& Columns() const { return columns_; }
+  const std::vector<TAreaCell>& Columns() const { return columns_; }
 
   // The value of every column cell of source row y, one per channel.
   const std::vector<double>& Sampled(std::int32_t y) {
@@ -85,7 +85,7 @@ class TAreaResampler {
     // Both directions bicubic: every row's samples are whole numbers before the vertical step.
     const bool whole = bicubic_ && acrossY_;
     for (std::size_t k = 0; k < columns_.size(); ++k) {
-      const TCell& c = columns_[k];
+      const TAreaCell& c = columns_[k];
       for (std::int32_t ch = 0; ch < kChannels; ++ch) {
         auto at = [&](std::int32_t x) -> double { return p[std::clamp(x, 0, w_ - 1) * kChannels + ch]; };
         double v = at(c.Source);
@@ -105,7 +105,7 @@ class TAreaResampler {
   }
 
   // Adds one row segment's cells, area-weighted, to the destination row's sums.
-  void Accumulate(const TCell& Row, std::vector<double>& Sums) {
+  void Accumulate(const TAreaCell& Row, std::vector<double>& Sums) {
     const std::int32_t y = Row.Source;
     const std::int32_t next = y + 1 < h_ ? y + 1 : y;
     const std::vector<double>& cur = Sampled(y);
@@ -138,7 +138,7 @@ class TAreaResampler {
   TRKBaseBitmap* source_;
   std::int32_t w_, h_;
   bool bicubic_, acrossX_, acrossY_;
-  std::vector<TCell> columns_;
+  std::vector<TAreaCell> columns_;
   std::array<Slot, 4> slots_;
 };
 
@@ -154,7 +154,7 @@ void _RKQResample(TRKBaseBitmap* Source, TRKBaseBitmap* Dest, std::int32_t Mode,
   const double scale = 1 / (bx * by);
   std::vector<double> sums(static_cast<std::size_t>(w2) * kChannels, 0.0);
   std::vector<std::uint8_t> row(sums.size());
-  for (const TCell& segment : OverlayCells(h, h2, by)) {
+  for (const TAreaCell& segment : OverlayCells(h, h2, by)) {
     sampler.Accumulate(segment, sums);
     if (!segment.ClosesDest) continue;
     for (std::size_t i = 0; i < sums.size(); ++i) row[i] = static_cast<std::uint8_t>(blimit(WholePart(sums[i] * scale)));

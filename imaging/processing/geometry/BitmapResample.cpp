@@ -7,14 +7,14 @@
 
 namespace {
 
-bool SameSize(TBitmap* Source, TBitmap* Dest) {
+bool SameBitmapSize(TBitmap* Source, TBitmap* Dest) {
   return Source->Width() == Dest->Width() && Source->Height() == Dest->Height();
 }
 
 }  // namespace
 
 void _ResampleLinear(TBitmap* Source, TBitmap* Dest, const TRKProgressEvent& OnProgress, TObject* Sender) {
-  if (SameSize(Source, Dest)) {
+  if (SameBitmapSize(Source, Dest)) {
     RKCopyBitmap(Source, Dest);
     return;
   }
@@ -23,7 +23,7 @@ void _ResampleLinear(TBitmap* Source, TBitmap* Dest, const TRKProgressEvent& OnP
 }
 
 void _ResampleLinear1Bit(TBitmap* Source, TBitmap* Dest, const TRKProgressEvent& OnProgress, TObject* Sender) {
-  if (SameSize(Source, Dest)) {
+  if (SameBitmapSize(Source, Dest)) {
     RKCopyBitmap(Source, Dest);
     return;
   }

@@ -12,9 +12,9 @@
 
 namespace {
 
-// Fractions have 17 bits: a position between two pixels is 0 .. kOne - 1.
-constexpr std::int32_t kFractionBits = 17;
-constexpr double kOne = 1 << kFractionBits;
+// Fractions have 17 bits: a position between two pixels is 0 .. kResampleOne - 1.
+constexpr std::int32_t kResampleFractionBits = 17;
+constexpr double kResampleOne = 1 << kResampleFractionBits;
 
 enum class TAxisMode { Copy, Interpolate, Reduce };
 
@@ -54,7 +54,7 @@ TLinearAxis BuildAxis(std::int32_t From, std::int32_t To, TAxisMode Mode, double
   for (std::int32_t j = 0; j < To; ++j) {
     const double c = j / scale;
     a.First[j] = static_cast<std::int32_t>(c);
-    a.Fraction[j] = static_cast<std::int32_t>((c - a.First[j]) * kOne);
+    a.Fraction[j] = static_cast<std::int32_t>((c - a.First[j]) * kResampleOne);
     a.Last[j] = static_cast<std::int32_t>(std::min(j + 1, To - 1) / scale + Slack);
     a.Reciprocal[j] = ReciprocalOf(a.Run(j));
   }
@@ -67,8 +67,8 @@ TAxisMode ModeOf(std::int32_t From, std::int32_t To, bool AlwaysInterpolate) {
   return AlwaysInterpolate || To > From ? TAxisMode::Interpolate : TAxisMode::Reduce;
 }
 
-inline std::uint8_t Between(std::int32_t a, std::int32_t b, std::int32_t Fraction) {
-  return static_cast<std::uint8_t>(a + (((b - a) * Fraction) >> kFractionBits));
+inline std::uint8_t Interpolate(std::int32_t a, std::int32_t b, std::int32_t Fraction) {
+  return static_cast<std::uint8_t>(a + (((b - a) * Fraction) >> kResampleFractionBits));
 }
 
 // Rasters hand out one or three bytes per pixel; a fixed count lets the sums stay in registers.
@@ -89,7 +89,7 @@ void InterpolateRow(const TLinearAxis& x, std::int32_t Channels, std::int32_t So
   for (std::size_t j = 0; j < x.First.size(); ++j, out += Channels) {
     const std::uint8_t* a = in + static_cast<std::size_t>(x.First[j]) * Channels;
     const std::uint8_t* b = in + static_cast<std::size_t>(std::min(x.First[j] + 1, SourceWidth - 1)) * Channels;
-    for (std::int32_t c = 0; c < Channels; ++c) out[c] = Between(a[c], b[c], x.Fraction[j]);
+    for (std::int32_t c = 0; c < Channels; ++c) out[c] = Interpolate(a[c], b[c], x.Fraction[j]);
   }
 }
 
@@ -110,7 +110,7 @@ void VerticalRow(const TLinearAxis& y, std::int32_t j, std::int32_t SourceHeight
   if (y.Mode == TAxisMode::Interpolate) {
     const std::uint8_t* b = rows + std::min(y.First[j] + 1, SourceHeight - 1) * RowBytes;
     const std::int32_t g = y.Fraction[j];
-    for (std::size_t i = 0; i < RowBytes; ++i) out[i] = Between(a[i], b[i], g);
+    for (std::size_t i = 0; i < RowBytes; ++i) out[i] = Interpolate(a[i], b[i], g);
     return;
   }
   const std::int32_t n = y.Run(j);
@@ -122,7 +122,7 @@ void VerticalRow(const TLinearAxis& y, std::int32_t j, std::int32_t SourceHeight
   for (std::size_t i = 0; i < RowBytes; ++i) out[i] = Average(Sum[i], n, y.Reciprocal[j]);
 }
 
-bool SameSize(std::int32_t w, std::int32_t h, std::int32_t w2, std::int32_t h2) { return w == w2 && h == h2; }
+bool SameDimensions(std::int32_t w, std::int32_t h, std::int32_t w2, std::int32_t h2) { return w == w2 && h == h2; }
 
 }  // namespace
 
@@ -179,7 +179,7 @@ void ResampleLinearRows(const TRowSource& Source, const TRowSink& Dest, bool Alw
 void _ResampleLinearEx(TRKBaseBitmap* Source, TRKBaseBitmap* Dest, const TRKProgressEvent& OnProgress,
                        TObject* Sender) {
   if (Source->GetBitCount() != 24 || Dest->GetBitCount() != 24) return;
-  if (SameSize(Source->GetWidth(), Source->GetHeight(), Dest->GetWidth(), Dest->GetHeight())) {
+  if (SameDimensions(Source->GetWidth(), Source->GetHeight(), Dest->GetWidth(), Dest->GetHeight())) {
     Dest->Assign(Source);
     return;
   }
@@ -188,7 +188,7 @@ void _ResampleLinearEx(TRKBaseBitmap* Source, TRKBaseBitmap* Dest, const TRKProg
 
 void _ResampleLinearAlpha(TRKMask* Source, TRKMask* Dest, const TRKProgressEvent& OnProgress, TObject* Sender) {
   if (Source->BitsPerPixel != 8 || Dest->BitsPerPixel != 8) return;
-  if (SameSize(Source->Width, Source->Height, Dest->Width, Dest->Height)) {
+  if (SameDimensions(Source->Width, Source->Height, Dest->Width, Dest->Height)) {
     Dest->Assign(Source);
     return;
   }
@@ -197,7 +197,7 @@ void _ResampleLinearAlpha(TRKMask* Source, TRKMask* Dest, const TRKProgressEvent
 
 void _ResampleLinear1BitEx(TRKBitmap* Source, TRKBitmap* Dest, const TRKProgressEvent& OnProgress, TObject* Sender) {
   if (Source->PixelFormat != rk1g) return;
-  if (SameSize(Source->Width, Source->Height, Dest->Width, Dest->Height)) {
+  if (SameDimensions(Source->Width, Source->Height, Dest->Width, Dest->Height)) {
     Dest->Assign(Source);
     return;
   }

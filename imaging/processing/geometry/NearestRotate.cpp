@@ -7,6 +7,7 @@
 
 #include "imaging/model/raster/ConcurrentRows.h"
 #include "imaging/model/raster/RKBitmap.h"
+#include "imaging/model/support/MathUtils.h"
 #include "imaging/model/support/PixelFunctions.h"
 #include "imaging/processing/geometry/QuarterTurn.h"
 #include "imaging/processing/geometry/RowBands.h"
@@ -14,8 +15,6 @@
 namespace {
 
 constexpr double kDegreesPerRadian = 57.295779513082320877;
-
-std::int32_t Trunc(double x) { return static_cast<std::int32_t>(std::trunc(x)); }
 
 // The exact turns; false for every other angle (360 and -270 included).
 bool TurnExactly(TRKBitmap* Bitmap, double Angle, TRKBitmap& Result) {
@@ -40,15 +39,15 @@ void RotateNearest(TRKBitmap* Bitmap, double Angle, TRKBitmap& Result, const Pix
   const double sn = std::trunc(std::sin(b) * 10000) / 10000;
   const std::int32_t w = Bitmap->Width, h = Bitmap->Height;
   // A thin raster turned near a quarter turn would come out 0 pixels wide and vanish.
-  const std::int32_t wn = std::max(1, Trunc(std::fabs(w * c) + std::fabs(h * sn)));
-  const std::int32_t hn = std::max(1, Trunc(std::fabs(w * sn) + std::fabs(h * c)));
+  const std::int32_t wn = std::max(1, TruncD(std::fabs(w * c) + std::fabs(h * sn)));
+  const std::int32_t hn = std::max(1, TruncD(std::fabs(w * sn) + std::fabs(h * c)));
   Result.Allocate(wn, hn, Bitmap->PixelFormat);
   Result.Fill(0);
   std::vector<std::int32_t> px(wn), py(wn);
   for (std::int32_t j = 0; j < wn; ++j) {
     const double tx = j - (wn / 2.0 - 0.5);
-    px[j] = Trunc(c * tx);
-    py[j] = Trunc(-sn * tx);
+    px[j] = TruncD(c * tx);
+    py[j] = TruncD(-sn * tx);
   }
   const bool concurrent = RowsReachableConcurrently(Bitmap);
   std::vector<std::uint8_t*> rows;
@@ -59,8 +58,8 @@ void RotateNearest(TRKBitmap* Bitmap, double Angle, TRKBitmap& Result, const Pix
       [&](std::int32_t o0, std::int32_t o1) {
         for (std::int32_t o = o0; o < o1; ++o) {
           const double ty = o - (hn / 2.0 - 0.5);
-          const std::int32_t u = Trunc(w / 2.0 - 0.5 + sn * ty);
-          const std::int32_t v = Trunc(h / 2.0 - 0.5 + c * ty);
+          const std::int32_t u = TruncD(w / 2.0 - 0.5 + sn * ty);
+          const std::int32_t v = TruncD(h / 2.0 - 0.5 + c * ty);
           std::uint8_t* out = Result.GetScanLine(o);
           for (std::int32_t j = 0; j < wn; ++j) {
             const std::int32_t x = u + px[j], y = v + py[j];
@@ -88,7 +87,7 @@ void _rotate1bitEx(TRKBitmap* Bitmap, double Angle, std::int32_t Background, TPr
     if (Progress.OnProgress)
       rowsDone = [&](std::int32_t done) {
         for (; reported < done; ++reported)
-          Progress.OnProgress(Progress.Sender, Trunc(reported * 100.0 / result.Height));
+          Progress.OnProgress(Progress.Sender, TruncD(reported * 100.0 / result.Height));
       };
     RotateNearest(
         Bitmap, Angle, result,

@@ -8,6 +8,7 @@
 
 #include "imaging/model/raster/ConcurrentRows.h"
 #include "imaging/model/raster/RKBitmap.h"
+#include "imaging/model/support/MathUtils.h"
 #include "imaging/model/support/PixelFunctions.h"
 #include "imaging/processing/geometry/RowBands.h"
 
@@ -16,12 +17,10 @@ namespace {
 // Background pixels on each side of the source while it is sampled.
 constexpr std::int32_t kPad = 3;
 
-std::int32_t Round(double x) { return static_cast<std::int32_t>(std::nearbyint(x)); }
 // Converting to an integer cuts towards zero; every value here lies well inside the int32
 // range (positions on the canvas, sums of a few weighted bytes).
-std::int32_t Trunc(double x) { return static_cast<std::int32_t>(x); }
 std::int32_t Floor(double x) {
-  const std::int32_t t = Trunc(x);
+  const std::int32_t t = TruncD(x);
   return t - (x < t ? 1 : 0);
 }
 
@@ -68,7 +67,7 @@ void SampleBilinear(const PaddedSource<C>& Source, double sx, double sy, std::ui
   for (std::int32_t k = 0; k < C; ++k) {
     const double top = p[0][k] + (p[1][k] - p[0][k]) * fx;
     const double bottom = p[2][k] + (p[3][k] - p[2][k]) * fx;
-    Out[k] = static_cast<std::uint8_t>(Trunc(top + (bottom - top) * fy));
+    Out[k] = static_cast<std::uint8_t>(TruncD(top + (bottom - top) * fy));
   }
 }
 
@@ -79,7 +78,7 @@ std::array<double, 4> CubicWeights(double t) {
 
 template <std::int32_t C>
 void SampleBicubic(const PaddedSource<C>& Source, double sx, double sy, std::uint8_t* Out) {
-  const std::int32_t x0 = Trunc(sx), y0 = Trunc(sy);
+  const std::int32_t x0 = TruncD(sx), y0 = TruncD(sy);
   const std::array<double, 4> wx = CubicWeights(sx - x0), wy = CubicWeights(sy - y0);
   std::array<double, C> sum{};
   for (std::int32_t j = 0; j < 4; ++j) {
@@ -92,7 +91,7 @@ void SampleBicubic(const PaddedSource<C>& Source, double sx, double sy, std::uin
   }
   // The kernel's negative lobes can take a sum below 0 beside a sharp edge: that is black,
   // not the colour of the sum's magnitude.
-  for (std::int32_t k = 0; k < C; ++k) Out[k] = static_cast<std::uint8_t>(blimit(Trunc(sum[k])));
+  for (std::int32_t k = 0; k < C; ++k) Out[k] = static_cast<std::uint8_t>(blimit(TruncD(sum[k])));
 }
 
 template <std::int32_t C>
@@ -102,8 +101,8 @@ void QualityRotate(TRKBitmap* Bitmap, double Angle, const std::array<std::uint8_
   const std::int32_t wp = Bitmap->Width + 2 * kPad, hp = Bitmap->Height + 2 * kPad;
   const double th = Angle * std::numbers::pi / 180;
   const double sn = std::sin(th), cs = std::cos(th);
-  const std::int32_t wn = Round(std::fabs(sn) * (hp - 1) + std::fabs(cs) * (wp - 1));
-  const std::int32_t hn = Round(std::fabs(cs) * (hp - 1) + std::fabs(sn) * (wp - 1));
+  const std::int32_t wn = RoundD(std::fabs(sn) * (hp - 1) + std::fabs(cs) * (wp - 1));
+  const std::int32_t hn = RoundD(std::fabs(cs) * (hp - 1) + std::fabs(sn) * (wp - 1));
   const double cx = (wp - 1) / 2.0, cy = (hp - 1) / 2.0, ncx = (wn - 1) / 2.0, ncy = (hn - 1) / 2.0;
   // A tiny image turned a little would lose its last pixel when the padding is cut away.
   const std::int32_t width = std::max(1, wn - 2 * kPad), height = std::max(1, hn - 2 * kPad);
@@ -116,7 +115,7 @@ void QualityRotate(TRKBitmap* Bitmap, double Angle, const std::array<std::uint8_
   std::int32_t reported = 0;
   const auto reportUpTo = [&](std::int32_t rows) {
     if (!OnProgress) return;
-    for (; reported < rows; ++reported) OnProgress(Sender, Trunc(reported * 100.0 / hn));
+    for (; reported < rows; ++reported) OnProgress(Sender, TruncD(reported * 100.0 / hn));
   };
   reportUpTo(std::min(kPad, hn));
   std::function<void(std::int32_t)> rowsDone;

@@ -10,13 +10,13 @@
 
 #include "imaging/model/raster/ConcurrentRows.h"
 #include "imaging/model/raster/RKBitmap.h"
+#include "imaging/model/support/MathUtils.h"
+#include "imaging/model/support/PixelFunctions.h"
 #include "imaging/processing/geometry/NearestRotate.h"
 #include "imaging/processing/geometry/QuarterTurn.h"
 #include "imaging/processing/geometry/RowBands.h"
 
 namespace {
-
-std::int32_t Round(double x) { return static_cast<std::int32_t>(std::nearbyint(x)); }
 
 // Blends samples in 12-bit fixed point, rounding halves up. The sum is rounded once:
 // rounding a sum that already carries its half would brighten every odd value by one
@@ -39,12 +39,12 @@ struct ShearPlan {
     const double th = a * std::numbers::pi / 180;
     t = std::fabs(std::sin(th / 2) / std::cos(th / 2));
     s = std::fabs(std::sin(th));
-    W1 = Round(H0 * t + W0 + 1);
-    dy = Round((W1 - W0) * s);
-    const std::int32_t h1 = Round(W1 * s + H0 + 1);
-    dx = Round((h1 - H0 - dy) * t);
+    W1 = RoundD(H0 * t + W0 + 1);
+    dy = RoundD((W1 - W0) * s);
+    const std::int32_t h1 = RoundD(W1 * s + H0 + 1);
+    dx = RoundD((h1 - H0 - dy) * t);
     H2 = h1 - 2 * dy;
-    W2 = Round(H2 * t + W1 + 1 - 2 * dx);
+    W2 = RoundD(H2 * t + W1 + 1 - 2 * dx);
     ProgressUnit = 100.0 / (H0 + W1 + H2);
   }
 };
@@ -119,9 +119,9 @@ void ShearRows(const ShearPlan& Plan, LineSampler<S, C> Sampler, std::int32_t Co
       [&](std::int32_t y0, std::int32_t y1) {
         for (std::int32_t y = y0; y < y1; ++y) {
           const double offset = Plan.Positive ? y * Plan.t : (Rows - y) * Plan.t;
-          const std::int32_t n = Round(offset);
+          const std::int32_t n = RoundD(offset);
           const double fraction = (offset - n) * 4096;
-          const std::int32_t f = TruncateFraction ? static_cast<std::int32_t>(std::trunc(fraction)) : Round(fraction);
+          const std::int32_t f = TruncateFraction ? static_cast<std::int32_t>(std::trunc(fraction)) : RoundD(fraction);
           const std::int32_t shift = n - Less;
           const std::uint8_t* in = In(y);
           std::uint8_t* out = Out(y);
@@ -174,8 +174,8 @@ void ShearRotate(TRKBitmap* Bitmap, double Angle, bool AntiAlias, const typename
   std::vector<std::int32_t> shift(plan.W1), frac(plan.W1);
   for (std::int32_t x = 0; x < plan.W1; ++x) {
     const double offset = plan.Positive ? (plan.W1 - x) * plan.s : x * plan.s;
-    const std::int32_t n = Round(offset);
-    frac[x] = Round((offset - n) * 4096);
+    const std::int32_t n = RoundD(offset);
+    frac[x] = RoundD((offset - n) * 4096);
     shift[x] = n - plan.dy;
   }
   {

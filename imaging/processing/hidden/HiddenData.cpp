@@ -40,7 +40,7 @@ void WriteBit(std::uint8_t& c, bool Bit) {
 }
 
 // False when the carrier ended first.
-bool WriteByte(CarrierCursor& Carrier, std::uint8_t Value) {
+bool PutCarrierByte(CarrierCursor& Carrier, std::uint8_t Value) {
   for (int i = 0; i < kBitsPerByte; ++i) {
     std::uint8_t* c = Carrier.Next();
     if (!c) return false;
@@ -49,7 +49,7 @@ bool WriteByte(CarrierCursor& Carrier, std::uint8_t Value) {
   return true;
 }
 
-bool ReadByte(CarrierCursor& Carrier, std::uint8_t& Value) {
+bool GetCarrierByte(CarrierCursor& Carrier, std::uint8_t& Value) {
   Value = 0;
   for (int i = 0; i < kBitsPerByte; ++i) {
     const std::uint8_t* c = Carrier.Next();
@@ -74,10 +74,10 @@ std::int32_t _WriteHiddenData(TRKBitmap& Bitmap, const std::uint8_t* Data, std::
       static_cast<std::uint8_t>(length >> 16), static_cast<std::uint8_t>(length >> 24)};
   CarrierCursor carrier(Bitmap);
   for (const std::uint8_t b : header) {
-    if (!WriteByte(carrier, b)) return 0;
+    if (!PutCarrierByte(carrier, b)) return 0;
   }
   std::int32_t stored = 0;
-  while (stored < Length && WriteByte(carrier, Data[stored])) ++stored;
+  while (stored < Length && PutCarrierByte(carrier, Data[stored])) ++stored;
   return stored;
 }
 
@@ -86,7 +86,7 @@ std::int32_t _ReadHiddenData(TRKBitmap& Bitmap, std::uint8_t* Buffer, std::int32
   CarrierCursor carrier(Bitmap);
   std::array<std::uint8_t, kHiddenHeaderBytes> header{};
   for (std::uint8_t& b : header) {
-    if (!ReadByte(carrier, b)) break;
+    if (!GetCarrierByte(carrier, b)) break;
   }
   const auto claimed = static_cast<std::int32_t>(static_cast<std::uint32_t>(header[4]) | (header[5] << 8) |
                                                  (header[6] << 16) | (static_cast<std::uint32_t>(header[7]) << 24));
@@ -94,6 +94,6 @@ std::int32_t _ReadHiddenData(TRKBitmap& Bitmap, std::uint8_t* Buffer, std::int32
   const auto length = static_cast<std::int32_t>(std::min<std::int64_t>(claimed, space));
   std::int32_t read = 0;
   std::uint8_t value = 0;
-  while (Buffer && read < std::min(length, Size) && ReadByte(carrier, value)) Buffer[read++] = value;
+  while (Buffer && read < std::min(length, Size) && GetCarrierByte(carrier, value)) Buffer[read++] = value;
   return length;
 }

@@ -15,11 +15,11 @@
 
 namespace {
 
-constexpr std::uint32_t kOpaque = 0xFF000000u;
+constexpr std::uint32_t kOpaqueAlphaBits = 0xFF000000u;
 
 std::uint32_t LoadBgr(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | kOpaque;
+         (static_cast<std::uint32_t>(p[2]) << 16) | kOpaqueAlphaBits;
 }
 
 // Four pixels at a time from three little-endian words: b g r b | g r b g | r b g r.
@@ -28,8 +28,8 @@ void WidenBgrRowPortable(const std::uint8_t* In, std::uint8_t* Out, std::int32_t
   for (; i + 4 <= Count; i += 4, In += 12, Out += 16) {
     std::uint32_t w[3];
     std::memcpy(w, In, sizeof w);
-    const std::uint32_t p[4] = {w[0] | kOpaque, (w[0] >> 24) | (w[1] << 8) | kOpaque,
-                                (w[1] >> 16) | (w[2] << 16) | kOpaque, (w[2] >> 8) | kOpaque};
+    const std::uint32_t p[4] = {w[0] | kOpaqueAlphaBits, (w[0] >> 24) | (w[1] << 8) | kOpaqueAlphaBits,
+                                (w[1] >> 16) | (w[2] << 16) | kOpaqueAlphaBits, (w[2] >> 8) | kOpaqueAlphaBits};
     std::memcpy(Out, p, sizeof p);
   }
   for (; i < Count; ++i, In += 3, Out += 4) {
@@ -44,7 +44,7 @@ void WidenBgrRowPortable(const std::uint8_t* In, std::uint8_t* Out, std::int32_t
 __attribute__((target("ssse3"))) void WidenBgrRowShuffled(const std::uint8_t* In, std::uint8_t* Out,
                                                           std::int32_t Count) {
   const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-  const __m128i opaque = _mm_set1_epi32(static_cast<int>(kOpaque));
+  const __m128i opaque = _mm_set1_epi32(static_cast<int>(kOpaqueAlphaBits));
   std::int32_t i = 0;
   for (; i + 16 <= Count; i += 16, In += 48, Out += 64) {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(In));
@@ -90,7 +90,7 @@ void GatherBgrToBgra(const std::uint8_t* Row, const std::int32_t* Columns, std::
     std::uint32_t p;
     if (Columns[i] < last) {
       std::memcpy(&p, in, sizeof p);
-      p = (p & 0x00FFFFFFu) | kOpaque;
+      p = (p & 0x00FFFFFFu) | kOpaqueAlphaBits;
     } else {
       p = LoadBgr(in);
     }

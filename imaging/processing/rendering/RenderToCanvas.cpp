@@ -44,7 +44,7 @@ void ScaleForCanvas(TRKBitmap& Image, std::int32_t Width, std::int32_t Height, T
   }
 }
 
-std::array<std::uint8_t, 256> GammaTable(double Gamma) {
+std::array<std::uint8_t, 256> DisplayGammaTable(double Gamma) {
   std::array<std::uint8_t, 256> table{};
   for (std::int32_t v = 0; v < 256; ++v)
     table[static_cast<std::size_t>(v)] =
@@ -92,7 +92,7 @@ void RenderToCanvas(TRKBitmap* Image, TCanvas* ACanvas, std::int32_t xDst, std::
   band.SetPixelFormat(scaled.PixelFormat == rk1g ? pf1bit : pf24bit);
   band.SetSize(dxDst, bandHeight);
   const bool gamma = band.PixelFormat() == pf24bit && Gamma != 1 && Gamma > 0;
-  const std::array<std::uint8_t, 256> table = gamma ? GammaTable(Gamma) : std::array<std::uint8_t, 256>{};
+  const std::array<std::uint8_t, 256> table = gamma ? DisplayGammaTable(Gamma) : std::array<std::uint8_t, 256>{};
   const auto rowBytes = static_cast<std::size_t>(std::min<std::int64_t>(scaled.GetRowLen(), DibRowLength(dxDst, BitmapBitsPerPixel(band.PixelFormat()))));
   std::int32_t y = 0;
   while (y < dyDst) {

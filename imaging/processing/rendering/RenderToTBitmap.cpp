@@ -50,7 +50,7 @@ std::vector<std::int32_t> Span(const TRenderLookup& Table, std::int32_t From, st
   return span;
 }
 
-void DrawDirect(TRKBitmap* Image, TBitmap* ABitmap, TRenderRowPointers& RowPointers, TRenderLookup& Columns,
+void DrawDirectToTBitmap(TRKBitmap* Image, TBitmap* ABitmap, TRenderRowPointers& RowPointers, TRenderLookup& Columns,
                 TRenderLookup& Rows, const TRect* UpdRect, std::int32_t xDst, std::int32_t yDst, std::int32_t dxDst,
                 std::int32_t dyDst, const SourceRect& Src, bool EnableAlpha, bool SolidBackground, std::int32_t Transparency,
                 bool FreeTables) {
@@ -155,7 +155,7 @@ void RenderToTBitmap(TRKBitmap* Image, TBitmap* ABitmap, TRenderRowPointers& Row
                       dyDst, EnableAlpha, SolidBackground, Transparency, rfNone, true);
       return;
     }
-    DrawDirect(Image, ABitmap, RowPointers, Columns, Rows, UpdRect, xDst, yDst, dxDst, dyDst, src, EnableAlpha,
+    DrawDirectToTBitmap(Image, ABitmap, RowPointers, Columns, Rows, UpdRect, xDst, yDst, dxDst, dyDst, src, EnableAlpha,
                SolidBackground, Transparency, FreeTables);
   } catch (const std::exception&) {
   }

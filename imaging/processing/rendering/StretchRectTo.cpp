@@ -8,7 +8,7 @@
 
 namespace {
 
-void DrawDirect(TRKBitmap* Image, TRKBitmap* Dest, std::int32_t xDst, std::int32_t yDst, std::int32_t dxDst,
+void DrawDirectToRKBitmap(TRKBitmap* Image, TRKBitmap* Dest, std::int32_t xDst, std::int32_t yDst, std::int32_t dxDst,
                 std::int32_t dyDst, const SourceRect& Src, std::int32_t Transparency) {
   if (dxDst <= 0 || dyDst <= 0) return;
   const std::int32_t x1 = std::max(xDst, 0), y1 = std::max(yDst, 0);
@@ -61,7 +61,7 @@ void StretchRectTo(TRKBitmap* Image, TRKBitmap* Dest, std::int32_t xDst, std::in
         StretchRectTo(&scaled, Dest, xDst, yDst, dxDst, dyDst, 0, 0, dxDst, dyDst, rfNone, Transparency);
       return;
     }
-    DrawDirect(Image, Dest, xDst, yDst, dxDst, dyDst, src, Transparency);
+    DrawDirectToRKBitmap(Image, Dest, xDst, yDst, dxDst, dyDst, src, Transparency);
   } catch (const std::exception&) {
   }
 }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "imaging/model/support/MathUtils.h"
+
 namespace {
 
 using Rows = std::vector<std::uint8_t*>;
@@ -12,8 +14,6 @@ constexpr std::int32_t kBoxSide = 8;
 // The random effects reveal Step x (Step / kRevealDivisor) / 1024 units per row (points) or
 // of the image (boxes) by the end.
 constexpr double kRevealDivisor = 180;
-
-std::int32_t Round(double v) { return static_cast<std::int32_t>(std::nearbyint(v)); }
 
 class Renderer {
  public:
@@ -36,23 +36,23 @@ class Renderer {
         return;
       }
       case rkttRightLeft1: case rkttRightLeft2: {
-        const std::int32_t x = Round(w_ * static_cast<double>(kFull - s_) / kFull);
+        const std::int32_t x = RoundD(w_ * static_cast<double>(kFull - s_) / kFull);
         StartAtZero();
-        Copy(p_.End, x, 0, Round(static_cast<double>(s_) * w_ / kFull), h_, x, 0);
+        Copy(p_.End, x, 0, RoundD(static_cast<double>(s_) * w_ / kFull), h_, x, 0);
         if (t == rkttRightLeft2) VerticalLine(x);
         return;
       }
       case rkttUpDown1: case rkttUpDown2: {
-        const std::int32_t y = Round(static_cast<double>(s_) * h_ / kFull);
+        const std::int32_t y = RoundD(static_cast<double>(s_) * h_ / kFull);
         StartAtZero();
         Copy(p_.End, 0, 0, w_, y, 0, 0);
         if (t == rkttUpDown2) HorizontalLine(y);
         return;
       }
       case rkttDownUp1: case rkttDownUp2: {
-        const std::int32_t y = Round(h_ * static_cast<double>(kFull - s_) / kFull);
+        const std::int32_t y = RoundD(h_ * static_cast<double>(kFull - s_) / kFull);
         StartAtZero();
-        Copy(p_.End, 0, y, w_, Round(static_cast<double>(s_) * h_ / kFull), 0, y);
+        Copy(p_.End, 0, y, w_, RoundD(static_cast<double>(s_) * h_ / kFull), 0, y);
         if (t == rkttDownUp2) HorizontalLine(y);
         return;
       }

@@ -12,7 +12,7 @@ namespace {
 constexpr std::int32_t kCellsPerPixel = 4;
 constexpr std::int32_t kMargin = 2;
 
-enum TCell : std::uint8_t { kOutside = 0, kInside = 1, kTraced = 2, kBoundary = 3 };
+enum TWandCell : std::uint8_t { kOutside = 0, kInside = 1, kTraced = 2, kBoundary = 3 };
 
 // The trace tries the directions in this order; steps are (column, row), north towards
 // row 0, and each has its chain code (0 east, counting anticlockwise).

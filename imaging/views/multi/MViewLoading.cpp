@@ -8,15 +8,13 @@
 #include "platform/rtl/threads/ParallelRows.h"
 #include "platform/ui/app/Messages.h"
 
-using Lock = std::unique_lock<std::recursive_mutex>;
-
 TRastekMView::Loading::Loading(TRastekMView& View) : view_(View) {
   dispatcher_ = std::thread([this] { Run(); });
 }
 
 TRastekMView::Loading::~Loading() {
   {
-    Lock lock(gThreadCS);
+    ThreadCSUniqueLock lock(gThreadCS);
     terminated_ = true;
     WakeDispatcher();
     work_.notify_all();
@@ -24,7 +22,7 @@ TRastekMView::Loading::~Loading() {
   // The dispatcher is gone before the loaders are joined: it starts no loader any more.
   dispatcher_.join();
   {
-    Lock lock(gThreadCS);
+    ThreadCSUniqueLock lock(gThreadCS);
     AbortAll();
   }
   // A loader finishes its file under the lock, so it is joined with the lock left.
@@ -71,7 +69,7 @@ void TRastekMView::Loading::AbortAll() {
 }
 
 std::int32_t TRastekMView::Loading::PendingCount() const {
-  Lock lock(gThreadCS);
+  ThreadCSUniqueLock lock(gThreadCS);
   const auto busy =
       std::count_if(loaders_.begin(), loaders_.end(), [](const auto& loader) { return loader->Tag != kFinished; });
   return static_cast<std::int32_t>(queue_.size() + static_cast<std::size_t>(busy));
@@ -83,7 +81,7 @@ void TRastekMView::Loading::WakeDispatcher() {
 }
 
 void TRastekMView::Loading::Run() {
-  Lock lock(gThreadCS);
+  ThreadCSUniqueLock lock(gThreadCS);
   while (!terminated_) {
     AbortHiddenLoads();
     PurgeRequests();
@@ -120,7 +118,7 @@ void TRastekMView::Loading::StartLoaders() {
 void TRastekMView::Loading::Serve(Loader& L) {
   // The pool's loaders already keep the processors busy.
   const TSerialRowsScope serialRows;
-  Lock lock(gThreadCS);
+  ThreadCSUniqueLock lock(gThreadCS);
   for (;;) {
     work_.wait(lock, [this, &L] {
       return terminated_ || (!queue_.empty() && L.Slot < PoolLimit());
@@ -168,7 +166,7 @@ void TRastekMView::Loading::Finish(Loader& L) {
   std::unique_ptr<TRKBitmap> raster;
   std::unique_ptr<TRastekIO> io;
   {
-    Lock lock(gThreadCS);
+    ThreadCSUniqueLock lock(gThreadCS);
     const PRKImageInfo info = L.Tag == kLoading ? view_.FindUid(L.Uid) : nullptr;
     // A picture that arrived meanwhile, by a synchronous load or an earlier loader, stays.
     // While a list change is being announced the parameter records are out of step; the

@@ -13,8 +13,6 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/objects/StringList.h"
 
-using Lock = std::lock_guard<std::recursive_mutex>;
-
 TRKMText::TRKMText(TComponent* Owner, TRKMTextPos Position)
     : Background(clBtnFace), Owner(Owner), Position(Position) {
   if (auto* view = dynamic_cast<TRastekMView*>(Owner)) {
@@ -52,7 +50,7 @@ TRastekMView::TRastekMView(TComponent* Owner)
     // An image deleted meanwhile was repainted away by its deletion.
     TRect cell;
     {
-      Lock lock(gThreadCS);
+      ThreadCSLock lock(gThreadCS);
       const PRKImageInfo arrived = FindUid(Message.WParam);
       if (arrived == nullptr) return;
       cell = CellBounds(*arrived, ShowsSelected(IndexOf(arrived)));
@@ -121,7 +119,7 @@ void TRastekMView::AnnounceListChange(std::int32_t Op, std::int32_t Index, std::
   struct Done {
     TRastekMView& view;
     ~Done() {
-      Lock lock(gThreadCS);
+      ThreadCSLock lock(gThreadCS);
       --view.listChanging_;
     }
   } done{*this};
@@ -141,7 +139,7 @@ void TRastekMView::InsertRecord(std::int32_t Index, bool Select) {
   if (selectedImage_ >= 0 && Index <= selectedImage_) GiveBackBitmap();
   std::int32_t position = 0;
   {
-    Lock lock(gThreadCS);
+    ThreadCSLock lock(gThreadCS);
     auto info = std::make_unique<TRKImageInfo>(this, nextUid_++);
     position = std::min(Index, GetImageCount());
     byUid_.emplace(info->Uid, info.get());
@@ -172,7 +170,7 @@ bool TRastekMView::DeleteImageNU(std::int32_t Index) {
   const std::int32_t selected = selectedImage_;
   DeselectNU();
   {
-    Lock lock(gThreadCS);
+    ThreadCSLock lock(gThreadCS);
     DropPicture(images_[Index].get());
     byUid_.erase(images_[Index]->Uid);
     images_.erase(images_.begin() + Index);
@@ -204,7 +202,7 @@ void TRastekMView::MoveImage(std::int32_t Index, std::int32_t NewIndex) {
   DeselectNU();
   const std::int32_t target = std::min(NewIndex, count - 1);
   {
-    Lock lock(gThreadCS);
+    ThreadCSLock lock(gThreadCS);
     auto info = std::move(images_[Index]);
     images_.erase(images_.begin() + Index);
     images_.insert(images_.begin() + target, std::move(info));
@@ -233,7 +231,7 @@ void TRastekMView::Clear() {
   ClearThreadsAndRequests();
   while (!images_.empty()) DeleteImageNU(0);
   {
-    Lock lock(gThreadCS);
+    ThreadCSLock lock(gThreadCS);
     NewStores();
   }
   Update();
@@ -283,7 +281,7 @@ TRKThumbSettings TRastekMView::ThumbSettings() const {
 }
 
 void TRastekMView::PublishThumbSettings() {
-  Lock lock(gThreadCS);
+  ThreadCSLock lock(gThreadCS);
   if (!loading_) return;
   loading_->Thumb = ThumbSettings();
   loading_->SetPoolSize(ThreadPoolSize);
@@ -292,7 +290,7 @@ void TRastekMView::PublishThumbSettings() {
 void TRastekMView::SetRKBitmapEx(std::int32_t Index, TRKBaseBitmap* Bitmap) {
   std::unique_ptr<TRKBitmap> thumb = ReduceToThumbnail(ThumbSettings(), Bitmap);
   {
-    Lock lock(gThreadCS);
+    ThreadCSLock lock(gThreadCS);
     if (PRKImageInfo info = Record(Index))
       StorePicture(info, thumb ? thumb.get() : Bitmap, Bitmap->GetWidth(), Bitmap->GetHeight());
   }
@@ -328,7 +326,7 @@ void TRastekMView::SetImageRect(std::int32_t Index, TBitmap* Bitmap, std::int32_
   Y1 = limit(Y1, Bitmap->Height() - 1);
   Y2 = limit(Y2, Bitmap->Height() - 1);
   {
-    Lock lock(gThreadCS);
+    ThreadCSLock lock(gThreadCS);
     PRKImageInfo info = RecordChecked(Index);
     DropPicture(info);
     info->LoadFailed = false;
@@ -346,7 +344,7 @@ void TRastekMView::SetImageRect(std::int32_t Index, TBitmap* Bitmap, std::int32_
 }
 
 bool TRastekMView::HasPicture(std::int32_t Index) const {
-  Lock lock(gThreadCS);
+  ThreadCSLock lock(gThreadCS);
   const PRKImageInfo info = Record(Index);
   return info != nullptr && info->Image != nullptr;
 }
@@ -354,13 +352,13 @@ bool TRastekMView::HasPicture(std::int32_t Index) const {
 TBitmap* TRastekMView::GetBitmap(std::int32_t Index) {
   PRKImageInfo info = RecordChecked(Index);
   if (!HasPicture(Index)) ObtainImageNow(Index);
-  Lock lock(gThreadCS);
+  ThreadCSLock lock(gThreadCS);
   return info->Image != nullptr ? store_->GetBitmap(info->Image) : nullptr;
 }
 
 void TRastekMView::ReleaseBitmap(std::int32_t Index) {
   PRKImageInfo info = RecordChecked(Index);
-  Lock lock(gThreadCS);
+  ThreadCSLock lock(gThreadCS);
   if (info->Image != nullptr) store_->ReleaseBitmapByImage(info->Image, true);
   DropCacheImage(info);
 }
@@ -368,13 +366,13 @@ void TRastekMView::ReleaseBitmap(std::int32_t Index) {
 void TRastekMView::CopyToRKBitmap(std::int32_t Index, TRKBitmap* Bitmap) {
   PRKImageInfo info = RecordChecked(Index);
   if (!HasPicture(Index)) ObtainImageNow(Index);
-  Lock lock(gThreadCS);
+  ThreadCSLock lock(gThreadCS);
   if (info->Image != nullptr) store_->CopyToRKBitmap(info->Image, Bitmap);
 }
 
 void TRastekMView::PrepareSpaceFor(std::int32_t Width, std::int32_t Height, std::int32_t BitCount,
                                    std::int32_t Count) {
-  Lock lock(gThreadCS);
+  ThreadCSLock lock(gThreadCS);
   store_->PrepareSpaceFor(Width, Height, BitCount, Count);
 }
 
@@ -385,7 +383,7 @@ namespace {
 // A value of the stored picture; 0 out of range and while not loaded.
 template <typename Getter>
 std::int32_t StoredValue(PRKImageInfo Info, Getter Get) {
-  Lock lock(gThreadCS);
+  ThreadCSLock lock(gThreadCS);
   return Info != nullptr && Info->Image != nullptr ? Get(Info->Image) : 0;
 }
 
@@ -408,12 +406,12 @@ std::int32_t TRastekMView::GetImageOriginalHeight(std::int32_t Index) {
 }
 
 void TRastekMView::SetImageOriginalWidth(std::int32_t Index, std::int32_t Value) {
-  Lock lock(gThreadCS);
+  ThreadCSLock lock(gThreadCS);
   if (PRKImageInfo info = Record(Index); info != nullptr && info->Image != nullptr)
     store_->SetImageOriginalWidth(info->Image, Value);
 }
 void TRastekMView::SetImageOriginalHeight(std::int32_t Index, std::int32_t Value) {
-  Lock lock(gThreadCS);
+  ThreadCSLock lock(gThreadCS);
   if (PRKImageInfo info = Record(Index); info != nullptr && info->Image != nullptr)
     store_->SetImageOriginalHeight(info->Image, Value);
 }
@@ -424,7 +422,7 @@ std::int32_t TRastekMView::GetImageRow(std::int32_t Index) const { return Record
 std::int32_t TRastekMView::GetImageCol(std::int32_t Index) const { return Record(Index) ? Record(Index)->Col : 0; }
 
 void TRastekMView::SetImageFileName(std::int32_t Index, const AnsiString& Name) {
-  Lock lock(gThreadCS);
+  ThreadCSLock lock(gThreadCS);
   if (PRKImageInfo info = Record(Index)) {
     info->FileName = Name;
     info->ID = -1;
@@ -435,7 +433,7 @@ AnsiString TRastekMView::GetImageFileName(std::int32_t Index) const {
 }
 
 void TRastekMView::SetImageID(std::int32_t Index, std::int32_t Value) {
-  Lock lock(gThreadCS);
+  ThreadCSLock lock(gThreadCS);
   if (PRKImageInfo info = Record(Index)) {
     info->ID = Value;
     info->FileName.clear();
@@ -446,7 +444,7 @@ std::int32_t TRastekMView::GetImageID(std::int32_t Index) const { return Record(
 void TRastekMView::SetImageBackground(std::int32_t Index, TColor Color) {
   if (PRKImageInfo info = Record(Index)) {
     {
-      Lock lock(gThreadCS);
+      ThreadCSLock lock(gThreadCS);
       info->Background = Color;
     }
     Update();
@@ -454,7 +452,7 @@ void TRastekMView::SetImageBackground(std::int32_t Index, TColor Color) {
 }
 TColor TRastekMView::GetImageBackground(std::int32_t Index) const {
   // A loader may have brought the file's own background.
-  Lock lock(gThreadCS);
+  ThreadCSLock lock(gThreadCS);
   return Record(Index) ? Record(Index)->Background : 0;
 }
 
@@ -480,17 +478,17 @@ TIOParamsVals* TRastekMView::GetImageParams(std::int32_t Index) const {
 
 void TRastekMView::ClearImageCache(std::int32_t Index) {
   PRKImageInfo info = RecordChecked(Index);
-  Lock lock(gThreadCS);
+  ThreadCSLock lock(gThreadCS);
   DropCacheImage(info);
 }
 
 void TRastekMView::ClearCache() {
-  Lock lock(gThreadCS);
+  ThreadCSLock lock(gThreadCS);
   for (auto& info : images_) DropCacheImage(info.get());
 }
 
 void TRastekMView::SetImageCacheSize(std::int32_t Value) {
-  Lock lock(gThreadCS);
+  ThreadCSLock lock(gThreadCS);
   ImageCacheSize = Value;
   store_->MappedImageLimit = Value;
 }
@@ -512,7 +510,7 @@ void TRastekMView::SetEnableResamplingOnMinor(bool Value) {
 
 void TRastekMView::GiveBackBitmap() {
   if (handedOut_ == nullptr) return;
-  Lock lock(gThreadCS);
+  ThreadCSLock lock(gThreadCS);
   store_->ReleaseBitmap(handedOut_, true);
   handedOut_ = nullptr;
   if (PRKImageInfo info = Record(selectedImage_)) DropCacheImage(info);

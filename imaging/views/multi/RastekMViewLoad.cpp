@@ -10,8 +10,6 @@
 #include "platform/gfx/Canvas.h"
 #include "platform/rtl/time/Clock.h"
 
-using Lock = std::lock_guard<std::recursive_mutex>;
-
 namespace {
 
 constexpr TColor kWrongImageBlue = 0xFF0000;  // RGB 0, 0, 255
@@ -54,7 +52,7 @@ bool TRastekMView::LoadNow(std::int32_t Index, TStream* Stream, const AnsiString
   // go on finishing meanwhile.
   TColor background = 0;
   {
-    Lock lock(gThreadCS);
+    ThreadCSLock lock(gThreadCS);
     background = info->Background;
   }
   TRKBitmap raster;
@@ -79,7 +77,7 @@ bool TRastekMView::LoadNow(std::int32_t Index, TStream* Stream, const AnsiString
   // An event above may have changed the list: the image is found again by its Uid.
   std::int32_t index = -1;
   {
-    Lock lock(gThreadCS);
+    ThreadCSLock lock(gThreadCS);
     if (const PRKImageInfo again = FindUid(uid)) {
       index = IndexOf(again);
       TakeParams(again, *ownIO_->IOParams);
@@ -120,7 +118,7 @@ bool TRastekMView::ObtainImageThreaded(std::int32_t Index) {
     MakeWrongPictureForFailedLoad(Index);
     return true;
   }
-  Lock lock(gThreadCS);
+  ThreadCSLock lock(gThreadCS);
   if (info->Image != nullptr) return true;
   loading_->Thumb = ThumbSettings();
   loading_->SetPoolSize(ThreadPoolSize);
@@ -132,7 +130,7 @@ bool TRastekMView::ObtainImageThreaded(std::int32_t Index) {
 }
 
 bool TRastekMView::LoadFailedAt(std::int32_t Index) const {
-  Lock lock(gThreadCS);
+  ThreadCSLock lock(gThreadCS);
   const PRKImageInfo info = Record(Index);
   return info != nullptr && info->LoadFailed;
 }
@@ -145,7 +143,7 @@ void TRastekMView::MakeWrongPictureForFailedLoad(std::int32_t Index) {
 
 void TRastekMView::ClearThreadsAndRequests() {
   {
-    Lock lock(gThreadCS);
+    ThreadCSLock lock(gThreadCS);
     if (loading_) loading_->AbortAll();
   }
   for (std::int32_t round = 0; round < kClearWaitRounds && GetPendingLoadCount() > 0; ++round)

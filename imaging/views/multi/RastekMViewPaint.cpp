@@ -24,8 +24,6 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
 
-using Lock = std::lock_guard<std::recursive_mutex>;
-
 namespace {
 
 constexpr int kMaxLayoutRounds = 9;
@@ -54,7 +52,7 @@ bool Overlap(const TRect& a, const TRect& b) {
   return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
 }
 
-bool Contains(const TRect& outer, const TRect& inner) {
+bool RectContains(const TRect& outer, const TRect& inner) {
   return outer.Left <= inner.Left && outer.Top <= inner.Top && inner.Right <= outer.Right &&
          inner.Bottom <= outer.Bottom;
 }
@@ -64,7 +62,7 @@ bool Contains(const TRect& outer, const TRect& inner) {
 // ---- Layout ----
 
 void TRastekMView::UpdateCoords() {
-  Lock lock(gThreadCS);
+  ThreadCSLock lock(gThreadCS);
   const std::int32_t columns = ColumnsPerRow();
   ExtentWidth = 0;
   ExtentHeight = 0;
@@ -167,7 +165,7 @@ void TRastekMView::ViewChange(std::int32_t Change) {
 }
 
 void TRastekMView::PublishVisibleArea() {
-  Lock lock(gThreadCS);
+  ThreadCSLock lock(gThreadCS);
   visibleArea_ = VisibleArea{ViewX, ViewY, Width(), Height(), ThumbWidth, ThumbHeight};
   // Loads of images that went out of sight are aborted at once.
   if (loading_) loading_->VisibleAreaChanged();
@@ -181,7 +179,7 @@ bool TRastekMView::IsVisibleRecord(const TRKImageInfo& Info) const {
 }
 
 bool TRastekMView::IsVisible(std::int32_t Index) const {
-  Lock lock(gThreadCS);
+  ThreadCSLock lock(gThreadCS);
   const PRKImageInfo info = Record(Index);
   return info != nullptr && IsVisibleRecord(*info);
 }
@@ -294,7 +292,7 @@ void TRastekMView::PaintArea(TCanvas* Canvas, const TRect* Area) {
         if (std::none_of(parts.begin(), parts.end(), [&](const TRect& part) { return Overlap(bounds, part); }))
           continue;
         cell.Drawn = true;
-        if (!Contains(parts.front(), bounds)) parts.push_back(bounds);
+        if (!RectContains(parts.front(), bounds)) parts.push_back(bounds);
         grew = true;
       }
     }
@@ -348,7 +346,7 @@ void TRastekMView::DrawImage(TCanvas* Canvas, PRKImageInfo Info, bool IsSelected
   TColor imageBackground = 0;
   {
     // The picture and its display copy may be replaced by a loader meanwhile.
-    Lock lock(gThreadCS);
+    ThreadCSLock lock(gThreadCS);
     hasPicture = Info->Image != nullptr;
     imageBackground = Info->Background;
     if (hasPicture) {

@@ -12,11 +12,9 @@
 #include "imaging/views/multi/RastekMView.h"
 #include "imaging/views/multi/ScopedFlag.h"
 
-using Lock = std::lock_guard<std::recursive_mutex>;
-
 namespace {
 
-bool Contains(const std::vector<std::int32_t>& List, std::int32_t Index) {
+bool ListContains(const std::vector<std::int32_t>& List, std::int32_t Index) {
   return std::find(List.begin(), List.end(), Index) != List.end();
 }
 
@@ -27,7 +25,7 @@ bool Contains(const std::vector<std::int32_t>& List, std::int32_t Index) {
 void TRastekMView::DeselectNU() {
   GiveBackBitmap();
   if (PRKImageInfo info = Record(selectedImage_)) {
-    Lock lock(gThreadCS);
+    ThreadCSLock lock(gThreadCS);
     DropCacheImage(info);
   }
   selectedImage_ = -1;
@@ -45,7 +43,7 @@ void TRastekMView::SetSelectedItemNU(std::int32_t Index) {
   if (info == nullptr) return;
   GiveBackBitmap();
   if (PRKImageInfo selected = Record(selectedImage_)) {
-    Lock lock(gThreadCS);
+    ThreadCSLock lock(gThreadCS);
     DropCacheImage(selected);
   }
   if (EnableMultiSelect) {
@@ -54,7 +52,7 @@ void TRastekMView::SetSelectedItemNU(std::int32_t Index) {
     } else if (!MultiSelecting) {
       multiSelection_.assign(1, Index);
     } else {
-      const bool wasSelected = Contains(multiSelection_, Index);
+      const bool wasSelected = ListContains(multiSelection_, Index);
       std::erase(multiSelection_, Index);
       if (wasSelected && !keepOnToggle_) {
         // A second click on a selected image unselects it.
@@ -70,7 +68,7 @@ void TRastekMView::SetSelectedItemNU(std::int32_t Index) {
   }
   selectedImage_ = Index;
   {
-    Lock lock(gThreadCS);
+    ThreadCSLock lock(gThreadCS);
     DropCacheImage(info);
   }
   CallBitmapChangeEvents();
@@ -88,7 +86,7 @@ void TRastekMView::UnSelectImage(std::int32_t Index) {
   if (Record(Index) != nullptr) {
     if (Index == selectedImage_) {
       GiveBackBitmap();
-      Lock lock(gThreadCS);
+      ThreadCSLock lock(gThreadCS);
       DropCacheImage(Record(Index));
       selectedImage_ = -1;
     }
@@ -98,7 +96,7 @@ void TRastekMView::UnSelectImage(std::int32_t Index) {
 }
 
 void TRastekMView::AddToMultiSelection(std::int32_t Index) {
-  if (Record(Index) != nullptr && !Contains(multiSelection_, Index)) multiSelection_.push_back(Index);
+  if (Record(Index) != nullptr && !ListContains(multiSelection_, Index)) multiSelection_.push_back(Index);
 }
 
 // ---- Programmatic multi-selection ----
@@ -128,7 +126,7 @@ void TRastekMView::SelectAll() {
   Update();
 }
 
-bool TRastekMView::IsSelected(std::int32_t Index) const { return Contains(multiSelection_, Index); }
+bool TRastekMView::IsSelected(std::int32_t Index) const { return ListContains(multiSelection_, Index); }
 
 std::int32_t TRastekMView::GetMultiSelectedImages(std::int32_t N) const {
   return N >= 0 && N < GetMultiSelectedImagesCount() ? multiSelection_[static_cast<std::size_t>(N)] : -1;
@@ -160,13 +158,13 @@ void TRastekMView::SelectAtPos(std::int32_t X, std::int32_t Y, TShiftState Shift
       for (std::int32_t row = std::min(rowA, rowB); row <= std::max(rowA, rowB); ++row) {
         for (std::int32_t col = std::min(colA, colB); col <= std::max(colA, colB); ++col) {
           const std::int32_t i = ImageAtGridPos(row, col);
-          if (i != selectedImage_ && i != a && !Contains(multiSelection_, i)) SetSelectedItemNU(i);
+          if (i != selectedImage_ && i != a && !ListContains(multiSelection_, i)) SetSelectedItemNU(i);
         }
       }
     } else {
       const std::int32_t step = b < a ? 1 : -1;
       for (std::int32_t i = b + step; i != a; i += step)
-        if (!Contains(multiSelection_, i)) SetSelectedItemNU(i);
+        if (!ListContains(multiSelection_, i)) SetSelectedItemNU(i);
     }
   }
   SetSelectedItemNU(a);

@@ -5,10 +5,10 @@
 
 #include "imaging/io/component/RastekIO.h"
 #include "imaging/model/raster/RKBitmap.h"
+#include "imaging/model/support/MathUtils.h"
 #include "imaging/processing/component/RastekProc.h"
 #include "imaging/processing/transitions/TransitionEffects.h"
 #include "imaging/views/single/RKLayer.h"
-#include "imaging/views/single/ViewMath.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/ui/controls/ExtCtrls.h"
 

@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "imaging/model/support/Geometry.h"
+#include "imaging/model/support/MathUtils.h"
 #include "imaging/views/single/RastekView.h"
-#include "imaging/views/single/ViewMath.h"
 #include "platform/ui/controls/ExtCtrls.h"
 
 namespace {

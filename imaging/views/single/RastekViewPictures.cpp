@@ -1,9 +1,9 @@
 // The single-image view's picture drawn elsewhere: onto another canvas, blended into a
 // framework bitmap, and into the pictures of a transition.
 #include "imaging/model/raster/RKBitmap.h"
+#include "imaging/model/support/MathUtils.h"
 #include "imaging/processing/transitions/TransitionEffects.h"
 #include "imaging/views/single/RastekView.h"
-#include "imaging/views/single/ViewMath.h"
 
 void TRastekView::DrawTo(TCanvas* Canvas) {
   if (Canvas == nullptr || raster_->Location == rkFile || raster_->Height == 0 || ExtentX <= 0 || ExtentY <= 0) return;

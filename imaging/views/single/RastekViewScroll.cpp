@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "imaging/model/raster/RKBitmap.h"
+#include "imaging/model/support/MathUtils.h"
 #include "imaging/views/single/RastekView.h"
-#include "imaging/views/single/ViewMath.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <numbers>
 
 #include "imaging/model/raster/RKBitmap.h"
+#include "imaging/model/support/MathUtils.h"
 #include "imaging/processing/wand/MagicWand.h"
 #include "imaging/views/single/RastekView.h"
-#include "imaging/views/single/ViewMath.h"
 
 void TRastekView::ToBitmap(std::int32_t& X, std::int32_t& Y) {
   if (SelectionBase != rksbClientArea) return;

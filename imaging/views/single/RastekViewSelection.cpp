@@ -17,7 +17,7 @@ void WriteInt(TStream& stream, std::int32_t value) {
   stream.WriteBuffer(bytes, 4);
 }
 
-void WriteByte(TStream& stream, bool value) {
+void WriteFlag(TStream& stream, bool value) {
   const std::uint8_t byte = value ? 1 : 0;
   stream.WriteBuffer(&byte, 1);
 }
@@ -101,10 +101,10 @@ void TRastekView::SaveSelectionToStream(TStream& Stream) {
     WriteInt(Stream, p.y);
   }
   for (std::int32_t v : {selPoly_.X1, selPoly_.Y1, selPoly_.X2, selPoly_.Y2}) WriteInt(Stream, v);
-  WriteByte(Stream, HasSelection);
+  WriteFlag(Stream, HasSelection);
   WriteInt(Stream, SelectionMask.BitsPerPixel);
   for (std::int32_t v : {SelectionMask.X1, SelectionMask.Y1, SelectionMask.X2, SelectionMask.Y2}) WriteInt(Stream, v);
-  WriteByte(Stream, SelectionMask.Full);
+  WriteFlag(Stream, SelectionMask.Full);
   const std::int64_t bytes = static_cast<std::int64_t>(SelectionMask.RowLen) * SelectionMask.Height;
   if (bytes > 0 && SelectionMask.Bits != nullptr) Stream.WriteBuffer(SelectionMask.Bits, static_cast<std::int32_t>(bytes));
 }

@@ -24,6 +24,11 @@ constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
 
 DWORD GetLastError();
 void SetLastError(DWORD error);
+// What a failing call that returns BOOL does: sets the last error and returns FALSE.
+inline BOOL FailWith(DWORD error) {
+  SetLastError(error);
+  return 0;
+}
 
 // The error code that stands for a failed system call's errno.
 DWORD Win32ErrorFromErrno(int error);

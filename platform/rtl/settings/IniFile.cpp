@@ -5,28 +5,27 @@
 #include "platform/rtl/core/SysUtils.h"
 #include "platform/rtl/settings/IniDocument.h"
 
-using namespace rtl_detail;
 
 TIniFile::TIniFile(const std::string& fileName) : fileName_(NativePath(fileName)) {}
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& ident, const std::string& def) const {
-  const auto doc = LoadProfileForReading(fileName_);
+  const auto doc = rtl_detail::LoadProfileForReading(fileName_);
   if (!doc) return def;
   const auto value = doc->Value(section, ident);
-  return value ? UnquoteValue(*value) : def;
+  return value ? rtl_detail::UnquoteValue(*value) : def;
 }
 
 bool TIniFile::SectionExists(const std::string& section) const {
-  const auto doc = LoadProfileForReading(fileName_);
+  const auto doc = rtl_detail::LoadProfileForReading(fileName_);
   return doc && doc->HasSection(section);
 }
 
 bool TIniFile::ValueExists(const std::string& section, const std::string& ident) const {
-  const auto doc = LoadProfileForReading(fileName_);
+  const auto doc = rtl_detail::LoadProfileForReading(fileName_);
   return doc && doc->Value(section, ident).has_value();
 }
 
-bool TIniFile::TooLarge() const { return ProfileTooLarge(fileName_); }
+bool TIniFile::TooLarge() const { return rtl_detail::ProfileTooLarge(fileName_); }
 
 namespace {
 
@@ -53,12 +52,13 @@ void TIniFile::WriteFloat(const std::string& section, const std::string& ident, 
 }
 
 TMemIniFile::TMemIniFile(const std::string& fileName)
-    : fileName_(NativePath(fileName)), doc_(std::make_unique<IniDocument>(LoadProfileForUpdate(fileName_))) {}
+    : fileName_(NativePath(fileName)),
+      doc_(std::make_unique<rtl_detail::IniDocument>(rtl_detail::LoadProfileForUpdate(fileName_))) {}
 
 TMemIniFile::~TMemIniFile() = default;
 
 void TMemIniFile::WriteString(const std::string& section, const std::string& ident, const std::string& value) {
-  const std::string reason = UnstorableReason(section, ident, value);
+  const std::string reason = rtl_detail::UnstorableReason(section, ident, value);
   if (!reason.empty()) {
     throw Exception("Cannot write [" + section + "] " + ident + " to \"" + fileName_ + "\": " + reason);
   }
@@ -73,7 +73,7 @@ void TMemIniFile::WriteFloat(const std::string& section, const std::string& iden
   WriteString(section, ident, FloatToStr(value));
 }
 
-void TMemIniFile::UpdateFile() { SaveProfile(fileName_, *doc_); }
+void TMemIniFile::UpdateFile() { rtl_detail::SaveProfile(fileName_, *doc_); }
 
 std::string NativePath(const std::string& path) {
   std::string native = path;

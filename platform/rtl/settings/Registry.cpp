@@ -10,8 +10,6 @@
 #include "platform/rtl/settings/IniDocument.h"
 #include "platform/rtl/settings/PlatformSettings.h"
 
-using namespace rtl_detail;
-
 namespace {
 
 constexpr std::string_view kDwordPrefix = "dword:";
@@ -63,18 +61,18 @@ bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
   CloseKey();
   if (RootKey != HKEY_LOCAL_MACHINE) return false;
   const std::string section = SectionOfKey(key);
-  if (section.empty() || !UnstorableReason(section, "name", "").empty()) return false;
+  if (section.empty() || !rtl_detail::UnstorableReason(section, "name", "").empty()) return false;
   const std::string path = RegistryStorePath();
-  const auto doc = LoadProfileForReading(path);
+  const auto doc = rtl_detail::LoadProfileForReading(path);
   if (!doc || !doc->HasSection(section)) {
     if (!canCreate) return false;
     try {
       const std::filesystem::path folder = std::filesystem::path(path).parent_path();
       std::error_code ignored;  // a folder that cannot be made shows up as a failed save
       if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
-      IniDocument updated = LoadProfileForUpdate(path);
+      rtl_detail::IniDocument updated = rtl_detail::LoadProfileForUpdate(path);
       updated.AddSection(section);
-      SaveProfile(path, updated);
+      rtl_detail::SaveProfile(path, updated);
     } catch (const Exception&) {
       return false;
     }
@@ -96,7 +94,7 @@ namespace {
 std::optional<std::string> RawValue(bool open, const std::string& path, const std::string& key,
                                     const std::string& name) {
   if (!open) return std::nullopt;
-  const auto doc = LoadProfileForReading(path);
+  const auto doc = rtl_detail::LoadProfileForReading(path);
   if (!doc) return std::nullopt;
   return doc->Value(key, name);
 }
@@ -104,12 +102,12 @@ std::optional<std::string> RawValue(bool open, const std::string& path, const st
 void StoreValue(bool open, const std::string& path, const std::string& key, const std::string& name,
                 const std::string& stored) {
   if (!open) throw ERegistryException("Cannot write the registry value \"" + name + "\": no key is open");
-  const std::string reason = UnstorableReason(key, name, stored);
+  const std::string reason = rtl_detail::UnstorableReason(key, name, stored);
   if (!reason.empty()) throw ERegistryException("Cannot write the registry value \"" + name + "\": " + reason);
   try {
-    IniDocument doc = LoadProfileForUpdate(path);
+    rtl_detail::IniDocument doc = rtl_detail::LoadProfileForUpdate(path);
     doc.SetValue(key, name, stored);
-    SaveProfile(path, doc);
+    rtl_detail::SaveProfile(path, doc);
   } catch (const Exception& e) {
     throw ERegistryException(e.Message());
   }
@@ -125,7 +123,7 @@ std::string TRegistry::ReadString(const std::string& name) const {
   const auto raw = RawValue(open_, storePath_, currentKey_, name);
   if (!raw) return {};
   if (IsDword(*raw)) throw ERegistryException("The registry value \"" + name + "\" is not a string");
-  return UnquoteValue(*raw);
+  return rtl_detail::UnquoteValue(*raw);
 }
 
 int TRegistry::ReadInteger(const std::string& name) const {

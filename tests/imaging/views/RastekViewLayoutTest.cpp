@@ -9,11 +9,12 @@
 
 #include "platform/ui/desktop/WinUser.h"
 #include "tests/imaging/views/ViewFixture.h"
-#include "tests/imaging/views/ViewTestValues.h"
 
 namespace {
 
-using view_test::TruncMul;
+std::int32_t TruncMul(std::int64_t a, double b) {
+  return static_cast<std::int32_t>(static_cast<long double>(a) * static_cast<long double>(b));
+}
 
 // The bitmap pixel shown at zoomed pixel s.
 std::int32_t ShownAt(std::int32_t s, double zoom, std::int32_t image) {
@@ -257,7 +258,11 @@ TEST_F(RastekViewLayout, PaintingShowsEveryPixelFormat) {
 TEST_F(RastekViewLayout, LegacyBitmapOffAndOnKeepsThePixelsAndTellsTheObservers) {
   SetImage(5, 3);
   int calls = 0;
-  const std::int32_t observer = view->RegisterBitmapChangeEvent([&](TObject*, bool) { ++calls; });
+  // The view tells its observers again when it is destroyed, after this body has returned
+  // and calls is gone.
+  view->RegisterBitmapChangeEvent([&](TObject*, bool destroying) {
+    if (!destroying) ++calls;
+  });
   ASSERT_NE(view->GetFBitmap(), nullptr);
   view->SetLegacyBitmap(false);
   EXPECT_EQ(view->GetFBitmap(), nullptr);
@@ -267,8 +272,6 @@ TEST_F(RastekViewLayout, LegacyBitmapOffAndOnKeepsThePixelsAndTellsTheObservers)
   EXPECT_EQ(view->GetRKBitmap()->GetPixels_rk24RGB(4, 2).r, 6);
   EXPECT_EQ(view->GetFBitmap()->Width(), 5);
   EXPECT_EQ(calls, 2);
-  // The view outlives this body and tells its observers when it goes.
-  view->RemoveBitmapChangeEvent(observer);
 }
 
 // A worker thread posts the update; it runs on the interface thread when the queue is

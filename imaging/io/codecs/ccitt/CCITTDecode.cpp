@@ -125,9 +125,9 @@ class ReferenceChanges {
 
 thread_local std::vector<std::int32_t> ReferenceChanges::changes_;
 
-TCCITTColour Other(TCCITTColour c) { return c == ccittWhite ? ccittBlack : ccittWhite; }
+TCCITTColour OtherColour(TCCITTColour c) { return c == ccittWhite ? ccittBlack : ccittWhite; }
 
-struct Reader {
+struct CodeReader {
   const std::uint8_t* Src;
   std::int32_t Length;
   std::int32_t FillOrder;
@@ -143,11 +143,11 @@ struct Reader {
   }
 };
 
-constexpr std::int32_t kLongestRun = 1 << 30;
+constexpr std::int32_t kCCITTLongestRun = 1 << 30;
 
 // A run of one colour: make-up codes and the terminating code; -1 when a code is missing
 // or is no run.
-std::int32_t DecodeRun(Reader& in, TCCITTColour colour) {
+std::int32_t DecodeRun(CodeReader& in, TCCITTColour colour) {
   std::int32_t total = 0;
   for (;;) {
     if (in.Exhausted()) return -1;
@@ -157,7 +157,7 @@ std::int32_t DecodeRun(Reader& in, TCCITTColour colour) {
     if (run < 0) return -1;
     in.Pos += f.Length;
     // Make-up codes without end cannot make a run longer than any row.
-    total = std::min(total + run, kLongestRun);
+    total = std::min(total + run, kCCITTLongestRun);
     if (f.Entry < kCCITTFirstMakeUp) return total;
   }
 }
@@ -172,7 +172,7 @@ std::int32_t RowBytes(std::int32_t Width) { return (Width + 7) / 8; }
 // white pixels and one black for k up to 4, five whites for k = 5; six to ten zeros and a
 // one leave the mode after k - 6 whites, the bit after them giving the colour that follows
 // (1 black).
-void DecodeUncompressed(Reader& in, std::uint8_t* Dest, std::int32_t Width, std::int32_t& a0, TCCITTColour& colour) {
+void DecodeUncompressed(CodeReader& in, std::uint8_t* Dest, std::int32_t Width, std::int32_t& a0, TCCITTColour& colour) {
   a0 = std::max(a0, 0);
   while (!in.Exhausted() && a0 < Width) {
     const std::uint32_t w = in.Window();
@@ -198,7 +198,7 @@ std::int64_t HuffmanRow(std::uint8_t* Dest, const std::uint8_t* Src, std::int32_
                         std::int64_t BitPos, std::int32_t FillOrder, std::vector<std::int32_t>* Ends) {
   if (Ends) Ends->clear();
   std::memset(Dest, 0xFF, static_cast<std::size_t>(RowBytes(Width)));
-  Reader in{Src, SrcLen, FillOrder, BitPos};
+  CodeReader in{Src, SrcLen, FillOrder, BitPos};
   TCCITTColour colour = ccittWhite;
   std::int32_t x = 0;
   bool makeUpPending = false;
@@ -223,7 +223,7 @@ std::int64_t HuffmanRow(std::uint8_t* Dest, const std::uint8_t* Src, std::int32_
         std::min<std::int64_t>(static_cast<std::int64_t>(x) + run, Width + kCCITTLongestMakeUp));
     makeUpPending = f.Entry >= kCCITTFirstMakeUp;
     if (makeUpPending) continue;
-    colour = Other(colour);
+    colour = OtherColour(colour);
     if (Ends) Ends->push_back(std::min(x, Width));
   }
   return in.Pos;
@@ -246,7 +246,7 @@ std::int64_t CCITT3_2D_GetLine(std::uint8_t* Dest, const std::uint8_t* Src, std:
                                TCCITTReference& Ref, std::int64_t BitPos, std::int32_t FillOrder, bool FillBits) {
   const std::int32_t bytes = RowBytes(Width);
   std::memset(Dest, 0xFF, static_cast<std::size_t>(bytes));
-  Reader in{Src, SrcLen, FillOrder, BitPos};
+  CodeReader in{Src, SrcLen, FillOrder, BitPos};
   std::int32_t a0 = -1;
   TCCITTColour colour = ccittWhite;
   bool firstCode = true;
@@ -285,7 +285,7 @@ std::int64_t CCITT3_2D_GetLine(std::uint8_t* Dest, const std::uint8_t* Src, std:
         break;
       case ccittHorizontal: {
         const std::int32_t run1 = DecodeRun(in, colour);
-        const std::int32_t run2 = run1 < 0 ? -1 : DecodeRun(in, Other(colour));
+        const std::int32_t run2 = run1 < 0 ? -1 : DecodeRun(in, OtherColour(colour));
         if (run1 < 0 || run2 < 0) break;
         a0 = std::max(a0, 0);
         const std::int32_t mid = a0 + std::min(run1, Width - a0);
@@ -312,7 +312,7 @@ std::int64_t CCITT3_2D_GetLine(std::uint8_t* Dest, const std::uint8_t* Src, std:
         const std::int32_t a1 = std::clamp(b1 + (mode - ccittVertical0), a0, Width);
         if (colour == ccittBlack) PaintBlack(Dest, Width, a0, a1);
         a0 = a1;
-        colour = Other(colour);
+        colour = OtherColour(colour);
         ends.push_back(a1);
         break;
       }

@@ -17,6 +17,10 @@
 #include "platform/gfx/Rect.h"
 #include "platform/rtl/objects/Streams.h"
 
+// The application markers that hold EXIF (APP1) and Photoshop's IPTC resources (APP13).
+constexpr std::uint8_t kApp1Marker = 0xE1;
+constexpr std::uint8_t kApp13Marker = 0xED;
+
 // Rotations turn clockwise.
 enum TRKJpegTransform : std::int32_t {
   jtNone, jtCut, jtHorizFlip, jtVertFlip, jtTranspose, jtTransverse, jtRotate90, jtRotate180, jtRotate270

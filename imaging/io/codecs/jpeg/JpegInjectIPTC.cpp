@@ -7,8 +7,6 @@ namespace {
 
 constexpr std::uint8_t kMarkerPrefix = 0xFF;
 constexpr std::uint8_t kApp0 = 0xE0;
-constexpr std::uint8_t kApp1 = 0xE1;
-constexpr std::uint8_t kApp13 = 0xED;
 constexpr std::uint8_t kEndOfImage = 0xD9;
 constexpr std::uint8_t kStartOfScan = 0xDA;
 // A segment's length counts its own two bytes; its data cannot exceed this.
@@ -84,7 +82,7 @@ std::vector<std::uint8_t> OtherResources(TStream& Source) {
            head[1] != kEndOfImage) {
       const std::int32_t length = head[2] << 8 | head[3];
       if (length < 2) break;
-      if (head[1] != kApp13) {
+      if (head[1] != kApp13Marker) {
         Source.Seek(length - 2, soFromCurrent);
         continue;
       }
@@ -107,13 +105,13 @@ bool BuildSegment(const TRKIPTCInfoList& List, const std::vector<std::uint8_t>& 
   if (data.empty()) return true;
   if (data.size() > kSegmentDataLimit) return false;
   const std::size_t length = data.size() + 2;
-  Segment = {kMarkerPrefix, kApp13, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length & 0xFF)};
+  Segment = {kMarkerPrefix, kApp13Marker, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length & 0xFF)};
   Segment.insert(Segment.end(), data.begin(), data.end());
   return true;
 }
 
 bool IsSegmentWithLength(std::uint8_t c) { return (c >= 0xC0 && c <= 0xCF) || (c >= 0xDA && c <= 0xFE); }
-bool IsStandalone(std::uint8_t c) { return c == 0x00 || c == 0x01 || (c >= 0xD0 && c <= 0xD8); }
+bool StandsAloneInFile(std::uint8_t c) { return c == 0x00 || c == 0x01 || (c >= 0xD0 && c <= 0xD8); }
 
 }  // namespace
 
@@ -140,21 +138,21 @@ bool RKJpegInjectIPTC(TStream& Source, TStream& Dest, const TRKIPTCInfoList& Lis
       break;
     }
     std::uint16_t length = 0;
-    if (IsStandalone(c)) {
+    if (StandsAloneInFile(c)) {
       copy.Put(kMarkerPrefix);
       copy.Put(c);
     } else if (c == kEndOfImage) {
       copy.Put(kMarkerPrefix);
       copy.Put(c);
       copy.CopyRest();
-    } else if (c == kApp13) {
+    } else if (c == kApp13Marker) {
       // Every APP13 of the source goes; the new one takes the place of the first.
       if (!copy.Length(length)) break;
       stopped = length < 2;
       if (stopped || !copy.Pass(length - 2u, false)) break;
       place();
     } else if (IsSegmentWithLength(c)) {
-      if (c == kApp1) place();
+      if (c == kApp1Marker) place();
       copy.Put(kMarkerPrefix);
       copy.Put(c);
       if (!copy.Length(length)) break;

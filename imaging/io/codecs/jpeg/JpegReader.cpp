@@ -3,17 +3,15 @@
 
 #include "imaging/io/codecs/jpeg/JpegCmyk.h"
 #include "imaging/io/codecs/jpeg/JpegFilter.h"
-#include "imaging/io/codecs/jpeg/JpegWorkLimits.h"
 #include "imaging/io/codecs/jpeg/JpegStreamManagers.h"
+#include "imaging/io/codecs/jpeg/JpegWorkLimits.h"
 #include "imaging/io/formats/FilterSupport.h"
+#include "imaging/model/support/MathUtils.h"
 
 namespace {
 
 // Markers are kept whole: a segment's data cannot exceed this.
-constexpr unsigned kMarkerDataLimit = 0xFFFF;
-constexpr int kComMarker = 0xFE;
 constexpr int kLastAppMarker = JPEG_APP0 + 15;
-constexpr double kCentimetresPerInch = 2.54;
 // Huffman coding spends at least one bit on every 8 x 8 block of a full-size component.
 constexpr std::int64_t kHuffmanPixelsPerByte = 64 * 8;
 
@@ -104,7 +102,7 @@ void ChooseScale(Decoding& d, const TIOParamsVals& IOParams) {
   }
 }
 
-void DecodeRows(Decoding& d, TRKBitmap& Bitmap, TProgressRec& Progress) {
+void DecodeScanlines(Decoding& d, TRKBitmap& Bitmap, TProgressRec& Progress) {
   const bool cmyk = d.info.out_color_space == JCS_CMYK;
   // Anything else the library hands over must fill the raster's three bytes per pixel.
   if (!cmyk && d.info.output_components != 3) {
@@ -128,8 +126,8 @@ void DecodeRows(Decoding& d, TRKBitmap& Bitmap, TProgressRec& Progress) {
   if (d.info.output_scanline < d.info.output_height) *d.aborting = true;
 }
 
-void Decode(Decoding& d, TStream& Stream, TStream* TablesStream, TRKBitmap& Bitmap, TIOParamsVals& IOParams,
-            TProgressRec& Progress, bool ParamsOnly, bool RGBSamples) {
+void DecodeJpeg(Decoding& d, TStream& Stream, TStream* TablesStream, TRKBitmap& Bitmap, TIOParamsVals& IOParams,
+                TProgressRec& Progress, bool ParamsOnly, bool RGBSamples) {
   if (TablesStream != nullptr && TablesStream != &Stream) {
     JpegStreamSource(&d.info, *d.source, *TablesStream, d.aborting);
     JpegRun(d.err, [&] { jpeg_read_header(&d.info, FALSE); });
@@ -163,7 +161,7 @@ void Decode(Decoding& d, TStream& Stream, TStream* TablesStream, TRKBitmap& Bitm
   if (*d.aborting) return;
   IOParams.Width = static_cast<std::int32_t>(d.info.output_width);
   IOParams.Height = static_cast<std::int32_t>(d.info.output_height);
-  if (!ParamsOnly) DecodeRows(d, Bitmap, Progress);
+  if (!ParamsOnly) DecodeScanlines(d, Bitmap, Progress);
 }
 
 // Every saved marker in file order but a leading APP0, which is the JFIF header.
@@ -203,7 +201,7 @@ void ReadJPegStream(TStream& Stream, TStream* TablesStream, TRKBitmap& Bitmap, T
   JpegLimitWork(&d->info, d->monitor);
   if (!*d->aborting) {
     try {
-      Decode(*d, Stream, TablesStream, Bitmap, IOParams, Progress, ParamsOnly, RGBSamples);
+      DecodeJpeg(*d, Stream, TablesStream, Bitmap, IOParams, Progress, ParamsOnly, RGBSamples);
     } catch (const std::exception&) {
       *d->aborting = true;
     }

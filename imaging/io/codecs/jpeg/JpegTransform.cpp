@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr unsigned kMarkerDataLimit = 0xFFFF;
-constexpr int kComMarker = 0xFE;
-constexpr int kAdobeMarker = JPEG_APP0 + 14;
 
 j_common_ptr Common(j_decompress_ptr Info) { return reinterpret_cast<j_common_ptr>(Info); }
 

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int kAdobeMarker = JPEG_APP0 + 14;
 
 struct Encoding {
   jpeg_compress_struct info{};

@@ -8,6 +8,7 @@
 #include "imaging/io/codecs/jpeg2000/J2KStream.h"
 #include "imaging/io/codecs/jpeg2000/J2KYCbCr.h"
 #include "imaging/io/formats/FilterSupport.h"
+#include "imaging/model/support/MathUtils.h"
 #include "imaging/model/support/ScreenValues.h"
 
 namespace {
@@ -16,7 +17,7 @@ constexpr std::uint8_t kJP2Signature[12] = {0x00, 0x00, 0x00, 0x0C, 0x6A, 0x50, 
 constexpr std::uint8_t kCodeStreamStart[4] = {0xFF, 0x4F, 0xFF, 0x51};
 
 template <std::size_t N>
-bool StartsWith(TStream& s, const std::uint8_t (&signature)[N]) {
+bool StreamStartsWith(TStream& s, const std::uint8_t (&signature)[N]) {
   const std::int32_t start = s.Position();
   std::uint8_t b[N];
   const bool same = s.Read(b, N) == static_cast<std::int32_t>(N) && std::memcmp(b, signature, N) == 0;
@@ -90,8 +91,6 @@ bool BlocksFitData(const TJ2KSetUp& SetUp, std::int64_t DataBytes) {
   return RasterFitsData(static_cast<std::int64_t>(bytes), 1, DataBytes);
 }
 
-std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return (a + b - 1) / b; }
-
 // The library decodes every component the header declares, 32 bits a sample, although the
 // raster uses at most three: a file of a few kilobytes can declare thousands of empty ones.
 std::int64_t DecodedSampleBytes(const opj_image_t& image) {
@@ -108,9 +107,9 @@ std::uint8_t Clamp(std::int32_t v) { return static_cast<std::uint8_t>(std::clamp
 
 }  // namespace
 
-bool J2KTryStreamJP2(TStream& Stream) { return StartsWith(Stream, kJP2Signature); }
+bool J2KTryStreamJP2(TStream& Stream) { return StreamStartsWith(Stream, kJP2Signature); }
 
-bool J2KTryStreamJ2K(TStream& Stream) { return StartsWith(Stream, kCodeStreamStart); }
+bool J2KTryStreamJ2K(TStream& Stream) { return StreamStartsWith(Stream, kCodeStreamStart); }
 
 void J2KReadStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, TProgressRec& Progress,
                    bool ParamsOnly) {

@@ -25,9 +25,8 @@ constexpr int kLargestLevels = 32;
 // Without its own, a resolution has precincts of 2^15 samples a side.
 constexpr int kWidestPrecinct = 15;
 
-std::uint16_t Be16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] << 8 | p[1]); }
 std::uint32_t Be32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(Be16(p)) << 16 | Be16(p + 2);
+  return static_cast<std::uint32_t>(BeWord(p)) << 16 | BeWord(p + 2);
 }
 
 // The smallest precincts and code-blocks (as powers of two) and the most levels any coding
@@ -101,8 +100,8 @@ class THeaders {
     if (At + 4 > end_) return false;
     stream_.SetPosition(static_cast<std::int32_t>(At));
     if (!ReadExactly(stream_, b, 4)) return false;
-    Marker = Be16(b);
-    const std::uint16_t length = Be16(b + 2);
+    Marker = BeWord(b);
+    const std::uint16_t length = BeWord(b + 2);
     if (Marker < 0xFF00 || length < 2) return false;
     Next = At + 2 + length;
     if (Body) {
@@ -128,7 +127,7 @@ class THeaders {
       }
       const std::size_t indexBytes = Components < 257 ? 1 : 2;
       if (body.size() < indexBytes + 1) continue;
-      const std::size_t c = indexBytes == 1 ? body[0] : Be16(body.data());
+      const std::size_t c = indexBytes == 1 ? body[0] : BeWord(body.data());
       if (c < own.size()) own[c].Merge(StyleOf(body, indexBytes + 1, (body[indexBytes] & 1) != 0));
     }
   }
@@ -158,20 +157,20 @@ class THeaders {
   std::int64_t end_;
 };
 
-double CeilDiv(double a, int powerOfTwo) { return std::ceil(a / std::ldexp(1.0, powerOfTwo)); }
+double CeilDivByPowerOfTwo(double a, int powerOfTwo) { return std::ceil(a / std::ldexp(1.0, powerOfTwo)); }
 
 // Counts the precincts and code-blocks of one component of Width x Height samples.
 void CountBlocks(const TStyle& s, double Width, double Height, TJ2KSetUp& SetUp) {
   for (int r = 0; r <= s.Levels; ++r) {
-    const double w = CeilDiv(Width, s.Levels - r), h = CeilDiv(Height, s.Levels - r);
+    const double w = CeilDivByPowerOfTwo(Width, s.Levels - r), h = CeilDivByPowerOfTwo(Height, s.Levels - r);
     const int px = s.PrecinctWidth[static_cast<std::size_t>(r)], py = s.PrecinctHeight[static_cast<std::size_t>(r)];
-    SetUp.Precincts += CeilDiv(w, px) * CeilDiv(h, py);
+    SetUp.Precincts += CeilDivByPowerOfTwo(w, px) * CeilDivByPowerOfTwo(h, py);
     // The lowest resolution is one band; the others are three of half its size each, whose
     // precincts are half as large too.
     const int bands = r == 0 ? 1 : 3, shrink = r == 0 ? 0 : 1;
     const int bw = std::min(s.BlockWidth, std::max(px - shrink, 0));
     const int bh = std::min(s.BlockHeight, std::max(py - shrink, 0));
-    SetUp.CodeBlocks += bands * CeilDiv(CeilDiv(w, shrink), bw) * CeilDiv(CeilDiv(h, shrink), bh);
+    SetUp.CodeBlocks += bands * CeilDivByPowerOfTwo(CeilDivByPowerOfTwo(w, shrink), bw) * CeilDivByPowerOfTwo(CeilDivByPowerOfTwo(h, shrink), bh);
   }
 }
 
@@ -190,7 +189,7 @@ bool J2KReadSetUp(TStream& Stream, TJ2KSetUp& SetUp) {
     const std::uint64_t width = Be32(&s[2]), height = Be32(&s[6]), x0 = Be32(&s[10]), y0 = Be32(&s[14]);
     const std::uint64_t tileWidth = Be32(&s[18]), tileHeight = Be32(&s[22]);
     const std::uint64_t tileX = Be32(&s[26]), tileY = Be32(&s[30]);
-    const std::int32_t components = Be16(&s[34]);
+    const std::int32_t components = BeWord(&s[34]);
     const bool sized = tileWidth != 0 && tileHeight != 0 && width > tileX && height > tileY && width > x0 &&
                        height > y0 && s.size() >= kSizeFieldsBytes + kSizeComponentBytes * components;
     if (sized) {

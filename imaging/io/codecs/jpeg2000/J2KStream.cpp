@@ -13,7 +13,7 @@ struct TStreamView {
   std::int64_t start;
 };
 
-OPJ_SIZE_T ReadBytes(void* buffer, OPJ_SIZE_T count, void* user) {
+OPJ_SIZE_T ReadStreamBytes(void* buffer, OPJ_SIZE_T count, void* user) {
   auto& v = *static_cast<TStreamView*>(user);
   const auto n = v.stream.Read(buffer, static_cast<std::int32_t>(std::min<OPJ_SIZE_T>(count, INT32_MAX)));
   // The library takes -1, not 0, as the end of the data.
@@ -48,7 +48,7 @@ opj_stream_t* Open(TStream& stream, bool input) {
   opj_stream_set_user_data(s, view, FreeView);
   if (input) {
     opj_stream_set_user_data_length(s, static_cast<OPJ_UINT64>(std::max<std::int64_t>(stream.Size() - view->start, 0)));
-    opj_stream_set_read_function(s, ReadBytes);
+    opj_stream_set_read_function(s, ReadStreamBytes);
   } else {
     opj_stream_set_write_function(s, WriteBytes);
   }

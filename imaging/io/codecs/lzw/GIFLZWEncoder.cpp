@@ -74,9 +74,9 @@ class Dictionary {
   std::vector<std::int16_t> codes_ = std::vector<std::int16_t>(kSlots);
 };
 
-class Encoder {
+class GifLzwEncoder {
  public:
-  Encoder(std::int32_t codeSize, SubBlockWriter& out)
+  GifLzwEncoder(std::int32_t codeSize, SubBlockWriter& out)
       : codeSize_(codeSize), clear_(1 << codeSize), out_(out), width_(codeSize + 1) {
     Clear();
   }
@@ -143,7 +143,7 @@ void GIFLZWCompress(TStream& Stream, std::int32_t Height, std::int32_t Width, bo
   const auto mask = static_cast<std::uint8_t>((1 << bits) - 1);
   SubBlockWriter out(static_cast<std::uint8_t>(codeSize));
   {
-    Encoder encoder(codeSize, out);
+    GifLzwEncoder encoder(codeSize, out);
     const auto row = [&](std::int32_t y) {
       const std::uint8_t* p = Indexes + static_cast<std::size_t>(y) * static_cast<std::size_t>(Width);
       for (std::int32_t x = 0; x < Width; ++x) encoder.Add(p[x] & mask);

@@ -8,7 +8,7 @@ namespace {
 // Open addressing over (prefix code, byte) pairs; twice the codes keeps probes short.
 constexpr std::size_t kHashSize = 8192;
 
-struct Encoder {
+struct TiffLzwEncoder {
   std::int32_t width = kLZWShortestCode;
   std::int32_t next = kLZWFirstFree;
   std::int32_t current = -1;
@@ -77,9 +77,9 @@ struct Encoder {
 }  // namespace
 
 void TIFFLZWCompress(const std::uint8_t* Data, std::int32_t Size, TStream& Stream, void*& State) {
-  auto* e = static_cast<Encoder*>(State);
+  auto* e = static_cast<TiffLzwEncoder*>(State);
   if (!e) {
-    State = e = new Encoder();
+    State = e = new TiffLzwEncoder();
     e->Put(kLZWClearCode);
   }
   if (!Data) {

@@ -2,11 +2,16 @@
 // PNG files over the system's libpng: reading into a raster with an optional alpha mask,
 // writing a raster with an optional mask, and the content test.
 
+#include <cstdint>
+
 #include "imaging/io/metadata/IOParamsVals.h"
 #include "imaging/model/raster/Mask.h"
 #include "imaging/model/raster/RKBitmap.h"
 #include "imaging/model/support/ProgressRec.h"
 #include "platform/rtl/objects/Streams.h"
+
+// The first bytes of every PNG file.
+constexpr std::uint8_t kPngMagic[4] = {0x89, 0x50, 0x4E, 0x47};
 
 // What the writer raises when libpng refuses what it is asked to write.
 inline constexpr const char* kPngCreateError = "Error on creating PNG";

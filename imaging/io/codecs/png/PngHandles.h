@@ -8,6 +8,9 @@
 
 #include <exception>
 
+// Warnings change nothing in what is read or written: they are not passed on.
+inline void IgnorePngWarning(png_structp, png_const_charp) {}
+
 struct TPngReadHandles {
   png_structp png = nullptr;
   png_infop info = nullptr;

@@ -11,20 +11,16 @@
 
 namespace {
 
-constexpr std::uint8_t kPngMagic[4] = {0x89, 0x50, 0x4E, 0x47};
-
 struct TReadContext {
   TStream& stream;
   // A stream error met inside libpng, raised again once libpng has returned.
   std::exception_ptr streamError;
 };
 
-void OnError(png_structp png, png_const_charp) {
+void OnReadError(png_structp png, png_const_charp) {
   *static_cast<bool*>(png_get_error_ptr(png)) = true;
   png_longjmp(png, 1);
 }
-
-void OnWarning(png_structp, png_const_charp) {}
 
 void OnRead(png_structp png, png_bytep data, size_t length) {
   auto* ctx = static_cast<TReadContext*>(png_get_io_ptr(png));
@@ -61,8 +57,6 @@ constexpr png_byte kBackgroundChunk[5] = "bKGD";
 constexpr png_byte kUnusedChunks[] = "tEXt\0zTXt\0iTXt\0sPLT";
 constexpr int kUnusedChunkCount = sizeof(kUnusedChunks) / 5;
 
-std::uint16_t Be16(const png_byte* p) { return static_cast<std::uint16_t>(p[0] << 8 | p[1]); }
-
 // libpng drops a bKGD value beyond an 8-bit file's depth, so the chunk is kept raw and
 // read here.
 void ReadBackground(png_structp png, png_infop info, THeader& h) {
@@ -78,11 +72,11 @@ void ReadBackground(png_structp png, png_infop info, THeader& h) {
       const png_color e = palette[c.data[0]];
       h.background = TRGB{e.blue, e.green, e.red};
     } else if ((h.colorType & PNG_COLOR_MASK_COLOR) == 0 && c.size >= 2) {
-      const std::uint8_t g = BackgroundSample(Be16(c.data), h.bitDepth);
+      const std::uint8_t g = BackgroundSample(BeWord(c.data), h.bitDepth);
       h.background = TRGB{g, g, g};
     } else if (c.size >= 6) {
-      h.background = TRGB{BackgroundSample(Be16(c.data + 4), h.bitDepth), BackgroundSample(Be16(c.data + 2), h.bitDepth),
-                          BackgroundSample(Be16(c.data), h.bitDepth)};
+      h.background = TRGB{BackgroundSample(BeWord(c.data + 4), h.bitDepth), BackgroundSample(BeWord(c.data + 2), h.bitDepth),
+                          BackgroundSample(BeWord(c.data), h.bitDepth)};
     } else {
       return;
     }
@@ -128,7 +122,7 @@ void SetTransforms(png_structp png, const THeader& h) {
   if (h.bitDepth > 1) png_set_bgr(png);
 }
 
-std::uint8_t Compose(std::uint8_t c, std::uint8_t bg, std::uint8_t a) {
+std::uint8_t BlendOverBackground(std::uint8_t c, std::uint8_t bg, std::uint8_t a) {
   return static_cast<std::uint8_t>((c * a + bg * (255 - a) + 127) / 255);
 }
 
@@ -163,7 +157,7 @@ void ReadPNGStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
   const std::int64_t dataLeft = std::int64_t{Stream.Size()} - Stream.Position();
   const TAllocationLimit limit{LimitFor(dataLeft)};
   TPngReadHandles handles;
-  handles.png = png_create_read_struct_2(InstalledPngVersion(), &aborting, OnError, OnWarning,
+  handles.png = png_create_read_struct_2(InstalledPngVersion(), &aborting, OnReadError, IgnorePngWarning,
                                          const_cast<TAllocationLimit*>(&limit), LimitedMalloc, LimitedFree);
   if (handles.png) handles.info = png_create_info_struct(handles.png);
   if (!handles.png || !handles.info) {
@@ -227,8 +221,8 @@ void ReadPNGStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
         out[x] = TRGB{p[0], p[1], p[2]};
         maskRow[x] = p[3];
       } else {
-        out[x] = TRGB{Compose(p[0], background.b, p[3]), Compose(p[1], background.g, p[3]),
-                      Compose(p[2], background.r, p[3])};
+        out[x] = TRGB{BlendOverBackground(p[0], background.b, p[3]), BlendOverBackground(p[1], background.g, p[3]),
+                      BlendOverBackground(p[2], background.r, p[3])};
       }
     }
   };

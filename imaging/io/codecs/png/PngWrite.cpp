@@ -6,6 +6,7 @@
 
 #include "imaging/io/codecs/png/PngCodec.h"
 #include "imaging/io/codecs/png/PngHandles.h"
+#include "imaging/io/formats/FilterRasters.h"
 #include "imaging/io/formats/FilterSupport.h"
 #include "imaging/model/color/BWConversion.h"
 #include "imaging/model/color/Quantizer.h"
@@ -13,16 +14,13 @@
 
 namespace {
 
-constexpr std::int32_t kMaxPalette = 256;
-
 struct TWriteContext {
   TStream& stream;
   bool& aborting;
   std::exception_ptr streamError;
 };
 
-void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-void OnWarning(png_structp, png_const_charp) {}
+void OnWriteError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void OnFlush(png_structp) {}
 
 void OnWrite(png_structp png, png_bytep data, size_t length) {
@@ -34,13 +32,6 @@ void OnWrite(png_structp png, png_bytep data, size_t length) {
     ctx->streamError = std::current_exception();
     png_error(png, "stream error");
   }
-}
-
-std::unique_ptr<TRKBitmap> ConvertedCopy(TRKBitmap& source, TRKPixelFormat format) {
-  auto copy = std::make_unique<TRKBitmap>();
-  copy->AssignImage(&source);
-  copy->SetPixelFormat(format);
-  return copy;
 }
 
 // How the rows are laid out for libpng, decided before any libpng call.
@@ -141,7 +132,7 @@ void WritePNGStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams,
 
   TWriteContext ctx{Stream, aborting, nullptr};
   TPngWriteHandles handles;
-  handles.png = png_create_write_struct(InstalledPngVersion(), nullptr, OnError, OnWarning);
+  handles.png = png_create_write_struct(InstalledPngVersion(), nullptr, OnWriteError, IgnorePngWarning);
   if (handles.png) handles.info = png_create_info_struct(handles.png);
   if (!handles.png || !handles.info) throw EInvalidGraphic(kPngCreateError);
   png_structp png = handles.png;

@@ -42,7 +42,7 @@ bool ReadChunkHeader(TStream& Stream, std::int32_t Offset, std::int32_t End, TCh
   return true;
 }
 
-bool ReadBytes(TStream& Stream, std::int32_t Offset, std::int32_t Count, std::vector<std::uint8_t>& Data) {
+bool ReadChunkBytes(TStream& Stream, std::int32_t Offset, std::int32_t Count, std::vector<std::uint8_t>& Data) {
   Data.resize(static_cast<std::size_t>(Count));
   Stream.SetPosition(Offset);
   return Count == 0 || Stream.Read(Data.data(), Count) == Count;
@@ -51,7 +51,7 @@ bool ReadBytes(TStream& Stream, std::int32_t Offset, std::int32_t Count, std::ve
 // The list type of a LIST or RIFF chunk (0 when it has none).
 std::uint32_t ListType(TStream& Stream, const TChunkHeader& Chunk) {
   std::vector<std::uint8_t> type;
-  if (Chunk.Size < 4 || !ReadBytes(Stream, Chunk.Data, 4, type)) return 0;
+  if (Chunk.Size < 4 || !ReadChunkBytes(Stream, Chunk.Data, 4, type)) return 0;
   return Le32(type.data());
 }
 
@@ -114,7 +114,7 @@ bool TAviReader::ReadStreamList(std::int32_t Begin, std::int32_t End, std::int32
   for (std::int32_t at = Begin; ReadChunkHeader(*stream_, at, End, chunk) && chunk.Next > at; at = chunk.Next) {
     std::vector<std::uint8_t> data;
     if (chunk.Id == FourCC("strh")) {
-      if (chunk.Size < 36 || !ReadBytes(*stream_, chunk.Data, 36, data)) return false;
+      if (chunk.Size < 36 || !ReadChunkBytes(*stream_, chunk.Data, 36, data)) return false;
       if (Le32(data.data()) != FourCC("vids")) return false;
       video = true;
       video_.Handler = Le32(data.data() + 4);
@@ -122,7 +122,7 @@ bool TAviReader::ReadStreamList(std::int32_t Begin, std::int32_t End, std::int32
       video_.Rate = Le32(data.data() + 24);
     } else if (chunk.Id == FourCC("strf") && video) {
       if (chunk.Size < kBitmapInfoHeaderBytes || chunk.Size > kMaxFormatBytes) return false;
-      if (!ReadBytes(*stream_, chunk.Data, chunk.Size, video_.Format)) return false;
+      if (!ReadChunkBytes(*stream_, chunk.Data, chunk.Size, video_.Format)) return false;
       videoNumber_ = StreamNumber;
       return true;
     }
@@ -149,5 +149,5 @@ bool TAviReader::ReadFrame(std::int32_t Index, std::vector<std::uint8_t>& Data) 
   while (Index >= 0 && chunks_[static_cast<std::size_t>(Index)].Size == 0) --Index;
   if (Index < 0) return false;
   const TChunk& chunk = chunks_[static_cast<std::size_t>(Index)];
-  return ReadBytes(*stream_, chunk.Offset, chunk.Size, Data);
+  return ReadChunkBytes(*stream_, chunk.Offset, chunk.Size, Data);
 }

@@ -16,7 +16,7 @@ constexpr std::int32_t kMaxBufferAt = 60;
 constexpr std::int32_t kStreamLengthAt = 140;
 constexpr std::int32_t kStreamBufferAt = 144;
 
-class TBytes {
+class TByteBuffer {
  public:
   void U32(std::uint32_t v) {
     for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
@@ -63,7 +63,7 @@ bool TAviWriter::Begin(TStream& Stream, const TAviWriteFormat& Format) {
   const auto height = static_cast<std::uint32_t>(Format.Height);
   const std::uint32_t microSeconds = static_cast<std::uint32_t>(
       std::min<std::uint64_t>(1000000ull * Format.Scale / Format.Rate, std::numeric_limits<std::uint32_t>::max()));
-  TBytes b;
+  TByteBuffer b;
   b.Id("RIFF");
   b.U32(0);
   b.Id("AVI ");
@@ -130,7 +130,7 @@ bool TAviWriter::AddFrame(const std::vector<std::uint8_t>& Data) {
   // The chunk, its padding, and the index entry Finish adds for it.
   const std::int64_t after = at + 8 + static_cast<std::int64_t>(Data.size()) + 1 + 16 * (index_.size() + 2) + 8;
   if (after > std::numeric_limits<std::int32_t>::max()) return false;
-  TBytes b;
+  TByteBuffer b;
   b.Id(format_.MotionJpeg ? "00dc" : "00db");
   b.U32(static_cast<std::uint32_t>(Data.size()));
   if (!WriteAll(b.bytes) || !WriteAll(Data)) return false;
@@ -143,7 +143,7 @@ bool TAviWriter::AddFrame(const std::vector<std::uint8_t>& Data) {
 bool TAviWriter::Finish() {
   if (!stream_) return false;
   const std::int32_t moviEnd = stream_->Position();
-  TBytes b;
+  TByteBuffer b;
   b.Id("idx1");
   b.U32(static_cast<std::uint32_t>(index_.size() * 16));
   for (const TIndexEntry& entry : index_) {
@@ -155,7 +155,7 @@ bool TAviWriter::Finish() {
   if (!WriteAll(b.bytes)) return false;
   const std::int32_t end = stream_->Position();
   const auto patch = [this](std::int32_t At, std::uint32_t Value) {
-    TBytes v;
+    TByteBuffer v;
     v.U32(Value);
     stream_->SetPosition(At);
     return WriteAll(v.bytes);

@@ -8,13 +8,10 @@
 #include "imaging/io/formats/bmp/BmpFilter.h"
 #include "imaging/io/formats/bmp/BmpHeader.h"
 #include "imaging/io/formats/bmp/BmpRle.h"
+#include "imaging/model/raster/PixelFormat.h"
 #include "imaging/model/support/ScreenValues.h"
 
 namespace {
-
-constexpr std::int32_t kMaxPalette = 256;
-constexpr std::int32_t kMaskBytes = 12;
-constexpr std::uint32_t kRed555 = 0x7C00, kGreen555 = 0x03E0, kBlue555 = 0x001F;
 
 // One colour channel of a bit-field pixel: where its run of bits lies and how wide it is.
 // The value is brought to 8 bits by its own position and width, so that masks of any
@@ -47,7 +44,7 @@ struct TReadState {
   std::int32_t paletteEntryBytes = 4;
 };
 
-void SetSampleFields(TIOParamsVals& p, std::int32_t bits) {
+void SetBmpSampleFields(TIOParamsVals& p, std::int32_t bits) {
   switch (bits) {
     case 16: p.BitsPerSample = 5, p.SamplesPerPixel = 3; break;
     case 24:
@@ -91,10 +88,10 @@ bool ReadHeaders(TStream& s, TIOParamsVals& p, TReadState& st) {
     if (st.header.Compression == kCompressionBitFields) {
       // Headers of 52 bytes and more (but the OS/2 one) carry the masks themselves; the
       // 40-byte header has them right after it, before any palette.
-      std::uint8_t masks[kMaskBytes];
+      std::uint8_t masks[kBitfieldMaskBytes];
       if (size >= kHeaderWithMasksSize && size != kOs2V2HeaderSize) {
-        std::copy_n(info + kHeaderMasksOffset, kMaskBytes, masks);
-      } else if (!ReadExactly(s, masks, kMaskBytes)) {
+        std::copy_n(info + kHeaderMasksOffset, kBitfieldMaskBytes, masks);
+      } else if (!ReadExactly(s, masks, kBitfieldMaskBytes)) {
         return false;
       }
       for (int i = 0; i < 3; ++i) st.masks[i] = LeDword(masks + 4 * i);
@@ -123,7 +120,7 @@ bool WhiteBlackPalette(const TIOParamsVals& p) {
 }
 
 // Expands one stored row into the raster row.
-void DecodeRow(const TReadState& st, bool invert, const std::uint8_t* src, std::uint8_t* dst, std::int32_t rowLen) {
+void DecodeBmpRow(const TReadState& st, bool invert, const std::uint8_t* src, std::uint8_t* dst, std::int32_t rowLen) {
   const std::int32_t w = st.header.Width;
   auto* out = reinterpret_cast<TRGB*>(dst);
   switch (st.header.BitCount) {
@@ -189,7 +186,7 @@ void BMPReadStream(TStream& Stream, TRKBitmap& Bitmap, std::int32_t Size, TIOPar
   IOParams.Width = h.Width;
   // Top-down files store their height negated; the raster and the record take its size.
   IOParams.Height = st.rows;
-  SetSampleFields(IOParams, h.BitCount);
+  SetBmpSampleFields(IOParams, h.BitCount);
   const bool rle = h.Compression == kCompressionRle8 || h.Compression == kCompressionRle4;
   IOParams.BMP_Compression = rle ? ioBMP_RLE : ioBMP_UNCOMPRESSED;
   const std::int64_t pixelPos = pixelOffset != 0 ? std::int64_t{start} + pixelOffset : Stream.Position();
@@ -243,6 +240,6 @@ void BMPReadStream(TStream& Stream, TRKBitmap& Bitmap, std::int32_t Size, TIOPar
       aborting = true;
       break;
     }
-    DecodeRow(st, invert, row.data(), Bitmap.GetScanLine(rasterRow(k)), Bitmap.GetRowLen());
+    DecodeBmpRow(st, invert, row.data(), Bitmap.GetScanLine(rasterRow(k)), Bitmap.GetRowLen());
   }
 }

@@ -69,7 +69,7 @@ void AddComments(std::span<const std::uint8_t> data, const TGifBlock& block, TSt
 }
 
 // A frame without any table shows its indexes as grey levels.
-TGifPalette GreyPalette() {
+TGifPalette GreyGifPalette() {
   TGifPalette palette;
   for (std::size_t i = 0; i < palette.size(); ++i) {
     const auto v = static_cast<std::uint8_t>(i);
@@ -105,7 +105,7 @@ class FrameReader {
     std::size_t entries = localEntries ? localEntries : globalEntries_;
     const TGifPalette palette = localEntries ? GifPaletteOf(data_, block.Body + kGifDescriptorBytes, localEntries)
                                 : entries  ? global_
-                                           : GreyPalette();
+                                           : GreyGifPalette();
     if (entries == 0) entries = palette.size();
     params_.GIF_TransparentColor = palette[control_.transparent];
     params_.GIF_XPos = LeWord(d);

@@ -13,10 +13,8 @@
 
 namespace {
 
-constexpr std::int32_t kMaxPalette = 256;
 // Header sizes beyond this are taken for damage, not a larger size.
 constexpr std::int32_t kLargeHeaderSide = 2048;
-constexpr std::uint8_t kPngMagic[4] = {0x89, 'P', 'N', 'G'};
 
 std::int32_t BitsForColours(std::uint8_t count) { return count == 0 ? 0 : std::max(_NColToBitsPixel(count), 0); }
 

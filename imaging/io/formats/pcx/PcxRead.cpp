@@ -12,7 +12,7 @@ namespace {
 
 enum class TPcxLayout { None, Bits, Nibbles, Indexed, Rgb, BitPlanes };
 
-TPcxLayout LayoutOf(const TPcxHeader& h) {
+TPcxLayout PcxLayoutOf(const TPcxHeader& h) {
   if (h.Planes == 1 && h.BitsPerPixel == 1) return TPcxLayout::Bits;
   if (h.Planes == 1 && h.BitsPerPixel == 4) return TPcxLayout::Nibbles;
   if (h.Planes == 1 && h.BitsPerPixel == 8) return TPcxLayout::Indexed;
@@ -62,7 +62,7 @@ void ReadPcxStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
   }
   const TPcxHeader h = ParsePcxHeader(hb);
   const std::int32_t w = h.XMax - h.XMin + 1, rows = h.YMax - h.YMin + 1;
-  const TPcxLayout layout = LayoutOf(h);
+  const TPcxLayout layout = PcxLayoutOf(h);
   if (h.Manufacturer != kPcxManufacturer || h.BitsPerPixel > 8 || h.Encoding > 1 || w <= 0 || rows <= 0) {
     aborting = true;
     return;

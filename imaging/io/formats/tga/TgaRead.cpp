@@ -64,7 +64,7 @@ bool ReadColourMap(TStreamByteReader& r, const TTgaHeader& h, TPalette& palette)
   return true;
 }
 
-void SetSampleFields(TIOParamsVals& p, std::int32_t depth) {
+void SetTgaSampleFields(TIOParamsVals& p, std::int32_t depth) {
   switch (depth) {
     case 1: p.BitsPerSample = 1, p.SamplesPerPixel = 1; break;
     case 8: p.BitsPerSample = 8, p.SamplesPerPixel = 1; break;
@@ -179,7 +179,7 @@ void ReadTGAStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
   IOParams.Height = h.Height;
   IOParams.DpiX = gSystemDPIX;
   IOParams.DpiY = gSystemDPIY;
-  SetSampleFields(IOParams, h.Depth);
+  SetTgaSampleFields(IOParams, h.Depth);
   if (ParamsOnly) return;
   // No decoder for 4-bit pixels, nor for run-length packets of single bits.
   if (h.Depth == 4 || (h.Depth == 1 && rle) || h.Width == 0 || h.Height == 0) {

@@ -10,7 +10,7 @@
 
 namespace {
 
-struct Layout {
+struct BlockLayout {
   std::int32_t blockWidth;
   std::int32_t blockHeight;
   std::int32_t across;
@@ -21,8 +21,8 @@ struct Layout {
   const std::vector<std::uint32_t>* counts;
 };
 
-Layout LayoutOf(const TTIFFVars& v) {
-  Layout l{};
+BlockLayout BlockLayoutOf(const TTIFFVars& v) {
+  BlockLayout l{};
   const bool separate = v.PlanarConfig == 2;
   l.planes = separate ? v.SamplesPerPixel : 1;
   l.samplesInPlane = separate ? 1 : v.SamplesPerPixel;
@@ -57,7 +57,7 @@ std::int64_t LargestBlockData(std::int64_t BlockBytes, std::int64_t StreamSize) 
 
 // The bytes of block i: its byte count (0 or missing: to the stream's end), cut to the stream
 // and to Largest, so that many blocks sharing one offset do not each copy the rest of the file.
-TStripBytes BlockData(const TTIFFVars& v, const Layout& l, TStream& Stream, std::size_t i, std::int64_t Largest) {
+TStripBytes BlockData(const TTIFFVars& v, const BlockLayout& l, TStream& Stream, std::size_t i, std::int64_t Largest) {
   const std::int64_t at = static_cast<std::int64_t>(v.Base) + (*l.offsets)[i];
   if (at < 0 || at >= v.StreamSize) return {};
   std::int64_t length = i < l.counts->size() ? (*l.counts)[i] : 0;
@@ -86,7 +86,7 @@ class Reporter {
 // A JPEG block's frame may be rounded up to whole 16-pixel units, but not more: the frame is
 // decoded whole before it is cut to the block, and many blocks may share one small stream
 // that declares a large frame.
-bool FrameFitsBlock(const TStripBytes& data, const Layout& l) {
+bool FrameFitsBlock(const TStripBytes& data, const BlockLayout& l) {
   const auto whole = [](std::int64_t length) { return (length + 15) / 16 * 16; };
   std::int32_t width = 0, height = 0;
   return TIFFJpegFrameSize(data.data(), data.size(), width, height) && width <= whole(l.blockWidth) &&
@@ -94,7 +94,7 @@ bool FrameFitsBlock(const TStripBytes& data, const Layout& l) {
 }
 
 void DecodeJpegBlock(const TTIFFVars& v, TStripBytes data, TRKBitmap& Bitmap, std::int32_t x, std::int32_t y,
-                     const Layout& l, TProgressRec& Progress, bool single) {
+                     const BlockLayout& l, TProgressRec& Progress, bool single) {
   if (!FrameFitsBlock(data, l)) {
     TIFFAbort(Progress);
     return;
@@ -117,7 +117,7 @@ void DecodeJpegBlock(const TTIFFVars& v, TStripBytes data, TRKBitmap& Bitmap, st
 
 // The scratch rows of one row of every plane, and its samples spread out.
 struct RowBuffers {
-  RowBuffers(const TTIFFVars& v, const Layout& l, std::int32_t rowBytes)
+  RowBuffers(const TTIFFVars& v, const BlockLayout& l, std::int32_t rowBytes)
       : scratch(static_cast<std::size_t>(l.planes), std::vector<std::uint8_t>(static_cast<std::size_t>(rowBytes) + 1)),
         rows(static_cast<std::size_t>(l.planes)),
         samples(static_cast<std::size_t>(l.blockWidth) * static_cast<std::size_t>(v.SamplesPerPixel)) {}
@@ -127,7 +127,7 @@ struct RowBuffers {
 };
 
 // Decodes the rows of one block at (x, y) into the raster; false when a row is missing.
-bool DecodeRows(const TTIFFVars& v, const Layout& l, std::vector<std::unique_ptr<TTIFFRowDecoder>>& decoders,
+bool DecodeBlockRows(const TTIFFVars& v, const BlockLayout& l, std::vector<std::unique_ptr<TTIFFRowDecoder>>& decoders,
                 RowBuffers& buf, std::int32_t x, std::int32_t y, TRKBitmap& Bitmap, TRKMask* Mask, Reporter& report,
                 const TProgressRec& Progress) {
   const std::int32_t width = std::min(l.blockWidth, v.ImageWidth - x);
@@ -158,7 +158,7 @@ bool DecodeRows(const TTIFFVars& v, const Layout& l, std::vector<std::unique_ptr
 }  // namespace
 
 void TIFFDecodeBlocks(const TTIFFVars& v, TStream& Stream, TRKBitmap& Bitmap, TRKMask* Mask, TProgressRec& Progress) {
-  const Layout l = LayoutOf(v);
+  const BlockLayout l = BlockLayoutOf(v);
   if (l.across <= 0 || l.down <= 0 || l.offsets->empty()) return;
   const bool jpeg = v.Compression == tiffJpeg;
   // JPEG blocks decode to colour, whole pixels at a time.
@@ -193,7 +193,7 @@ void TIFFDecodeBlocks(const TTIFFVars& v, TStream& Stream, TRKBitmap& Bitmap, TR
       DecodeJpegBlock(v, BlockData(v, l, Stream, static_cast<std::size_t>(block), largestData), Bitmap, x, y, l,
                       Progress, perPlane == 1);
       if (perPlane > 1) report.Step();
-    } else if (!DecodeRows(v, l, decoders, buf, x, y, Bitmap, Mask, report, Progress)) {
+    } else if (!DecodeBlockRows(v, l, decoders, buf, x, y, Bitmap, Mask, report, Progress)) {
       TIFFAbort(Progress);
     }
   }

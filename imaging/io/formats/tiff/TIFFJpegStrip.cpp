@@ -14,7 +14,7 @@ namespace {
 constexpr std::size_t kLargestLeadIn = 100;
 
 bool IsFrameMarker(std::uint8_t m) { return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC; }
-bool IsStandalone(std::uint8_t m) { return m == 0x01 || (m >= 0xD0 && m <= 0xD7); }
+bool StandsAloneInStrip(std::uint8_t m) { return m == 0x01 || (m >= 0xD0 && m <= 0xD7); }
 
 }  // namespace
 
@@ -25,7 +25,7 @@ bool TIFFJpegFrameSize(const std::uint8_t* Data, std::size_t Size, std::int32_t&
   for (i += 2; i + 4 <= Size;) {
     if (Data[i] != 0xFF) return false;
     const std::uint8_t m = Data[i + 1];
-    if (m == 0xFF || IsStandalone(m)) {
+    if (m == 0xFF || StandsAloneInStrip(m)) {
       i += m == 0xFF ? 1 : 2;
       continue;
     }

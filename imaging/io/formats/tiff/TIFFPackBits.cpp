@@ -2,7 +2,7 @@
 
 namespace {
 
-constexpr std::int32_t kLongestRun = 128;
+constexpr std::int32_t kPackBitsLongestRun = 128;
 constexpr std::int32_t kLongestLiteral = 128;
 constexpr std::int32_t kShortestRepeat = 4;
 
@@ -19,7 +19,7 @@ void TIFFPackBitsRow(const std::uint8_t* Row, std::int32_t Length, std::vector<s
   std::int32_t i = 0;
   while (i < Length) {
     std::int32_t run = 1;
-    while (i + run < Length && run < kLongestRun && Row[i + run] == Row[i]) ++run;
+    while (i + run < Length && run < kPackBitsLongestRun && Row[i + run] == Row[i]) ++run;
     if (run >= kShortestRepeat) {
       FlushLiteral(Row, literal, i, Out);
       Out.push_back(static_cast<std::uint8_t>(1 - run));

@@ -6,19 +6,13 @@
 #include <vector>
 
 #include "imaging/io/formats/FilterSupport.h"
+#include "imaging/io/formats/tiff/TIFFLayout.h"
 #include "imaging/io/formats/tiff/TIFFTags.h"
 
 namespace {
 
-constexpr std::int32_t kEntryBytes = 12;
-constexpr std::int32_t kInlineBytes = 4;
 constexpr std::uint16_t kTypeIFD = 13;
 
-enum : std::uint16_t {
-  kStripOffsets = 273, kStripByteCounts = 279, kTileOffsets = 324, kTileByteCounts = 325, kSubIFDs = 330,
-  kJpegInterchangeFormat = 513, kJpegInterchangeFormatLength = 514, kExifIFD = 34665, kGpsIFD = 34853,
-  kInteroperabilityIFD = 40965
-};
 // EXIF holds its interoperability directory one level down.
 constexpr std::int32_t kDeepestSubIFD = 2;
 // An edit copies each byte of a sound file about once: old-style JPEG pages copy their
@@ -43,11 +37,11 @@ struct ByteOrder {
   }
 };
 
-struct Entry {
+struct CopiedEntry {
   std::uint16_t tag;
   std::uint16_t type;
   std::uint32_t count;
-  std::uint8_t value[kInlineBytes];
+  std::uint8_t value[kTIFFInlineBytes];
 };
 
 // Rebuilds directories of one source into an output that starts with the TIFF header.
@@ -99,7 +93,7 @@ class PageCopier {
     std::uint32_t at = 0;
     if (!CopyDirectory(page, 0, at)) return false;
     Patch(pending, at);
-    pending = at + 2 + static_cast<std::uint32_t>(page.IFD.size()) * kEntryBytes;
+    pending = at + 2 + static_cast<std::uint32_t>(page.IFD.size()) * kTIFFEntryBytes;
     return true;
   }
 
@@ -130,9 +124,9 @@ class PageCopier {
   }
 
   // Values that fit the entry are held there, longer ones at the output's end.
-  void PutValues(Entry& e, const std::vector<std::uint8_t>& bytes) {
+  void PutValues(CopiedEntry& e, const std::vector<std::uint8_t>& bytes) {
     std::fill(std::begin(e.value), std::end(e.value), 0);
-    if (bytes.size() <= kInlineBytes) {
+    if (bytes.size() <= kTIFFInlineBytes) {
       std::copy(bytes.begin(), bytes.end(), e.value);
       return;
     }
@@ -141,7 +135,7 @@ class PageCopier {
   }
 
   // Moves the strips or tiles; an offset that no longer fits a SHORT makes the entry LONG.
-  bool MoveBlocks(const TTIFFEnv& page, const TTIFFTag& t, const std::vector<std::int32_t>& counts, Entry& e) {
+  bool MoveBlocks(const TTIFFEnv& page, const TTIFFTag& t, const std::vector<std::int32_t>& counts, CopiedEntry& e) {
     const std::vector<std::int32_t> offsets = TIFFReadArrayIntegers(page, t.IdTag);
     if (offsets.size() != e.count || counts.size() < offsets.size()) return false;
     std::vector<std::uint32_t> moved(offsets.size());
@@ -169,14 +163,14 @@ class PageCopier {
         counts = TIFFReadArrayIntegers(page, t.IdTag);
         break;
       }
-    std::vector<Entry> entries;
+    std::vector<CopiedEntry> entries;
     for (const TTIFFTag& t : page.IFD) {
-      Entry e{t.IdTag, t.DataType, static_cast<std::uint32_t>(t.DataNum), {}};
+      CopiedEntry e{t.IdTag, t.DataType, static_cast<std::uint32_t>(t.DataNum), {}};
       Order().Dword(e.value, t.DataPos);
       const std::int64_t total = TypeSize(t.DataType) * static_cast<std::int64_t>(e.count);
       if (t.IdTag == kStripOffsets || t.IdTag == kTileOffsets) {
         if (!MoveBlocks(page, t, counts, e)) return false;
-      } else if (SubIFDTag(t.IdTag) && e.count == 1 && total == kInlineBytes) {
+      } else if (SubIFDTag(t.IdTag) && e.count == 1 && total == kTIFFInlineBytes) {
         std::uint32_t sub = 0;
         if (depth >= kDeepestSubIFD || !CopySubDirectory(page, t.DataPos, depth + 1, sub)) continue;
         Order().Dword(e.value, sub);
@@ -187,7 +181,7 @@ class PageCopier {
         Order().Dword(e.value, moved);
       } else if (t.IdTag == kSubIFDs || TypeSize(t.DataType) == 0) {
         continue;
-      } else if (total > kInlineBytes) {
+      } else if (total > kTIFFInlineBytes) {
         Order().Dword(e.value, Here());
         if (!CopyBytes(t.DataPos, total)) return false;
       }
@@ -195,10 +189,10 @@ class PageCopier {
     }
     if (out_->Position() % 2 != 0) out_->WriteBuffer("", 1);
     At = Here();
-    std::vector<std::uint8_t> ifd(2 + entries.size() * kEntryBytes + 4);
+    std::vector<std::uint8_t> ifd(2 + entries.size() * kTIFFEntryBytes + 4);
     Order().Word(ifd.data(), static_cast<std::uint32_t>(entries.size()));
     for (std::size_t i = 0; i < entries.size(); ++i) {
-      std::uint8_t* p = ifd.data() + 2 + i * kEntryBytes;
+      std::uint8_t* p = ifd.data() + 2 + i * kTIFFEntryBytes;
       Order().Word(p, entries[i].tag);
       Order().Word(p + 2, entries[i].type);
       Order().Dword(p + 4, entries[i].count);

@@ -3,60 +3,15 @@
 #include <algorithm>
 
 #include "imaging/io/formats/FilterRasters.h"
+#include "imaging/io/formats/tiff/TIFFLayout.h"
+#include "imaging/model/support/MathUtils.h"
 #include "imaging/model/support/ScreenValues.h"
 
 namespace {
 
-enum : std::uint16_t {
-  kImageWidth = 256,
-  kImageLength = 257,
-  kBitsPerSample = 258,
-  kCompression = 259,
-  kPhotometric = 262,
-  kFillOrder = 266,
-  kDocumentName = 269,
-  kImageDescription = 270,
-  kMake = 271,
-  kModel = 272,
-  kStripOffsets = 273,
-  kOrientation = 274,
-  kSamplesPerPixel = 277,
-  kRowsPerStrip = 278,
-  kStripByteCounts = 279,
-  kXResolution = 282,
-  kYResolution = 283,
-  kPlanarConfig = 284,
-  kPageName = 285,
-  kXPosition = 286,
-  kYPosition = 287,
-  kT4Options = 292,
-  kResolutionUnit = 296,
-  kPageNumber = 297,
-  kSoftware = 305,
-  kDateTime = 306,
-  kPredictor = 317,
-  kWhitePoint = 318,
-  kPrimaryChromaticities = 319,
-  kColorMap = 320,
-  kTileWidth = 322,
-  kTileLength = 323,
-  kTileOffsets = 324,
-  kTileByteCounts = 325,
-  kExtraSamples = 338,
-  kJpegTables = 347,
-  kJpegProc = 512,
-  kJpegInterchangeFormat = 513,
-  kJpegInterchangeFormatLength = 514,
-  kYCbCrCoefficients = 529,
-  kYCbCrPositioning = 531,
-  kReferenceBlackWhite = 532,
-  kCopyright = 33432,
-  kIPTC = 33723
-};
 constexpr std::uint16_t kExifUserComment = 37510;
 constexpr std::size_t kUserCommentCodeLength = 8;
 constexpr std::int32_t kResolutionUnitCentimetre = 3;
-constexpr double kCentimetresPerInch = 2.54;
 constexpr std::int32_t kLargestPaletteBits = 16;
 
 std::vector<std::uint32_t> Unsigned(const std::vector<std::int32_t>& values) { return {values.begin(), values.end()}; }
@@ -180,7 +135,7 @@ void FillExif(const TTIFFEnv& exif, TIOParamsVals& p) {
 }
 
 // The resolution unit makes the factor to inches; a truncated 0 falls back to the screen's.
-std::int32_t ToDpi(double value, double factor, std::int32_t fallback) {
+std::int32_t TiffDpi(double value, double factor, std::int32_t fallback) {
   const double dpi = value * factor;
   const auto truncated = dpi > 0 && dpi < 2147483647.0 ? static_cast<std::int32_t>(dpi) : 0;
   return truncated == 0 ? fallback : truncated;
@@ -279,8 +234,8 @@ void TIFFFillParams(const TTIFFEnv& env, const TTIFFEnv* Exif, const TTIFFVars& 
   p.ColorMapCount = 0;
   if (!v.Palette.empty()) KeepColorMap(p, v.Palette);
   const double factor = p.EXIF_ResolutionUnit == kResolutionUnitCentimetre ? kCentimetresPerInch : 1.0;
-  p.DpiX = ToDpi(p.EXIF_XResolution, factor, gSystemDPIX);
-  p.DpiY = ToDpi(p.EXIF_YResolution, factor, gSystemDPIY);
+  p.DpiX = TiffDpi(p.EXIF_XResolution, factor, gSystemDPIX);
+  p.DpiY = TiffDpi(p.EXIF_YResolution, factor, gSystemDPIY);
   p.TIFF_XPos = ToPosition(TIFFReadSingleRational(env, kXPosition), factor);
   p.TIFF_YPos = ToPosition(TIFFReadSingleRational(env, kYPosition), factor);
 }

@@ -8,6 +8,7 @@
 #include "imaging/io/formats/tiff/TIFFAbort.h"
 #include "imaging/io/formats/tiff/TIFFBlocks.h"
 #include "imaging/io/formats/tiff/TIFFJpegStrip.h"
+#include "imaging/io/formats/tiff/TIFFLayout.h"
 #include "imaging/io/formats/tiff/TIFFOrientation.h"
 #include "imaging/io/formats/tiff/TIFFParams.h"
 #include "platform/rtl/core/OutOfMemory.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-constexpr std::uint16_t kExifIFD = 34665;
-constexpr std::int32_t kHeaderBytes = 8;
 constexpr std::int32_t kLargestBitsPerSample = 16;
 constexpr std::int32_t kLargestSamplesPerPixel = 16;
 // Pages may describe more pixels than their bytes hold (fax and LZW pack blank areas
@@ -87,8 +86,8 @@ void TIFFReadStream(TRKBitmap* Bitmap, TStream& Stream, std::int32_t& PageCount,
   TTIFFEnv env;
   env.Stream = &Stream;
   env.StreamBase = RelativeOffsets ? Stream.Position() : 0;
-  std::uint8_t header[kHeaderBytes];
-  if (Stream.Read(header, kHeaderBytes) != kHeaderBytes) {
+  std::uint8_t header[kTIFFHeaderBytes];
+  if (Stream.Read(header, kTIFFHeaderBytes) != kTIFFHeaderBytes) {
     TIFFAbort(Progress);
     return;
   }

@@ -4,10 +4,9 @@
 #include <cstring>
 #include <set>
 
-namespace {
+#include "imaging/io/formats/tiff/TIFFLayout.h"
 
-constexpr std::int32_t kEntryBytes = 12;
-constexpr std::int32_t kHeaderBytes = 8;
+namespace {
 
 // Reads Count bytes at StreamBase + Offset; false (nothing read) when they are not all there.
 bool ReadAt(const TTIFFEnv& env, std::int64_t Offset, void* Buffer, std::int64_t Count) {
@@ -26,7 +25,7 @@ std::uint32_t DWord(const TTIFFEnv& env, const std::uint8_t* p) {
                    : (static_cast<std::uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]);
 }
 
-const TTIFFTag* Find(const TTIFFEnv& env, std::uint16_t Tag) {
+const TTIFFTag* FindTag(const TTIFFEnv& env, std::uint16_t Tag) {
   const std::int32_t i = TIFFFindTAG(Tag, env);
   return i < 0 ? nullptr : &env.IFD[static_cast<std::size_t>(i)];
 }
@@ -70,12 +69,12 @@ double RationalAt(const TTIFFEnv& env, const TTIFFTag& t, std::int32_t Index) {
 }
 
 bool LoadEntries(TTIFFEnv& env, std::uint32_t offset, std::uint16_t entries) {
-  const std::int64_t entriesBytes = static_cast<std::int64_t>(entries) * kEntryBytes;
+  const std::int64_t entriesBytes = static_cast<std::int64_t>(entries) * kTIFFEntryBytes;
   std::vector<std::uint8_t> raw(static_cast<std::size_t>(entriesBytes));
   if (!ReadAt(env, static_cast<std::int64_t>(offset) + 2, raw.data(), entriesBytes)) return false;
   env.IFD.resize(entries);
   for (std::size_t i = 0; i < entries; ++i) {
-    const std::uint8_t* e = raw.data() + i * kEntryBytes;
+    const std::uint8_t* e = raw.data() + i * kTIFFEntryBytes;
     env.IFD[i] = {Word(env, e), Word(env, e + 2), static_cast<std::int32_t>(DWord(env, e + 4)), DWord(env, e + 8)};
   }
   return true;
@@ -95,12 +94,12 @@ std::int32_t TIFFFindTAG(std::uint16_t Tag, const TTIFFEnv& env) {
 }
 
 std::int32_t TIFFGetDataLength(const TTIFFEnv& env, std::uint16_t Tag) {
-  const TTIFFTag* t = Find(env, Tag);
+  const TTIFFTag* t = FindTag(env, Tag);
   return t ? t->DataNum : 0;
 }
 
 std::int32_t TIFFReadSingleValDef(const TTIFFEnv& env, std::uint16_t Tag, std::int32_t Default) {
-  const TTIFFTag* t = Find(env, Tag);
+  const TTIFFTag* t = FindTag(env, Tag);
   if (!t) return Default;
   const auto b = InlineBytes(env, *t);
   if (t->DataType == tiffShort || t->DataType == tiffSShort) {
@@ -114,13 +113,13 @@ std::int32_t TIFFReadSingleValDef(const TTIFFEnv& env, std::uint16_t Tag, std::i
 double TIFFReadSingleRational(const TTIFFEnv& env, std::uint16_t Tag) { return TIFFReadRationalIndex(env, Tag, 0); }
 
 double TIFFReadRationalIndex(const TTIFFEnv& env, std::uint16_t Tag, std::int32_t Index) {
-  const TTIFFTag* t = Find(env, Tag);
+  const TTIFFTag* t = FindTag(env, Tag);
   if (!t || Index < 0 || Index >= t->DataNum) return 0;
   return RationalAt(env, *t, Index);
 }
 
 std::int32_t TIFFReadIndexValN(const TTIFFEnv& env, std::uint16_t Tag, std::int32_t Index) {
-  const TTIFFTag* t = Find(env, Tag);
+  const TTIFFTag* t = FindTag(env, Tag);
   if (!t || Index < 0 || Index >= t->DataNum) return 0;
   const std::int32_t size = TIFFFieldTypeSize(t->DataType);
   if (t->DataType != tiffShort && t->DataType != tiffLong) return 0;
@@ -135,7 +134,7 @@ std::int32_t TIFFReadIndexValN(const TTIFFEnv& env, std::uint16_t Tag, std::int3
 }
 
 std::vector<std::int32_t> TIFFReadArrayIntegers(const TTIFFEnv& env, std::uint16_t Tag) {
-  const TTIFFTag* t = Find(env, Tag);
+  const TTIFFTag* t = FindTag(env, Tag);
   if (!t || (t->DataType != tiffShort && t->DataType != tiffLong)) return {};
   const auto bytes = ValueBytes(env, *t);
   if (bytes.empty()) return {};
@@ -149,7 +148,7 @@ std::vector<std::int32_t> TIFFReadArrayIntegers(const TTIFFEnv& env, std::uint16
 }
 
 std::vector<std::uint8_t> TIFFReadRawData(const TTIFFEnv& env, std::uint16_t Tag) {
-  const TTIFFTag* t = Find(env, Tag);
+  const TTIFFTag* t = FindTag(env, Tag);
   if (!t || t->DataNum <= 0) return {};
   std::int64_t total = TotalBytes(*t);
   if (total <= 4) return ValueBytes(env, *t);
@@ -162,7 +161,7 @@ std::vector<std::uint8_t> TIFFReadRawData(const TTIFFEnv& env, std::uint16_t Tag
 }
 
 AnsiString TIFFReadString(const TTIFFEnv& env, std::uint16_t Tag) {
-  const TTIFFTag* t = Find(env, Tag);
+  const TTIFFTag* t = FindTag(env, Tag);
   if (!t || t->DataNum <= 0) return {};
   // Strings of up to four bytes are held in the entry, as for every other type.
   if (t->DataNum <= 4) {
@@ -177,7 +176,7 @@ AnsiString TIFFReadString(const TTIFFEnv& env, std::uint16_t Tag) {
 }
 
 AnsiString TIFFReadMiniString(const TTIFFEnv& env, std::uint16_t Tag) {
-  const TTIFFTag* t = Find(env, Tag);
+  const TTIFFTag* t = FindTag(env, Tag);
   if (!t || t->DataNum <= 0 || t->DataNum > 4) return {};
   const auto b = InlineBytes(env, *t);
   return AnsiString(reinterpret_cast<const char*>(b.data()), static_cast<std::size_t>(t->DataNum));
@@ -193,7 +192,7 @@ bool TIFFWalkChain(TTIFFEnv& env, std::uint32_t FirstOffset, std::int32_t Index,
     std::uint8_t b[4];
     if (!ReadAt(env, offset, b, 2)) break;
     const std::uint16_t entries = Word(env, b);
-    const std::int64_t entriesBytes = static_cast<std::int64_t>(entries) * kEntryBytes;
+    const std::int64_t entriesBytes = static_cast<std::int64_t>(entries) * kTIFFEntryBytes;
     if (Count == Index) {
       if (!LoadEntries(env, offset, entries)) break;
       loaded = true;
@@ -211,7 +210,7 @@ bool TIFFLoadIFDAt(TTIFFEnv& env, std::uint32_t Offset, std::uint32_t& Next) {
   if (!ReadAt(env, Offset, b, 2)) return false;
   const std::uint16_t entries = Word(env, b);
   if (!LoadEntries(env, Offset, entries) ||
-      !ReadAt(env, static_cast<std::int64_t>(Offset) + 2 + static_cast<std::int64_t>(entries) * kEntryBytes, b, 4)) {
+      !ReadAt(env, static_cast<std::int64_t>(Offset) + 2 + static_cast<std::int64_t>(entries) * kTIFFEntryBytes, b, 4)) {
     env.IFD.clear();
     return false;
   }
@@ -224,8 +223,8 @@ bool TIFFLoadTags(TStream& Stream, std::int32_t& IFDCount, std::int32_t IFDIndex
   env.Stream = &Stream;
   env.StreamBase = Stream.Position();
   IFDCount = 0;
-  std::uint8_t header[kHeaderBytes];
-  if (Stream.Read(header, kHeaderBytes) != kHeaderBytes) return false;
+  std::uint8_t header[kTIFFHeaderBytes];
+  if (Stream.Read(header, kTIFFHeaderBytes) != kTIFFHeaderBytes) return false;
   if (header[0] == 'I' && header[1] == 'I')
     env.Intel = true;
   else if (!(header[0] == 'M' && header[1] == 'M'))

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "imaging/io/formats/FilterSupport.h"
+#include "imaging/io/formats/tiff/TIFFLayout.h"
 #include "imaging/io/formats/tiff/TIFFPage.h"
 #include "imaging/io/formats/tiff/TIFFTags.h"
 #include "imaging/io/formats/tiff/TIFFWritePlan.h"
@@ -14,22 +15,11 @@
 
 namespace {
 
-constexpr std::int32_t kHeaderBytes = 8;
-constexpr std::int32_t kEntryBytes = 12;
 constexpr std::uint16_t kTIFFMagic = 42;
-constexpr std::int32_t kInlineBytes = 4;
 constexpr std::uint16_t kResolutionUnitInch = 2;
 constexpr std::int64_t kPositionScale = 10000;
 
-enum : std::uint16_t {
-  kImageWidth = 256, kImageLength = 257, kBitsPerSample = 258, kCompression = 259, kPhotometric = 262,
-  kDocumentName = 269, kImageDescription = 270, kStripOffsets = 273, kSamplesPerPixel = 277,
-  kRowsPerStrip = 278, kStripByteCounts = 279, kXResolution = 282, kYResolution = 283, kPageName = 285,
-  kXPosition = 286, kYPosition = 287, kT4Options = 292, kResolutionUnit = 296, kPageNumber = 297,
-  kPredictor = 317, kColorMap = 320, kIPTC = 33723
-};
-
-struct Entry {
+struct WriteEntry {
   std::uint16_t tag;
   std::uint16_t type;
   std::uint32_t count;
@@ -40,7 +30,7 @@ struct PageWriter {
   TStream& s;
   std::int32_t base;
   bool& aborting;
-  std::vector<Entry> entries;
+  std::vector<WriteEntry> entries;
 
   std::uint32_t Offset() { return static_cast<std::uint32_t>(s.Position() - base); }
   void Put(const void* data, std::size_t count) {
@@ -52,8 +42,8 @@ struct PageWriter {
   // Values of more than four bytes go to the stream's position; shorter ones sit in the
   // entry, where every reader looks for them.
   void AddData(std::uint16_t tag, std::uint16_t type, std::uint32_t count, const std::vector<std::uint8_t>& bytes) {
-    if (bytes.size() <= kInlineBytes) {
-      std::uint8_t field[kInlineBytes] = {};
+    if (bytes.size() <= kTIFFInlineBytes) {
+      std::uint8_t field[kTIFFInlineBytes] = {};
       std::copy(bytes.begin(), bytes.end(), field);
       Add(tag, type, count, LeDword(field));
       return;
@@ -93,11 +83,11 @@ struct PageWriter {
   std::uint32_t WriteIFD(std::uint32_t next) {
     if (Offset() % 2 != 0) Put("", 1);
     const std::uint32_t at = Offset();
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.tag < b.tag; });
-    std::vector<std::uint8_t> ifd(2 + entries.size() * kEntryBytes + 4);
+    std::stable_sort(entries.begin(), entries.end(), [](const WriteEntry& a, const WriteEntry& b) { return a.tag < b.tag; });
+    std::vector<std::uint8_t> ifd(2 + entries.size() * kTIFFEntryBytes + 4);
     PutLeWord(ifd.data(), static_cast<std::uint32_t>(entries.size()));
     for (std::size_t i = 0; i < entries.size(); ++i) {
-      std::uint8_t* e = ifd.data() + 2 + i * kEntryBytes;
+      std::uint8_t* e = ifd.data() + 2 + i * kTIFFEntryBytes;
       PutLeWord(e, entries[i].tag);
       PutLeWord(e + 2, entries[i].type);
       PutLeDword(e + 4, entries[i].count);
@@ -124,7 +114,7 @@ struct InsertPoint {
   std::int32_t pages = 0;
 };
 
-bool ReadDword(TStream& s, std::int64_t at, std::uint32_t& value) {
+bool ReadDwordAt(TStream& s, std::int64_t at, std::uint32_t& value) {
   std::uint8_t b[4];
   if (at < 0 || at + 4 > s.Size()) return false;
   s.SetPosition(static_cast<std::int32_t>(at));
@@ -141,7 +131,7 @@ bool FindInsertPoint(TStream& s, std::int32_t base, std::int32_t index, InsertPo
   if (s.Read(header, 4) != 4 || header[0] != 'I' || header[1] != 'I') return false;
   std::uint32_t field = 4;
   std::uint32_t value = 0;
-  if (!ReadDword(s, static_cast<std::int64_t>(base) + field, value)) return false;
+  if (!ReadDwordAt(s, static_cast<std::int64_t>(base) + field, value)) return false;
   std::set<std::uint32_t> visited;
   for (std::int32_t i = 0;; ++i) {
     std::uint8_t countBytes[2];
@@ -157,8 +147,8 @@ bool FindInsertPoint(TStream& s, std::int32_t base, std::int32_t index, InsertPo
     }
     std::uint32_t next = 0;
     if (!end) {
-      field = value + 2 + static_cast<std::uint32_t>(LeWord(countBytes)) * kEntryBytes;
-      end = !ReadDword(s, static_cast<std::int64_t>(base) + field, next);
+      field = value + 2 + static_cast<std::uint32_t>(LeWord(countBytes)) * kTIFFEntryBytes;
+      end = !ReadDwordAt(s, static_cast<std::int64_t>(base) + field, next);
     }
     if (end) {
       point.pages = i + 1;
@@ -201,8 +191,8 @@ std::int32_t TIFFWriteStream(TStream& Stream, bool Insert, TRKBitmap& Bitmap, TI
     pages = point.pages;
     Stream.Seek(0, soFromEnd);
   } else {
-    const std::uint8_t placeholder[kHeaderBytes] = {};
-    w.Put(placeholder, kHeaderBytes);
+    const std::uint8_t placeholder[kTIFFHeaderBytes] = {};
+    w.Put(placeholder, kTIFFHeaderBytes);
   }
 
   TTIFFWritePlan plan;
@@ -254,11 +244,11 @@ std::int32_t TIFFWriteStream(TStream& Stream, bool Insert, TRKBitmap& Bitmap, TI
   if (Insert) {
     w.PatchDword(point.field, ifd);
   } else {
-    std::uint8_t header[kHeaderBytes] = {'I', 'I'};
+    std::uint8_t header[kTIFFHeaderBytes] = {'I', 'I'};
     PutLeWord(header + 2, kTIFFMagic);
     PutLeDword(header + 4, ifd);
     Stream.SetPosition(base);
-    w.Put(header, kHeaderBytes);
+    w.Put(header, kTIFFHeaderBytes);
   }
   Stream.SetPosition(end);
   return pages;

@@ -23,7 +23,7 @@ constexpr CompressionRule kCompressionRules[] = {
 };
 
 // The sample layout the parameters ask for, made consistent one rule after the other.
-struct Layout {
+struct WriteLayout {
   std::int32_t bits;
   std::int32_t samples;
   TIOTIFFPhotometInterpret photometric;
@@ -31,24 +31,24 @@ struct Layout {
 };
 
 struct LayoutRule {
-  bool (*When)(const Layout&);
-  void (*Then)(Layout&);
+  bool (*When)(const WriteLayout&);
+  void (*Then)(WriteLayout&);
 };
 
 constexpr LayoutRule kLayoutRules[] = {
-    {[](const Layout& l) { return l.photometric == ioTIFF_RGBPALETTE && l.samples > 1; },
-     [](Layout& l) { l.photometric = ioTIFF_RGB; }},
-    {[](const Layout& l) { return l.bits > 8 && l.samples > 1; },
-     [](Layout& l) { l.samples = 3, l.bits = 8, l.photometric = ioTIFF_RGB; }},
-    {[](const Layout& l) {
+    {[](const WriteLayout& l) { return l.photometric == ioTIFF_RGBPALETTE && l.samples > 1; },
+     [](WriteLayout& l) { l.photometric = ioTIFF_RGB; }},
+    {[](const WriteLayout& l) { return l.bits > 8 && l.samples > 1; },
+     [](WriteLayout& l) { l.samples = 3, l.bits = 8, l.photometric = ioTIFF_RGB; }},
+    {[](const WriteLayout& l) {
        return (l.photometric == ioTIFF_WHITEISZERO || l.photometric == ioTIFF_BLACKISZERO) && l.bits == 8 &&
               l.samples == 3;
      },
-     [](Layout& l) { l.photometric = ioTIFF_RGB; }},
-    {[](const Layout& l) { return l.photometric == ioTIFF_RGB && l.samples == 1 && l.bits == 1; },
-     [](Layout& l) { l.photometric = ioTIFF_BLACKISZERO; }},
-    {[](const Layout& l) { return l.photometric == ioTIFF_YCBCR && l.compression != ioTIFF_JPEG; },
-     [](Layout& l) { l.photometric = ioTIFF_RGB; }},
+     [](WriteLayout& l) { l.photometric = ioTIFF_RGB; }},
+    {[](const WriteLayout& l) { return l.photometric == ioTIFF_RGB && l.samples == 1 && l.bits == 1; },
+     [](WriteLayout& l) { l.photometric = ioTIFF_BLACKISZERO; }},
+    {[](const WriteLayout& l) { return l.photometric == ioTIFF_YCBCR && l.compression != ioTIFF_JPEG; },
+     [](WriteLayout& l) { l.photometric = ioTIFF_RGB; }},
 };
 
 TTIFFColourClass ClassOf(TIOTIFFPhotometInterpret photometric) {
@@ -105,7 +105,7 @@ bool Quantizable(std::int32_t bits) { return (bits >= 2 && bits <= 8) || bits ==
 }  // namespace
 
 void TIFFPlanWrite(TRKBitmap& Bitmap, TIOParamsVals& IOParams, TTIFFWritePlan& Plan) {
-  Layout l{IOParams.BitsPerSample, IOParams.SamplesPerPixel, IOParams.TIFF_Photometric, IOParams.TIFF_Compression};
+  WriteLayout l{IOParams.BitsPerSample, IOParams.SamplesPerPixel, IOParams.TIFF_Photometric, IOParams.TIFF_Compression};
   ChooseWorkImage(Bitmap, l.bits == 1 && l.samples == 1, Plan);
 
   if (l.samples == 1 && Quantizable(l.bits) && !Plan.OneBit()) {
