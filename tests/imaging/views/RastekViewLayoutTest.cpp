@@ -9,12 +9,11 @@
 
 #include "platform/ui/desktop/WinUser.h"
 #include "tests/imaging/views/ViewFixture.h"
+#include "tests/imaging/views/ViewTestValues.h"
 
 namespace {
 
-std::int32_t TruncMul(std::int64_t a, double b) {
-  return static_cast<std::int32_t>(static_cast<long double>(a) * static_cast<long double>(b));
-}
+using view_test::TruncMul;
 
 // The bitmap pixel shown at zoomed pixel s.
 std::int32_t ShownAt(std::int32_t s, double zoom, std::int32_t image) {
