@@ -17,7 +17,7 @@
 #include "platform/rtl/core/OutOfMemory.h"
 #include "tests/support/RasterStorage.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TOLVANE_SANITIZED_RUNTIME) || defined(__SANITIZE_ADDRESS__)
 #define MODEL_TEST_ADDRESS_SANITIZER 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
