@@ -28,7 +28,7 @@ fuzz_one() {
   # New inputs go to the work folder; the seeds stay as the tools made them.
   if "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -artifact_prefix="$corpus/$target-" "$work" "$seeds" >"$log" 2>&1; then
-    echo "$target: $(grep -Eo '#[0-9]+ +DONE .*' "$log" | tail -1)"
+    echo "$target: $(grep -Eo 'Done [0-9]+ runs in [0-9]+ second' "$log" | tail -1)s"
   else
     cat "$log"
     echo "$target failed; the input that failed it is in $corpus" >&2
