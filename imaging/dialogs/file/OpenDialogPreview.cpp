@@ -123,6 +123,9 @@ void TOpenRastekDialog::BuildPreviewArea() {
 }
 
 void TOpenRastekDialog::SetLang() {
+  const TFontCharset charset = CodePageCharset(RKMsgCodePage(MsgLanguage));
+  InfoPanel->SetFontCharset(charset);
+  PicturePanel->SetFontCharset(charset);
   PreviewButton->SetHint(rkmsg(RKMSG_PREVIEW, MsgLanguage));
   PreviewCheck->SetCaption(rkmsg(RKMSG_PREVIEW, MsgLanguage));
   AdvancedButton->SetCaption(rkmsg(RKMSG_ADVANCED, MsgLanguage) + "...");

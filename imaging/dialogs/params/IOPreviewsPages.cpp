@@ -754,6 +754,7 @@ void TfIOPreviews::ComboBox14Click() {
 // ---- Texts ----
 
 void TfIOPreviews::SetLanguage(TMsgLanguage Language) {
+  SetFontCharset(CodePageCharset(RKMsgCodePage(Language)));
   const auto word = [Language](TMsgLanguageWords Word) { return rkmsg(Word, Language); };
   SetCaption(word(RKMSG_PARAMETERSPREVIEW));
   Label1->SetCaption(word(RKMSG_SOURCE) + ":");

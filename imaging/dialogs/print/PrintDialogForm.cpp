@@ -122,33 +122,34 @@ void Tfrkprnform2::EnableSpecifiedSize(bool Enabled) {
 
 void Tfrkprnform2::SetLanguage(TMsgLanguage Value) {
   Language = Value;
-  SetCaption(Word(RKMSG_PRINT, Value));
-  Label1->SetCaption(Word(RKMSG_TOP, Value));
-  Label2->SetCaption(Word(RKMSG_LEFT, Value));
-  Label3->SetCaption(Word(RKMSG_RIGHT, Value));
-  Label4->SetCaption(Word(RKMSG_BOTTOM, Value));
+  SetFontCharset(CodePageCharset(RKMsgCodePage(Value)));
+  SetCaption(rkmsg(RKMSG_PRINT, Value));
+  Label1->SetCaption(rkmsg(RKMSG_TOP, Value));
+  Label2->SetCaption(rkmsg(RKMSG_LEFT, Value));
+  Label3->SetCaption(rkmsg(RKMSG_RIGHT, Value));
+  Label4->SetCaption(rkmsg(RKMSG_BOTTOM, Value));
   GroupBox2->SetCaption(Blanked(RKMSG_POSITION, Value));
   GroupBox5->SetCaption(Blanked(RKMSG_PREVIEW, Value));
   GroupBox3->SetCaption(Blanked(RKMSG_SIZE, Value));
-  FillSizeModes(Word(RKMSG_NORMAL, Value), Word(RKMSG_FITTOPAGE, Value), Word(RKMSG_STRETCHTOPAGE, Value),
-                Word(RKMSG_SPECIFIEDSIZE, Value));
-  Label5->SetCaption(Word(RKMSG_WIDTH, Value));
-  Label6->SetCaption(Word(RKMSG_HEIGHT, Value));
+  FillSizeModes(rkmsg(RKMSG_NORMAL, Value), rkmsg(RKMSG_FITTOPAGE, Value), rkmsg(RKMSG_STRETCHTOPAGE, Value),
+                rkmsg(RKMSG_SPECIFIEDSIZE, Value));
+  Label5->SetCaption(rkmsg(RKMSG_WIDTH, Value));
+  Label6->SetCaption(rkmsg(RKMSG_HEIGHT, Value));
   GroupBox4->SetCaption(Blanked(RKMSG_GAMMACORRECTION, Value));
-  Label9->SetCaption(Word(RKMSG_VALUE2, Value));
-  Button1->SetCaption(Word(RKMSG_OK, Value));
-  Button2->SetCaption(Word(RKMSG_CANCEL, Value));
-  Button4->SetCaption(Word(RKMSG_PRINTSETUP, Value) + "...");
-  GroupBox6->SetCaption(Word(RKMSG_MEASUREUNITS, Value));
-  Label10->SetCaption(Word(RKMSG_UNITS, Value));
-  ComboBox2->SetItem(0, Word(RKMSG_INCHES, Value));
+  Label9->SetCaption(rkmsg(RKMSG_VALUE2, Value));
+  Button1->SetCaption(rkmsg(RKMSG_OK, Value));
+  Button2->SetCaption(rkmsg(RKMSG_CANCEL, Value));
+  Button4->SetCaption(rkmsg(RKMSG_PRINTSETUP, Value) + "...");
+  GroupBox6->SetCaption(rkmsg(RKMSG_MEASUREUNITS, Value));
+  Label10->SetCaption(rkmsg(RKMSG_UNITS, Value));
+  ComboBox2->SetItem(0, rkmsg(RKMSG_INCHES, Value));
   SetLanguage_units();
 }
 
 void Tfrkprnform2::SetLanguage_units() {
   const bool cm = MeasureUnit != rkduInches && MeasureUnit != rkduSelectableDefInches;
-  const AnsiString unit = cm ? AnsiString("cm") : Word(RKMSG_INCHES, Language);
-  GroupBox1->SetCaption(" " + Word(RKMSG_MARGINS, Language) + " (" + unit + ") ");
+  const AnsiString unit = cm ? AnsiString("cm") : rkmsg(RKMSG_INCHES, Language);
+  GroupBox1->SetCaption(" " + rkmsg(RKMSG_MARGINS, Language) + " (" + unit + ") ");
   Label7->SetCaption(unit);
   Label8->SetCaption(unit);
 }

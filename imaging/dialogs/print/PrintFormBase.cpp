@@ -8,7 +8,6 @@
 #include "imaging/views/single/ViewBackground.h"
 #include "platform/print/Printer.h"
 #include "platform/rtl/core/SysUtils.h"
-#include "platform/rtl/text/WinCodePages.h"
 #include "platform/ui/app/HandlerGuard.h"
 
 namespace {
@@ -98,12 +97,8 @@ void TRKPrintFormBase::FillSizeModes(const AnsiString& Normal, const AnsiString&
   ComboBox1->SetItemIndex(chosen);
 }
 
-AnsiString TRKPrintFormBase::Word(TMsgLanguageWords Word, TMsgLanguage Language) {
-  return Utf16ToAnsi(CodePageToUtf16(RKMsgCodePage(Language), rkmsg(Word, Language)));
-}
-
 AnsiString TRKPrintFormBase::Blanked(TMsgLanguageWords Word, TMsgLanguage Language) {
-  return " " + TRKPrintFormBase::Word(Word, Language) + " ";
+  return " " + rkmsg(Word, Language) + " ";
 }
 
 TPrintFormValues TRKPrintFormBase::Values() const {

@@ -94,7 +94,6 @@ class TRKPrintFormBase : public TForm {
   void FillSizeModes(const AnsiString& Normal, const AnsiString& Fit, const AnsiString& Stretch,
                      const AnsiString& Specified);
   // The word in the language given, as a text of the system's code page.
-  static AnsiString Word(TMsgLanguageWords Word, TMsgLanguage Language);
   static AnsiString Blanked(TMsgLanguageWords Word, TMsgLanguage Language);
 
  private:

@@ -113,23 +113,24 @@ bool tfrkprnform1::PreviewAllowed() const {
 }
 
 void tfrkprnform1::SetLanguage(TMsgLanguage Value) {
-  SetCaption(Word(RKMSG_PRINT, Value));
-  Edit1->SetHint(Word(RKMSG_LEFTMARGIN, Value));
-  Edit2->SetHint(Word(RKMSG_TOPMARGIN, Value));
-  Edit3->SetHint(Word(RKMSG_RIGHTMARGIN, Value));
-  Edit4->SetHint(Word(RKMSG_BOTTOMMARGIN, Value));
-  ComboBox1->SetHint(Word(RKMSG_LOCATIONSIZE, Value));
-  Edit5->SetHint(Word(RKMSG_WIDTH, Value));
-  Edit6->SetHint(Word(RKMSG_HEIGHT, Value));
-  Edit7->SetHint(Word(RKMSG_GAMMACORRECTION, Value));
+  SetFontCharset(CodePageCharset(RKMsgCodePage(Value)));
+  SetCaption(rkmsg(RKMSG_PRINT, Value));
+  Edit1->SetHint(rkmsg(RKMSG_LEFTMARGIN, Value));
+  Edit2->SetHint(rkmsg(RKMSG_TOPMARGIN, Value));
+  Edit3->SetHint(rkmsg(RKMSG_RIGHTMARGIN, Value));
+  Edit4->SetHint(rkmsg(RKMSG_BOTTOMMARGIN, Value));
+  ComboBox1->SetHint(rkmsg(RKMSG_LOCATIONSIZE, Value));
+  Edit5->SetHint(rkmsg(RKMSG_WIDTH, Value));
+  Edit6->SetHint(rkmsg(RKMSG_HEIGHT, Value));
+  Edit7->SetHint(rkmsg(RKMSG_GAMMACORRECTION, Value));
   const TMsgLanguageWords positions[] = {RKMSG_TOPLEFT,    RKMSG_TOPCENTER, RKMSG_TOPRIGHT,
                                          RKMSG_CENTERLEFT, RKMSG_CENTER,    RKMSG_CENTERRIGHT,
                                          RKMSG_BOTTOMLEFT, RKMSG_BOTTOMCENTER, RKMSG_BOTTOMRIGHT};
-  for (int i = 0; i < 9; ++i) SpeedButtons[i]->SetHint(Word(positions[i], Value));
-  PrintSetup1->SetCaption(Word(RKMSG_PRINTSETUP, Value) + "...");
-  SpeedButton10->SetHint(Word(RKMSG_PRINTSETUP, Value));
-  Print1->SetCaption(Word(RKMSG_PRINT, Value));
-  SpeedButton11->SetHint(Word(RKMSG_PRINT, Value));
-  Exit1->SetCaption(Word(RKMSG_CLOSE2, Value));
-  SpeedButton12->SetCaption(Word(RKMSG_CLOSE2, Value));
+  for (int i = 0; i < 9; ++i) SpeedButtons[i]->SetHint(rkmsg(positions[i], Value));
+  PrintSetup1->SetCaption(rkmsg(RKMSG_PRINTSETUP, Value) + "...");
+  SpeedButton10->SetHint(rkmsg(RKMSG_PRINTSETUP, Value));
+  Print1->SetCaption(rkmsg(RKMSG_PRINT, Value));
+  SpeedButton11->SetHint(rkmsg(RKMSG_PRINT, Value));
+  Exit1->SetCaption(rkmsg(RKMSG_CLOSE2, Value));
+  SpeedButton12->SetCaption(rkmsg(RKMSG_CLOSE2, Value));
 }

@@ -14,8 +14,15 @@
 #include "imaging/processing/filters/FilterFile.h"
 #include "imaging/processing/morphology/MorphFilter.h"
 #include "platform/rtl/files/FileStream.h"
+#include "platform/rtl/text/WinCodePages.h"
 
 namespace {
+
+// A message box shows Windows-1251 text only: the word's letters that code page lacks become '?'
+// rather than other letters.
+AnsiString MessageBoxWord(TMsgLanguageWords Word, TMsgLanguage Language) {
+  return Utf16ToAnsi(CodePageToUtf16(RKMsgCodePage(Language), rkmsg(Word, Language)));
+}
 
 constexpr TRGB kBlack{0, 0, 0};
 constexpr TRGB kWhite{255, 255, 255};
@@ -221,7 +228,7 @@ bool TfPreviews::LoadFilterFile(const std::string& FileName) {
   }
   if (!read) {
     // Keeping the old kernel silently would look as if the file had been applied.
-    Application->MessageBox("\"" + FileName + "\" holds no 3 x 3 filter.", rkmsg(RKMSG_LOADFILTER, language_),
+    Application->MessageBox("\"" + FileName + "\" holds no 3 x 3 filter.", MessageBoxWord(RKMSG_LOADFILTER, language_),
                             MB_OK | MB_ICONERROR);
     return false;
   }
@@ -235,7 +242,7 @@ void TfPreviews::SaveFilterFile(const std::string& FileName) {
   try {
     SaveFilterToFile(FileName, Filter);
   } catch (const EFCreateError&) {
-    Application->MessageBox("\"" + FileName + "\" cannot be written.", rkmsg(RKMSG_SAVEFILTER, language_),
+    Application->MessageBox("\"" + FileName + "\" cannot be written.", MessageBoxWord(RKMSG_SAVEFILTER, language_),
                             MB_OK | MB_ICONERROR);
   }
 }

@@ -307,6 +307,7 @@ void TfPreviews::CreatePages() {
 
 void TfPreviews::SetLanguage(TMsgLanguage L) {
   language_ = L;
+  SetFontCharset(CodePageCharset(RKMsgCodePage(L)));
   SetCaption(rkmsg(RKMSG_PREVIEW, L));
   Label1->SetCaption(Colon(RKMSG_SOURCE, L));
   Label2->SetCaption(Colon(RKMSG_RESULT, L));

@@ -236,8 +236,9 @@ void TForm::SetWindowState(TWindowState state) {
   if (form_->isVisible()) state == wsMaximized ? form_->showMaximized() : form_->showNormal();
 }
 
+void TForm::CaptionChanged() { form_->setWindowTitle(ShownText(Caption())); }
+
 void TForm::Show() {
-  form_->setWindowTitle(ToQString(Caption()));
   if (windowState_ == wsMaximized) {
     form_->showMaximized();
   } else {
@@ -265,7 +266,6 @@ void TForm::Close() { form_->close(); }
 bool TForm::Active() const { return form_->isActiveWindow(); }
 
 void TForm::DoCreate() {
-  form_->setWindowTitle(ToQString(Caption()));
   if (OnCreate) OnCreate(this);
 }
 

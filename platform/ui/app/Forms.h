@@ -76,6 +76,7 @@ class TForm : public TWinControl {
   void BeforeDestruction() override;
 
  protected:
+  void CaptionChanged() override;
   friend class FormWidget;
   friend class ClientArea;
   friend class KeyPreviewFilter;

@@ -64,7 +64,7 @@ void TBitBtn::SetKind(TBitBtnKind kind) {
   if (kind == bkOK) SetGlyphImage(StockOkGlyph(), 1);
 }
 
-void TBitBtn::CaptionChanged() { Button()->setText(ToQString(Caption())); }
+void TBitBtn::CaptionChanged() { Button()->setText(ShownText(Caption())); }
 
 TSpeedButton::TSpeedButton(TComponent* owner) : TControl(owner, new QToolButton()) {
   // The toolkit must not toggle the button itself: Down belongs to the group.
@@ -101,4 +101,4 @@ void TSpeedButton::Click() {
   TControl::Click();
 }
 
-void TSpeedButton::CaptionChanged() { Button()->setText(ToQString(Caption())); }
+void TSpeedButton::CaptionChanged() { Button()->setText(ShownText(Caption())); }

@@ -34,7 +34,7 @@ class StatusBarWidget : public QWidget {
       const Qt::Alignment align = panel.Alignment == taCenter        ? Qt::AlignHCenter
                                   : panel.Alignment == taRightJustify ? Qt::AlignRight
                                                                       : Qt::AlignLeft;
-      painter.drawText(cell.adjusted(3, 0, -3, 0), int(align | Qt::AlignVCenter), ToQString(panel.Text));
+      painter.drawText(cell.adjusted(3, 0, -3, 0), int(align | Qt::AlignVCenter), bar_->ShownText(panel.Text));
       x += panel.Width;
     }
   }
@@ -65,7 +65,7 @@ TTabSheet::TTabSheet(TPageControl* pageControl) : TWinControl(pageControl, new Q
 
 void TTabSheet::CaptionChanged() {
   QTabWidget* tabs = pageControl_->Tabs();
-  tabs->setTabText(tabs->indexOf(Widget()), ToQString(Caption()));
+  tabs->setTabText(tabs->indexOf(Widget()), ShownText(Caption()));
 }
 
 int TTabSheet::PageIndex() const { return pageControl_->Tabs()->indexOf(Widget()); }

@@ -31,6 +31,7 @@ void TControl::RouteInput(QWidget* from, bool keys) {
 
 void TControl::SetParent(TWinControl* parent) {
   if (parent_ == parent) return;
+  const TFontCharset charset = FontCharset();
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
   if (!widget_) return;
@@ -42,6 +43,7 @@ void TControl::SetParent(TWinControl* parent) {
   } else {
     widget_->setParent(nullptr);
   }
+  if (parent_ && FontCharset() != charset) ShowTextsAgain();
 }
 
 int TControl::Left() const { return widget_ ? widget_->x() : 0; }
@@ -93,8 +95,30 @@ void TControl::SetFont(const char* name, int points, TFontStyles style) {
 
 void TControl::SetHint(const AnsiString& value) {
   hint_ = value;
-  if (widget_) widget_->setToolTip(ToQString(value));
+  if (widget_) widget_->setToolTip(ShownText(value));
 }
+
+TFontCharset TControl::FontCharset() const {
+  if (charset_) return *charset_;
+  return parent_ ? parent_->FontCharset() : DEFAULT_CHARSET;
+}
+
+void TControl::SetFontCharset(TFontCharset value) {
+  charset_ = value;
+  ShowTextsAgain();
+}
+
+void TControl::ShowTextsAgain() {
+  CaptionChanged();
+  SetHint(hint_);
+  if (auto* self = dynamic_cast<TWinControl*>(this)) {
+    for (TControl* child : self->children_) child->ShowTextsAgain();
+  }
+}
+
+QString TControl::ShownText(std::string_view text) const { return ToQString(text, CharsetCodePage(FontCharset())); }
+
+AnsiString TControl::TypedText(const QString& text) const { return FromQString(text, CharsetCodePage(FontCharset())); }
 
 void TControl::SetFontColor(TColor color) {
   if (!widget_) return;

@@ -7,6 +7,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "platform/gfx/Color.h"
 #include "platform/gfx/Font.h"
@@ -64,6 +66,11 @@ class TControl : public TComponent {
 
   void SetFont(const char* name, int points, TFontStyles style = 0);
   void SetFontColor(TColor color);
+  // The character set of the control's texts: its own when set, else its parent's. Setting it
+  // shows the captions and hints of the control and its children again, read in its code page;
+  // texts given afterwards are read in it too.
+  TFontCharset FontCharset() const;
+  void SetFontCharset(TFontCharset value);
 
   // The text shown when the mouse rests over the control.
   const AnsiString& Hint() const { return hint_; }
@@ -112,12 +119,16 @@ class TControl : public TComponent {
   virtual bool DoMouseWheel(TShiftState shift, int wheelDelta, int x, int y);
   virtual void CaptionChanged() {}
   virtual void FontChanged() {}
+  // A text of the control as the toolkit shows it, and back, in the code page of FontCharset.
+  QString ShownText(std::string_view text) const;
+  AnsiString TypedText(const QString& text) const;
   // Takes the mouse events of `from`, and its keys when `keys`, instead of those of the
   // widget taken so far.
   void RouteInput(QWidget* from, bool keys);
 
  private:
   friend class InputFilter;
+  void ShowTextsAgain();
   QPointer<QWidget> widget_;
   QPointer<QWidget> inputWidget_;
   std::unique_ptr<InputFilter> input_;
@@ -127,6 +138,7 @@ class TControl : public TComponent {
   AnsiString caption_;
   AnsiString hint_;
   TAlign align_ = alNone;
+  std::optional<TFontCharset> charset_;
   bool visible_ = true;
 };
 

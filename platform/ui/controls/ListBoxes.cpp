@@ -13,7 +13,7 @@ QListWidget* TListBox::List() const { return static_cast<QListWidget*>(Widget())
 void TListBox::Clear() { List()->clear(); }
 
 void TListBox::Add(const AnsiString& item) {
-  auto* entry = new QListWidgetItem(ToQString(item), List());
+  auto* entry = new QListWidgetItem(ShownText(item), List());
   if (!checkable_) return;
   entry->setFlags(entry->flags() | Qt::ItemIsUserCheckable);
   entry->setCheckState(Qt::Unchecked);
@@ -23,7 +23,7 @@ int TListBox::Count() const { return List()->count(); }
 
 AnsiString TListBox::Item(int index) const {
   const QListWidgetItem* item = List()->item(index);
-  return item ? FromQString(item->text()) : AnsiString();
+  return item ? TypedText(item->text()) : AnsiString();
 }
 
 int TListBox::ItemIndex() const { return List()->currentRow(); }

@@ -39,7 +39,7 @@ void TLabel::SetCentred(bool value) {
 
 void TLabel::CaptionChanged() {
   auto* label = static_cast<QLabel*>(Widget());
-  label->setText(ToQString(Caption()));
+  label->setText(ShownText(Caption()));
   if (autoSize_) label->adjustSize();
 }
 
@@ -74,7 +74,7 @@ void TButton::Click() {
   if (TForm* form = FormOf(this)) form->ModalResult = ModalResult;
 }
 
-void TButton::CaptionChanged() { static_cast<QPushButton*>(Widget())->setText(ToQString(Caption())); }
+void TButton::CaptionChanged() { static_cast<QPushButton*>(Widget())->setText(ShownText(Caption())); }
 
 TCheckBox::TCheckBox(TComponent* owner) : TControl(owner, new QCheckBox()) {
   QObject::connect(static_cast<QCheckBox*>(Widget()), &QCheckBox::clicked, [this] { Click(); });
@@ -91,7 +91,7 @@ void TCheckBox::SetChecked(bool value) {
 
 void TCheckBox::CaptionChanged() {
   auto* box = static_cast<QCheckBox*>(Widget());
-  box->setText(ToQString(Caption()));
+  box->setText(ShownText(Caption()));
   box->adjustSize();
 }
 
@@ -103,9 +103,9 @@ TEdit::TEdit(TComponent* owner) : TControl(owner, new QLineEdit()) {
 
 QLineEdit* TEdit::Edit() const { return static_cast<QLineEdit*>(Widget()); }
 
-AnsiString TEdit::Text() const { return FromQString(Edit()->text()); }
+AnsiString TEdit::Text() const { return TypedText(Edit()->text()); }
 
-void TEdit::SetText(const AnsiString& value) { Edit()->setText(ToQString(value)); }
+void TEdit::SetText(const AnsiString& value) { Edit()->setText(ShownText(value)); }
 
 void TEdit::SetMaxLength(int value) { Edit()->setMaxLength(value); }
 
@@ -135,15 +135,15 @@ QComboBox* TComboBox::Combo() const { return static_cast<QComboBox*>(Widget()); 
 
 void TComboBox::Clear() { Combo()->clear(); }
 
-void TComboBox::Add(const AnsiString& item) { Combo()->addItem(ToQString(item)); }
+void TComboBox::Add(const AnsiString& item) { Combo()->addItem(ShownText(item)); }
 
 void TComboBox::SetItem(int index, const AnsiString& item) {
-  if (index >= 0 && index < Count()) Combo()->setItemText(index, ToQString(item));
+  if (index >= 0 && index < Count()) Combo()->setItemText(index, ShownText(item));
 }
 
 int TComboBox::Count() const { return Combo()->count(); }
 
-AnsiString TComboBox::Item(int index) const { return FromQString(Combo()->itemText(index)); }
+AnsiString TComboBox::Item(int index) const { return TypedText(Combo()->itemText(index)); }
 
 int TComboBox::ItemIndex() const { return Combo()->currentIndex(); }
 
@@ -155,4 +155,4 @@ TGroupBox::TGroupBox(TComponent* owner) : TWinControl(owner, new QGroupBox()) {}
 
 QGroupBox* TGroupBox::Box() const { return static_cast<QGroupBox*>(Widget()); }
 
-void TGroupBox::CaptionChanged() { Box()->setTitle(ToQString(Caption())); }
+void TGroupBox::CaptionChanged() { Box()->setTitle(ShownText(Caption())); }

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QCoreApplication>
 #include <QTest>
 #include <QToolButton>
@@ -13,6 +16,7 @@
 #include "platform/ui/controls/Buttons.h"
 #include "platform/ui/controls/ComCtrls.h"
 #include "platform/ui/controls/Menus.h"
+#include "platform/ui/controls/StdCtrls.h"
 #include "tests/support/AppArgs.h"
 
 namespace {
@@ -20,6 +24,46 @@ namespace {
 TEST(QtText, Windows1251CaptionsBecomeCyrillic) {
   EXPECT_EQ(ToQString("\xD1\xF2\xE0\xF0\xF2"), QString::fromUtf8("Старт"));
   EXPECT_EQ(FromQString(QString::fromUtf8("Непрер")), std::string("Непрер"_ansi));
+}
+
+// What a label, a button and an edit show, read back from the toolkit.
+QString LabelText(TControl* control) { return static_cast<QLabel*>(control->Widget())->text(); }
+QString ButtonText(TControl* control) { return static_cast<QPushButton*>(control->Widget())->text(); }
+
+TEST(FontCharset, TextsShowInTheirFormsCodePage) {
+  TApplication app(app_args::argc, app_args::argv);
+  auto* form = new TForm(&app);
+  form->SetFontCharset(GREEK_CHARSET);
+  // Captioned before it is placed: placing it shows the text in the form's code page.
+  auto* label = new TLabel(form);
+  label->SetCaption("\xD0\xF1\xEF\xE5\xF0\xDC\xE8\xE5\xF3\xE7");  // Windows-1253
+  label->SetParent(form);
+  EXPECT_EQ(LabelText(label), QString::fromUtf8("Προεπάθεση"));
+  form->SetCaption("\xC5\xED\xF4\xDC\xEE\xE5\xE9");
+  EXPECT_EQ(form->Widget()->windowTitle(), QString::fromUtf8("Εντάξει"));
+
+  // A changed character set shows every text again, the children's too.
+  auto* button = new TButton(form);
+  button->SetParent(form);
+  button->SetCaption("Podgl\xB9\x64");  // Windows-1250
+  form->SetFontCharset(EASTEUROPE_CHARSET);
+  EXPECT_EQ(ButtonText(button), QString::fromUtf8("Podgląd"));
+
+  // A control's own character set wins over its parent's.
+  auto* russian = new TLabel(form);
+  russian->SetFontCharset(RUSSIAN_CHARSET);
+  russian->SetParent(form);
+  russian->SetCaption("\xD1\xF2\xE0\xF0\xF2");
+  EXPECT_EQ(LabelText(russian), QString::fromUtf8("Старт"));
+
+  // What is typed comes back in the code page it is shown in; a letter it lacks becomes '?'.
+  auto* edit = new TEdit(form);
+  edit->SetParent(form);
+  edit->SetText("\xC6\xF3\xB3w");
+  EXPECT_EQ(static_cast<QLineEdit*>(edit->Widget())->text(), QString::fromUtf8("Ćółw"));
+  EXPECT_EQ(edit->Text(), "\xC6\xF3\xB3w");
+  static_cast<QLineEdit*>(edit->Widget())->setText(QString::fromUtf8("żДa"));
+  EXPECT_EQ(edit->Text(), "\xBF?a");
 }
 
 TEST(Menu, ARadioItemUnchecksOnlyItsGroup) {
