@@ -11,6 +11,10 @@
 
 namespace {
 
+// Sizes and places are held where their sums cannot overflow: far beyond any window.
+constexpr int kLargestCaretSide = 32767;
+constexpr int kFarthestCaretPos = 1 << 30;
+
 struct CaretState {
   HWND owner = nullptr;
   TRect cell{0, 0, 0, 0};
@@ -46,7 +50,7 @@ BOOL CreateCaret(HWND window, HBITMAP bitmap, int width, int height) {
   DestroyCaret();
   CaretState& caret = Caret();
   caret.owner = window;
-  caret.cell = Rect(0, 0, std::max(width, 1), std::max(height, 1));
+  caret.cell = Rect(0, 0, std::clamp(width, 1, kLargestCaretSide), std::clamp(height, 1, kLargestCaretSide));
   caret.shown = false;
   caret.blinkVisible = true;
   caret.blink = std::make_unique<TTimer>(nullptr);
@@ -75,6 +79,8 @@ BOOL SetCaretPos(int x, int y) {
   CaretState& caret = Caret();
   if (!caret.owner) return 0;
   RedrawCell();
+  x = std::clamp(x, -kFarthestCaretPos, kFarthestCaretPos);
+  y = std::clamp(y, -kFarthestCaretPos, kFarthestCaretPos);
   caret.cell = Rect(x, y, x + caret.cell.Width(), y + caret.cell.Height());
   RestartBlink();
   RedrawCell();

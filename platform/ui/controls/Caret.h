@@ -12,7 +12,7 @@
 #include "platform/rtl/core/WinTypes.h"
 #include "platform/ui/app/Messages.h"
 
-// A solid caret of width x height pixels (below 1 counts as 1) for the window, replacing
+// A solid caret of width x height pixels (cut to 1 .. 32767) for the window, replacing
 // the caret of any window; it starts hidden, at (0, 0). Only solid carets are drawn: a
 // bitmap is refused (FALSE).
 BOOL CreateCaret(HWND window, HBITMAP bitmap, int width, int height);

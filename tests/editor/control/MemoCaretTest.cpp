@@ -2,9 +2,6 @@
 // companion scroll bar hands to the memo.
 
 #include <QApplication>
-#include <QImage>
-#include <algorithm>
-#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -12,6 +9,7 @@
 #include "platform/gfx/ScreenMetrics.h"
 #include "platform/ui/app/Forms.h"
 #include "platform/ui/controls/Caret.h"
+#include "tests/support/CaretPicture.h"
 #include "tests/support/KeyDriver.h"
 
 namespace {
@@ -77,44 +75,8 @@ class MemoShownCaret : public MemoFixture {
     delete form;
   }
 
-  // What the window shows over the memo's surface: "none" when it shows the surface alone,
-  // "x,y wxh" when it shows exactly that rectangle of it inverted (cut to the client area),
-  // else what differs.
-  std::string CaretSeen() {
-    memo->Update();
-    const QImage shown = memo->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    int left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1, inverted = 0, changed = 0;
-    for (int y = 0; y < memo->ClientHeight(); ++y) {
-      for (int x = 0; x < memo->ClientWidth(); ++x) {
-        const TColor s = memo->Canvas()->Pixels(x, y);
-        const QRgb w = shown.pixel(x + kClientEdgeSize, y + kClientEdgeSize);
-        const TColor seen = static_cast<TColor>(qRed(w) | (qGreen(w) << 8) | (qBlue(w) << 16));
-        if (seen == s) continue;
-        if (seen != (s ^ 0xFFFFFF)) {
-          ++changed;
-          continue;
-        }
-        ++inverted;
-        left = std::min(left, x);
-        top = std::min(top, y);
-        right = std::max(right, x + 1);
-        bottom = std::max(bottom, y + 1);
-      }
-    }
-    if (changed > 0) return std::to_string(changed) + " pixels changed otherwise";
-    if (inverted == 0) return "none";
-    if (inverted != (right - left) * (bottom - top)) return std::to_string(inverted) + " pixels inverted irregularly";
-    return Cell(left, top, right - left, bottom - top);
-  }
-  std::string Cell(int left, int top, int width, int height) {
-    const int right = std::min(left + width, memo->ClientWidth());
-    const int bottom = std::min(top + height, memo->ClientHeight());
-    left = std::max(left, 0);
-    top = std::max(top, 0);
-    if (right <= left || bottom <= top) return "none";
-    return std::to_string(left) + "," + std::to_string(top) + " " + std::to_string(right - left) + "x" +
-           std::to_string(bottom - top);
-  }
+  std::string CaretSeen() { return ::CaretSeen(*memo, kClientEdgeSize); }
+  std::string Cell(int left, int top, int width, int height) { return CaretCell(*memo, left, top, width, height); }
 
   TForm* form = new TForm(nullptr);
 };

@@ -322,6 +322,20 @@ TEST(Canvas, LinesLeaveOutTheirLastPixel) {
   EXPECT_EQ(c.PenPos.y, 4);
 }
 
+namespace {
+
+// The canvas of a 24-bit bitmap of the size, with a white pen of the style.
+TCanvas& StyledPenCanvas(TBitmap& b, int width, int height, TPenStyle style) {
+  b.SetPixelFormat(pf24bit);
+  b.SetSize(width, height);
+  TCanvas& c = *b.Canvas();
+  c.Pen.Color = clWhite;
+  c.Pen.Style = style;
+  return c;
+}
+
+}  // namespace
+
 // A one-pixel pen draws its style's dashes and gaps from the line's first pixel; a clear
 // pen draws nothing, and a wider pen draws every style solid.
 TEST(Canvas, PenStylesDrawTheirPatterns) {
@@ -339,11 +353,7 @@ TEST(Canvas, PenStylesDrawTheirPatterns) {
   };
   for (const auto& row : rows) {
     TBitmap b;
-    b.SetPixelFormat(pf24bit);
-    b.SetSize(41, 1);
-    TCanvas& c = *b.Canvas();
-    c.Pen.Color = clWhite;
-    c.Pen.Style = row.style;
+    TCanvas& c = StyledPenCanvas(b, 41, 1, row.style);
     c.Pen.Width = row.width;
     c.MoveTo(0, 0);
     c.LineTo(40, 0);
@@ -355,11 +365,7 @@ TEST(Canvas, PenStylesDrawTheirPatterns) {
 // starts its pattern at its own first pixel.
 TEST(Canvas, APenPatternRunsOnAroundCorners) {
   TBitmap b;
-  b.SetPixelFormat(pf8bit);
-  b.SetSize(8, 5);
-  TCanvas& c = *b.Canvas();
-  c.Pen.Color = clWhite;
-  c.Pen.Style = psDot;
+  TCanvas& c = StyledPenCanvas(b, 8, 5, psDot);
   c.Brush.Style = bsClear;
   c.Rectangle(0, 0, 8, 5);
   EXPECT_EQ(WhitePixels(c, 8, 5), (std::vector<std::string>{
@@ -370,11 +376,7 @@ TEST(Canvas, APenPatternRunsOnAroundCorners) {
                                      "#...###.",
                                  }));
   TBitmap line;
-  line.SetPixelFormat(pf8bit);
-  line.SetSize(8, 1);
-  TCanvas& l = *line.Canvas();
-  l.Pen.Color = clWhite;
-  l.Pen.Style = psDot;
+  TCanvas& l = StyledPenCanvas(line, 8, 1, psDot);
   l.MoveTo(7, 0);
   l.LineTo(-1, 0);
   EXPECT_EQ(WhitePixels(l, 8, 1).front(), "##...###");
@@ -383,10 +385,7 @@ TEST(Canvas, APenPatternRunsOnAroundCorners) {
 // A clear pen leaves the outline out but the brush still fills the rectangle.
 TEST(Canvas, AClearPenRectangleIsOnlyFilled) {
   TBitmap b;
-  b.SetPixelFormat(pf24bit);
-  b.SetSize(4, 4);
-  TCanvas& c = *b.Canvas();
-  c.Pen.Style = psClear;
+  TCanvas& c = StyledPenCanvas(b, 4, 4, psClear);
   c.Brush.Color = clWhite;
   c.Rectangle(0, 0, 4, 4);
   EXPECT_EQ(WhitePixels(c, 4, 4), (std::vector<std::string>(4, "####")));

@@ -5,13 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QImage>
-#include <cstdint>
+#include <climits>
+#include <string>
 
 #include "platform/ui/app/Forms.h"
 #include "platform/ui/controls/Caret.h"
 #include "platform/ui/controls/CustomControl.h"
 #include "tests/support/AppArgs.h"
+#include "tests/support/CaretPicture.h"
 #include "tests/support/VirtualClockScope.h"
 
 namespace {
@@ -45,35 +46,7 @@ class CaretTest : public ::testing::Test {
   }
   ~CaretTest() override { DestroyCaret(); }
 
-  // Pixels the window shows that differ from the surface: '#' inverted, '?' otherwise
-  // changed, '.' the surface's own.
-  std::string Differences() {
-    control->Update();
-    const QImage shown = control->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    std::string rows;
-    for (int y = 0; y < control->ClientHeight(); ++y) {
-      for (int x = 0; x < control->ClientWidth(); ++x) {
-        const TColor s = control->Canvas()->Pixels(x, y);
-        const QRgb w = shown.pixel(x, y);
-        const TColor seen = static_cast<TColor>(qRed(w) | (qGreen(w) << 8) | (qBlue(w) << 16));
-        rows += seen == s ? '.' : seen == (s ^ 0xFFFFFF) ? '#' : '?';
-      }
-      rows += '\n';
-    }
-    return rows;
-  }
-  // The same picture for a caret cell: '#' inside it (cut to the client area), '.' outside.
-  std::string CellAt(int left, int top, int width, int height) {
-    std::string rows;
-    for (int y = 0; y < control->ClientHeight(); ++y) {
-      for (int x = 0; x < control->ClientWidth(); ++x) {
-        rows += x >= left && x < left + width && y >= top && y < top + height ? '#' : '.';
-      }
-      rows += '\n';
-    }
-    return rows;
-  }
-  std::string NoCaret() { return CellAt(0, 0, 0, 0); }
+  std::string CaretSeen() { return ::CaretSeen(*control, 0); }
 
   VirtualClockScope clock;
   TApplication app{app_args::argc, app_args::argv};
@@ -86,22 +59,25 @@ TEST_F(CaretTest, TheCaretInvertsItsCellAndNothingElse) {
   const struct {
     const char* name;
     int x, y, width, height;
+    const char* seen;
   } rows[] = {
-      {"inside", 5, 4, 2, 12},
-      {"one pixel wide", 0, 0, 1, 30},
-      {"cut at the right and bottom", 38, 25, 4, 12},
-      {"cut at the left and top", -1, -3, 3, 6},
-      {"a width below one is one", 12, 7, 0, 5},
+      {"inside", 5, 4, 2, 12, "5,4 2x12"},
+      {"one pixel wide", 0, 0, 1, 30, "0,0 1x30"},
+      {"cut at the right and bottom", 38, 25, 4, 12, "38,25 2x5"},
+      {"cut at the left and top", -1, -3, 3, 6, "0,0 2x3"},
+      {"a width below one is one", 12, 7, 0, 5, "12,7 1x5"},
+      {"as large as can be", 10, 5, INT_MAX, INT_MAX, "10,5 30x25"},
+      {"as far off as can be", INT_MAX, INT_MIN, 2, 2, "none"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     ASSERT_TRUE(CreateCaret(control->Handle(), nullptr, row.width, row.height));
     ASSERT_TRUE(SetCaretPos(row.x, row.y));
-    EXPECT_EQ(Differences(), NoCaret()) << "a new caret is hidden";
+    EXPECT_EQ(CaretSeen(), "none") << "a new caret is hidden";
     ASSERT_TRUE(ShowCaret(control->Handle()));
-    EXPECT_EQ(Differences(), CellAt(row.x, row.y, std::max(row.width, 1), row.height));
+    EXPECT_EQ(CaretSeen(), row.seen);
     ASSERT_TRUE(DestroyCaret());
-    EXPECT_EQ(Differences(), NoCaret());
+    EXPECT_EQ(CaretSeen(), "none");
   }
   EXPECT_FALSE(DestroyCaret());
   EXPECT_FALSE(SetCaretPos(1, 1));
@@ -113,21 +89,21 @@ TEST_F(CaretTest, TheCaretBlinksOnTheClockAndAMoveShowsItAtOnce) {
   ASSERT_TRUE(CreateCaret(control->Handle(), nullptr, 2, 10));
   ASSERT_TRUE(SetCaretPos(3, 4));
   ASSERT_TRUE(ShowCaret(control->Handle()));
-  const std::string shownAt3 = CellAt(3, 4, 2, 10);
+  const std::string shownAt3 = "3,4 2x10";
   clock->Advance(half - 1);
-  EXPECT_EQ(Differences(), shownAt3);
+  EXPECT_EQ(CaretSeen(), shownAt3);
   clock->Advance(1);
-  EXPECT_EQ(Differences(), NoCaret());
+  EXPECT_EQ(CaretSeen(), "none");
   clock->Advance(half);
-  EXPECT_EQ(Differences(), shownAt3);
+  EXPECT_EQ(CaretSeen(), shownAt3);
   clock->Advance(half);
-  EXPECT_EQ(Differences(), NoCaret());
+  EXPECT_EQ(CaretSeen(), "none");
   // Moved in the hidden half, it shows at once and for a whole half again.
   ASSERT_TRUE(SetCaretPos(20, 8));
   clock->Advance(half - 1);
-  EXPECT_EQ(Differences(), CellAt(20, 8, 2, 10));
+  EXPECT_EQ(CaretSeen(), "20,8 2x10");
   clock->Advance(1);
-  EXPECT_EQ(Differences(), NoCaret());
+  EXPECT_EQ(CaretSeen(), "none");
 }
 
 TEST_F(CaretTest, OnlyTheOwnerShowsTheCaretAndOnlyWhileFocused) {
@@ -137,21 +113,21 @@ TEST_F(CaretTest, OnlyTheOwnerShowsTheCaretAndOnlyWhileFocused) {
   EXPECT_FALSE(ShowCaret(other->Handle()));
   ASSERT_TRUE(ShowCaret(control->Handle()));
   ASSERT_TRUE(SetCaretPos(6, 6));
-  const std::string shown = CellAt(6, 6, 2, 10);
-  EXPECT_EQ(Differences(), shown);
+  const std::string shown = "6,6 2x10";
+  EXPECT_EQ(CaretSeen(), shown);
 
   other->SetFocus();
   QCoreApplication::processEvents();
   ASSERT_FALSE(control->Focused());
-  EXPECT_EQ(Differences(), NoCaret());
+  EXPECT_EQ(CaretSeen(), "none");
   control->SetFocus();
   QCoreApplication::processEvents();
   ASSERT_TRUE(control->Focused());
-  EXPECT_EQ(Differences(), shown);
+  EXPECT_EQ(CaretSeen(), shown);
 
   // A caret created for another window takes the caret from this one.
   ASSERT_TRUE(CreateCaret(other->Handle(), nullptr, 2, 10));
-  EXPECT_EQ(Differences(), NoCaret());
+  EXPECT_EQ(CaretSeen(), "none");
   EXPECT_FALSE(ShowCaret(control->Handle()));
 }
 
