@@ -611,8 +611,8 @@ class TLexmira : public TCustomControl {
   void RunUndoStep(bool redo);
   std::int32_t EditWidth() const;
   std::int32_t FormatWidth() const;
-  // The system caret of the focused memo, of the given height, placed and shown; and gone.
-  void CreateFocusCaret(std::int32_t height);
+  // The system caret of the focused memo, as high as a line, placed and shown; and gone.
+  void CreateFocusCaret();
   void DestroyFocusCaret();
   // A new line height makes a new caret: as high, and as wide when the width is automatic.
   void ReapplyCaretWidth();

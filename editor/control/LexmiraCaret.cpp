@@ -1,20 +1,22 @@
 // The system caret of the memo: it exists while the memo has the focus and is not display
 // only, and takes its shape from the mode (see GetCaretWidth).
 
+#include <algorithm>
+
 #include "editor/control/Lexmira.h"
 #include "platform/ui/controls/Caret.h"
 
 void TLexmira::FocusChanged(bool focused) {
   if (focused) {
-    CreateFocusCaret(lineHeight_);
+    CreateFocusCaret();
   } else {
     DestroyFocusCaret();
   }
 }
 
-void TLexmira::CreateFocusCaret(std::int32_t height) {
+void TLexmira::CreateFocusCaret() {
   if (DisplayOnly) return;
-  CreateCaret(Handle(), nullptr, std::max(GetCaretWidth(), 1), height);
+  CreateCaret(Handle(), nullptr, std::max(GetCaretWidth(), 1), lineHeight_);
   PlaceCaret();
   ShowCaret(Handle());
 }
@@ -31,7 +33,7 @@ void TLexmira::setCaretWidth(std::int32_t width) {
   CaretWidth = width;
   if (!Focused()) return;
   DestroyFocusCaret();
-  CreateFocusCaret(lineHeight_);
+  CreateFocusCaret();
 }
 
 void TLexmira::ReapplyCaretWidth() { setCaretWidth(autoCaretWidth_ ? 0 : CaretWidth); }
@@ -48,6 +50,6 @@ void TLexmira::setDisplayOnly(bool value) {
   if (value) {
     DestroyFocusCaret();
   } else {
-    CreateFocusCaret(lineHeight_);
+    CreateFocusCaret();
   }
 }

@@ -258,7 +258,7 @@ void TLexmira::UpdateCaret(bool recreate) {
   if (Focused()) {
     if (!DisplayOnly && (recreate || (Overwrite && (Options & lxoWideOverwriteCaret)))) {
       DestroyFocusCaret();
-      CreateFocusCaret(lineHeight_);
+      CreateFocusCaret();
     }
     PlaceCaret();
   }
