@@ -47,6 +47,7 @@ TLexmira::TLexmira(TComponent* owner)
   SetMemoHandler(LX_UPDATEBKG, [this](TMessage& m) { LXUpdateBkg(m); });
   InstallKeyAndScrollHandlers();
   InstallClipboardHandlers();
+  SetClientEdge(borderStyle_ == bsSingle);
   SetBounds(Left(), Top(), 100, 60);
   UpdateFontDependantFields();
 }

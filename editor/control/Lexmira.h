@@ -325,6 +325,7 @@ class TLexmira : public TCustomControl {
   bool HandleAllocated() const { return FOffscreen != nullptr; }
   void UpdateFontDependantFields();
   void FontChanged() override;
+  void FocusChanged(bool focused) override;
   // The font of a display style: AltFont with the alternate-font bit, with its four style bits.
   virtual void SetupFont(TFont& font, TLexmFontStyles style);
   void InvalidateLines(std::int32_t fromLine, std::int32_t toLine, bool erase);
@@ -338,9 +339,10 @@ class TLexmira : public TCustomControl {
   std::int32_t CharWidth() const { return charWidth_; }
   std::int32_t MaxRun() const { return formatSetup_.maxRun; }
   // The caret's shape: width 0 asks for the automatic width (line height div 14 + 1),
-  // which follows the font; the caret is as high as a line.
+  // which follows the font; the caret is as high as a line. In overwrite mode with
+  // lxoWideOverwriteCaret and nothing selected it is as wide as the character under it.
   void setCaretWidth(std::int32_t width);
-  std::int32_t GetCaretWidth() const { return autoCaretWidth_ ? lineHeight_ / 14 + 1 : CaretWidth; }
+  std::int32_t GetCaretWidth();
   std::int32_t CaretHeight() const { return lineHeight_; }
   TlxNonPrint ShowNonPrintChars = 0;
   bool HideSelection = true;
@@ -513,6 +515,11 @@ class TLexmira : public TCustomControl {
   void setHighlightBackgnd(TColor value);
   void setShowNonPrintChars(TlxNonPrint value);
   void setOverwrite(bool value);
+  // No caret while set.
+  void setDisplayOnly(bool value);
+  // bsSingle: a sunken edge around the client area, which it takes from the control's size.
+  TBorderStyle BorderStyle() const { return borderStyle_; }
+  void setBorderStyle(TBorderStyle value);
 
   bool DoKeyDown(WORD& key, TShiftState shift) override;
   bool DoKeyPress(char& key) override;
@@ -604,6 +611,11 @@ class TLexmira : public TCustomControl {
   void RunUndoStep(bool redo);
   std::int32_t EditWidth() const;
   std::int32_t FormatWidth() const;
+  // The system caret of the focused memo, as high as a line, placed and shown; and gone.
+  void CreateFocusCaret();
+  void DestroyFocusCaret();
+  // A new line height makes a new caret: as high, and as wide when the width is automatic.
+  void ReapplyCaretWidth();
   TLexmTextMeasure* Measure();
   // Formats one paragraph; returns its change in display lines through reformat.
   void FormatPar(std::int32_t parNb, TLexmReformat& reformat, bool fullFormat, bool setUpFont);
@@ -680,11 +692,13 @@ class TLexmira : public TCustomControl {
   static TPen GreyPen() {
     TPen pen;
     pen.Color = 0x808080;
+    pen.Style = psDot;
     return pen;
   }
   bool UsesBackgroundPicture() { return !BackgroundBmp.Bitmap()->Empty(); }
   void PaintMarginLines(TCanvas& target, const TRect& clip);
   bool autoCaretWidth_ = false;
+  TBorderStyle borderStyle_ = bsSingle;
   bool noCodeRestore_ = false;  // SetSelAttrib inserts its codes as they are
 
   // ---- Collapse commands and the collapse handler ----

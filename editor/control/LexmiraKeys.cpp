@@ -244,7 +244,7 @@ void TLexmira::InsertKey(TShiftState shift) {
   } else if (shift & ssCtrl) {
     CopyToClipboard();
   } else if (Options & lxoInsertKeyActive) {
-    Overwrite = !Overwrite;
+    setOverwrite(!Overwrite);
     // The caret's shape follows the mode: listeners of the style redraw what shows it.
     if (OnStyleChange) OnStyleChange(this);
   }

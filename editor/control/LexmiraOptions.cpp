@@ -147,7 +147,10 @@ void TLexmira::setShowNonPrintChars(TlxNonPrint value) {
   if (HandleAllocated()) Invalidate();
 }
 
-void TLexmira::setOverwrite(bool value) {
-  Overwrite = value;
-  if (Focused() && !DisplayOnly) UpdateCaret(true);
+void TLexmira::setBorderStyle(TBorderStyle value) {
+  if (value == borderStyle_) return;
+  borderStyle_ = value;
+  SetClientEdge(value == bsSingle);
+  // The client area changed size: lay the text out for it as a resize does.
+  SetBounds(Left(), Top(), Width(), Height());
 }

@@ -70,6 +70,7 @@ void TLexmira::setLineHeight(std::int32_t value) {
   PlaceTopNav();
   SyncScrollBars();
   Invalidate();
+  ReapplyCaretWidth();
   UpdateCaret(false);
   if (OnVScroll) OnVScroll(this);
 }
@@ -108,14 +109,10 @@ void TLexmira::FontChanged() {
   if (HandleAllocated()) {
     Invalidate();
     Reformat();
+    ReapplyCaretWidth();
     UpdateCaret(false);
   }
   DoNotify(&NotifyList, lxEvent(lxeFontChanged));
-}
-
-void TLexmira::setCaretWidth(std::int32_t width) {
-  autoCaretWidth_ = width == 0;
-  CaretWidth = width;
 }
 
 void TLexmira::SetupFont(TFont& font, TLexmFontStyles style) {

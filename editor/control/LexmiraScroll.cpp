@@ -8,6 +8,7 @@
 
 #include "editor/control/Lexmira.h"
 #include "platform/rtl/time/Clock.h"
+#include "platform/ui/controls/Caret.h"
 
 namespace {
 
@@ -109,6 +110,7 @@ void TLexmira::SetTopLeft(std::int32_t top, std::int32_t left, std::int32_t time
 void TLexmira::PlaceCaret() {
   const bool pastEdge = formatSetup_.wordWrap && caretX_ >= EditWidth();
   placedCaret_ = TPoint{pastEdge ? EditWidth() - 1 : caretX_, caretY_};
+  if (Focused() && !DisplayOnly) SetCaretPos(placedCaret_.x, placedCaret_.y);
 }
 
 void TLexmira::ScrollEvent(TObject* /*sender*/, int /*scrollCode*/, int& /*scrollPos*/) {

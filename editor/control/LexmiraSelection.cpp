@@ -230,7 +230,7 @@ void TLexmira::EndKeepBlock(KeptBlock& kept) {
   FCaretNav = FMoveCpNav.get();
 }
 
-void TLexmira::UpdateCaret(bool /*recreate*/) {
+void TLexmira::UpdateCaret(bool recreate) {
   if (FUpdateCount > 0) return;
   const ParInfo* par = FCaretNav->GetPar();
   if (!(par->state & lxpFormatted)) {
@@ -255,7 +255,13 @@ void TLexmira::UpdateCaret(bool /*recreate*/) {
   }
   caretX_ = x;
   caretY_ = FCaretNav->getVisibleLineNumber() * lineHeight_ - topOrigin_;
-  if (Focused()) PlaceCaret();
+  if (Focused()) {
+    if (!DisplayOnly && (recreate || (Overwrite && (Options & lxoWideOverwriteCaret)))) {
+      DestroyFocusCaret();
+      CreateFocusCaret();
+    }
+    PlaceCaret();
+  }
   TlxEvents events = 0;
   const std::int32_t pos = FCaretNav->GetPos();
   if (pos != lastReportedPos_ || FExtraSpaces != lastReportedSpaces_) {

@@ -239,7 +239,11 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
     const QRect box = VisibleRect(x1, y1, x2, y2, pixels);
     if (!box.isNull()) Paint(pixels, box.top(), box.bottom() + 1, [&](QPainter& p) { p.fillRect(box, ToQColor(Brush.Color)); });
   }
-  StrokeRectangle(pixels, x1, y1, x2, y2, {ColorToRGB(Pen.Color), PenModeToRop2(Pen.Mode), Pen.Width});
+  if (Pen.Style != psClear) StrokeRectangle(pixels, x1, y1, x2, y2, StrokePen());
+}
+
+TStrokePen TCanvas::StrokePen() const {
+  return {ColorToRGB(Pen.Color), PenModeToRop2(Pen.Mode), Pen.Width, Pen.Style};
 }
 
 void TCanvas::MoveTo(int x, int y) { PenPos = {x, y}; }
@@ -251,7 +255,7 @@ void TCanvas::LineTo(int x, int y) {
 }
 
 void TCanvas::Polyline(std::span<const TPoint> points) {
-  StrokePolyline(DrawingSurface(), points, {ColorToRGB(Pen.Color), PenModeToRop2(Pen.Mode), Pen.Width});
+  if (Pen.Style != psClear) StrokePolyline(DrawingSurface(), points, StrokePen());
 }
 
 void TCanvas::CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRect) {

@@ -12,6 +12,7 @@
 #include "platform/gfx/Color.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Font.h"
+#include "platform/gfx/PenStroke.h"
 #include "platform/gfx/Point.h"
 #include "platform/gfx/Rect.h"
 
@@ -36,6 +37,7 @@ class TPen {
   TColor Color = clBlack;
   TPenMode Mode = pmCopy;
   int Width = 1;
+  TPenStyle Style = psSolid;
 };
 
 class TCanvas : public TDeviceContext {
@@ -93,6 +95,8 @@ class TCanvas : public TDeviceContext {
   virtual TDibSurface DrawingSurface() = 0;
 
  private:
+  TStrokePen StrokePen() const;
+
   std::recursive_mutex lock_;
   std::atomic<int> lockCount_{0};
 };

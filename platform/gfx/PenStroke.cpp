@@ -7,11 +7,40 @@
 
 namespace {
 
+// Lengths in pixels of the dashes and gaps of a one-pixel pen, alternating from a dash.
+constexpr int kDashPattern[] = {18, 6};
+constexpr int kDotPattern[] = {3, 3};
+constexpr int kDashDotPattern[] = {9, 6, 3, 6};
+
+std::span<const int> DashPattern(const TStrokePen& pen) {
+  if (pen.Width > 1) return {};
+  switch (pen.Style) {
+    case psDash: return kDashPattern;
+    case psDot: return kDotPattern;
+    case psDashDot: return kDashDotPattern;
+    default: return {};
+  }
+}
+
 // Pixels of one figure on the surface, each listed once when Apply runs.
 class Figure {
  public:
-  Figure(const TDibSurface& surface, const TPenStyle& pen)
-      : surface_(surface), pen_(pen), width_(std::clamp(pen.Width, 1, kWidestPen)) {}
+  Figure(const TDibSurface& surface, const TStrokePen& pen)
+      : surface_(surface), pen_(pen), width_(std::clamp(pen.Width, 1, kWidestPen)), pattern_(DashPattern(pen)) {
+    for (int length : pattern_) period_ += length;
+  }
+
+  bool Patterned() const { return period_ > 0; }
+  // Whether the pixel `step` pixels along the figure from its first point is drawn.
+  bool Draws(std::int64_t step) const {
+    if (!Patterned()) return true;
+    std::int64_t at = step % period_;
+    for (std::size_t i = 0; i < pattern_.size(); ++i) {
+      if (at < pattern_[i]) return i % 2 == 0;
+      at -= pattern_[i];
+    }
+    return false;
+  }
 
   // How far from the surface a pixel of the pen's centre line may lie and still mark it.
   int Reach() const { return width_; }
@@ -37,8 +66,10 @@ class Figure {
 
  private:
   const TDibSurface& surface_;
-  TPenStyle pen_;
+  TStrokePen pen_;
   int width_;
+  std::span<const int> pattern_;
+  std::int64_t period_ = 0;
   std::vector<TPoint> pixels_;
 };
 
@@ -47,12 +78,13 @@ __int128 FloorDiv(__int128 a, __int128 b) { return a >= 0 ? a / b : -((-a + b - 
 
 // Marks the segment's pixels along its longer axis, step i at i * (step) from the start,
 // the other axis rounded to the nearest pixel. Only the steps whose long-axis coordinate
-// can reach the surface are visited, so far-off ends cost nothing.
-void MarkSegment(Figure& figure, TPoint from, TPoint to, int limitX, int limitY) {
+// can reach the surface are visited, so far-off ends cost nothing. `travelled` counts the
+// steps of the figure before this segment, for the pen's pattern; returns the segment's.
+std::int64_t MarkSegment(Figure& figure, TPoint from, TPoint to, int limitX, int limitY, std::int64_t travelled) {
   const std::int64_t dx = std::int64_t{to.x} - from.x, dy = std::int64_t{to.y} - from.y;
   const bool alongX = std::llabs(dx) >= std::llabs(dy);
   const std::int64_t steps = alongX ? std::llabs(dx) : std::llabs(dy);
-  if (steps == 0) return;
+  if (steps == 0) return 0;
   const std::int64_t start = alongX ? from.x : from.y;
   const std::int64_t direction = (alongX ? dx : dy) > 0 ? 1 : -1;
   const std::int64_t slope = alongX ? dy : dx;
@@ -69,6 +101,7 @@ void MarkSegment(Figure& figure, TPoint from, TPoint to, int limitX, int limitY)
     last = std::min(last, start + reach + 1);
   }
   for (std::int64_t i = first; i < last; ++i) {
+    if (!figure.Draws(travelled + i)) continue;
     const std::int64_t along = start + direction * i;
     const auto across = static_cast<std::int64_t>(
         otherStart + FloorDiv(2 * static_cast<__int128>(i) * slope + steps, 2 * static_cast<__int128>(steps)));
@@ -78,22 +111,31 @@ void MarkSegment(Figure& figure, TPoint from, TPoint to, int limitX, int limitY)
       figure.Mark(across, along);
     }
   }
+  return steps;
 }
 
 }  // namespace
 
-void StrokePolyline(const TDibSurface& surface, std::span<const TPoint> points, const TPenStyle& pen) {
+void StrokePolyline(const TDibSurface& surface, std::span<const TPoint> points, const TStrokePen& pen) {
   if (!surface.Valid() || points.size() < 2) return;
   Figure figure(surface, pen);
+  std::int64_t travelled = 0;
   for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-    MarkSegment(figure, points[i], points[i + 1], surface.Width, surface.Height);
+    travelled += MarkSegment(figure, points[i], points[i + 1], surface.Width, surface.Height, travelled);
   }
   figure.Apply();
 }
 
-void StrokeRectangle(const TDibSurface& surface, int x1, int y1, int x2, int y2, const TPenStyle& pen) {
+void StrokeRectangle(const TDibSurface& surface, int x1, int y1, int x2, int y2, const TStrokePen& pen) {
   if (!surface.Valid() || x2 <= x1 || y2 <= y1) return;
   Figure figure(surface, pen);
+  if (figure.Patterned() && (std::int64_t{x2} - x1 > 1 || std::int64_t{y2} - y1 > 1)) {
+    // The pattern runs clockwise from the top-left corner; edges far off the surface cost
+    // nothing (see MarkSegment), and moving them would shift the pattern.
+    const TPoint corners[] = {{x1, y1}, {x2 - 1, y1}, {x2 - 1, y2 - 1}, {x1, y2 - 1}, {x1, y1}};
+    StrokePolyline(surface, corners, pen);
+    return;
+  }
   // Edges far off the surface are moved to just beyond its reach: they mark nothing there,
   // and the edges that cross the surface stay as long as it is wide.
   const std::int64_t reach = figure.Reach();

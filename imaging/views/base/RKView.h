@@ -28,8 +28,6 @@ using TRKBitmapChangeEvent = std::function<void(TObject* Sender, bool Destroying
 // Names no observer.
 constexpr std::int32_t kNoObserver = -1;
 
-enum TBorderStyle : std::uint8_t { bsNone, bsSingle };
-
 // Raised by the operations that each kind of view must supply, on a view that does not.
 class EAbstractError : public Exception {
  public:

@@ -14,6 +14,7 @@
 #include "platform/gfx/ScreenMetrics.h"
 #include "platform/rtl/threads/ParallelRows.h"
 #include "platform/ui/app/HandlerGuard.h"
+#include "platform/ui/controls/Caret.h"
 #include "platform/ui/input/QtInput.h"
 
 namespace {
@@ -74,6 +75,26 @@ bool CopyIntoWindowImage(QPainter& painter, const QImage& surface, QPoint origin
   return true;
 }
 
+// The caret over the surface: the surface's pixels of its cell inverted, drawn over the
+// window where the surface is shown. `area` is the part of the window being painted.
+void DrawCaretOver(QPainter& painter, const QImage& surface, QPoint origin, const QRect& area, const TRect& cell) {
+  const QRect target =
+      QRect(origin.x() + cell.Left, origin.y() + cell.Top, cell.Width(), cell.Height())
+          .intersected(QRect(origin, surface.size()))
+          .intersected(area);
+  if (target.isEmpty()) return;
+  QImage inverted(target.size(), QImage::Format_RGB32);
+  for (int y = 0; y < target.height(); ++y) {
+    // The surface's rows lie bottom-up.
+    const auto* from = reinterpret_cast<const std::uint32_t*>(
+                           surface.constScanLine(surface.height() - 1 - (target.top() - origin.y() + y))) +
+                       (target.left() - origin.x());
+    auto* to = reinterpret_cast<std::uint32_t*>(inverted.scanLine(y));
+    for (int x = 0; x < target.width(); ++x) to[x] = from[x] ^ 0x00FFFFFFu;
+  }
+  painter.drawImage(target.topLeft(), inverted);
+}
+
 // The codes of the toolkit's bar actions; -1 for the thumb, whose moves arrive apart.
 int ScrollCodeOf(int action) {
   switch (action) {
@@ -131,9 +152,21 @@ class CustomControlWidget : public QWidget {
         painter.drawImage(QPoint(target.left(), origin.y() + y), row, QRect(source.left(), 0, source.width(), 1));
       }
     }
+    TRect caret;
+    if (!image.isNull() && CaretCellIn(control_->Handle(), caret)) {
+      DrawCaretOver(painter, image, origin, event->rect(), caret);
+    }
     PaintFrame(painter, origin);
   }
   void resizeEvent(QResizeEvent*) override { control_->LayoutFrame(); }
+  void focusInEvent(QFocusEvent* event) override {
+    QWidget::focusInEvent(event);
+    CaretFocusChanged(control_->Handle());
+  }
+  void focusOutEvent(QFocusEvent* event) override {
+    QWidget::focusOutEvent(event);
+    CaretFocusChanged(control_->Handle());
+  }
   // The control takes its clicks and wheel turns: they do not travel on to its parent.
   void mousePressEvent(QMouseEvent* event) override { event->accept(); }
   void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
@@ -182,7 +215,7 @@ TCustomControl::TCustomControl(TComponent* owner)
   surface_.SetPixelFormat(pf32bit);
 }
 
-TCustomControl::~TCustomControl() = default;
+TCustomControl::~TCustomControl() { DestroyCaretOf(Handle()); }
 
 TCanvas* TCustomControl::Canvas() { return canvas_.get(); }
 
@@ -200,6 +233,11 @@ void TCustomControl::InvalidateRect(const TRect& rect) {
   invalid_ = Union(invalid_, cut);
   const QPoint origin = ClientOrigin();
   if (Widget()) Widget()->update(cut.Left + origin.x(), cut.Top + origin.y(), cut.Width(), cut.Height());
+}
+
+void TCustomControl::RedrawOverSurface(const TRect& rect) {
+  const QPoint origin = ClientOrigin();
+  if (Widget()) Widget()->update(rect.Left + origin.x(), rect.Top + origin.y(), rect.Width(), rect.Height());
 }
 
 void TCustomControl::Update() {

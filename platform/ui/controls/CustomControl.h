@@ -13,6 +13,7 @@
 // changed it returns.
 
 #include <array>
+#include <cstdint>
 #include <memory>
 
 #include "platform/gfx/Bitmap.h"
@@ -22,6 +23,9 @@
 #include "platform/ui/controls/ScrollBars.h"
 
 class QScrollBar;
+
+// A control's border: bsSingle is the sunken client edge.
+enum TBorderStyle : std::uint8_t { bsNone, bsSingle };
 
 class TCustomControl : public TWinControl {
  public:
@@ -36,6 +40,9 @@ class TCustomControl : public TWinControl {
   void InvalidateRect(const TRect& rect);
   // Paints what is marked, and shows the surface, now.
   virtual void Update();
+  // Shows the surface again over the rectangle, without painting it anew: for what the
+  // window draws over the surface (the caret, see Caret.h).
+  void RedrawOverSurface(const TRect& rect);
   // Moves the surface's pixels inside `clip` (the client area when null) by (dx, dy) and
   // marks the strip they uncover, so that scrolling repaints only what comes into view.
   void ScrollWindow(int dx, int dy, const TRect* clip = nullptr);

@@ -49,6 +49,8 @@ class MemoFixture : public ::testing::Test {
   static void Setup(TLexmira& m, TlxUpdateMode mode = umImmediate) {
     m.SetTextMeasure(std::make_unique<FakeMeasure>());
     m.setUpdateMode(mode);
+    // The client area is the whole control: coordinates in the tests are the control's.
+    m.setBorderStyle(bsNone);
     m.SetBounds(0, 0, 400, 200);
   }
   void Load(std::string_view text) {

@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 
 #include "MemoFixture.h"
+#include "platform/gfx/ScreenMetrics.h"
 #include "tests/imaging/views/MouseDriver.h"
 #include "tests/support/KeyDriver.h"
 
@@ -52,6 +53,21 @@ TEST_F(MemoMouse, AClickPutsTheCaretWhereItLands) {
     mouse.Click(c.x, c.y);
     EXPECT_EQ(memo->getSelStart(), c.caret);
     EXPECT_EQ(memo->SelLength(), 0);
+  }
+}
+
+// The sunken edge moves the client area in the window: a click is read from the client
+// area's corner. The point lies 4 pixels into column 2 and at the foot of line 1, where
+// reading it from the window's corner would give column 3 of line 2.
+TEST_F(MemoMouse, AClickLandsOnTheTextUnderItWithOrWithoutTheEdge) {
+  Load("abcdef\r\nghij\r\nklmn");
+  for (const TBorderStyle border : {bsNone, bsSingle}) {
+    SCOPED_TRACE(border);
+    memo->setBorderStyle(border);
+    const int edge = border == bsSingle ? kClientEdgeSize : 0;
+    memo->setSelStart(0);
+    mouse.Click(8 + 10 * 2 + 4 + edge, 2 * kLine - 1 + edge);
+    EXPECT_EQ(memo->getSelStart(), 10);
   }
 }
 

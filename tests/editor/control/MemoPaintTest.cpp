@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include <QImage>
+
 #include "MemoFixture.h"
 #include "platform/gfx/GdiText.h"
+#include "platform/gfx/ScreenMetrics.h"
 
 namespace {
 
@@ -93,6 +96,7 @@ class MemoPaint : public ::testing::Test {
     m.setUpdateMode(umImmediate);
     // The pictures hold the text area alone, however long the text.
     m.setScrollBars(ssNone);
+    m.setBorderStyle(bsNone);
     m.SetBounds(0, 0, 160, 64);
     m.FontChanged();
     m.CreateHandle();
@@ -154,6 +158,42 @@ TEST_F(MemoPaint, ManyLinesLimitTheLineHeightToKeepLineTopsIn32Bits) {
   Load(*memo, text);
   memo->setLineHeight(60000);
   EXPECT_EQ(memo->LineHeight(), INT32_MAX / memo->Paragraphs().VisibleLineCount + 1);
+}
+
+// The sunken edge takes two pixels on every side from the client area: a memo whose edge is
+// switched on paints as one made with it, and the window shows the edge around the text.
+TEST_F(MemoPaint, TheBorderNarrowsTheClientAreaAndFramesIt) {
+  const std::string text = "The quick brown fox jumps over the lazy dog\r\nend";
+  Load(*memo, text);
+  EXPECT_EQ(memo->ClientWidth(), 160);
+  memo->setBorderStyle(bsSingle);
+  EXPECT_EQ(memo->ClientWidth(), 160 - 2 * kClientEdgeSize);
+  EXPECT_EQ(memo->ClientHeight(), 64 - 2 * kClientEdgeSize);
+  const Picture switched = Snapshot(*memo);
+
+  TLexmira* made = new TLexmira(nullptr);
+  Setup(*made);
+  made->setBorderStyle(bsSingle);
+  Load(*made, text);
+  EXPECT_EQ(made->ClientWidth(), 160 - 2 * kClientEdgeSize);
+  EXPECT_TRUE(switched == Snapshot(*made));
+
+  // Shadow on the top and left, light on the bottom and right, two rings deep.
+  const QImage shown = made->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const struct {
+    int x, y;
+    QRgb color;
+  } edge[] = {{0, 30, qRgb(160, 160, 160)}, {80, 0, qRgb(160, 160, 160)},   {1, 30, qRgb(105, 105, 105)},
+              {80, 1, qRgb(105, 105, 105)}, {159, 30, qRgb(255, 255, 255)}, {80, 63, qRgb(255, 255, 255)},
+              {158, 30, qRgb(227, 227, 227)}, {80, 62, qRgb(227, 227, 227)}};
+  for (const auto& e : edge) EXPECT_EQ(shown.pixel(e.x, e.y), e.color) << e.x << "," << e.y;
+  for (int y = 0; y < switched.height; ++y) {
+    for (int x = 0; x < switched.width; ++x) {
+      const unsigned char* rgb = switched.At(x, y);
+      ASSERT_EQ(shown.pixel(x + kClientEdgeSize, y + kClientEdgeSize), qRgb(rgb[0], rgb[1], rgb[2])) << x << "," << y;
+    }
+  }
+  made->Free();
 }
 
 TEST_F(MemoPaint, PlainAndStyledLinesMatchTheirPictures) {
@@ -306,9 +346,10 @@ TEST_F(MemoPaint, TheRightLineStandsAtItsColumnOrPixel) {
     SCOPED_TRACE(c.pos);
     memo->RightLinePos = c.pos;
     const Picture p = Snapshot(*memo);
+    // The default pen is dotted: three pixels drawn, three left, from the top down.
     for (int x = 0; x < p.width; ++x) {
-      for (int y : {0, p.height - 1}) {
-        ASSERT_EQ(IsColor(p, x, y, 0x808080), x == c.x) << x << "," << y;
+      for (int y = 0; y < p.height; ++y) {
+        ASSERT_EQ(IsColor(p, x, y, 0x808080), x == c.x && y % 6 < 3) << x << "," << y;
       }
     }
   }

@@ -321,3 +321,72 @@ TEST(Canvas, LinesLeaveOutTheirLastPixel) {
   EXPECT_EQ(c.PenPos.x, 5);
   EXPECT_EQ(c.PenPos.y, 4);
 }
+
+namespace {
+
+// The canvas of a 24-bit bitmap of the size, with a white pen of the style.
+TCanvas& StyledPenCanvas(TBitmap& b, int width, int height, TPenStyle style) {
+  b.SetPixelFormat(pf24bit);
+  b.SetSize(width, height);
+  TCanvas& c = *b.Canvas();
+  c.Pen.Color = clWhite;
+  c.Pen.Style = style;
+  return c;
+}
+
+}  // namespace
+
+// A one-pixel pen draws its style's dashes and gaps from the line's first pixel; a clear
+// pen draws nothing, and a wider pen draws every style solid.
+TEST(Canvas, PenStylesDrawTheirPatterns) {
+  const struct {
+    TPenStyle style;
+    int width;
+    const char* row;
+  } rows[] = {
+      {psSolid, 1, "########################################"},
+      {psDash, 1, "##################......################"},
+      {psDot, 1, "###...###...###...###...###...###...###."},
+      {psDashDot, 1, "#########......###......#########......#"},
+      {psClear, 1, "........................................"},
+      {psDot, 2, "########################################"},
+  };
+  for (const auto& row : rows) {
+    TBitmap b;
+    TCanvas& c = StyledPenCanvas(b, 41, 1, row.style);
+    c.Pen.Width = row.width;
+    c.MoveTo(0, 0);
+    c.LineTo(40, 0);
+    EXPECT_EQ(WhitePixels(c, 40, 1).front(), row.row) << "style " << row.style << " width " << row.width;
+  }
+}
+
+// The pattern runs on over the corners of one figure, and a line drawn from right to left
+// starts its pattern at its own first pixel.
+TEST(Canvas, APenPatternRunsOnAroundCorners) {
+  TBitmap b;
+  TCanvas& c = StyledPenCanvas(b, 8, 5, psDot);
+  c.Brush.Style = bsClear;
+  c.Rectangle(0, 0, 8, 5);
+  EXPECT_EQ(WhitePixels(c, 8, 5), (std::vector<std::string>{
+                                     "###...##",
+                                     ".......#",
+                                     "#.......",
+                                     "#.......",
+                                     "#...###.",
+                                 }));
+  TBitmap line;
+  TCanvas& l = StyledPenCanvas(line, 8, 1, psDot);
+  l.MoveTo(7, 0);
+  l.LineTo(-1, 0);
+  EXPECT_EQ(WhitePixels(l, 8, 1).front(), "##...###");
+}
+
+// A clear pen leaves the outline out but the brush still fills the rectangle.
+TEST(Canvas, AClearPenRectangleIsOnlyFilled) {
+  TBitmap b;
+  TCanvas& c = StyledPenCanvas(b, 4, 4, psClear);
+  c.Brush.Color = clWhite;
+  c.Rectangle(0, 0, 4, 4);
+  EXPECT_EQ(WhitePixels(c, 4, 4), (std::vector<std::string>(4, "####")));
+}

@@ -1,0 +1,50 @@
+#pragma once
+// What a custom control's window shows over its back surface, read from a grab of the
+// window: "none" when it shows the surface alone, "x,y wxh" when it shows exactly that
+// rectangle of the client area inverted (a caret), else how it differs.
+
+#include <QImage>
+#include <algorithm>
+#include <climits>
+#include <string>
+
+#include "platform/ui/controls/CustomControl.h"
+
+// The rectangle as CaretSeen names it, cut to the client area.
+inline std::string CaretCell(TCustomControl& control, int left, int top, int width, int height) {
+  const int right = std::min(left + width, control.ClientWidth());
+  const int bottom = std::min(top + height, control.ClientHeight());
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  if (right <= left || bottom <= top) return "none";
+  return std::to_string(left) + "," + std::to_string(top) + " " + std::to_string(right - left) + "x" +
+         std::to_string(bottom - top);
+}
+
+// `edge`: pixels of frame between the window's corner and the client area's.
+inline std::string CaretSeen(TCustomControl& control, int edge) {
+  control.Update();
+  const QImage shown = control.Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1, inverted = 0, changed = 0;
+  for (int y = 0; y < control.ClientHeight(); ++y) {
+    for (int x = 0; x < control.ClientWidth(); ++x) {
+      const TColor surface = control.Canvas()->Pixels(x, y);
+      const QRgb pixel = shown.pixel(x + edge, y + edge);
+      const TColor seen = static_cast<TColor>(qRed(pixel) | (qGreen(pixel) << 8) | (qBlue(pixel) << 16));
+      if (seen == surface) continue;
+      if (seen != (surface ^ 0xFFFFFF)) {
+        ++changed;
+        continue;
+      }
+      ++inverted;
+      left = std::min(left, x);
+      top = std::min(top, y);
+      right = std::max(right, x + 1);
+      bottom = std::max(bottom, y + 1);
+    }
+  }
+  if (changed > 0) return std::to_string(changed) + " pixels changed otherwise";
+  if (inverted == 0) return "none";
+  if (inverted != (right - left) * (bottom - top)) return std::to_string(inverted) + " pixels inverted irregularly";
+  return CaretCell(control, left, top, right - left, bottom - top);
+}
