@@ -383,8 +383,6 @@ class TRastekView : public TRKView {
 
   // Layout state, read by painting, the selection and the components.
   double Zoom = 100;
-  double ZoomFactor = 1;
-  double ZoomInverse = 1;
   std::int32_t ViewX = 0;
   std::int32_t ViewY = 0;
   std::int32_t OffsetX = 0;
@@ -524,6 +522,8 @@ class TRastekView : public TRKView {
   std::int32_t Bmp2Scr(const TRKAxisTables& Tables, const Windows& W, std::int32_t Offset, std::int32_t View,
                        std::int32_t First, std::int32_t V);
   bool ZoomTooLarge(double Value) const;
+  // Zoom and the exact factor every zoomed product is taken with.
+  void StoreZoom(double Value);
   std::int32_t ZoomedSize(std::int32_t ImageSize) const;
 
   // Mouse gestures.
@@ -597,6 +597,7 @@ class TRastekView : public TRKView {
   Windows windowX_;
   Windows windowY_;
   TableKey tableKey_;
+  TExactRatio zoomFactor_{1};  // Zoom / 100
   std::int32_t lastImageWidth_ = 0;
   std::int32_t lastImageHeight_ = 0;
   TScrollStyle scrollBars_ = ssBoth;

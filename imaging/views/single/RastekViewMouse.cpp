@@ -216,8 +216,8 @@ void TRastekView::DragCircle(TShiftState Shift, std::int32_t X, std::int32_t Y) 
   std::int32_t rx = std::abs(down.x - X);
   std::int32_t ry = std::abs(down.y - Y);
   if (AltHeld(Shift)) rx = ry = std::max(rx, ry);
-  rx = TruncL(rx * static_cast<long double>(ZoomInverse));
-  ry = TruncL(ry * static_cast<long double>(ZoomInverse));
+  rx = zoomFactor_.Inverse().TruncTimes(rx);
+  ry = zoomFactor_.Inverse().TruncTimes(ry);
   const std::int32_t n = std::max(TruncL(std::min(rx, ry) * 2 * std::numbers::pi_v<long double>) / 4, 3);
   const std::int32_t cx = XScr2Bmp(down.x);
   const std::int32_t cy = YScr2Bmp(down.y);
@@ -482,7 +482,6 @@ void TRastekView::ZoomSelection() {
   if (x1 < 0 || y1 < 0 || w < 2 || h < 2) return;
   DeSelect();
   SetZoom(std::min(Height() / (h / 100.0), Width() / (w / 100.0)));
-  const double f = Zoom / 100;
-  SetViewXY(TruncL(x1 * f) - (GetClientWidth() - TruncL(w * f)) / 2,
-            TruncL(f * y1) - (GetClientHeight() - TruncL(h * f)) / 2);
+  SetViewXY(zoomFactor_.TruncTimes(x1) - (GetClientWidth() - zoomFactor_.TruncTimes(w)) / 2,
+            zoomFactor_.TruncTimes(y1) - (GetClientHeight() - zoomFactor_.TruncTimes(h)) / 2);
 }

@@ -65,8 +65,8 @@ void TRastekView::Select(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std:
 void TRastekView::SelectEllipse(std::int32_t CX, std::int32_t CY, std::int32_t Width, std::int32_t Height, TRKSelOp Op) {
   ToBitmap(CX, CY);
   if (SelectionBase == rksbClientArea) {
-    Width = TruncL(Width * static_cast<long double>(ZoomInverse));
-    Height = TruncL(Height * static_cast<long double>(ZoomInverse));
+    Width = zoomFactor_.Inverse().TruncTimes(Width);
+    Height = zoomFactor_.Inverse().TruncTimes(Height);
   }
   if (Width <= 0 || Height <= 0) return;
   StartSelection(Op);
