@@ -543,8 +543,13 @@ class TRastekView : public TRKView {
   bool AltHeld(TShiftState Shift) const { return (Shift & ssAlt) != 0 || ForceAltKey; }
   bool AddsSelection(TShiftState Shift) const { return (Shift & ssShift) != 0 && ShiftAddsSelection; }
   void BeginGesture(TShiftState Shift, std::int32_t X, std::int32_t Y);
+  // A drag or a polygon edits the selection: the outline is drawn as it goes.
+  bool EditingSelection() const {
+    return PolygonInProgress || RectangleDrag || CircleDrag || ResizeGrip >= 0 || MoveGrip >= 0;
+  }
   void DragGesture(TShiftState Shift, std::int32_t X0, std::int32_t Y0, std::int32_t X, std::int32_t Y);
-  void HoverGesture(TShiftState Shift, std::int32_t X, std::int32_t Y);
+  // Snaps (X, Y) to the polygon's last point when Alt asks for it.
+  void HoverGesture(TShiftState Shift, std::int32_t& X, std::int32_t& Y);
   void EndGesture(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y, std::int32_t Xc,
                   std::int32_t Yc);
   void ClickZoom(TMouseButton Button, std::int32_t X, std::int32_t Y);

@@ -106,6 +106,9 @@ void TRastekView::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
   gesture_.downOrigin = TPoint{ViewX, ViewY};
   gesture_.polyCountAtDown = GetPolySelCount();
   BeginGesture(Shift, X, Y);
+  // The outline of a selection being edited is drawn otherwise (no grips on a rectangle
+  // being drawn or moved, the polygon instead of the mask's outline).
+  if (EditingSelection()) RepaintNow();
   if (Button == mbLeft && (mouseInteract_ & miScroll) && RequiresScrollBars()) SaveCursor(crRKHand);
 }
 
@@ -169,6 +172,9 @@ void TRastekView::MouseMove(TShiftState Shift, int X, int Y) {
   gesture_.rubberBand = gesture_.last = TPoint{X, Y};
 }
 
+// The outline and the rubber band are drawn on the control over the back buffer. A step that
+// changes them repaints: the back buffer is copied again and the paint draws them from the
+// new state, so no earlier outline stays on the control.
 void TRastekView::DragGesture(TShiftState Shift, std::int32_t X0, std::int32_t Y0, std::int32_t X, std::int32_t Y) {
   const TPoint& down = gesture_.down;
   if (mouseInteract_ & miScroll) {
@@ -176,6 +182,7 @@ void TRastekView::DragGesture(TShiftState Shift, std::int32_t X0, std::int32_t Y
   } else if (ResizeGrip >= 0) {
     MouseMoveScroll();
     ResizeGrip = SelectResizeEx(ResizeGrip, X, Y, AltHeld(Shift));
+    RepaintNow();
     DoSelectionChanging();
   } else if (MoveGrip >= 0) {
     if (selectionOptions_ & rksoCanScroll) MouseMoveScroll();
@@ -191,13 +198,13 @@ void TRastekView::DragGesture(TShiftState Shift, std::int32_t X0, std::int32_t Y
     } else {
       SelectEx(down.x, down.y, X, Y, rkspReplace, AltHeld(Shift));
     }
+    RepaintNow();
     DoSelectionChanging();
   } else if (PolygonInProgress) {
     MouseMoveScroll();
-    RepaintNow();
-    PolyDraw1();
     AnimPolyAddPoint(selPoly_, std::clamp(XScr2Bmp(X), 0, ImageWidth), std::clamp(YScr2Bmp(Y), 0, ImageHeight));
-    AniPolyFunc(this, true);
+    gesture_.rubberBand = TPoint{X, Y};
+    RepaintNow();
     DoSelectionChanging();
   } else if (CircleDrag) {
     DragCircle(Shift, X, Y);
@@ -227,11 +234,11 @@ void TRastekView::DragCircle(TShiftState Shift, std::int32_t X, std::int32_t Y) 
                      std::clamp(TruncL(std::sin(a) * ry + cy), 0, ImageHeight));
   }
   HasSelection = true;
-  AniPolyFunc(this, true);
+  RepaintNow();
   DoSelectionChanging();
 }
 
-void TRastekView::HoverGesture(TShiftState Shift, std::int32_t X, std::int32_t Y) {
+void TRastekView::HoverGesture(TShiftState Shift, std::int32_t& X, std::int32_t& Y) {
   if (!PolygonInProgress || LassoInProgress) {
     constexpr TRKMouseInteract kSelecting = miSelect | miSelectPolygon | miSelectCircle | miSelectMagicWand | miSelectLasso;
     if (!(mouseInteract_ & kSelecting)) return;
@@ -244,10 +251,11 @@ void TRastekView::HoverGesture(TShiftState Shift, std::int32_t X, std::int32_t Y
     }
     return;
   }
-  PolyDraw1();
   if (AltHeld(Shift)) SnapToLastPoint(X, Y);
   gesture_.rubberBand = TPoint{X, Y};
-  PolyDraw1();
+  // Not the old band erased by inverting it again: a paint since may have drawn the outline
+  // over part of it. The paint draws the band, then the outline, as a repaint does.
+  RepaintNow();
   DoSelectionChanging();
 }
 

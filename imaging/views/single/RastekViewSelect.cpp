@@ -289,9 +289,9 @@ std::int32_t TRastekView::SelectMoveEx(std::int32_t Grip, std::int32_t& DX, std:
   movingRectangle_ = _IsRectangle(selPoly_.Points.data(), GetPolySelCount());
   if (!movingRectangle_) SelectionMask.TranslateBitmap(DX, DY, cut);
   if (DX != 0 || DY != 0) {
-    RepaintNow();
     AnimPolyMove(selPoly_, DX, DY, ImageWidth, ImageHeight, cut);
-    AniPolyFunc(this, true);
+    // The back buffer over the old outline; the paint draws the outline where it is now.
+    RepaintNow();
   }
   return Grip;
 }
