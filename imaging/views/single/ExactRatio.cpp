@@ -1,5 +1,6 @@
 #include "imaging/views/single/ExactRatio.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -79,11 +80,31 @@ std::int32_t TExactRatio::Saturate(Wide v) {
   return static_cast<std::int32_t>(v < lo ? lo : v > hi ? hi : v);
 }
 
-std::int32_t TExactRatio::TruncOf(Wide num, Wide den) { return Saturate(num / den); }
+// A quotient and remainder in 64 bits where they fit, which is nearly always: the tables of
+// a large zoomed image take one per entry.
+void TExactRatio::Divide(Wide num, Wide den, Wide& quotient, Wide& rest) {
+  constexpr Wide lo = std::numeric_limits<std::int64_t>::min();
+  constexpr Wide hi = std::numeric_limits<std::int64_t>::max();
+  if (num > lo && num <= hi && den <= hi) {
+    const auto n = static_cast<std::int64_t>(num), d = static_cast<std::int64_t>(den);
+    quotient = n / d;
+    rest = n % d;
+  } else {
+    quotient = num / den;
+    rest = num % den;
+  }
+}
+
+std::int32_t TExactRatio::TruncOf(Wide num, Wide den) {
+  Wide q = 0, rest = 0;
+  Divide(num, den, q, rest);
+  return Saturate(q);
+}
 
 std::int32_t TExactRatio::RoundOf(Wide num, Wide den) {
-  Wide q = num / den;
-  const Wide twiceRest = Abs(num % den) * 2;
+  Wide q = 0, rest = 0;
+  Divide(num, den, q, rest);
+  const Wide twiceRest = Abs(rest) * 2;
   if (twiceRest > den || (twiceRest == den && q % 2 != 0)) q += num < 0 ? -1 : 1;
   return Saturate(q);
 }

@@ -42,6 +42,7 @@ class TExactRatio {
 
  private:
   static std::int32_t Saturate(Wide v);
+  static void Divide(Wide num, Wide den, Wide& quotient, Wide& rest);
   static std::int32_t TruncOf(Wide num, Wide den);
   static std::int32_t RoundOf(Wide num, Wide den);
 
