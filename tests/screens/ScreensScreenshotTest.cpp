@@ -79,7 +79,8 @@ TEST_F(Screens, ThumbnailView) {
 
 TEST_F(Screens, OpenDialogWithItsPreview) {
   ToolDir dir;
-  ASSERT_TRUE(dir.Run("convert -size 320x240 radial-gradient:gold-navy photo.jpg && convert -size 64x64 xc:teal other.png"));
+  ASSERT_TRUE(
+      dir.Run("convert -size 320x240 radial-gradient:gold-navy photo.jpg && convert -size 64x64 xc:teal other.png"));
   TOpenRastekDialog dialog(nullptr);
   dialog.SetInitialDir(dir / "");
   bool saved = false;

@@ -22,7 +22,8 @@ TEST(ExactRatio, AQuotientComesBackFromItsDouble) {
     double value;
     std::int64_t num, den;
   } rows[] = {
-      {300, 300, 1}, {12.5, 25, 2}, {0.5, 1, 2}, {100.0 / 3, 100, 3}, {-2.75, -11, 4}, {0, 0, 1}, {1e300, 1099511627776, 1},
+      {300, 300, 1},      {12.5, 25, 2}, {0.5, 1, 2}, {100.0 / 3, 100, 3},
+      {-2.75, -11, 4},    {0, 0, 1},     {1e300, 1099511627776, 1},  // held at 2^40
   };
   for (const auto& row : rows) EXPECT_EQ(TExactRatio::Near(row.value), TExactRatio(row.num, row.den)) << row.value;
 }

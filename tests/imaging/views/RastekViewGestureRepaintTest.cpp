@@ -15,9 +15,9 @@
 namespace {
 
 // Rectangles come up three times as often: they have the most ways to change.
-constexpr TRKMouseInteract kGestureModes[] = {miSelect,          miSelect, miSelect,          miSelectPolygon,
-                                              miSelectCircle,    miSelectLasso, miScroll,     miSelectMagicWand,
-                                              miZoom,            miZoom | miScroll};
+constexpr TRKMouseInteract kGestureModes[] = {miSelect,       miSelect,         miSelect, miSelectPolygon,
+                                              miSelectCircle, miSelectLasso,    miScroll, miSelectMagicWand,
+                                              miZoom,         miZoom | miScroll};
 constexpr double kStartZooms[] = {50, 100, 150, 200, 300, 2000.0 / 3};
 
 class RastekViewGestureRepaint : public ClockedViewFixture {
