@@ -7,14 +7,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "imaging/views/single/ExactRatio.h"
+
 struct TRKAxisTables {
   std::vector<std::int32_t> ScrToBmp;
   std::vector<std::int32_t> BmpToScr;
 
-  // Zoom in per cent, ZoomFactor = Zoom / 100, ZoomInverse = 100 / Zoom, as the view keeps
-  // them; ScrToBmp never goes past the image's last pixel.
-  void Build(double Zoom, double ZoomFactor, double ZoomInverse, std::int32_t ZoomedSize, std::int32_t PaintSize,
-             std::int32_t ImageSize);
+  // Factor is the zoom over 100; ScrToBmp never goes past the image's last pixel.
+  void Build(const TExactRatio& Factor, std::int32_t ZoomedSize, std::int32_t PaintSize, std::int32_t ImageSize);
   void Clear();
   bool Empty() const { return ScrToBmp.empty(); }
 };

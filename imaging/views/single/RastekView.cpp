@@ -206,8 +206,7 @@ void TRastekView::ApplyAutoZoom() {
   }
   if (Zoom < 1 || !(Zoom > 0)) Zoom = 1;
   if (ZoomTooLarge(Zoom)) Zoom = 100;
-  ZoomFactor = Zoom / 100;
-  ZoomInverse = 100 / Zoom;
+  StoreZoom(Zoom);
   CalcPaintCoef();
   ViewX = QuantizeViewX(ViewX);
   ViewY = QuantizeViewY(ViewY);
@@ -266,27 +265,27 @@ void TRastekView::UpdateLimits() {
 void TRastekView::CalcPaintCoef() {
   FirstCol = VisibleCols = FirstRow = VisibleRows = 0;
   if (ZoomedWidth != 0) {
-    const long double c = static_cast<long double>(ImageWidth) / ZoomedWidth;
-    FirstCol = RoundL(ViewX * c);
-    VisibleCols = RoundL(c * ExtentX);
+    const TExactRatio c(ImageWidth, ZoomedWidth);
+    FirstCol = c.RoundTimes(ViewX);
+    VisibleCols = c.RoundTimes(ExtentX);
     if (FirstCol + VisibleCols > ImageWidth) --VisibleCols;
   }
   if (ZoomedHeight != 0) {
-    const long double c = static_cast<long double>(ImageHeight) / ZoomedHeight;
-    FirstRow = RoundL(ViewY * c);
-    VisibleRows = RoundL(c * ExtentY);
+    const TExactRatio c(ImageHeight, ZoomedHeight);
+    FirstRow = c.RoundTimes(ViewY);
+    VisibleRows = c.RoundTimes(ExtentY);
     if (FirstRow + VisibleRows > ImageHeight) --VisibleRows;
   }
   if (Zoom > 100) {
-    PaintWidth = TruncL(static_cast<long double>(VisibleCols) * ZoomFactor);
+    PaintWidth = zoomFactor_.TruncTimes(VisibleCols);
     if (PaintWidth < ExtentX && FirstCol + VisibleCols + 1 <= ImageWidth) {
       ++VisibleCols;
-      PaintWidth = TruncL(static_cast<long double>(VisibleCols) * ZoomFactor);
+      PaintWidth = zoomFactor_.TruncTimes(VisibleCols);
     }
-    PaintHeight = TruncL(static_cast<long double>(VisibleRows) * ZoomFactor);
+    PaintHeight = zoomFactor_.TruncTimes(VisibleRows);
     if (PaintHeight < ExtentY && FirstRow + VisibleRows + 1 <= ImageHeight) {
       ++VisibleRows;
-      PaintHeight = TruncL(static_cast<long double>(VisibleRows) * ZoomFactor);
+      PaintHeight = zoomFactor_.TruncTimes(VisibleRows);
     }
   } else {
     PaintWidth = ExtentX;
@@ -305,18 +304,19 @@ void TRastekView::CreateCoordConvLUT() {
     windowX_ = {};
     windowY_ = {};
     if (PaintWidth == 0 || PaintHeight == 0 || raster_->Width == 0 || raster_->Height == 0) return;
-    tablesX_.Build(Zoom, ZoomFactor, ZoomInverse, ZoomedWidth, PaintWidth, ImageWidth);
-    tablesY_.Build(Zoom, ZoomFactor, ZoomInverse, ZoomedHeight, PaintHeight, ImageHeight);
+    tablesX_.Build(zoomFactor_, ZoomedWidth, PaintWidth, ImageWidth);
+    tablesY_.Build(zoomFactor_, ZoomedHeight, PaintHeight, ImageHeight);
     tableKey_ = {Zoom, PaintWidth, PaintHeight, ImageWidth, ImageHeight};
   }
   if (tablesX_.Empty() || PaintWidth <= 0) return;
-  const auto place = [](Windows& w, const TRKAxisTables& t, std::int32_t view, std::int32_t paint, double inverse) {
+  const TExactRatio inverse = zoomFactor_.Inverse();
+  const auto place = [&inverse](Windows& w, const TRKAxisTables& t, std::int32_t view, std::int32_t paint) {
     w.scrLength = paint;
-    w.bmpLength = TruncL(static_cast<long double>(paint) * inverse);
+    w.bmpLength = inverse.TruncTimes(paint);
     w.scrToBmp = std::clamp(view, 0, static_cast<std::int32_t>(t.ScrToBmp.size()) - 1);
   };
-  place(windowX_, tablesX_, ViewX, PaintWidth, ZoomInverse);
-  place(windowY_, tablesY_, ViewY, PaintHeight, ZoomInverse);
+  place(windowX_, tablesX_, ViewX, PaintWidth);
+  place(windowY_, tablesY_, ViewY, PaintHeight);
 }
 
 std::int32_t TRastekView::Scr2Bmp(const TRKAxisTables& Tables, const Windows& W, std::int32_t Offset,
@@ -326,7 +326,7 @@ std::int32_t TRastekView::Scr2Bmp(const TRKAxisTables& Tables, const Windows& W,
   if (d >= 0 && d < W.scrLength && index < static_cast<std::int64_t>(Tables.ScrToBmp.size())) {
     return Tables.ScrToBmp[static_cast<std::size_t>(index)];
   }
-  return TruncL(static_cast<long double>(d) * ZoomInverse + First);
+  return (zoomFactor_.Inverse() * d + First).Trunc();
 }
 
 std::int32_t TRastekView::Bmp2Scr(const TRKAxisTables& Tables, const Windows& W, std::int32_t Offset,
@@ -337,8 +337,8 @@ std::int32_t TRastekView::Bmp2Scr(const TRKAxisTables& Tables, const Windows& W,
   if (d >= 0 && d < W.bmpLength && V < static_cast<std::int32_t>(Tables.BmpToScr.size())) {
     return Tables.BmpToScr[static_cast<std::size_t>(V)] - View + Offset;
   }
-  const std::int64_t origin = RoundL(-static_cast<long double>(View) * ZoomInverse);
-  return RoundL(static_cast<long double>(origin + V) * ZoomFactor + Offset);
+  const std::int64_t origin = zoomFactor_.Inverse().RoundTimes(-static_cast<std::int64_t>(View));
+  return (zoomFactor_ * (origin + V) + Offset).Round();
 }
 
 std::int32_t TRastekView::XScr2Bmp(std::int32_t X) { return Scr2Bmp(tablesX_, windowX_, OffsetX, FirstCol, X); }
@@ -360,7 +360,7 @@ std::int32_t TRastekView::QuantizeViewX(std::int32_t X) { return Quantize(tables
 std::int32_t TRastekView::QuantizeViewY(std::int32_t Y) { return Quantize(tablesY_, windowY_, ZoomedHeight, Y); }
 
 std::int32_t TRastekView::ZoomedSize(std::int32_t ImageSize) const {
-  return RoundL(static_cast<long double>(ImageSize) * ZoomFactor);
+  return zoomFactor_.RoundTimes(ImageSize);
 }
 
 bool TRastekView::HasParentWindow() const { return Parent() != nullptr; }
@@ -376,10 +376,9 @@ std::int32_t TRastekView::GetClientHeight() const {
 void TRastekView::GetMaxViewXY(std::int32_t& MaxX, std::int32_t& MaxY) {
   // The margin covers the last zoomed pixel only at larger zooms; below, the rounded zoomed
   // size can exceed it, and the last pixels would never scroll into view.
-  const std::int32_t w =
-      std::max(TruncL((ImageWidth + static_cast<long double>(ScrollMaxMargin)) * ZoomFactor), ZoomedSize(ImageWidth));
-  const std::int32_t h =
-      std::max(TruncL((ImageHeight + static_cast<long double>(ScrollMaxMargin)) * ZoomFactor), ZoomedSize(ImageHeight));
+  const TExactRatio margin = TExactRatio::Near(ScrollMaxMargin);
+  const std::int32_t w = std::max(((margin + ImageWidth) * zoomFactor_).Trunc(), ZoomedSize(ImageWidth));
+  const std::int32_t h = std::max(((margin + ImageHeight) * zoomFactor_).Trunc(), ZoomedSize(ImageHeight));
   MaxX = 0;
   MaxY = 0;
   if (w <= 0 || h <= 0) return;

@@ -383,8 +383,6 @@ class TRastekView : public TRKView {
 
   // Layout state, read by painting, the selection and the components.
   double Zoom = 100;
-  double ZoomFactor = 1;
-  double ZoomInverse = 1;
   std::int32_t ViewX = 0;
   std::int32_t ViewY = 0;
   std::int32_t OffsetX = 0;
@@ -524,6 +522,8 @@ class TRastekView : public TRKView {
   std::int32_t Bmp2Scr(const TRKAxisTables& Tables, const Windows& W, std::int32_t Offset, std::int32_t View,
                        std::int32_t First, std::int32_t V);
   bool ZoomTooLarge(double Value) const;
+  // Zoom and the exact factor every zoomed product is taken with.
+  void StoreZoom(double Value);
   std::int32_t ZoomedSize(std::int32_t ImageSize) const;
 
   // Mouse gestures.
@@ -543,8 +543,13 @@ class TRastekView : public TRKView {
   bool AltHeld(TShiftState Shift) const { return (Shift & ssAlt) != 0 || ForceAltKey; }
   bool AddsSelection(TShiftState Shift) const { return (Shift & ssShift) != 0 && ShiftAddsSelection; }
   void BeginGesture(TShiftState Shift, std::int32_t X, std::int32_t Y);
+  // A drag or a polygon edits the selection: the outline is drawn as it goes.
+  bool EditingSelection() const {
+    return PolygonInProgress || RectangleDrag || CircleDrag || ResizeGrip >= 0 || MoveGrip >= 0;
+  }
   void DragGesture(TShiftState Shift, std::int32_t X0, std::int32_t Y0, std::int32_t X, std::int32_t Y);
-  void HoverGesture(TShiftState Shift, std::int32_t X, std::int32_t Y);
+  // Snaps (X, Y) to the polygon's last point when Alt asks for it.
+  void HoverGesture(TShiftState Shift, std::int32_t& X, std::int32_t& Y);
   void EndGesture(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y, std::int32_t Xc,
                   std::int32_t Yc);
   void ClickZoom(TMouseButton Button, std::int32_t X, std::int32_t Y);
@@ -597,6 +602,7 @@ class TRastekView : public TRKView {
   Windows windowX_;
   Windows windowY_;
   TableKey tableKey_;
+  TExactRatio zoomFactor_{1};  // Zoom / 100
   std::int32_t lastImageWidth_ = 0;
   std::int32_t lastImageHeight_ = 0;
   TScrollStyle scrollBars_ = ssBoth;

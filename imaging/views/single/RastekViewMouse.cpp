@@ -106,6 +106,9 @@ void TRastekView::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
   gesture_.downOrigin = TPoint{ViewX, ViewY};
   gesture_.polyCountAtDown = GetPolySelCount();
   BeginGesture(Shift, X, Y);
+  // The outline of a selection being edited is drawn otherwise (no grips on a rectangle
+  // being drawn or moved, the polygon instead of the mask's outline).
+  if (EditingSelection()) RepaintNow();
   if (Button == mbLeft && (mouseInteract_ & miScroll) && RequiresScrollBars()) SaveCursor(crRKHand);
 }
 
@@ -169,6 +172,9 @@ void TRastekView::MouseMove(TShiftState Shift, int X, int Y) {
   gesture_.rubberBand = gesture_.last = TPoint{X, Y};
 }
 
+// The outline and the rubber band are drawn on the control over the back buffer. A step that
+// changes them repaints: the back buffer is copied again and the paint draws them from the
+// new state, so no earlier outline stays on the control.
 void TRastekView::DragGesture(TShiftState Shift, std::int32_t X0, std::int32_t Y0, std::int32_t X, std::int32_t Y) {
   const TPoint& down = gesture_.down;
   if (mouseInteract_ & miScroll) {
@@ -176,6 +182,7 @@ void TRastekView::DragGesture(TShiftState Shift, std::int32_t X0, std::int32_t Y
   } else if (ResizeGrip >= 0) {
     MouseMoveScroll();
     ResizeGrip = SelectResizeEx(ResizeGrip, X, Y, AltHeld(Shift));
+    RepaintNow();
     DoSelectionChanging();
   } else if (MoveGrip >= 0) {
     if (selectionOptions_ & rksoCanScroll) MouseMoveScroll();
@@ -191,13 +198,13 @@ void TRastekView::DragGesture(TShiftState Shift, std::int32_t X0, std::int32_t Y
     } else {
       SelectEx(down.x, down.y, X, Y, rkspReplace, AltHeld(Shift));
     }
+    RepaintNow();
     DoSelectionChanging();
   } else if (PolygonInProgress) {
     MouseMoveScroll();
-    RepaintNow();
-    PolyDraw1();
     AnimPolyAddPoint(selPoly_, std::clamp(XScr2Bmp(X), 0, ImageWidth), std::clamp(YScr2Bmp(Y), 0, ImageHeight));
-    AniPolyFunc(this, true);
+    gesture_.rubberBand = TPoint{X, Y};
+    RepaintNow();
     DoSelectionChanging();
   } else if (CircleDrag) {
     DragCircle(Shift, X, Y);
@@ -216,8 +223,8 @@ void TRastekView::DragCircle(TShiftState Shift, std::int32_t X, std::int32_t Y) 
   std::int32_t rx = std::abs(down.x - X);
   std::int32_t ry = std::abs(down.y - Y);
   if (AltHeld(Shift)) rx = ry = std::max(rx, ry);
-  rx = TruncL(rx * static_cast<long double>(ZoomInverse));
-  ry = TruncL(ry * static_cast<long double>(ZoomInverse));
+  rx = zoomFactor_.Inverse().TruncTimes(rx);
+  ry = zoomFactor_.Inverse().TruncTimes(ry);
   const std::int32_t n = std::max(TruncL(std::min(rx, ry) * 2 * std::numbers::pi_v<long double>) / 4, 3);
   const std::int32_t cx = XScr2Bmp(down.x);
   const std::int32_t cy = YScr2Bmp(down.y);
@@ -227,11 +234,11 @@ void TRastekView::DragCircle(TShiftState Shift, std::int32_t X, std::int32_t Y) 
                      std::clamp(TruncL(std::sin(a) * ry + cy), 0, ImageHeight));
   }
   HasSelection = true;
-  AniPolyFunc(this, true);
+  RepaintNow();
   DoSelectionChanging();
 }
 
-void TRastekView::HoverGesture(TShiftState Shift, std::int32_t X, std::int32_t Y) {
+void TRastekView::HoverGesture(TShiftState Shift, std::int32_t& X, std::int32_t& Y) {
   if (!PolygonInProgress || LassoInProgress) {
     constexpr TRKMouseInteract kSelecting = miSelect | miSelectPolygon | miSelectCircle | miSelectMagicWand | miSelectLasso;
     if (!(mouseInteract_ & kSelecting)) return;
@@ -244,10 +251,11 @@ void TRastekView::HoverGesture(TShiftState Shift, std::int32_t X, std::int32_t Y
     }
     return;
   }
-  PolyDraw1();
   if (AltHeld(Shift)) SnapToLastPoint(X, Y);
   gesture_.rubberBand = TPoint{X, Y};
-  PolyDraw1();
+  // Not the old band erased by inverting it again: a paint since may have drawn the outline
+  // over part of it. The paint draws the band, then the outline, as a repaint does.
+  RepaintNow();
   DoSelectionChanging();
 }
 
@@ -482,7 +490,6 @@ void TRastekView::ZoomSelection() {
   if (x1 < 0 || y1 < 0 || w < 2 || h < 2) return;
   DeSelect();
   SetZoom(std::min(Height() / (h / 100.0), Width() / (w / 100.0)));
-  const double f = Zoom / 100;
-  SetViewXY(TruncL(x1 * f) - (GetClientWidth() - TruncL(w * f)) / 2,
-            TruncL(f * y1) - (GetClientHeight() - TruncL(h * f)) / 2);
+  SetViewXY(zoomFactor_.TruncTimes(x1) - (GetClientWidth() - zoomFactor_.TruncTimes(w)) / 2,
+            zoomFactor_.TruncTimes(y1) - (GetClientHeight() - zoomFactor_.TruncTimes(h)) / 2);
 }

@@ -53,7 +53,7 @@ bool IsRectangle(const TRKAnimPoly& Poly) {
 
 void TRastekView::AniPolyFunc(TObject* Sender, bool Forced) {
   if (HasParentWindow()) {
-    const bool dragging = PolygonInProgress || RectangleDrag || CircleDrag || ResizeGrip >= 0 || MoveGrip >= 0;
+    const bool dragging = EditingSelection();
     TCanvas& canvas = *Canvas();
     // While a drag scrolls the view the outline is drawn once the scrolling step is done.
     const bool skip = PaintLock > 0 || autoScrolling_ || (Forced && canvas.LockCount() > 0);
@@ -65,8 +65,7 @@ void TRastekView::AniPolyFunc(TObject* Sender, bool Forced) {
       }
       if (skip) continue;
       DrawGrips(canvas, *poly);
-      const bool gesture = ResizeGrip >= 0 || RectangleDrag || CircleDrag || PolygonInProgress || movingRectangle_;
-      if (poly == &selPoly_ && !SelectionMask.IsEmpty() && !gesture) {
+      if (poly == &selPoly_ && !SelectionMask.IsEmpty() && !GestureEditsOutline()) {
         // Right after a zoom or a scroll the picture moves on again soon: no outline yet.
         if (!(DelayOutline && outlineCountdown_ > 0)) {
           SelectionMask.DrawOutline(&canvas, OffsetX, OffsetY, PaintWidth, PaintHeight, FirstCol, FirstRow,

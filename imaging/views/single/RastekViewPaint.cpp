@@ -62,9 +62,13 @@ void TRastekView::Paint() {
       rect.Bottom = clientHeight;
     }
     PaintRect(rect);
+    // The copy covered the polygon's rubber band; it goes under the outline, as every paint
+    // draws them.
+    PolyDraw1();
   }
   fullRepaint_ = false;
-  if (!movingRectangle_) AniPolyFunc(this, false);
+  // Also while a rectangle is moved: the outline is drawn where the rectangle is now.
+  AniPolyFunc(this, false);
   if (OnPaint) OnPaint(this);
 }
 

@@ -84,18 +84,23 @@ void TRastekView::SetZoomNoUpdate(double Value) {
   if (!(Value > 0) || ZoomTooLarge(Value)) return;
   const std::int32_t halfWidth = GetClientWidth() / 2;
   const std::int32_t halfHeight = GetClientHeight() / 2;
-  const std::int32_t cx = RoundL(static_cast<long double>(halfWidth + ViewX - OffsetX) * ZoomInverse);
-  const std::int32_t cy = RoundL(static_cast<long double>(halfHeight + ViewY - OffsetY) * ZoomInverse);
-  const std::int32_t x = TruncL(static_cast<long double>(cx) * Value / 100 - halfWidth);
-  const std::int32_t y = TruncL(static_cast<long double>(cy) * Value / 100 - halfHeight);
+  const TExactRatio oldInverse = zoomFactor_.Inverse();
+  const std::int32_t cx = oldInverse.RoundTimes(halfWidth + ViewX - OffsetX);
+  const std::int32_t cy = oldInverse.RoundTimes(halfHeight + ViewY - OffsetY);
+  const TExactRatio newFactor = TExactRatio::Near(Value) * TExactRatio(1, 100);
+  const std::int32_t x = (newFactor * cx - halfWidth).Trunc();
+  const std::int32_t y = (newFactor * cy - halfHeight).Trunc();
   std::int32_t maxX = 0;
   std::int32_t maxY = 0;
   GetMaxViewXY(maxX, maxY);
   ViewX = std::clamp(x, 0, std::max(maxX, 0));
   ViewY = std::clamp(y, 0, std::max(maxY, 0));
+  StoreZoom(Value);
+}
+
+void TRastekView::StoreZoom(double Value) {
   Zoom = Value;
-  ZoomFactor = Value / 100;
-  ZoomInverse = 100 / Value;
+  zoomFactor_ = TExactRatio::Near(Value) * TExactRatio(1, 100);
 }
 
 void TRastekView::SetZoom(double Value) {
@@ -119,8 +124,7 @@ void TRastekView::ZoomAt(std::int32_t X, std::int32_t Y, double Value) {
   const std::int32_t bx = XScr2Bmp(X);
   const std::int32_t by = YScr2Bmp(Y);
   SetZoom(Value);
-  const long double f = Zoom / 100;
-  SetViewXY(TruncL(f * bx - GetClientWidth() / 2), TruncL(by * f - GetClientHeight() / 2));
+  SetViewXY((zoomFactor_ * bx - GetClientWidth() / 2).Trunc(), (zoomFactor_ * by - GetClientHeight() / 2).Trunc());
   UnLockPaint();
 }
 
@@ -235,7 +239,7 @@ std::int32_t TRastekView::ScrollTarget(int Bar, WORD Code, WORD Position) {
   const TRKScrollBarParams& params = horizontal ? HScrollBarParams : VScrollBarParams;
   const std::int32_t view = horizontal ? ViewX : ViewY;
   const std::int32_t client = horizontal ? GetClientWidth() : GetClientHeight();
-  const std::int32_t z = std::max(TruncL(ZoomFactor), 1);
+  const std::int32_t z = std::max(zoomFactor_.Trunc(), 1);
   const std::int32_t line = params.LineStep == -1 ? z : z * params.LineStep;
   const std::int32_t page = params.PageStep == -1 ? client : z * params.PageStep;
   switch (Code) {
@@ -274,7 +278,7 @@ bool TRastekView::DoMouseWheel(TShiftState Shift, std::int32_t WheelDelta, std::
   if (params.InvertWheel) d = -d;
   if (params.Action == rkmwVScroll) {
     if (params.StepKind == rkmwAbsolute) {
-      SetViewY(ViewY + d * params.Step * std::max(TruncL(ZoomFactor), 1));
+      SetViewY(ViewY + d * params.Step * std::max(zoomFactor_.Trunc(), 1));
     } else {
       SetViewY(ViewY + d * std::max(RoundL(GetClientHeight() * static_cast<long double>(params.Step) / 100), 1));
     }

@@ -65,8 +65,8 @@ void TRastekView::Select(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std:
 void TRastekView::SelectEllipse(std::int32_t CX, std::int32_t CY, std::int32_t Width, std::int32_t Height, TRKSelOp Op) {
   ToBitmap(CX, CY);
   if (SelectionBase == rksbClientArea) {
-    Width = TruncL(Width * static_cast<long double>(ZoomInverse));
-    Height = TruncL(Height * static_cast<long double>(ZoomInverse));
+    Width = zoomFactor_.Inverse().TruncTimes(Width);
+    Height = zoomFactor_.Inverse().TruncTimes(Height);
   }
   if (Width <= 0 || Height <= 0) return;
   StartSelection(Op);
@@ -289,9 +289,9 @@ std::int32_t TRastekView::SelectMoveEx(std::int32_t Grip, std::int32_t& DX, std:
   movingRectangle_ = _IsRectangle(selPoly_.Points.data(), GetPolySelCount());
   if (!movingRectangle_) SelectionMask.TranslateBitmap(DX, DY, cut);
   if (DX != 0 || DY != 0) {
-    RepaintNow();
     AnimPolyMove(selPoly_, DX, DY, ImageWidth, ImageHeight, cut);
-    AniPolyFunc(this, true);
+    // The back buffer over the old outline; the paint draws the outline where it is now.
+    RepaintNow();
   }
   return Grip;
 }

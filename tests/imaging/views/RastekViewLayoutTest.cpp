@@ -13,16 +13,17 @@
 
 namespace {
 
-using view_test::TruncMul;
+using view_test::UnzoomedTrunc;
+using view_test::ZoomedTrunc;
 
 // The bitmap pixel shown at zoomed pixel s.
 std::int32_t ShownAt(std::int32_t s, double zoom, std::int32_t image) {
   std::int32_t b;
   if (zoom > 100) {
-    b = TruncMul(s, 100 / zoom);
+    b = UnzoomedTrunc(s, zoom);
   } else {
     b = 0;
-    while (TruncMul(b, zoom / 100) < s) ++b;
+    while (ZoomedTrunc(b, zoom) < s) ++b;
   }
   return std::min(b, image - 1);
 }
@@ -198,16 +199,17 @@ TEST_F(RastekViewLayout, PaintingDrawsTheVisiblePixelsAtTheZoom) {
   view->SetZoom(300);
   view->TCustomControl::Update();
   TCanvas& canvas = *view->Canvas();
-  // 12 x 6 zoomed pixels centred in 40 x 30; at 300 % column 0 takes one zoomed pixel more.
+  // 12 x 6 zoomed pixels centred in 40 x 30, three client pixels to a bitmap pixel.
   ASSERT_EQ(view->OffsetX, 14);
   ASSERT_EQ(view->OffsetY, 12);
   const auto at = [](int x, int y) { return static_cast<TColor>(((x + y) & 0xFF) | ((y & 0xFF) << 8) | ((x & 0xFF) << 16)); };
   EXPECT_EQ(canvas.Pixels(13, 12), clBlack);
   EXPECT_EQ(canvas.Pixels(14, 12), at(0, 0));
-  EXPECT_EQ(canvas.Pixels(17, 12), at(0, 0));
-  EXPECT_EQ(canvas.Pixels(18, 12), at(1, 0));
+  EXPECT_EQ(canvas.Pixels(16, 12), at(0, 0));
+  EXPECT_EQ(canvas.Pixels(17, 12), at(1, 0));
   EXPECT_EQ(canvas.Pixels(25, 17), at(3, 1));
-  EXPECT_EQ(canvas.Pixels(14, 16), at(0, 1));
+  EXPECT_EQ(canvas.Pixels(14, 14), at(0, 0));
+  EXPECT_EQ(canvas.Pixels(14, 15), at(0, 1));
 }
 
 TEST_F(RastekViewLayout, PaintingAtAHundredPercentCopiesEveryPixel) {

@@ -363,6 +363,8 @@ TEST_F(RastekViewMouse, GesturesOtherThanScrollDragsDrawUnfilteredUntilMouseUp) 
   view->SetMouseInteract(miSelect);
   view->DelayZoomFilter = true;
   mouse.Drag(kOffset + 10, kOffset + 10, kOffset + 30, kOffset + 30);
+  TCustomControl* control = view;
+  control->TCustomControl::Update();  // the paint that the event loop runs after the release
   int unlikePlain = 0, unlikeFiltered = 0;
   for (int y = 0; y < view->ClientHeight(); ++y) {
     for (int x = 0; x < view->ClientWidth(); ++x) {
