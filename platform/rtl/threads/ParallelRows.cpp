@@ -1,5 +1,7 @@
 #include "platform/rtl/threads/ParallelRows.h"
 
+#include "platform/rtl/threads/AllowedProcessors.h"
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -33,7 +35,8 @@ class HelperPool {
   HelperPool(const HelperPool&) = delete;
   HelperPool& operator=(const HelperPool&) = delete;
 
-  // Runs Work(0) .. Work(Blocks - 1) on the caller and Threads - 1 helpers, and returns once
+  // Runs Work(0) .. Work(Blocks - 1) on the caller and at most Threads - 1 helpers (helpers
+  // started for a wider run sit this one out), and returns once
   // all are done; false, and nothing run, while another run has the pool (also a run started
   // from inside a block). Work must not throw.
   bool TryRun(std::int32_t Blocks, std::int32_t Threads, const Block& Work) {
@@ -42,6 +45,8 @@ class HelperPool {
     {
       const std::lock_guard<std::mutex> hold(lock_);
       work_ = &Work;
+      ++run_;
+      seats_ = Threads - 1;
       next_ = 0;
       blocks_ = Blocks;
       unfinished_ = Blocks;
@@ -90,9 +95,16 @@ class HelperPool {
 
   void Serve() {
     std::unique_lock<std::mutex> hold(lock_);
+    std::uint64_t joined = 0;
     for (;;) {
-      wake_.wait(hold, [this] { return stopping_ || (work_ != nullptr && next_ < blocks_); });
+      wake_.wait(hold, [&] {
+        return stopping_ || (work_ != nullptr && next_ < blocks_ && (joined == run_ || seats_ > 0));
+      });
       if (stopping_) return;
+      if (joined != run_) {
+        joined = run_;
+        --seats_;
+      }
       RunOne(hold);
     }
   }
@@ -102,6 +114,9 @@ class HelperPool {
   std::condition_variable wake_;
   std::condition_variable finished_;
   const Block* work_ = nullptr;
+  // Runs are numbered from 1, so that a helper that joined none has joined 0.
+  std::uint64_t run_ = 0;
+  std::int32_t seats_ = 0;
   std::int32_t next_ = 0;
   std::int32_t blocks_ = 0;
   std::int32_t unfinished_ = 0;
@@ -131,7 +146,7 @@ void RunOnNewThreads(std::int32_t Blocks, std::int32_t Threads, const Block& Wor
 }  // namespace
 
 std::int32_t ParallelRowsMaxThreads() {
-  return std::max(static_cast<std::int32_t>(std::min<unsigned>(std::thread::hardware_concurrency(), kMaxThreads)), 1);
+  return std::min(AllowedProcessors(), kMaxThreads);
 }
 
 void ParallelRows(std::int32_t count, const std::function<void(std::int32_t first, std::int32_t last)>& work) {
