@@ -25,12 +25,14 @@ thread_local bool tSerialRows = false;
 using Block = std::function<void(std::int32_t)>;
 
 // Helper threads kept waiting between runs: a view repaints a frame in about a millisecond,
-// and starting the threads anew for each would cost a good part of that.
+// and starting the threads anew for each would cost a good part of that. The pool is never
+// destroyed: its helpers end with the process. Joining them at exit would hang a forked
+// child, where the parent's helpers do not exist.
 class HelperPool {
  public:
   static HelperPool& Instance() {
-    static HelperPool pool;
-    return pool;
+    static HelperPool* const pool = new HelperPool;
+    return *pool;
   }
   HelperPool(const HelperPool&) = delete;
   HelperPool& operator=(const HelperPool&) = delete;
@@ -64,19 +66,13 @@ class HelperPool {
 
  private:
   HelperPool() = default;
-  ~HelperPool() {
-    {
-      const std::lock_guard<std::mutex> hold(lock_);
-      stopping_ = true;
-    }
-    wake_.notify_all();
-    for (std::thread& t : helpers_) t.join();
-  }
+  ~HelperPool() = delete;
 
   void StartHelpers(std::int32_t Wanted) {
-    while (static_cast<std::int32_t>(helpers_.size()) < Wanted) {
+    while (helpers_ < Wanted) {
       try {
-        helpers_.emplace_back([this] { Serve(); });
+        std::thread([this] { Serve(); }).detach();
+        ++helpers_;
       } catch (const std::system_error&) {  // no more threads to be had: the others do the blocks
         return;
       }
@@ -98,9 +94,8 @@ class HelperPool {
     std::uint64_t joined = 0;
     for (;;) {
       wake_.wait(hold, [&] {
-        return stopping_ || (work_ != nullptr && next_ < blocks_ && (joined == run_ || seats_ > 0));
+        return work_ != nullptr && next_ < blocks_ && (joined == run_ || seats_ > 0);
       });
-      if (stopping_) return;
       if (joined != run_) {
         joined = run_;
         --seats_;
@@ -120,8 +115,7 @@ class HelperPool {
   std::int32_t next_ = 0;
   std::int32_t blocks_ = 0;
   std::int32_t unfinished_ = 0;
-  bool stopping_ = false;
-  std::vector<std::thread> helpers_;
+  std::int32_t helpers_ = 0;
 };
 
 // Threads of their own for a run that finds the pool taken.
