@@ -1,6 +1,8 @@
 // Google Benchmark of the colour and tone workers on a binary PPM (P6) photograph in memory:
 //
-//   color_tone_photo IN.ppm [--benchmark_...]   "contrast" (_ContrastRGB, 20), "gamma"
+//   color_tone_photo IN.ppm [--benchmark_...]   "contrast" (the image's mean by
+//                                               _GetMediaContrastRGB, then _ContrastRGB, 20,
+//                                               as the peers find the mean too), "gamma"
 //                                               (_RKGammaCorrect, 2.2, all channels), "hsv"
 //                                               (_HSVvar, 10, 10, 10), "negative" (_Negative),
 //                                               and "limit", every pixel byte read and
@@ -39,10 +41,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::int32_t w = photo.Width, h = photo.Height;
-  std::int32_t meanR = 0, meanG = 0, meanB = 0;
-  _GetMediaContrastRGB(photo, meanR, meanG, meanB);
   benchmark::RegisterBenchmark("contrast", [&](benchmark::State& state) {
-    for (auto _ : state) _ContrastRGB(&photo, 20, meanR, meanG, meanB, 0, 0, w, h, nullptr, nullptr);
+    for (auto _ : state) {
+      std::int32_t meanR = 0, meanG = 0, meanB = 0;
+      _GetMediaContrastRGB(photo, meanR, meanG, meanB);
+      _ContrastRGB(&photo, 20, meanR, meanG, meanB, 0, 0, w, h, nullptr, nullptr);
+    }
   })->UseRealTime();
   benchmark::RegisterBenchmark("gamma", [&](benchmark::State& state) {
     for (auto _ : state) _RKGammaCorrect(&photo, 2.2, rkcAll, nullptr, nullptr);

@@ -8,7 +8,9 @@
 # operations (contrast, gamma, negative) should run near that limit.
 #
 # Like for like, all in memory: ours works on the photograph already in memory, PIL is timed
-# inside Python around the operation alone on the photograph already loaded. ImageMagick
+# inside Python around the operation alone on the photograph already loaded. Both find the
+# image's mean for the contrast inside the timing (ours by _GetMediaContrastRGB, PIL's
+# Contrast from the grey histogram); ImageMagick's -level needs none. ImageMagick
 # reads the photograph from /dev/shm (where it exists) and each round the same read into
 # null: is subtracted, which takes away its start-up and reading. ImageMagick runs pinned to
 # one processor with -limit thread 1 and as it comes; PIL is single-threaded and runs

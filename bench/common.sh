@@ -128,13 +128,34 @@ table_row() {
     BEGIN { printf "%-18s %9s %9s %9s %9s %9s %7s %7s %7s\n", op, f(o), f(o1), f(p1), f(pm), f(l), r(o1, p1), r(o, pm), r(o, l) }'
 }
 
+# has KEY: whether any round recorded KEY.
+has() { awk -v k="$1" '$1 == k { found = 1 } END { exit !found }' "$out/times"; }
+
+# ours_rows OP PEER_ONE_THREAD PEER_THREADED: ours beside the peer's figures, as `table_row`.
+# Where our driver also times OP on memory touched before (OP/warm) and that differs from
+# the first-touch figure by more than 20 %, both are printed, as "OP cold" and "OP warm", so
+# that a reader sees which part is memory and which is arithmetic.
+ours_rows() {
+  local op=$1 p1=$2 pm=$3
+  if has "ours/$op/warm"; then
+    local cold warm
+    cold=$(value "ours/$op")
+    warm=$(value "ours/$op/warm")
+    if awk -v c="$cold" -v w="$warm" 'BEGIN { exit !(c > 1.2 * w || w > 1.2 * c) }'; then
+      table_row "$op cold" "$cold" "$(value "ours1/$op")" "$p1" "$pm" -
+      table_row "$op warm" "$warm" "$(value "ours1/$op/warm")" "$p1" "$pm" -
+      return
+    fi
+  fi
+  table_row "$op" "$(value "ours/$op")" "$(value "ours1/$op")" "$p1" "$pm" -
+}
+
 # vips_rows OP...: ours (as it comes and pinned) beside vips held to one thread and threaded,
 # each with its start-up (the round's `start` figure) taken away.
 vips_rows() {
   local op
   for op; do
-    table_row "$op" "$(value "ours/$op")" "$(value "ours1/$op")" "$(net "vips1/$op" vips1/start)" \
-      "$(net "vips/$op" vips/start)" -
+    ours_rows "$op" "$(net "vips1/$op" vips1/start)" "$(net "vips/$op" vips/start)"
   done
 }
 
@@ -142,6 +163,6 @@ vips_rows() {
 pil_rows() {
   local op
   for op; do
-    table_row "$op" "$(value "ours/$op")" "$(value "ours1/$op")" "$(value "pil1/$op")" - -
+    ours_rows "$op" "$(value "pil1/$op")" -
   done
 }

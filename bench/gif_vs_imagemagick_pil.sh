@@ -8,9 +8,9 @@
 #
 # Like for like: every side decodes every frame from the file into memory, and every side
 # writes the photo with a palette of its own choosing (ImageMagick without dithering, PIL its
-# adaptive palette). Our reader is asked for one frame at a time, as a multi-image view asks,
-# so it walks the file once per frame; the peers decode in one pass and PIL also composes the
-# frames. Start-up is taken away: each round also times each peer on a 1 x 1 GIF (a 1 x 1
+# adaptive palette). Our reader is asked for one frame at a time, as a multi-image view asks:
+# it walks the file for the first and seeks to each later one where that walk found it; the
+# peers decode in one pass and PIL also composes the frames. Start-up is taken away: each round also times each peer on a 1 x 1 GIF (a 1 x 1
 # PPM for the write) and subtracts it; the peers' write figures still hold reading the
 # photo's PPM, which ours reads untimed, a small share of the work. ImageMagick threads; it runs once held to
 # one thread (MAGICK_THREAD_LIMIT=1) and pinned, and once as it comes; PIL does not thread.

@@ -9,7 +9,7 @@
 //   bmp_decode   reading the 24-bit BMP file and decoding it into a raster
 //   bmp_encode   encoding the raster as a 24-bit BMP
 //
-// The decoders read their file inside the timing, as the peers do; the encoders write into
+// The decoders read their file through a file stream inside the timing, as the peers do; the encoders write into
 // memory, as the peers write to /dev/null or a byte buffer.
 #include <benchmark/benchmark.h>
 
@@ -25,6 +25,7 @@
 
 #include "imaging/io/codecs/png/PngCodec.h"
 #include "imaging/io/formats/bmp/BmpFilter.h"
+#include "platform/rtl/files/FileStream.h"
 #include "raster_placement.h"
 
 namespace {
@@ -38,11 +39,6 @@ std::string ReadFile(const char* path) {
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (!in && !in.eof()) throw std::runtime_error(std::string("cannot read ") + path);
   return bytes;
-}
-
-void LoadStream(TMemoryStream& s, const std::string& bytes) {
-  s.WriteBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()));
-  s.SetPosition(0);
 }
 
 bool FillFromRgb(const std::string& rgb, std::int32_t width, std::int32_t height, TRKBitmap& b) {
@@ -69,8 +65,7 @@ struct TRun {
 template <typename ReadFn>
 void Decode(benchmark::State& state, const char* path, ReadFn Read) {
   for (auto _ : state) {
-    TMemoryStream s;
-    LoadStream(s, ReadFile(path));
+    TFileStream s(path, fmOpenRead | fmShareDenyWrite);
     std::optional<TRKBitmap> raster(std::in_place);
     PlaceInMemory(*raster);
     TRun run;
@@ -85,11 +80,11 @@ void Decode(benchmark::State& state, const char* path, ReadFn Read) {
   }
 }
 
-void ReadPng(TMemoryStream& s, TRKBitmap& raster, TRun& run, TRKMask*& mask) {
+void ReadPng(TStream& s, TRKBitmap& raster, TRun& run, TRKMask*& mask) {
   ReadPNGStream(s, raster, run.params, run.progress, false, mask, false);
 }
 
-void ReadBmp(TMemoryStream& s, TRKBitmap& raster, TRun& run, TRKMask*&) {
+void ReadBmp(TStream& s, TRKBitmap& raster, TRun& run, TRKMask*&) {
   BMPReadStream(s, raster, 0, run.params, run.progress, false);
 }
 

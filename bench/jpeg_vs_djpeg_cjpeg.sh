@@ -5,11 +5,13 @@
 # djpeg, cjpeg and jpegtran, and against PIL.
 #
 # Like for like: ours reads and writes memory; the tools read from and write to /dev/shm
-# (where it exists), djpeg writing its PPM to /dev/null; each round the tool's
+# (where it exists); each round the tool's
 # start-up is taken away by timing it on a 16 x 16 image of the same kind and
 # subtracting it. PIL is timed inside one python3 process (open and load; save at quality
 # 90), so its start-up is not counted. The JPEG library and its tools do not thread, so the
-# one-thread and threaded columns differ only in pinning.
+# one-thread and threaded columns differ only in pinning. Decoding is set beside PIL and the
+# bare library decoding into one buffer, both of which hold the whole image as ours does,
+# not beside djpeg, which streams its rows to a file and never holds the image.
 #
 # Usage: bench/jpeg_vs_djpeg_cjpeg.sh [RUNS]      (default 3)
 # BUILD_DIR (default: a Release build of this tree under ~/.cache/tolvane-bench) is configured and jpeg_codec built in it if needed.
@@ -22,7 +24,7 @@ runs=${1:-3}
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 require_imagemagick
 require jq jq
-require djpeg libjpeg-turbo-progs
+require cjpeg libjpeg-turbo-progs
 ours=$(bench_driver jpeg_codec)
 make_scratch jpeg
 "$im" rose: -filter Lanczos -resize 6000x4000! -depth 8 "$out/photo.ppm"
@@ -30,15 +32,14 @@ make_scratch jpeg
 cjpeg -quality 90 -outfile "$out/photo.jpg" "$out/photo.ppm"
 cjpeg -quality 90 -outfile "$out/tiny.jpg" "$out/tiny.ppm"
 
-# tools_round KEY PREFIX...: one round of the three tools run under PREFIX, as KEY/decode,
-# KEY/encode and KEY/rotate, each with its start-up on the tiny image as KEY/<op>0.
+# tools_round KEY PREFIX...: one round of the two tools run under PREFIX, as KEY/encode and
+# KEY/rotate, each with its start-up on the tiny image as KEY/<op>0.
 tools_round() {
   local key=$1
   shift
   for size in tiny photo; do
     local s=""
     [ "$size" = tiny ] && s=0
-    record "$key/decode$s" "$@" djpeg -outfile /dev/null "$out/$size.jpg"
     record "$key/encode$s" "$@" cjpeg -quality 90 -outfile "$out/enc.jpg" "$out/$size.ppm"
     record "$key/rotate$s" "$@" jpegtran -rotate 90 -trim -outfile "$out/rot.jpg" "$out/$size.jpg"
   done
@@ -68,11 +69,11 @@ for ((i = 0; i < runs; i++)); do
   pil_round pil
 done
 
-table_header "$runs" "seconds, 6000 x 4000 pixels, JPEG quality 90; limit: the bare JPEG library" tool
-for op in decode encode; do
-  table_row "$op" "$(value "ours/${op^}/adapter")" "$(value "ours1/${op^}/adapter")" \
-    "$(net "tools1/$op" "tools1/${op}0")" "$(net "tools/$op" "tools/${op}0")" "$(value "ours/${op^}/library")"
-done
-table_row "rotate 90" "$(value ours/Rotate90/adapter)" "$(value ours1/Rotate90/adapter)" \
+table_header "$runs" "seconds, 6000 x 4000 pixels, JPEG quality 90; limit: the bare JPEG library" peer
+table_row "decode vs PIL" "$(value ours/Decode/adapter)" "$(value ours1/Decode/adapter)" "$(value pil1/decode)" \
+  "$(value pil/decode)" "$(value ours/Decode/library)"
+table_row "encode vs cjpeg" "$(value ours/Encode/adapter)" "$(value ours1/Encode/adapter)" \
+  "$(net tools1/encode tools1/encode0)" "$(net tools/encode tools/encode0)" "$(value ours/Encode/library)"
+table_row "rotate vs jpegtran" "$(value ours/Rotate90/adapter)" "$(value ours1/Rotate90/adapter)" \
   "$(net tools1/rotate tools1/rotate0)" "$(net tools/rotate tools/rotate0)" -
-echo "PIL (tool columns): decode $(value pil1/decode) pinned, $(value pil/decode); encode $(value pil1/encode) pinned, $(value pil/encode)"
+echo "PIL: encode $(value pil1/encode) pinned, $(value pil/encode)"

@@ -1,8 +1,9 @@
 // Drawing a zoomed 1920 x 1080 window of an 8000 x 6000 24-bit image into a 24-bit bitmap
 // of the window's size: ours with RenderToTBitmap (nearest neighbour, tables built on every
 // paint, solid background), the peer with QPainter::drawImage of the same source rectangle
-// into a QImage of the same size. A Google Benchmark program; both sides draw in memory on
-// one thread.
+// into a QImage of the same size. A Google Benchmark program; both sides draw in memory.
+// Both are timed in their steady state, as a view repaints: each draws a few times untimed
+// first, so that Qt has started the threads it draws on and both have touched their pages.
 //
 // Usage: render_window [--benchmark_... flags]
 #include <benchmark/benchmark.h>
@@ -25,6 +26,7 @@ constexpr std::int32_t kImageHeight = 6000;
 constexpr std::int32_t kWindowWidth = 1920;
 constexpr std::int32_t kWindowHeight = 1080;
 constexpr double kZooms[] = {25, 100, 250};
+constexpr int kUntimedDraws = 3;
 
 struct Scene {
   Scene() {
@@ -62,17 +64,21 @@ Scene* gScene = nullptr;
 
 void Ours(benchmark::State& state, double zoom) {
   const TRect s = SourceAt(zoom);
-  for (auto _ : state) {
+  const auto draw = [&] {
     TRenderRowPointers pointers;
     TRenderLookup columns, rows;
     RenderToTBitmap(&gScene->image, &gScene->window, pointers, columns, rows, nullptr, 0, 0, kWindowWidth,
                     kWindowHeight, s.Left, s.Top, s.Width(), s.Height(), false, true, 255, rfNone, true);
-  }
+  };
+  for (int i = 0; i < kUntimedDraws; ++i) draw();
+  for (auto _ : state) draw();
 }
 
 void Peer(benchmark::State& state, double zoom) {
   const TRect s = SourceAt(zoom);
-  for (auto _ : state) gScene->peer->Draw(s, TRect{0, 0, kWindowWidth, kWindowHeight});
+  const auto draw = [&] { gScene->peer->Draw(s, TRect{0, 0, kWindowWidth, kWindowHeight}); };
+  for (int i = 0; i < kUntimedDraws; ++i) draw();
+  for (auto _ : state) draw();
 }
 
 std::string ZoomName(double zoom) { return std::to_string(static_cast<int>(zoom)); }

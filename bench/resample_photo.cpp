@@ -1,7 +1,9 @@
 // Filtered resampling of a binary PPM (P6) photograph with _ResampleEx, a Google Benchmark
 // program: the photograph down to a third of each side and up to twice each side, with the
 // Lanczos kernel (rfLanczos3) and the cubic one (rfMitchell). Each destination is allocated
-// in memory inside the timing, as a program that writes a new image gets fresh pages.
+// in memory inside the timing, as a program that writes a new image gets fresh pages; NAME/warm
+// resamples into one destination again and again, its pages touched before, which leaves the
+// arithmetic alone.
 //
 // Usage: resample_photo IN.ppm [--benchmark_... flags]
 #include <benchmark/benchmark.h>
@@ -52,6 +54,14 @@ int main(int argc, char** argv) {
                        rk24RGB);
         _ResampleEx(&photo, &*dest, r.Filter, {}, nullptr);
       }
+    })->UseRealTime();
+  for (const TResize& r : kResizes)
+    benchmark::RegisterBenchmark((std::string(r.Name) + "/warm").c_str(), [&photo, r](benchmark::State& state) {
+      TRKBitmap dest;
+      PlaceInMemory(dest);
+      dest.Allocate(photo.Width * r.Numerator / r.Denominator, photo.Height * r.Numerator / r.Denominator, rk24RGB);
+      _ResampleEx(&photo, &dest, r.Filter, {}, nullptr);
+      for (auto _ : state) _ResampleEx(&photo, &dest, r.Filter, {}, nullptr);
     })->UseRealTime();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -18,7 +18,9 @@
 #
 # Drawing: bench/render_window draws the middle 1920 x 1080 window of an 8000 x 6000 image
 # at 25, 100 and 250 % with RenderToTBitmap and with QPainter::drawImage (both nearest
-# neighbour, in memory, one thread), pinned, in the same rounds.
+# neighbour, in memory), pinned, in the same rounds, each in its steady state: a few draws
+# untimed first, as a view repaints again and again (Qt draws on threads it starts on its
+# first draw).
 #
 # Usage: bench/rotate_render_vs_vips_pil_qt.sh [RUNS]      (default 3)
 # BUILD_DIR (default ~/.cache/tolvane-bench, Release) is configured and the drivers built in it if needed.

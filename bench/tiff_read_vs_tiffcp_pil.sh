@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # The TIFF reader on an A4 page at 300 dpi in Group 4 (2480 x 3508, 80 lines of text set by PIL)
 # and on a 24-megapixel uncompressed RGB page (6000 x 4000, a seeded ImageMagick plasma)
-# against libtiff's `tiffcp -c none` and PIL (`Image.open(...).load()`) on the same files.
-# Inputs are made once, untimed, on /dev/shm where it exists.
+# against PIL (`Image.open(...).load()`) on the same files. Inputs are made once, untimed, on
+# /dev/shm where it exists, the Group 4 page by libtiff's tiffcp.
 #
-# Like for like: every side reads the file and decodes it into memory. Start-up is taken
-# away: each round also times the peer on a 1 x 1 page and subtracts it. tiffcp also writes
-# the decoded page (to the same memory folder), so its figures are an upper bound of
-# libtiff's decoding. Neither peer threads; they run pinned to one processor and as they
-# come, and so does ours.
+# Like for like: both sides read the file and decode it into an image in memory. Start-up is
+# taken away: each round also times PIL on a 1 x 1 page and subtracts it. tiffcp is no peer:
+# it streams strips from file to file without ever holding the image, and on the G4 page
+# its start-up varies by more than the page takes. PIL does not thread; it runs pinned to one
+# processor and as it comes, and so does ours.
 #
 # Usage: bench/tiff_read_vs_tiffcp_pil.sh [RUNS]      (default 3)
 # BUILD_DIR (default ~/.cache/tolvane-bench, Release) is configured and tiff_read built in it if needed.
@@ -43,14 +43,11 @@ tiffcp -c none "$out/plasma.tif" "$out/rgb.tif"
 "$im" -size 1x1 xc:white -type TrueColor "$out/tiny.tif"
 pil='import sys; from PIL import Image; Image.open(sys.argv[1]).load()'
 
-# peer_round KEY PIN...: one round of both peers, run through PIN (nothing, or pinned).
+# peer_round KEY PIN...: one round of PIL, run through PIN (nothing, or pinned).
 peer_round() {
   local key=$1
   shift
   for page in tiny fax rgb; do
-    # A fresh output each time: truncating the last page's copy is not tiffcp's work.
-    rm -f "$out/copy.tif"
-    record "$key/tiffcp/$page" "$@" tiffcp -c none "$out/$page.tif" "$out/copy.tif"
     record "$key/pil/$page" "$@" /usr/bin/python3 -c "$pil" "$out/$page.tif"
   done
 }
@@ -61,10 +58,8 @@ for ((i = 0; i < runs; i++)); do
   peer_round peer
 done
 
-table_header "$runs" "seconds, G4 page 2480 x 3508 and RGB page 6000 x 4000" peer
+table_header "$runs" "seconds, G4 page 2480 x 3508 and RGB page 6000 x 4000" pil
 for page in fax rgb; do
-  for peer in tiffcp pil; do
-    table_row "$page $peer" "$(value "ours/$page")" "$(value "ours1/$page")" \
-      "$(net "peer1/$peer/$page" "peer1/$peer/tiny")" "$(net "peer/$peer/$page" "peer/$peer/tiny")" -
-  done
+  table_row "$page" "$(value "ours/$page")" "$(value "ours1/$page")" \
+    "$(net "peer1/pil/$page" "peer1/pil/tiny")" "$(net "peer/pil/$page" "peer/pil/tiny")" -
 done

@@ -5,7 +5,10 @@
 #include <climits>
 #include <cstdlib>
 #include <limits>
+#include <mutex>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "imaging/model/raster/ConcurrentRows.h"
 #include "imaging/model/support/PixelFunctions.h"
@@ -115,42 +118,91 @@ bool FitsInt32(const TGraphFilter& Filter) {
   return total * 255 <= std::numeric_limits<std::int32_t>::max();
 }
 
+// Result rows held back from the raster because a neighbouring band may still read the
+// source row they replace: each band's first and last rows.
+class TDeferredRows {
+ public:
+  void Hold(std::int32_t Row, std::vector<std::uint8_t> Bytes) {
+    const std::lock_guard<std::mutex> guard(lock_);
+    rows_.push_back({Row, std::move(Bytes)});
+  }
+  // Writes the rows above Limit at column offset Offset; no band reads those any more.
+  void WriteAbove(TRKBitmap* Bitmap, std::int32_t Limit, std::int32_t Offset) {
+    const auto written = [&](const THeld& held) {
+      if (held.Row >= Limit) return false;
+      std::uint8_t* row = Bitmap->GetRow(held.Row);
+      std::copy(held.Bytes.begin(), held.Bytes.end(), row + Offset);
+      Bitmap->FreeRow(held.Row);
+      return true;
+    };
+    rows_.erase(std::remove_if(rows_.begin(), rows_.end(), written), rows_.end());
+  }
+
+ private:
+  struct THeld {
+    std::int32_t Row;
+    std::vector<std::uint8_t> Bytes;
+  };
+  std::mutex lock_;
+  std::vector<THeld> rows_;
+};
+
 // Progress, when given, takes the factor per row and reports after each.
+//
+// Each result row is written in place. Within a band the source rows a sum still needs wait
+// in a ring of two copies; the rows at a band's edges, which the neighbouring bands read,
+// stay untouched until those are done.
 void ApplyFilterRows(TRKBitmap* Bitmap, const TGraphFilter& Filter, std::int32_t x1, std::int32_t y1,
                      std::int32_t x2, std::int32_t y2, std::int32_t Channels, TProgressRec* Progress) {
   const TWorkerRect r = ClampWorkerRect(*Bitmap, x1, y1, x2, y2);
   if (r.Empty()) return;
   const std::int32_t divisor = Filter.Divisor == 0 ? 1 : Filter.Divisor;
   const std::int32_t xe = r.x2 - 1, rows = r.y2 - r.y1, width = Bitmap->Width, height = Bitmap->Height;
-  // The results wait in a raster of the rectangle's size, so that no sum reads a result.
-  TRKBitmap results;
-  results.Allocate(r.x2 - r.x1, rows, Bitmap->PixelFormat);
-  const bool concurrent = RowsReachableConcurrently(Bitmap) && RowsReachableConcurrently(&results);
   const bool narrow = FitsInt32(Filter);
+  // The source columns that the sums reach, and where the results go in a row.
+  const std::int32_t spanFirst = std::max(r.x1 - 1, 0) * Channels, spanEnd = std::min(xe + 2, width) * Channels;
+  const std::int32_t outOffset = r.x1 * Channels, outBytes = (r.x2 - r.x1) * Channels;
+  TDeferredRows deferred;
   auto work = [&](std::int32_t first, std::int32_t last) {
+    std::vector<std::uint8_t> ring(static_cast<std::size_t>(2) * width * Channels);
     for (std::int32_t i = first; i < last; ++i) {
       const std::int32_t y = r.y1 + i;
       const std::int32_t ya = ilimit(y - 1, 0, height - 1), yb = ilimit(y + 1, 0, height - 1);
-      // On file storage rows come through views of their own, so the three stay valid
-      // together; in memory GetRow is the row's address.
-      const TRowTriple triple{{Bitmap->GetRow(ya), Bitmap->GetRow(y), Bitmap->GetRow(yb)}};
-      std::uint8_t* out = results.GetScanLine(i);
+      std::uint8_t* row = Bitmap->GetRow(y);
+      std::uint8_t* mid = ring.data() + static_cast<std::size_t>(i % 2) * width * Channels;
+      std::copy(row + spanFirst, row + spanEnd, mid + spanFirst);
+      // The row above is this band's previous source row, or one no band has written yet.
+      const bool aboveInRing = ya != y && i > first;
+      const std::uint8_t* above = ya == y ? mid
+                                  : aboveInRing ? ring.data() + static_cast<std::size_t>((i - 1) % 2) * width * Channels
+                                                : Bitmap->GetRow(ya);
+      const std::uint8_t* below = yb == y ? mid : Bitmap->GetRow(yb);
+      const bool edge = i == first || i == last - 1;
+      std::vector<std::uint8_t> held(edge ? static_cast<std::size_t>(outBytes) : 0);
+      std::uint8_t* out = edge ? held.data() : row + outOffset;
+      const TRowTriple triple{{above, mid, below}};
       if (narrow)
         ConvolveRow<std::int32_t>(triple, out, r.x1, xe, width, Channels, Filter, divisor);
       else
         ConvolveRow<std::int64_t>(triple, out, r.x1, xe, width, Channels, Filter, divisor);
-      Bitmap->FreeRow(yb);
+      if (edge) deferred.Hold(y, std::move(held));
+      if (yb != y) Bitmap->FreeRow(yb);
+      if (ya != y && !aboveInRing) Bitmap->FreeRow(ya);
       Bitmap->FreeRow(y);
-      Bitmap->FreeRow(ya);
     }
   };
   std::function<void(std::int32_t)> rowDone;
   if (Progress) {
     Progress->Per1 = 100.0 / (rows - 0.5);
-    if (Progress->OnProgress) rowDone = [Progress](std::int32_t row) { ProgressRowDone(*Progress, row); };
+    if (Progress->OnProgress)
+      rowDone = [&](std::int32_t row) {
+        // Every band above this row is done: the rows it held back may go.
+        deferred.WriteAbove(Bitmap, r.y1 + row, outOffset);
+        ProgressRowDone(*Progress, row);
+      };
   }
-  RunRowUnits(rows, concurrent, work, rowDone);
-  results.CopyRectTo(Bitmap, 0, 0, r.x1, r.y1, results.Width, results.Height);
+  RunRowUnits(rows, RowsReachableConcurrently(Bitmap), work, rowDone);
+  deferred.WriteAbove(Bitmap, r.y2, outOffset);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <vector>
 
 #include "imaging/model/raster/Mask.h"
@@ -166,10 +165,10 @@ void HorizontalSums1(const TContributors& c, const std::uint8_t* in, std::int32_
   }
 }
 
-// Destination row r from the intermediate rows, a stretch of bytes at a time so that the
-// sums stay in registers.
+// Destination row r from the rows passed across, Rows[k] for its k-th contributor, a
+// stretch of bytes at a time so that the sums stay in registers.
 [[gnu::target_clones("avx2", "default")]] void VerticalRow(const TContributors& c, std::int32_t r,
-                                                           const std::uint8_t* rows, std::size_t RowBytes,
+                                                           const std::uint8_t* const* Rows, std::size_t RowBytes,
                                                            std::uint8_t* out) {
   constexpr std::size_t kStretch = 64;
   const std::int32_t first = c.Start[r], last = c.Start[r + 1], total = c.Total[r];
@@ -178,7 +177,7 @@ void HorizontalSums1(const TContributors& c, const std::uint8_t* in, std::int32_
     const std::size_t n = std::min(kStretch, RowBytes - i);
     std::int32_t sums[kStretch] = {};
     for (std::int32_t k = first; k < last; ++k) {
-      const std::uint8_t* p = rows + RowBytes * c.Index[k] + i;
+      const std::uint8_t* p = Rows[k - first] + i;
       const std::int32_t w = c.Weight[k];
       if (n == kStretch)
         for (std::size_t j = 0; j < kStretch; ++j) sums[j] += w * p[j];
@@ -192,62 +191,101 @@ void HorizontalSums1(const TContributors& c, const std::uint8_t* in, std::int32_
   }
 }
 
+// The most source rows one destination row reads at once, from its lowest to its highest.
+std::int32_t WidestWindow(const TContributors& c) {
+  std::int32_t widest = 1;
+  for (std::size_t r = 0; r + 1 < c.Start.size(); ++r) {
+    const auto first = c.Index.begin() + c.Start[r], last = c.Index.begin() + c.Start[r + 1];
+    if (first == last) continue;
+    const auto [low, high] = std::minmax_element(first, last);
+    widest = std::max(widest, *high - *low + 1);
+  }
+  return widest;
+}
+
+// Source rows passed across, kept while the destination rows of one band still read them:
+// row y lies in slot y % Slots. The rows any one destination row reads lie within Slots of
+// each other, so they never share a slot.
+class TAcrossRing {
+ public:
+  TAcrossRing(std::int32_t Slots, std::size_t RowBytes)
+      : bytes_(static_cast<std::size_t>(Slots) * RowBytes), rowBytes_(RowBytes), tags_(Slots, -1) {}
+
+  template <typename TPassAcross>
+  const std::uint8_t* Row(std::int32_t y, const TPassAcross& PassAcross) {
+    const std::size_t slot = static_cast<std::size_t>(y) % tags_.size();
+    std::uint8_t* row = bytes_.data() + slot * rowBytes_;
+    if (tags_[slot] != y) {
+      PassAcross(y, row);
+      tags_[slot] = y;
+    }
+    return row;
+  }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+  std::size_t rowBytes_;
+  std::vector<std::int32_t> tags_;
+};
+
 }  // namespace
 
+// Each band of destination rows passes the source rows it reads across into a ring of a few
+// rows and makes its rows from there, in place where the sink allows: no intermediate
+// image, no copy of the result.
 void ResampleKernelRows(const TRowSource& Source, const TRowSink& Dest, const TFilterEntry& Filter,
                   const TRKProgressEvent& OnProgress, TObject* Sender) {
   const std::int32_t w = Source.Width, h = Source.Height, w2 = Dest.Width, h2 = Dest.Height, ch = Source.Channels;
   if (w <= 0 || h <= 0 || (w < 2 && h < 2) || w2 <= 0 || h2 <= 0) return;
   const double per = 100.0 / (h + w2 + 0.5);
   const std::size_t rowBytes = static_cast<std::size_t>(w2) * ch;
-  // Every byte is written by the first pass before the second reads it.
-  const auto middle = std::make_unique_for_overwrite<std::uint8_t[]>(rowBytes * h);
-  {
-    const TContributors across = BuildContributors(w, w2, Filter);
-    const TRowDivisors divisors = RowDivisors(across, ch);
-    std::function<void(std::int32_t)> done;
-    if (OnProgress)
-      done = [&, next = std::int32_t{0}](std::int32_t rows) mutable {
-        while (next < rows) ReportProgress(OnProgress, Sender, ++next * per);
-      };
-    RunRowBands(
-        h, Source.Concurrent,
-        [&](std::int32_t first, std::int32_t last) {
-          std::vector<std::uint8_t> scratch;
-          std::vector<std::int64_t> packed;
-          std::vector<std::int32_t> sums(rowBytes);
-          for (std::int32_t k = first; k < last; ++k) {
-            const std::uint8_t* in = Source.Read(k, scratch);
-            if (ch == 3)
-              HorizontalSums3(across, in, w, packed, sums.data());
-            else
-              HorizontalSums1(across, in, sums.data());
-            NormaliseRow(sums.data(), divisors, middle.get() + rowBytes * k);
-          }
-        },
-        done);
-  }
+  const TContributors across = BuildContributors(w, w2, Filter);
+  const TRowDivisors divisors = RowDivisors(across, ch);
   const TContributors down = BuildContributors(h, h2, Filter);
-  // The rows are made in bands, but progress still counts destination columns: the share
-  // of rows done, as columns.
+  const std::int32_t slots = WidestWindow(down);
+  // Progress counts source rows passed across, then destination columns, as two passes
+  // would: the rows below the highest one read so far, and columns for the share of
+  // destination rows done once every source row is counted.
   std::function<void(std::int32_t)> done;
   if (OnProgress)
-    done = [&, next = std::int32_t{0}](std::int32_t rows) mutable {
-      const auto columns = static_cast<std::int32_t>(std::int64_t{rows} * w2 / h2);
-      while (next < columns) ReportProgress(OnProgress, Sender, (h + ++next) * per);
+    done = [&, across = std::int32_t{0}, columns = std::int32_t{0}, before = std::int32_t{0}](
+               std::int32_t rows) mutable {
+      std::int32_t reached = across;
+      for (std::int32_t k = down.Start[before]; k < down.Start[rows]; ++k) reached = std::max(reached, down.Index[k] + 1);
+      before = rows;
+      if (rows == h2) reached = h;
+      while (across < reached) ReportProgress(OnProgress, Sender, ++across * per);
+      if (across < h) return;
+      const auto wanted = static_cast<std::int32_t>(std::int64_t{rows} * w2 / h2);
+      while (columns < wanted) ReportProgress(OnProgress, Sender, (h + ++columns) * per);
     };
   RunRowBands(
-      h2, Dest.Concurrent,
+      h2, Source.Concurrent && Dest.Concurrent,
       [&](std::int32_t first, std::int32_t last) {
-        std::vector<std::uint8_t> out(rowBytes);
+        std::vector<std::uint8_t> scratch;
+        std::vector<std::int64_t> packed;
+        std::vector<std::int32_t> sums(rowBytes);
+        const auto passAcross = [&](std::int32_t y, std::uint8_t* row) {
+          const std::uint8_t* in = Source.Read(y, scratch);
+          if (ch == 3)
+            HorizontalSums3(across, in, w, packed, sums.data());
+          else
+            HorizontalSums1(across, in, sums.data());
+          NormaliseRow(sums.data(), divisors, row);
+        };
+        TAcrossRing ring(slots, rowBytes);
+        std::vector<const std::uint8_t*> rows;
+        std::vector<std::uint8_t> out(Dest.Row ? 0 : rowBytes);
         for (std::int32_t r = first; r < last; ++r) {
-          VerticalRow(down, r, middle.get(), rowBytes, out.data());
-          Dest.Write(r, out.data());
+          rows.clear();
+          for (std::int32_t k = down.Start[r]; k < down.Start[r + 1]; ++k)
+            rows.push_back(ring.Row(down.Index[k], passAcross));
+          VerticalRow(down, r, rows.data(), rowBytes, Dest.Row ? Dest.Row(r) : out.data());
+          if (!Dest.Row) Dest.Write(r, out.data());
         }
       },
       done);
 }
-
 
 void _ResampleEx(TRKBaseBitmap* Source, TRKBaseBitmap* Dest, TResampleFilter Filter,
                  const TRKProgressEvent& OnProgress, TObject* Sender) {

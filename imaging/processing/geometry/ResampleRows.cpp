@@ -49,6 +49,7 @@ TRows RowsOf(TBitmap* Bitmap) {
 template <typename TRowAt>
 TRowSink CopyingSink(TRowSink s, std::size_t Bytes, TRowAt RowAt) {
   s.Write = [RowAt, Bytes](std::int32_t y, const std::uint8_t* Values) { std::memcpy(RowAt(y), Values, Bytes); };
+  s.Row = RowAt;
   return s;
 }
 

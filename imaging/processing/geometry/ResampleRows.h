@@ -27,6 +27,10 @@ struct TRowSink {
   std::int32_t Height = 0;
   // Stores row y from Width x Channels bytes (the source's channel count).
   std::function<void(std::int32_t y, const std::uint8_t* Values)> Write;
+  // Where row y's bytes lie, for a sink that stores them as they come, so that a resampler
+  // may make them in place; empty for sinks that convert. The pointer holds until the next
+  // call.
+  std::function<std::uint8_t*(std::int32_t y)> Row;
   bool Concurrent = false;
 };
 

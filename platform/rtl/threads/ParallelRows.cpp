@@ -1,5 +1,7 @@
 #include "platform/rtl/threads/ParallelRows.h"
 
+#include "platform/rtl/threads/AllowedProcessors.h"
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -23,17 +25,20 @@ thread_local bool tSerialRows = false;
 using Block = std::function<void(std::int32_t)>;
 
 // Helper threads kept waiting between runs: a view repaints a frame in about a millisecond,
-// and starting the threads anew for each would cost a good part of that.
+// and starting the threads anew for each would cost a good part of that. The pool is never
+// destroyed: its helpers end with the process. Joining them at exit would hang a forked
+// child, where the parent's helpers do not exist.
 class HelperPool {
  public:
   static HelperPool& Instance() {
-    static HelperPool pool;
-    return pool;
+    static HelperPool* const pool = new HelperPool;
+    return *pool;
   }
   HelperPool(const HelperPool&) = delete;
   HelperPool& operator=(const HelperPool&) = delete;
 
-  // Runs Work(0) .. Work(Blocks - 1) on the caller and Threads - 1 helpers, and returns once
+  // Runs Work(0) .. Work(Blocks - 1) on the caller and at most Threads - 1 helpers (helpers
+  // started for a wider run sit this one out), and returns once
   // all are done; false, and nothing run, while another run has the pool (also a run started
   // from inside a block). Work must not throw.
   bool TryRun(std::int32_t Blocks, std::int32_t Threads, const Block& Work) {
@@ -42,6 +47,8 @@ class HelperPool {
     {
       const std::lock_guard<std::mutex> hold(lock_);
       work_ = &Work;
+      ++run_;
+      seats_ = Threads - 1;
       next_ = 0;
       blocks_ = Blocks;
       unfinished_ = Blocks;
@@ -59,19 +66,13 @@ class HelperPool {
 
  private:
   HelperPool() = default;
-  ~HelperPool() {
-    {
-      const std::lock_guard<std::mutex> hold(lock_);
-      stopping_ = true;
-    }
-    wake_.notify_all();
-    for (std::thread& t : helpers_) t.join();
-  }
+  ~HelperPool() = delete;
 
   void StartHelpers(std::int32_t Wanted) {
-    while (static_cast<std::int32_t>(helpers_.size()) < Wanted) {
+    while (helpers_ < Wanted) {
       try {
-        helpers_.emplace_back([this] { Serve(); });
+        std::thread([this] { Serve(); }).detach();
+        ++helpers_;
       } catch (const std::system_error&) {  // no more threads to be had: the others do the blocks
         return;
       }
@@ -90,9 +91,15 @@ class HelperPool {
 
   void Serve() {
     std::unique_lock<std::mutex> hold(lock_);
+    std::uint64_t joined = 0;
     for (;;) {
-      wake_.wait(hold, [this] { return stopping_ || (work_ != nullptr && next_ < blocks_); });
-      if (stopping_) return;
+      wake_.wait(hold, [&] {
+        return work_ != nullptr && next_ < blocks_ && (joined == run_ || seats_ > 0);
+      });
+      if (joined != run_) {
+        joined = run_;
+        --seats_;
+      }
       RunOne(hold);
     }
   }
@@ -102,11 +109,13 @@ class HelperPool {
   std::condition_variable wake_;
   std::condition_variable finished_;
   const Block* work_ = nullptr;
+  // Runs are numbered from 1, so that a helper that joined none has joined 0.
+  std::uint64_t run_ = 0;
+  std::int32_t seats_ = 0;
   std::int32_t next_ = 0;
   std::int32_t blocks_ = 0;
   std::int32_t unfinished_ = 0;
-  bool stopping_ = false;
-  std::vector<std::thread> helpers_;
+  std::int32_t helpers_ = 0;
 };
 
 // Threads of their own for a run that finds the pool taken.
@@ -131,7 +140,7 @@ void RunOnNewThreads(std::int32_t Blocks, std::int32_t Threads, const Block& Wor
 }  // namespace
 
 std::int32_t ParallelRowsMaxThreads() {
-  return std::max(static_cast<std::int32_t>(std::min<unsigned>(std::thread::hardware_concurrency(), kMaxThreads)), 1);
+  return std::min(AllowedProcessors(), kMaxThreads);
 }
 
 void ParallelRows(std::int32_t count, const std::function<void(std::int32_t first, std::int32_t last)>& work) {

@@ -5,8 +5,8 @@
 #include <functional>
 
 // Calls work(first, last) for consecutive blocks of rows first .. last - 1 that together
-// cover 0 .. count - 1, a few per thread, on up to one thread per processor (at most
-// eight), and returns when all are done; the helper threads wait between calls for the
+// cover 0 .. count - 1, a few per thread, on up to one thread per processor the process may
+// use (at most eight), and returns when all are done; the helper threads wait between calls for the
 // next one (a call made while they serve another starts threads of its own). Few rows run
 // on the calling thread alone. Each block must be independent of the others, so that the
 // result does not depend on how many threads ran; the first exception a block raises is

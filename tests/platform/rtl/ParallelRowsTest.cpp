@@ -61,7 +61,7 @@ TEST(ParallelRows, ASerialScopeKeepsEveryRowOnItsThreadUntilItEnds) {
     // An inner scope's end leaves the outer one in force.
     EXPECT_EQ(bandsAndOwnThread(), (std::pair{1, true}));
   }
-  if (std::thread::hardware_concurrency() > 1) {
+  if (ParallelRowsMaxThreads() > 1) {
     std::atomic<std::int32_t> bands = 0;
     ParallelRows(4000, [&](std::int32_t, std::int32_t) { ++bands; });
     EXPECT_GT(bands, 1);

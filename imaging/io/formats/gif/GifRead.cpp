@@ -9,6 +9,7 @@
 #include "imaging/io/formats/gif/GifEditCopy.h"
 #include "imaging/io/formats/gif/GifFilter.h"
 #include "imaging/io/formats/gif/GifProgress.h"
+#include "imaging/io/formats/gif/GifWalk.h"
 #include "imaging/model/support/ScreenValues.h"
 #include "platform/rtl/files/FileStream.h"
 
@@ -80,13 +81,14 @@ TGifPalette GreyGifPalette() {
 
 class FrameReader {
  public:
-  FrameReader(TStream& stream, std::int32_t start, std::span<const std::uint8_t> data, TIOParamsVals& params,
+  // Data are the stream's bytes from StreamAt on: all of them, or one frame's blocks.
+  FrameReader(TStream& stream, std::int32_t streamAt, std::span<const std::uint8_t> data, TIOParamsVals& params,
               TProgressRec& progress, bool& aborting)
-      : stream_(stream), start_(start), data_(data), params_(params), progress_(progress), aborting_(aborting) {}
+      : stream_(stream), start_(streamAt), data_(data), params_(params), progress_(progress), aborting_(aborting) {}
 
-  void GlobalTable(const TGifScreen& screen) {
+  void GlobalTable(std::span<const std::uint8_t> head, const TGifScreen& screen) {
     globalEntries_ = screen.TableEntries;
-    global_ = GifPaletteOf(data_, screen.TableAt, screen.TableEntries);
+    global_ = GifPaletteOf(head, screen.TableAt, screen.TableEntries);
   }
   void Control(GraphicControl control) { control_ = control; }
 
@@ -202,19 +204,11 @@ class FrameReader {
 
 }  // namespace
 
-void ReadGifStream(TStream& Stream, TRKBitmap& Bitmap, std::int32_t& Count, TIOParamsVals& IOParams,
-                   TProgressRec& Progress, bool ParamsOnly, TRKMask*& AlphaMask, bool NoAlpha) {
-  bool localAbort = false;
-  bool& aborting = AbortFlag(Progress, localAbort);
-  ReportGifProgress(Progress, 0);
-  if (aborting) return;
-  const std::int32_t start = Stream.Position();
-  const std::vector<std::uint8_t> bytes = RestOfStream(Stream);
-  const std::span<const std::uint8_t> data(bytes);
-  if (!IsGifSignature(data)) {
-    aborting = true;
-    return;
-  }
+namespace {
+
+// The header's values; false when the data do not begin with a GIF header.
+bool ReadGifScreen(std::span<const std::uint8_t> data, TIOParamsVals& IOParams, TGifScreen& screen) {
+  if (!IsGifSignature(data)) return false;
   IOParams.GIF_Version = AnsiString(reinterpret_cast<const char*>(data.data()), 6) + '\0';
   IOParams.GIF_ScreenWidth = LeWord(&data[6]);
   IOParams.GIF_ScreenHeight = LeWord(&data[8]);
@@ -222,32 +216,125 @@ void ReadGifStream(TStream& Stream, TRKBitmap& Bitmap, std::int32_t& Count, TIOP
   IOParams.DpiX = gSystemDPIX;
   IOParams.DpiY = gSystemDPIY;
   IOParams.SamplesPerPixel = 1;
-  const TGifScreen screen = GifScreenOf(data);
-  FrameReader frame(Stream, start, data, IOParams, Progress, aborting);
-  frame.GlobalTable(screen);
+  screen = GifScreenOf(data);
   // A background index beyond the table reads black.
   if (screen.TableEntries) IOParams.GIF_Background = GifPaletteOf(data, screen.TableAt, screen.TableEntries)[data[11]];
+  return true;
+}
+
+// Reads the wanted frame through the last walk over this stream, seeking to the frame's
+// blocks. False, with nothing read into Bitmap, when the walk does not fit the stream as it
+// is now (another stream, or the file changed since): the caller then walks it afresh.
+bool ReadWalkedFrame(TStream& Stream, std::int32_t start, TRKBitmap& Bitmap, std::int32_t& Count,
+                     TIOParamsVals& IOParams, TProgressRec& Progress, bool ParamsOnly, TRKMask*& AlphaMask,
+                     bool NoAlpha, bool& aborting) {
+  const TGifWalk& walk = LastGifWalk();
+  const std::int32_t wanted = IOParams.GIF_ImageIndex;
+  if (walk.Stream != &Stream || walk.Start != start || wanted < 0 ||
+      static_cast<std::size_t>(wanted) >= walk.Frames.size() || Stream.Size() - std::int64_t{start} != walk.Size)
+    return false;
+  std::vector<std::uint8_t> head(walk.Head.size());
+  if (!ReadExactly(Stream, head.data(), static_cast<std::int64_t>(head.size())) || head != walk.Head) return false;
+  const auto [from, to] = walk.Frames[static_cast<std::size_t>(wanted)];
+  std::vector<std::uint8_t> blocks(to - from);
+  Stream.SetPosition(start + static_cast<std::int32_t>(from));
+  if (!ReadExactly(Stream, blocks.data(), static_cast<std::int64_t>(blocks.size()))) return false;
+  const std::span<const std::uint8_t> data(blocks);
+  // The blocks must still be extensions closed by one complete image that ends them.
+  for (std::size_t at = 0;;) {
+    const TGifBlock block = GifBlockAt(data, at);
+    if (!block.Complete || (block.Kind != TGifBlock::TKind::Extension && block.Kind != TGifBlock::TKind::Image))
+      return false;
+    at = block.End;
+    if (block.Kind == TGifBlock::TKind::Image) {
+      if (at != data.size()) return false;
+      break;
+    }
+  }
+  TGifScreen screen;
+  ReadGifScreen(head, IOParams, screen);
+  for (const AnsiString& comment : walk.Comments) IOParams.GIF_Comments.Add(comment);
+  FrameReader frame(Stream, start + static_cast<std::int32_t>(from), data, IOParams, Progress, aborting);
+  frame.GlobalTable(head, screen);
+  for (std::size_t at = 0; at < data.size();) {
+    const TGifBlock block = GifBlockAt(data, at);
+    if (block.Kind == TGifBlock::TKind::Extension && block.Label == kGifGraphicControlLabel)
+      frame.Control(GraphicControlOf(GifFirstSubBlock(data, block)));
+    if (block.Kind == TGifBlock::TKind::Image) frame.Read(block, Bitmap, ParamsOnly, AlphaMask, NoAlpha);
+    at = block.End;
+  }
+  Count = static_cast<std::int32_t>(walk.Frames.size());
+  Stream.SetPosition(start + static_cast<std::int32_t>(walk.End));
+  IOParams.GIF_ImageCount = Count;
+  if (!aborting) ReportGifProgress(Progress, 100);
+  return true;
+}
+
+}  // namespace
+
+void ReadGifStream(TStream& Stream, TRKBitmap& Bitmap, std::int32_t& Count, TIOParamsVals& IOParams,
+                   TProgressRec& Progress, bool ParamsOnly, TRKMask*& AlphaMask, bool NoAlpha) {
+  bool localAbort = false;
+  bool& aborting = AbortFlag(Progress, localAbort);
+  ReportGifProgress(Progress, 0);
+  if (aborting) return;
+  const std::int32_t start = Stream.Position();
+  // The first frame always walks the stream: that is where reading a file's frames begins.
+  if (IOParams.GIF_ImageIndex > 0 && ReadWalkedFrame(Stream, start, Bitmap, Count, IOParams, Progress, ParamsOnly,
+                                                     AlphaMask, NoAlpha, aborting))
+    return;
+  Stream.SetPosition(start);
+  const std::vector<std::uint8_t> bytes = RestOfStream(Stream);
+  const std::span<const std::uint8_t> data(bytes);
+  TGifScreen screen;
+  if (!ReadGifScreen(data, IOParams, screen)) {
+    aborting = true;
+    return;
+  }
+  FrameReader frame(Stream, start, data, IOParams, Progress, aborting);
+  frame.GlobalTable(data, screen);
   if (!screen.Complete || screen.End == data.size()) aborting = true;
+  TGifWalk walk;
+  walk.Stream = &Stream;
+  walk.Start = start;
+  walk.Size = static_cast<std::int64_t>(data.size());
+  walk.Head.assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(screen.End));
   Count = 0;
   const std::int32_t wanted = IOParams.GIF_ImageIndex;
   std::size_t at = screen.End;
+  std::size_t frameFrom = at;
+  bool walked = false;
   while (!aborting) {
     const TGifBlock block = GifBlockAt(data, at);
     if (block.Kind == TGifBlock::TKind::Trailer) {
       at = block.End;
+      walked = true;
       break;
     }
     if (block.Kind == TGifBlock::TKind::Extension) {
       if (block.Label == kGifGraphicControlLabel && Count == wanted) frame.Control(GraphicControlOf(GifFirstSubBlock(data, block)));
-      if (block.Label == kGifCommentLabel) AddComments(data, block, IOParams.GIF_Comments);
+      if (block.Label == kGifCommentLabel) {
+        const std::int32_t before = IOParams.GIF_Comments.Count();
+        AddComments(data, block, IOParams.GIF_Comments);
+        for (std::int32_t i = before; i < IOParams.GIF_Comments.Count(); ++i)
+          walk.Comments.push_back(IOParams.GIF_Comments.Strings(i));
+      }
     } else if (block.Kind == TGifBlock::TKind::Image) {
       if (Count == wanted) frame.Read(block, Bitmap, ParamsOnly, AlphaMask, NoAlpha);
       ++Count;
+      walk.Frames.emplace_back(frameFrom, block.End);
+      frameFrom = block.End;
     }
     at = block.End;
   }
   Stream.SetPosition(start + static_cast<std::int32_t>(at));
   IOParams.GIF_ImageCount = Count;
+  // Only a walk that reached the trailer knows every frame; a frame that failed to decode
+  // leaves the walk short.
+  if (walked && !aborting) {
+    walk.End = at;
+    LastGifWalk() = std::move(walk);
+  }
   if (!aborting) ReportGifProgress(Progress, 100);
 }
 

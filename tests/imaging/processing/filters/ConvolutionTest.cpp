@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "platform/rtl/threads/ParallelRows.h"
 #include "tests/imaging/processing/filters/FilterTestRasters.h"
 #include "tests/support/RasterStorage.h"
 
@@ -121,15 +122,29 @@ TEST(Convolution, ProgressAfterEveryRow) {
   EXPECT_EQ(reports, (std::vector<std::int32_t>{28, 57, 85, 114}));
 }
 
+// Results are written in place, band by band: the bands' edges (more of them when progress
+// is reported on threads) must still read the rows as they were.
 TEST(Convolution, SameBytesInEveryStorageAndOnThreads) {
-  TRKBitmap memory, file;
+  TRKBitmap memory, file, reported, serial;
   model_test::Place(memory, model_test::Storage::Memory);
   model_test::Place(file, model_test::Storage::File);
-  filter_test::MakeNoise(memory, 301, 203, 5);
-  filter_test::MakeNoise(file, 301, 203, 5);
+  model_test::Place(reported, model_test::Storage::Memory);
+  model_test::Place(serial, model_test::Storage::Memory);
+  for (TRKBitmap* b : {&memory, &file, &reported, &serial}) filter_test::MakeNoise(*b, 301, 403, 5);
   TProgressRec progress;
   const TGraphFilter odd{{{3, -1, 2}, {-4, 9, 1}, {2, 0, -3}}, 7};
-  _ApplyFilter(&memory, odd, 13, 7, 290, 200, progress);
-  _ApplyFilter(&file, odd, 13, 7, 290, 200, progress);
-  EXPECT_EQ(filter_test::PixelBytes(memory), filter_test::PixelBytes(file));
+  _ApplyFilter(&memory, odd, 13, 7, 290, 400, progress);
+  _ApplyFilter(&file, odd, 13, 7, 290, 400, progress);
+  {
+    const TSerialRowsScope oneThread;
+    _ApplyFilter(&serial, odd, 13, 7, 290, 400, progress);
+  }
+  std::int32_t reports = 0;
+  progress.OnProgress = [&](TObject*, std::int32_t) { ++reports; };
+  _ApplyFilter(&reported, odd, 13, 7, 290, 400, progress);
+  EXPECT_EQ(reports, 393);
+  const std::vector<std::uint8_t> want = filter_test::PixelBytes(serial);
+  EXPECT_EQ(filter_test::PixelBytes(memory), want);
+  EXPECT_EQ(filter_test::PixelBytes(file), want);
+  EXPECT_EQ(filter_test::PixelBytes(reported), want);
 }

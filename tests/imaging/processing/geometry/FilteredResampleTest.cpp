@@ -108,6 +108,23 @@ TEST(FilteredResample, ProgressCountsSourceRowsThenDestinationColumns) {
   EXPECT_EQ(seen, (std::vector<int>{18, 36, 54, 72, 90}));
 }
 
+// Destination rows are made in bands on threads, each passing its source rows across as
+// it needs them; progress still reads as two passes, every step once and in order.
+TEST(FilteredResample, ProgressOnThreadsStillCountsEveryStepInOrder) {
+  for (const auto& [width, height] : {std::pair{97, 611}, std::pair{640, 40}}) {
+    TRKBitmap source, dest;
+    source.Allocate(301, 203, rk24RGB);
+    model_test::Pattern(source, 3);
+    Make(dest, width, height, rk24RGB);
+    std::vector<int> seen;
+    _ResampleEx(&source, &dest, rfLanczos3, [&](TObject*, std::int32_t p) { seen.push_back(p); }, nullptr);
+    std::vector<int> want;
+    for (std::int32_t step = 1; step <= 203 + width; ++step)
+      want.push_back(static_cast<int>(step * (100.0 / (203 + width + 0.5))));
+    EXPECT_EQ(seen, want) << width << " x " << height;
+  }
+}
+
 // Rows on a mapped file are reached one at a time, rows in memory by several threads; the
 // bytes are the same.
 class FilteredStorageTest : public model_test::TempFolderTest {};

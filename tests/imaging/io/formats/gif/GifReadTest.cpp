@@ -19,6 +19,8 @@ using image_tools::ReadTarget;
 
 struct GifRead : ReadTarget {
   TMemoryStream stream;
+  // Where the reads take place: the own stream, or one that several reads share.
+  TMemoryStream* source = &stream;
   std::int32_t count = -1;
   std::vector<std::int32_t> reports;
 
@@ -27,9 +29,12 @@ struct GifRead : ReadTarget {
     progress.OnProgress = [this](TObject*, std::int32_t percent) { reports.push_back(percent); };
   }
   void Read(const std::string& bytes, std::int32_t frame = 0, bool paramsOnly = false, bool noAlpha = false) {
-    LoadStream(stream, bytes);
+    LoadStream(*source, bytes);
     params.GIF_ImageIndex = frame;
-    ReadGifStream(stream, raster, count, params, progress, paramsOnly, mask, noAlpha);
+    ReadGifAtPosition(paramsOnly, noAlpha);
+  }
+  void ReadGifAtPosition(bool paramsOnly = false, bool noAlpha = false) {
+    ReadGifStream(*source, raster, count, params, progress, paramsOnly, mask, noAlpha);
   }
 };
 
@@ -91,6 +96,100 @@ TEST(GifRead, TheWantedFrameDecodesToItsColoursAndTransparency) {
   EXPECT_EQ(t.mask->GetPixel(1, 0), 255);
   EXPECT_EQ(t.mask->GetPixel(0, 1), 0);
   EXPECT_EQ(t.stream.Position(), t.stream.Size());
+}
+
+// What a read gives, to hold reads of the same frame side by side.
+struct ReadOutcome {
+  bool aborting;
+  std::int32_t count, delay, x, y, comments;
+  std::int64_t endFromStart;
+  std::vector<std::int32_t> pixels;  // colour and mask value of every pixel
+  bool operator==(const ReadOutcome&) const = default;
+};
+
+ReadOutcome OutcomeOf(GifRead& t, std::int32_t start) {
+  ReadOutcome o{t.aborting, t.count, t.params.GIF_DelayTime, t.params.GIF_XPos, t.params.GIF_YPos,
+                t.params.GIF_Comments.Count(), t.source->Position() - start, {}};
+  for (std::int32_t y = 0; y < t.raster.Height; ++y)
+    for (std::int32_t x = 0; x < t.raster.Width; ++x) {
+      const TRGB c = t.raster.GetPixels(x, y);
+      o.pixels.push_back(c.r << 16 | c.g << 8 | c.b);
+      o.pixels.push_back(t.mask ? t.mask->GetPixel(x, y) : -1);
+    }
+  return o;
+}
+
+// A frame read from a stream no earlier read has seen: the bytes start one byte in.
+ReadOutcome FreshRead(const std::string& bytes, std::int32_t frame) {
+  GifRead t;
+  LoadStream(t.stream, '\0' + bytes);
+  t.stream.SetPosition(1);
+  t.params.GIF_ImageIndex = frame;
+  t.ReadGifAtPosition();
+  return OutcomeOf(t, 1);
+}
+
+// A multi-image view reads frame after frame from one stream; each later frame is found
+// where the first read saw it instead of by reading the stream from its start again.
+TEST(GifRead, FramesReadInTurnFromOneStreamReadAsFromAFreshOne) {
+  const std::string gif = ThreeFrames();
+  std::vector<ReadOutcome> fresh;
+  for (std::int32_t frame : {0, 1, 2, 3}) fresh.push_back(FreshRead(gif, frame));
+  TMemoryStream shared;
+  for (std::int32_t frame : {0, 1, 2, 3, 2, 1}) {
+    GifRead t;
+    t.source = &shared;
+    t.Read(gif, frame);
+    EXPECT_EQ(OutcomeOf(t, 0), fresh[static_cast<std::size_t>(frame)]) << frame;
+  }
+  EXPECT_EQ(fresh[1].comments, 3);
+  EXPECT_EQ(fresh[1].delay, 25);
+}
+
+// The stream changes between the first frame and a later one. A later read trusts where the
+// first walk found the frame only while the stream's size and head are the same and the
+// frame's own blocks still end in an image where they did; it then reads the frame's
+// bytes as they are now. Anything else walks the stream afresh.
+TEST(GifRead, AStreamChangedBetweenFramesReadsAsItIsNow) {
+  const std::string gif = ThreeFrames();
+  std::string longerDelay = gif, brokenBlock = gif, otherFrames = gif;
+  longerDelay[longerDelay.find("\x21\xF9\x04\x09") + 4] = 99;
+  brokenBlock[brokenBlock.find("\x21\xF9\x04\x09") + 2] = 0x30;
+  // The same size and head, the frames in another order.
+  otherFrames = GifBuilder()
+                    .Header(10, 8, kFour, 2)
+                    .Comment({"first", std::string("\0hidden", 7), "second"})
+                    .Control(0x09, 25, 3)
+                    .Image(6, 5, 2, 2, {3, 0, 3, 1}, 2)
+                    .Control(0x04, 10, 0)
+                    .Image(1, 2, 4, 3, {0, 1, 2, 3, 3, 2, 1, 0, 0, 0, 1, 1}, 2)
+                    .Image(0, 7, 5, 1, {2, 2, 2, 2, 2}, 2)
+                    .Comment({"third"})
+                    .Trailer()
+                    .Bytes();
+  ASSERT_EQ(otherFrames.size(), gif.size());
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::int32_t frameAsWalked;  // a frame whose own blocks the change left alone, or -1
+  } cases[] = {
+      {"cut short", gif.substr(0, gif.size() - 20), -1},
+      {"longer delay", longerDelay, -1},
+      {"broken block before the last frame", brokenBlock, 2},
+      {"other frames", otherFrames, -1},
+      {"not a GIF", std::string(gif.size(), 'x'), -1},
+  };
+  for (const auto& c : cases)
+    for (std::int32_t frame : {1, 2}) {
+      const ReadOutcome fresh = FreshRead(frame == c.frameAsWalked ? gif : c.bytes, frame);
+      TMemoryStream shared;
+      GifRead first, t;
+      first.source = t.source = &shared;
+      first.Read(gif, 0);
+      t.Read(c.bytes, frame);
+      EXPECT_EQ(OutcomeOf(t, 0), fresh) << c.name << " frame " << frame;
+    }
+  EXPECT_EQ(FreshRead(longerDelay, 1).delay, 99);
 }
 
 TEST(GifRead, WithoutTransparencyEveryMaskValueIs255) {

@@ -11,20 +11,24 @@
 #include "imaging/io/formats/gif/GifEdit.h"
 #include "imaging/io/formats/gif/GifFilter.h"
 #include "imaging/io/formats/gif/GifPages.h"
+#include "platform/rtl/files/FileStream.h"
 #include "tests/support/ImageTools.h"
 
 namespace {
 
 using namespace image_tools;
 
-// Our read of frame Index of a file.
+// Our read of frame Index of a file, from a stream of its own or, as a multi-image view
+// reads frame after frame, from the start of one the reads share.
 struct OurFrame : ReadTarget {
   std::int32_t count = 0;
-  OurFrame(const std::string& path, std::int32_t index) {
+  OurFrame(const std::string& path, std::int32_t index, TStream* shared = nullptr) {
     params.GIF_LZWDecompress = GIFLZWDecompress;
     params.GIF_ImageIndex = index;
-    TMemoryStream s;
-    LoadStream(s, ReadFile(path));
+    TMemoryStream own;
+    if (!shared) LoadStream(own, ReadFile(path));
+    TStream& s = shared ? *shared : own;
+    s.SetPosition(0);
     ReadGifStream(s, raster, count, params, progress, false, mask, false);
   }
 };
@@ -77,18 +81,22 @@ TEST_P(GifFromImageMagick, EveryFrameReadsAsTheToolReadsIt) {
   ASSERT_TRUE(dir.Run(GetParam().make)) << dir.Log();
   const std::vector<FrameInfo> frames = Identify(dir, "x.gif");
   ASSERT_FALSE(frames.empty());
-  for (std::size_t n = 0; n < frames.size(); ++n) {
-    SCOPED_TRACE(n);
-    const std::string truth = "t" + std::to_string(n) + ".pam";
-    ASSERT_TRUE(dir.Run("/usr/bin/convert 'x.gif[" + std::to_string(n) + "]' +repage pam:" + truth)) << dir.Log();
-    OurFrame ours(dir / "x.gif", static_cast<std::int32_t>(n));
-    ASSERT_FALSE(ours.aborting);
-    EXPECT_EQ(ours.count, static_cast<std::int32_t>(frames.size()));
-    EXPECT_EQ(ours.params.GIF_DelayTime, frames[n].delay);
-    EXPECT_EQ(ours.params.GIF_XPos, frames[n].x);
-    EXPECT_EQ(ours.params.GIF_YPos, frames[n].y);
-    EXPECT_TRUE(SameFrame(ours, ReadNetpbm(dir / truth)));
-  }
+  for (std::size_t n = 0; n < frames.size(); ++n)
+    ASSERT_TRUE(dir.Run("/usr/bin/convert 'x.gif[" + std::to_string(n) + "]' +repage pam:t" + std::to_string(n) +
+                        ".pam"))
+        << dir.Log();
+  TFileStream file(dir / "x.gif", fmOpenRead | fmShareDenyWrite);
+  for (TStream* shared : {static_cast<TStream*>(nullptr), static_cast<TStream*>(&file)})
+    for (std::size_t n = 0; n < frames.size(); ++n) {
+      SCOPED_TRACE(std::to_string(n) + (shared ? " in turn from one stream" : " alone"));
+      OurFrame ours(dir / "x.gif", static_cast<std::int32_t>(n), shared);
+      ASSERT_FALSE(ours.aborting);
+      EXPECT_EQ(ours.count, static_cast<std::int32_t>(frames.size()));
+      EXPECT_EQ(ours.params.GIF_DelayTime, frames[n].delay);
+      EXPECT_EQ(ours.params.GIF_XPos, frames[n].x);
+      EXPECT_EQ(ours.params.GIF_YPos, frames[n].y);
+      EXPECT_TRUE(SameFrame(ours, ReadNetpbm(dir / ("t" + std::to_string(n) + ".pam"))));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
