@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QTimer>
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -18,6 +21,7 @@
 #include "imaging/model/raster/RKBitmap.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/objects/Streams.h"
+#include "tests/support/Colours.h"
 
 namespace {
 
@@ -172,6 +176,29 @@ TEST_F(ParamsPreview, TypedNumbersAreKeptWithinTheirRanges) {
   EXPECT_EQ(form->Work->JPEG_Quality, 50);
   form->Edit23->SetText("-3");
   EXPECT_EQ(form->Work->JPEG_Smoothing, 0);
+  delete form;
+}
+
+TEST_F(ParamsPreview, ABlackAndWhiteBMPShowsBrightColoursWhite) {
+  // Bright yellow with a dark blue block: the grey of yellow is far above the image's mean.
+  TRKBitmap& r = *io.GetRKBitmap();
+  r.Allocate(8, 4, rk24RGB);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x) r.SetPixels_rk24RGB(x, y, x < 6 ? CreateRGB(255, 255, 0) : CreateRGB(0, 0, 128));
+  TfIOPreviews* form = Open(ppBMP, false, true);
+  form->ComboBox7->SetItemIndex(0);
+  form->ComboBox6Change();
+  // What the result view paints from, pixel by pixel.
+  TRKBitmap& shown = *form->Rastek2->GetRKBitmap();
+  ASSERT_EQ(shown.Width, 8);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x)
+      EXPECT_EQ(shown.GetPixels(x, y), test_colours::Grey(x < 6 ? 255 : 0)) << x << "," << y;
+  // And on the screen: the fitted image's middle row, in the yellow part and in the blue.
+  const QImage screen = form->Rastek2->Widget()->grab().toImage();
+  const int width = form->Rastek2->Width(), middle = form->Rastek2->Height() / 2;
+  EXPECT_EQ(screen.pixelColor(width / 4, middle), QColor(Qt::white));
+  EXPECT_EQ(screen.pixelColor(width * 7 / 8, middle), QColor(Qt::black));
   delete form;
 }
 
