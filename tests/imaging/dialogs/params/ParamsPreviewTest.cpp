@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QImage>
 #include <QPixmap>
+#include <QScreen>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -199,6 +200,44 @@ TEST_F(ParamsPreview, ABlackAndWhiteBMPShowsBrightColoursWhite) {
   const int width = form->Rastek2->Width(), middle = form->Rastek2->Height() / 2;
   EXPECT_EQ(screen.pixelColor(width / 4, middle), QColor(Qt::white));
   EXPECT_EQ(screen.pixelColor(width * 7 / 8, middle), QColor(Qt::black));
+  delete form;
+}
+
+TEST_F(ParamsPreview, NumbersBeyondTheirRangeShowTheValueUsed) {
+  TfIOPreviews* form = Open(ppGIF | ppTIFF, false);
+  struct Case {
+    TEdit* edit;
+    const char* typed;
+    const char* shown;
+    std::int32_t TIOParamsVals::*field;
+  };
+  for (const Case c : {Case{form->Edit12, "-3", "0", &TIOParamsVals::GIF_DelayTime},
+                       Case{form->Edit10, "99999", "65535", &TIOParamsVals::GIF_XPos},
+                       Case{form->Edit9, "5000", "1000", &TIOParamsVals::GIF_ImageIndex},
+                       Case{form->Edit12, "250", "250", &TIOParamsVals::GIF_DelayTime},
+                       Case{form->Edit12, "", "", &TIOParamsVals::GIF_DelayTime}}) {
+    c.edit->SetText(c.typed);
+    EXPECT_EQ(c.edit->Text(), c.shown) << c.typed;
+    EXPECT_EQ(std::to_string((*form->Work).*c.field), std::string(c.shown).empty() ? "0" : c.shown) << c.typed;
+  }
+  form->PageControl1->SetActivePageIndex(pgTIFF1);
+  form->PageControl1Changing();
+  form->PageControl1Change();
+  form->Edit7->SetText("-2");
+  EXPECT_EQ(form->Edit7->Text(), "0");
+  EXPECT_EQ(form->Work->TIFF_PageNumber, 0);
+  delete form;
+}
+
+TEST_F(ParamsPreview, OpensCentredWithTheSystemMenuOnly) {
+  TfIOPreviews* form = Open(ppALL, false);
+  form->Show();
+  const QWidget& window = *form->Widget();
+  EXPECT_FALSE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+  const QRect screen = window.screen()->geometry();
+  EXPECT_EQ(window.x(), (screen.width() - window.width()) / 2);
+  EXPECT_EQ(window.y(), (screen.height() - window.height()) / 2);
   delete form;
 }
 
