@@ -39,6 +39,17 @@ int CellWidth(const TRowCell& Cell) {
   return widget->sizeHint().width();
 }
 
+int CellHeight(const TRowCell& Cell);
+
+}  // namespace
+
+void FitToCaption(TControl& Control) {
+  const TRowCell cell{&Control};
+  Control.SetBounds(Control.Left(), Control.Top(), CellWidth(cell), CellHeight(cell));
+}
+
+namespace {
+
 int CellHeight(const TRowCell& Cell) {
   if (Cell.Height > 0) return Cell.Height;
   QWidget* widget = Cell.Control->Widget();

@@ -72,3 +72,6 @@ QRect PageArea(TPageControl& Pages);
 // The page control takes its designed height, or more when the lowest row of its pages
 // (Lowest, in a page's coordinates) needs it; the form ends below it.
 void FitPagesAndForm(TForm& Form, TPageControl& Pages, int Designed, int Lowest);
+
+// Sizes a control to what its caption needs in its font, where it stands.
+void FitToCaption(TControl& Control);

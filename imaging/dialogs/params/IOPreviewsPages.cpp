@@ -813,6 +813,7 @@ void TfIOPreviews::LayOutPages() {
                                       LayOutPage({{right - sizeWidth, sizeWidth, {{sizes}}}}, kPageMargin, right));
     lowest = std::max(lowest, bottom);
   }
+  for (TLabel* caption : {Label1, Label2}) FitToCaption(*caption);
   // The up-down buttons ride on their edit's right edge.
   UpDown11->SetBounds(Edit23->Left() + Edit23->Width(), Edit23->Top(), kUpDownWidth, Edit23->Height());
   FitPagesAndForm(*this, *PageControl1, SimplifiedParamsDialogs ? kSimplifiedPagesHeight : kPagesHeight, lowest);

@@ -108,6 +108,8 @@ void TfPreviews::FormActivate(TObject* /*Sender*/) {
   SpeedButton1->SetDown(DefaultLockPreview);
   Button3->SetEnabled(!SpeedButton1->Down());
   HistogramBox1->SetAIEP(Rastek2->GetRastekProc());
+  // The opener sets the font after the texts: the pages are placed for both.
+  LayOutPages();
   PageControl1->SetVisible(false);
   const bool all = (Effects & peAll) != 0;
   for (int place = 0; place < 12; ++place) {

@@ -17,6 +17,7 @@ constexpr TColor kRulerGray = 0x808080;
 // The page control's height unless a page needs more; room between a page's columns.
 constexpr int kProcessingPagesHeight = 218;
 constexpr int kColumnSpace = 8;
+constexpr int kFrameButtonHeight = 25;
 // Widths of the fields, by what they hold.
 constexpr int kShortNumberWidth = 40;
 // The HSV page's colour pickers in their lowered frames, and the frame's border.
@@ -365,6 +366,12 @@ void TfPreviews::LayOutPages() {
   for (int tag = 1; tag <= 12; ++tag) {
     lowest = std::max(lowest, LayOutPage(Rows(tag), kPageMargin, area.width() - kPageMargin));
   }
+  for (TLabel* caption : {Label1, Label2}) FitToCaption(*caption);
+  // "<<" stands in the middle of the gap between the views, as wide as its caption needs.
+  FitToCaption(*Button6);
+  const int gapLeft = Rastek1->Left() + Rastek1->Width();
+  Button6->SetBounds(gapLeft + (Rastek2->Left() - gapLeft - Button6->Width()) / 2, Button6->Top(), Button6->Width(),
+                     kFrameButtonHeight);
   FitPagesAndForm(*this, *PageControl1, kProcessingPagesHeight, lowest);
   CentreOnScreen(*this);
 }

@@ -1,20 +1,32 @@
 // The preview dialogs at their default sizes, page by page, in English and in German (whose
-// words run longest): the layout check finds nothing on any page.
+// words run longest), with the toolkit's font and with a larger one given as the openers give
+// theirs: the layout check finds nothing on any page.
 
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "imaging/dialogs/params/IOPreviewsForm.h"
 #include "imaging/dialogs/processing/PreviewsForm.h"
-#include "imaging/model/raster/RKBitmap.h"
 #include "platform/gfx/Bitmap.h"
 #include "tests/support/LayoutCheck.h"
 
 namespace {
+
+// A language, and the size in points of the font the opener sets after the texts (0: none).
+struct Look {
+  TMsgLanguage language;
+  int points;
+};
+
+void Dress(TForm& Form, const Look& Look, const std::function<void(TMsgLanguage)>& SetLanguage) {
+  SetLanguage(Look.language);
+  if (Look.points > 0) Form.SetFont("DejaVu Sans", Look.points);
+}
 
 // Each page in turn made active and shown; the faults found, each with its page.
 std::vector<std::string> PageFaults(TForm& Form, TPageControl& Pages) {
@@ -34,7 +46,7 @@ std::vector<std::string> PageFaults(TForm& Form, TPageControl& Pages) {
   return faults;
 }
 
-class PreviewPagesLayout : public ::testing::TestWithParam<TMsgLanguage> {};
+class PreviewPagesLayout : public ::testing::TestWithParam<Look> {};
 
 TEST_P(PreviewPagesLayout, ParametersPreviewPages) {
   for (const bool simplified : {false, true}) {
@@ -46,7 +58,7 @@ TEST_P(PreviewPagesLayout, ParametersPreviewPages) {
     source->SetPixelFormat(pf24bit);
     source->SetSize(64, 48);
     form->Rastek1->Update();
-    form->SetLanguage(GetParam());
+    Dress(*form, GetParam(), [&](TMsgLanguage Language) { form->SetLanguage(Language); });
     form->SetPreviewParams(ppALL);
     form->FormActivate();
     EXPECT_EQ(PageFaults(*form, *form->PageControl1), std::vector<std::string>{}) << "simplified " << simplified;
@@ -56,11 +68,12 @@ TEST_P(PreviewPagesLayout, ParametersPreviewPages) {
 TEST_P(PreviewPagesLayout, ProcessingPreviewPages) {
   auto form = std::make_unique<TfPreviews>(nullptr);
   form->Effects = peAll;
-  form->SetLanguage(GetParam());
+  Dress(*form, GetParam(), [&](TMsgLanguage Language) { form->SetLanguage(Language); });
   form->FormActivate(form.get());
   EXPECT_EQ(PageFaults(*form, *form->PageControl1), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, PreviewPagesLayout, ::testing::Values(msEnglish, msGerman));
+INSTANTIATE_TEST_SUITE_P(Looks, PreviewPagesLayout,
+                         ::testing::Values(Look{msEnglish, 0}, Look{msGerman, 0}, Look{msEnglish, 10}));
 
 }  // namespace
