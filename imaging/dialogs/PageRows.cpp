@@ -1,12 +1,5 @@
 #include "imaging/dialogs/PageRows.h"
 
-#include <QFontMetrics>
-#include <QPushButton>
-#include <QStyle>
-#include <QStyleOptionTabWidgetFrame>
-#include <QTabBar>
-#include <QTabWidget>
-#include <QWidget>
 #include <algorithm>
 
 #include "platform/ui/app/Forms.h"
@@ -23,38 +16,10 @@ constexpr int kGroupMargin = 8;
 // Below a page's lowest row, and below the page control.
 constexpr int kPageBottomMargin = 8;
 constexpr int kFormBottomMargin = 8;
-// A push button's frame, on both sides together.
-constexpr int kButtonFrame = 4;
 
-int CellWidth(const TRowCell& Cell) {
-  if (Cell.Width > 0) return Cell.Width;
-  QWidget* widget = Cell.Control->Widget();
-  if (!widget) return 0;
-  // A push button's caption keeps the style's margins on both sides, whatever its font.
-  if (auto* button = qobject_cast<QPushButton*>(widget)) {
-    const int margins = 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
-    return std::max(widget->sizeHint().width(),
-                    button->fontMetrics().horizontalAdvance(button->text().remove('&')) + margins + kButtonFrame);
-  }
-  return widget->sizeHint().width();
-}
+int CellWidth(const TRowCell& Cell) { return Cell.Width > 0 ? Cell.Width : Cell.Control->PreferredWidth(); }
 
-int CellHeight(const TRowCell& Cell);
-
-}  // namespace
-
-void FitToCaption(TControl& Control) {
-  const TRowCell cell{&Control};
-  Control.SetBounds(Control.Left(), Control.Top(), CellWidth(cell), CellHeight(cell));
-}
-
-namespace {
-
-int CellHeight(const TRowCell& Cell) {
-  if (Cell.Height > 0) return Cell.Height;
-  QWidget* widget = Cell.Control->Widget();
-  return widget ? widget->sizeHint().height() : 0;
-}
+int CellHeight(const TRowCell& Cell) { return Cell.Height > 0 ? Cell.Height : Cell.Control->PreferredHeight(); }
 
 // The rows without their hidden cells, and without rows left empty.
 TRowTable ShownRows(const TRowTable& Rows) {
@@ -103,14 +68,17 @@ int LayOutTable(const TRowTable& AllRows, int Left, int Top, int Width) {
 
 int LayOutBlock(const TRowBlock& Block, int Left, int Top, int Width) {
   if (!Block.Group) return LayOutTable(Block.Rows, Left, Top, Width);
-  QWidget* box = Block.Group->Widget();
-  const int caption = box ? QFontMetrics(box->font()).height() + kRowGap : 0;
+  const int caption = Block.Group->LineHeight() + kRowGap;
   const int bottom = LayOutTable(Block.Rows, kGroupMargin, caption, Width - 2 * kGroupMargin);
   Block.Group->SetBounds(Left, Top, Width, bottom + kGroupMargin);
   return Top + bottom + kGroupMargin;
 }
 
 }  // namespace
+
+void FitToCaption(TControl& Control) {
+  Control.SetBounds(Control.Left(), Control.Top(), Control.PreferredWidth(), Control.PreferredHeight());
+}
 
 TLabel* NewCaption(TWinControl* Parent, const char* Text) {
   auto* label = MakeOn<TLabel>(Parent);
@@ -146,19 +114,8 @@ int LayOutPage(const TPageRows& Page, int Top, int Right) {
   return lowest;
 }
 
-QRect PageArea(TPageControl& Pages) {
-  QTabWidget* tabs = Pages.Tabs();
-  QStyleOptionTabWidgetFrame option;
-  option.initFrom(tabs);
-  option.lineWidth = tabs->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, tabs);
-  option.shape = tabs->tabBar()->shape();
-  option.tabBarSize = tabs->tabBar()->sizeHint();
-  option.rect = tabs->rect();
-  return tabs->style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, tabs);
-}
-
 void FitPagesAndForm(TForm& Form, TPageControl& Pages, int Designed, int Lowest) {
-  const int frame = Pages.Height() - PageArea(Pages).height();
+  const int frame = Pages.Height() - Pages.PageHeight();
   Pages.SetBounds(Pages.Left(), Pages.Top(), Pages.Width(), std::max(Designed, Lowest + kPageBottomMargin + frame));
   // The client area is sized only once the form shows; the form itself, without a menu, has
   // that size already.

@@ -8,8 +8,6 @@
 
 #include "platform/ui/controls/Controls.h"
 
-#include <QRect>
-
 class TForm;
 class TGroupBox;
 class TLabel;
@@ -64,10 +62,6 @@ using TPageRows = std::vector<TRowColumn>;
 // Lays out every column, starting at Top, none beyond Right; returns the bottom of the
 // lowest block.
 int LayOutPage(const TPageRows& Page, int Top, int Right);
-
-// The room a page of the page control has, also before the control is first shown (the
-// toolkit places its pages only then).
-QRect PageArea(TPageControl& Pages);
 
 // The page control takes its designed height, or more when the lowest row of its pages
 // (Lowest, in a page's coordinates) needs it; the form ends below it.

@@ -1,7 +1,6 @@
 // The format pages of the parameters preview: their controls, how the working copy is shown
 // in them and read back, and what OK writes.
 
-#include <QWidget>
 #include <algorithm>
 #include <cmath>
 
@@ -788,15 +787,14 @@ void TfIOPreviews::SetLanguage(TMsgLanguage Language) {
 // ---- Placement ----
 
 void TfIOPreviews::LayOutPages() {
-  const QRect area = PageArea(*PageControl1);
-  const int width = area.width();
+  const int width = PageControl1->PageWidth();
   int lowest = 0;
   for (const PageLabels& page : pages_) {
     if (!PageControl1->TabVisible(page.Sheet->PageIndex())) continue;
     // The sizes need room for the largest file the dialog can count.
     const int sizeWidth =
-        std::max({page.OriginalCaption->Widget()->sizeHint().width(), page.CompressedCaption->Widget()->sizeHint().width(),
-                  page.OriginalValue->Widget()->fontMetrics().horizontalAdvance("9999999999 bytes")});
+        std::max({page.OriginalCaption->PreferredWidth(), page.CompressedCaption->PreferredWidth(),
+                  page.OriginalValue->TextWidth("9999999999 bytes")});
     const TRowTable sizes = SimplifiedParamsDialogs
                                 ? TRowTable{{{page.OriginalCaption, sizeWidth}, {page.CompressedCaption, sizeWidth}},
                                             {{page.OriginalValue, sizeWidth}, {page.CompressedValue, sizeWidth}}}

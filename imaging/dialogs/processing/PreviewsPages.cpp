@@ -1,7 +1,6 @@
 // The pages of the processing preview dialog: their controls, wired to their handlers, and
 // their texts.
 
-#include <QRect>
 #include <algorithm>
 
 #include "imaging/dialogs/PageRows.h"
@@ -361,10 +360,9 @@ void TfPreviews::CreatePages() {
 }
 
 void TfPreviews::LayOutPages() {
-  const QRect area = PageArea(*PageControl1);
   int lowest = 0;
   for (int tag = 1; tag <= 12; ++tag) {
-    lowest = std::max(lowest, LayOutPage(Rows(tag), kPageMargin, area.width() - kPageMargin));
+    lowest = std::max(lowest, LayOutPage(Rows(tag), kPageMargin, PageControl1->PageWidth() - kPageMargin));
   }
   for (TLabel* caption : {Label1, Label2}) FitToCaption(*caption);
   // "<<" stands in the middle of the gap between the views, as wide as its caption needs.

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <QPushButton>
+#include <QStyle>
+
 #include "platform/gfx/QtColor.h"
 #include "platform/gfx/QtText.h"
 #include "platform/ui/app/HandlerGuard.h"
@@ -90,6 +93,25 @@ void TControl::SetFont(const char* name, int points, TFontStyles style) {
   widget_->setFont(font);
   FontChanged();
 }
+
+int TControl::PreferredWidth() const {
+  if (!widget_) return 0;
+  const int hinted = widget_->sizeHint().width();
+  auto* button = qobject_cast<QPushButton*>(widget_);
+  if (!button) return hinted;
+  // Its caption between the style's margins and the button's frame on both sides.
+  constexpr int kButtonFrame = 4;
+  const int margins = 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+  return std::max(hinted, button->fontMetrics().horizontalAdvance(button->text().remove('&')) + margins + kButtonFrame);
+}
+
+int TControl::PreferredHeight() const { return widget_ ? widget_->sizeHint().height() : 0; }
+
+int TControl::TextWidth(const AnsiString& text) const {
+  return widget_ ? widget_->fontMetrics().horizontalAdvance(ToQString(text)) : 0;
+}
+
+int TControl::LineHeight() const { return widget_ ? widget_->fontMetrics().height() : 0; }
 
 void TControl::SetHint(const AnsiString& value) {
   hint_ = value;
