@@ -41,6 +41,7 @@ constexpr int kPagesHeight = 256;
 constexpr int kSimplifiedPagesHeight = 122;
 // Widths of the fields, by what they hold.
 constexpr int kColorPanelWidth = 40;
+constexpr int kColorPanelHeight = 20;
 constexpr int kUpDownWidth = 16;
 
 AnsiString Number(std::int32_t Value) { return std::to_string(Value); }
@@ -215,8 +216,8 @@ void TfIOPreviews::BuildGIFPages() {
   pages_[pgGIF1].Rows = {
       {{{{NewCaption(full, "Co&lors:")}, {ComboBox5}},
         {{NewCaption(full, "&Image index:")}, {Edit9, kNumberWidth}}}},
-      {{{{CheckBox4}, {Label34}, {Panel3, kColorPanelWidth}},
-        {{CheckBox5}, {NewCaption(full, "&Background:")}, {Panel4, kColorPanelWidth}}}},
+      {{{{CheckBox4}, {Label34}, {Panel3, kColorPanelWidth, kColorPanelHeight}},
+        {{CheckBox5}, {NewCaption(full, "&Background:")}, {Panel4, kColorPanelWidth, kColorPanelHeight}}}},
       {{{{NewCaption(advanced, "&Horiz. Position:")}, {Edit10, kNumberWidth}},
         {{NewCaption(advanced, "&Vert. Position:")}, {Edit11, kNumberWidth}},
         {{NewCaption(advanced, "&Delay time:")}, {Edit12, kNumberWidth}, {NewCaption(advanced, "1/100 s")}}},
@@ -257,7 +258,7 @@ void TfIOPreviews::BuildSimplePages() {
   ComboBox12 = List(GroupBox3, {"None", "1", "2", "3", "4", "5", "6", "7", "8", "Max"});
   CheckBox6 = Check(GroupBox3, "I&nterlaced:");
   pages_[pgPNG].Rows = {
-      {{{{NewCaption(png, "Co&lors:")}, {ComboBox10}}, {{Label54}, {Panel1, kColorPanelWidth}}}},
+      {{{{NewCaption(png, "Co&lors:")}, {ComboBox10}}, {{Label54}, {Panel1, kColorPanelWidth, kColorPanelHeight}}}},
       {{{{NewCaption(GroupBox3, "&Filter")}, {ComboBox11}},
         {{NewCaption(GroupBox3, "Co&mpression")}, {ComboBox12}},
         {{CheckBox6}}},
@@ -276,7 +277,7 @@ void TfIOPreviews::BuildSimplePages() {
   Label65 = NewCaption(tga, "&Description:");
   Edit14 = MakeOn<TEdit>(tga);
   pages_[pgTGA].Rows = {{{{{NewCaption(tga, "Co&lors:")}, {ComboBox14}},
-                          {{Label63}, {Panel5, kColorPanelWidth}},
+                          {{Label63}, {Panel5, kColorPanelWidth, kColorPanelHeight}},
                           {{CheckBox1}},
                           {{Label64}, {Edit13, kFillWidth}},
                           {{Label65}, {Edit14, kFillWidth}}}}};

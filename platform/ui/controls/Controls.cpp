@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include <QComboBox>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include "platform/gfx/QtColor.h"
 #include "platform/gfx/QtText.h"
@@ -96,6 +98,17 @@ void TControl::SetFont(const char* name, int points, TFontStyles style) {
 
 int TControl::PreferredWidth() const {
   if (!widget_) return 0;
+  // A list asks for its longest entry: the toolkit measures its entries only once it shows.
+  if (auto* list = qobject_cast<QComboBox*>(widget_)) {
+    int longest = 0;
+    for (int i = 0; i < list->count(); ++i) {
+      longest = std::max(longest, list->fontMetrics().horizontalAdvance(list->itemText(i)));
+    }
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    const QSize text(longest, list->fontMetrics().height());
+    return std::max(list->sizeHint().width(), list->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, list).width());
+  }
   const int hinted = widget_->sizeHint().width();
   auto* button = qobject_cast<QPushButton*>(widget_);
   if (!button) return hinted;
