@@ -22,6 +22,13 @@ const char* const kPlayPicture[kGlyphSize] = {
     "....#ggggg#.....", "....#gggg#......", "....#ggg#.......", "....#gg#........",
     "....#g#.........", "....##..........", "................", "................"};
 
+// A padlock: the preview follows every change while it is down.
+const char* const kLockPicture[kGlyphSize] = {
+    "................", "......####......", ".....#....#.....", "....#......#....",
+    "....#......#....", "....#......#....", "....#......#....", "...##########...",
+    "...#wwwwwwww#...", "...#wwwoowww#...", "...#wwwoowww#...", "...#wwwwowww#...",
+    "...#wwwwowww#...", "...#wwwwwwww#...", "...##########...", "................"};
+
 void Draw(TBitmap& Glyph, const char* const (&Picture)[kGlyphSize]) {
   Glyph.SetPixelFormat(pf24bit);
   Glyph.SetSize(kGlyphSize, kGlyphSize);
@@ -47,3 +54,5 @@ void Draw(TBitmap& Glyph, const char* const (&Picture)[kGlyphSize]) {
 void RKLoadPreviewGlyph(TBitmap& Glyph) { Draw(Glyph, kPreviewPicture); }
 
 void RKLoadPlayGlyph(TBitmap& Glyph) { Draw(Glyph, kPlayPicture); }
+
+void RKLoadLockGlyph(TBitmap& Glyph) { Draw(Glyph, kLockPicture); }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "imaging/dialogs/ScreenCentre.h"
+#include "imaging/dialogs/file/PreviewGlyphs.h"
 #include "imaging/io/formats/LZWHooks.h"
 #include "imaging/model/containers/NulStream.h"
 #include "imaging/model/raster/BitmapCopy.h"
@@ -14,11 +16,12 @@ namespace {
 
 constexpr const char* kNoSize = "---";
 
+// Sized by its caption, for any font and language.
 TLabel* NewPreviewsLabel(TWinControl* Parent, const char* Caption, int Left, int Top) {
   auto* label = new TLabel(Parent);
   label->SetParent(Parent);
   label->SetCaption(Caption);
-  label->SetBounds(Left, Top, 110, 16);
+  label->SetBounds(Left, Top, label->Width(), label->Height());
   return label;
 }
 
@@ -34,6 +37,7 @@ TButton* NewPreviewsButton(TForm* Form, const char* Caption, int Top) {
 
 TfIOPreviews::TfIOPreviews(TComponent* Owner) : TForm(Owner), Work(std::make_unique<TIOParamsVals>(nullptr)) {
   SetCaption("Parameters preview");
+  SetBorderStyle(bsDialog);
   SetClientSize(642, 482);
   Panel2 = new TPanel(this);
   Panel2->SetParent(this);
@@ -73,6 +77,9 @@ TfIOPreviews::TfIOPreviews(TComponent* Owner) : TForm(Owner), Work(std::make_uni
   SpeedButton1->GroupIndex = 1;
   SpeedButton1->AllowAllUp = true;
   SpeedButton1->SetHint("Lock preview");
+  TBitmap lock;
+  RKLoadLockGlyph(lock);
+  SpeedButton1->SetGlyph(lock);
   SpeedButton1->SetBounds(552, 218, 26, 26);
   SpeedButton1->OnClick = [this](TObject*) { SpeedButton1Click(); };
   PreviewIO = new TRastekIO(this);
@@ -81,6 +88,7 @@ TfIOPreviews::TfIOPreviews(TComponent* Owner) : TForm(Owner), Work(std::make_uni
   PreviewProc = new TRastekProc(this);
   ColorDialog1 = new TColorDialog(this);
   BuildPages();
+  LayOutPages();
   Button4->SetEnabled(false);
   OnActivate = [this](TObject*) { FormActivate(); };
 }
@@ -122,16 +130,6 @@ void TfIOPreviews::FormActivate() {
   ShowPage(pgTGA, wanted(ppTGA));
   ShowPage(pgJ2000, wanted(ppJ2000));
   if (simple) {
-    PageControl1->SetBounds(PageControl1->Left(), PageControl1->Top(), PageControl1->Width(), 122);
-    SetClientSize(ClientWidth(), 330);
-    for (TParamsPage page : {pgBMP, pgPCX, pgPNG, pgTGA, pgJ2000}) {
-      for (TLabel* label : {pages_[page].OriginalCaption, pages_[page].CompressedCaption}) {
-        label->SetBounds(label->Left(), 61, label->Width(), label->Height());
-      }
-      for (TLabel* label : {pages_[page].OriginalValue, pages_[page].CompressedValue}) {
-        label->SetBounds(label->Left(), 77, label->Width(), label->Height());
-      }
-    }
     for (TControl* control : std::initializer_list<TControl*>{Label54, Panel1, GroupBox3, Label63, Panel5, Label64,
                                                               Label65, Edit13, Edit14, Label71, ComboBox15}) {
       control->SetVisible(false);
@@ -150,6 +148,7 @@ void TfIOPreviews::FormActivate() {
     list->Add("JPEG");
     list->Add("PACKBITS");
   }
+  LayOutPages();
   ResetParameters();
   ApplyParameters();
   Rastek1->Fit();

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "imaging/dialogs/PageRows.h"
 #include "imaging/dialogs/params/ParamsPreviewRules.h"
 #include "imaging/io/component/RastekIO.h"
 #include "imaging/io/metadata/IOParamsVals.h"
@@ -201,6 +202,8 @@ class TfIOPreviews : public TForm {
     TLabel* CompressedCaption = nullptr;
     TLabel* OriginalValue = nullptr;
     TLabel* CompressedValue = nullptr;
+    // The page's own controls, beside or above its sizes.
+    std::vector<TRowBlock> Rows;
   };
 
   void BuildPages();
@@ -210,6 +213,12 @@ class TfIOPreviews : public TForm {
   void BuildSimplePages();
   TTabSheet* NewPage(TParamsPage Which, const char* Caption);
   void ShowPage(TParamsPage Which, bool Show);
+  // Places every page's controls for the current texts and font; the pages and the form
+  // grow when the rows need more height than they have.
+  void LayOutPages();
+  // The edit's number within Min..Max (Default when it holds none); a number beyond the
+  // range is replaced in the edit by the one that is used.
+  std::int32_t EditNumber(TEdit* Edit, std::int32_t Default, std::int32_t Min, std::int32_t Max);
   void ApplyPage(TParamsPage Which);
   void ResetColorChoices();
   void PreviewIfLocked();

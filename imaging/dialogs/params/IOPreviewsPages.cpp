@@ -4,59 +4,45 @@
 #include <algorithm>
 #include <cmath>
 
-#include "imaging/dialogs/PlaceControl.h"
+#include "imaging/dialogs/ScreenCentre.h"
 #include "imaging/dialogs/params/IOPreviewsForm.h"
 
 namespace {
 
-TLabel* NewCaption(TWinControl* Parent, const char* Text, int Left, int Top) {
-  auto* label = new TLabel(Parent);
-  label->SetParent(Parent);
-  label->SetCaption(Text);
-  label->SetBounds(Left, Top, 120, 16);
-  return label;
-}
-
-// The pages' fields are all of one height.
-template <class Control>
-Control* Place(TWinControl* Parent, int Left, int Top, int Width) {
-  return PlaceControl<Control>(Parent, Left, Top, Width, 22);
-}
-
-TComboBox* List(TWinControl* Parent, int Left, int Top, std::initializer_list<const char*> Items) {
-  auto* list = Place<TComboBox>(Parent, Left, Top, 130);
+TComboBox* List(TWinControl* Parent, std::initializer_list<const char*> Items) {
+  auto* list = MakeOn<TComboBox>(Parent);
   for (const char* item : Items) list->Add(item);
   return list;
 }
 
-TComboBox* ColorList(TWinControl* Parent, int Left, int Top, TColorList Which) {
-  auto* list = Place<TComboBox>(Parent, Left, Top, 130);
+TComboBox* ColorList(TWinControl* Parent, TColorList Which) {
+  auto* list = MakeOn<TComboBox>(Parent);
   for (std::int32_t i = 0; i < ColorListCount(Which); ++i) list->Add(ColorListItem(Which, i));
   return list;
 }
 
-TComboBox* GIFColorList(TWinControl* Parent, int Left, int Top) {
-  return List(Parent, Left, Top, {"B/W", "4", "8", "16", "32", "64", "128", "256"});
-}
+TComboBox* GIFColorList(TWinControl* Parent) { return List(Parent, {"B/W", "4", "8", "16", "32", "64", "128", "256"}); }
 
-TTrackBar* Track(TWinControl* Parent, int Left, int Top, int Max, int Frequency) {
-  auto* track = Place<TTrackBar>(Parent, Left, Top, 200);
-  track->SetRange(0, Max);
-  track->SetFrequency(Frequency);
-  track->SetThumbLength(10);
-  return track;
-}
-
-TCheckBox* Check(TWinControl* Parent, const char* Text, int Left, int Top) {
-  auto* box = Place<TCheckBox>(Parent, Left, Top, 140);
+TCheckBox* Check(TWinControl* Parent, const char* Text) {
+  auto* box = MakeOn<TCheckBox>(Parent);
   box->SetCaption(Text);
   return box;
 }
 
-TPanel* ColorPanel(TWinControl* Parent, int Left, int Top) {
-  auto* panel = Place<TPanel>(Parent, Left, Top, 40);
+// Shows a colour in a lowered frame; a click picks another.
+TPanel* ColorPanel(TWinControl* Parent) {
+  auto* panel = MakeOn<TPanel>(Parent);
+  panel->SetBevelOuter(bvLowered);
   return panel;
 }
+
+// The page control's heights in the full and the compact layout, unless the pages need more.
+constexpr int kPagesHeight = 256;
+constexpr int kSimplifiedPagesHeight = 122;
+// Widths of the fields, by what they hold.
+constexpr int kColorPanelWidth = 40;
+constexpr int kColorPanelHeight = 20;
+constexpr int kUpDownWidth = 16;
 
 AnsiString Number(std::int32_t Value) { return std::to_string(Value); }
 
@@ -128,10 +114,10 @@ TTabSheet* TfIOPreviews::NewPage(TParamsPage Which, const char* Text) {
   sheet->SetCaption(Text);
   PageLabels& labels = pages_[Which];
   labels.Sheet = sheet;
-  labels.OriginalCaption = NewCaption(sheet, "Original size:", 380, 8);
-  labels.OriginalValue = NewCaption(sheet, "---", 380, 24);
-  labels.CompressedCaption = NewCaption(sheet, "Compressed size:", 380, 48);
-  labels.CompressedValue = NewCaption(sheet, "---", 380, 64);
+  labels.OriginalCaption = NewCaption(sheet, "Original size:");
+  labels.OriginalValue = NewCaption(sheet, "---");
+  labels.CompressedCaption = NewCaption(sheet, "Compressed size:");
+  labels.CompressedValue = NewCaption(sheet, "---");
   return sheet;
 }
 
@@ -144,98 +130,98 @@ void TfIOPreviews::BuildPages() {
 
 void TfIOPreviews::BuildJPEGPages() {
   TTabSheet* full = NewPage(pgJPEG1, "JPEG");
-  NewCaption(full, "&Quality:", 8, 8);
-  Edit22 = Place<TEdit>(full, 100, 8, 50);
-  TrackBar13 = Track(full, 160, 8, 100, 5);
-  NewCaption(full, "P&hotometric:", 8, 40);
-  ComboBox13 = List(full, 100, 40, {"RGB", "GrayScale", "YCbCr", "CMYK", "YCbCrK"});
-  auto* advanced = Place<TGroupBox>(full, 8, 70, 360);
-  advanced->SetBounds(8, 70, 360, 110);
-  advanced->SetCaption(" Advanced ");
-  NewCaption(advanced, "&DCT Method:", 8, 20);
-  ComboBox1 = List(advanced, 120, 20, {"ISLOW", "IFAST", "FLOAT"});
-  NewCaption(advanced, "&Smoothing factor:", 8, 48);
-  Edit23 = Place<TEdit>(advanced, 120, 48, 50);
-  UpDown11 = Place<TUpDown>(advanced, 172, 48, 16);
+  Edit22 = MakeOn<TEdit>(full);
+  TrackBar13 = NewSlider(full, 0, 100, 5);
+  ComboBox13 = List(full, {"RGB", "GrayScale", "YCbCr", "CMYK", "YCbCrK"});
+  TGroupBox* advanced = NewGroup(full, " Advanced ");
+  ComboBox1 = List(advanced, {"ISLOW", "IFAST", "FLOAT"});
+  Edit23 = MakeOn<TEdit>(advanced);
+  UpDown11 = MakeOn<TUpDown>(advanced);
   UpDown11->Max = 100;
-  CheckBox2 = Check(advanced, "&Optimal Huffman", 8, 76);
-  CheckBox3 = Check(advanced, "P&rogressive", 170, 76);
+  CheckBox2 = Check(advanced, "&Optimal Huffman");
+  CheckBox3 = Check(advanced, "P&rogressive");
+  pages_[pgJPEG1].Rows = {
+      {{{{NewCaption(full, "&Quality:")}, {Edit22, kNumberWidth}, {TrackBar13, kFillWidth}},
+        {{NewCaption(full, "P&hotometric:")}, {ComboBox13}}}},
+      {{{{NewCaption(advanced, "&DCT Method:")}, {ComboBox1}},
+        {{NewCaption(advanced, "&Smoothing factor:")}, {Edit23, kNumberWidth}},
+        {{CheckBox2}, {CheckBox3}}},
+       advanced}};
   Edit22->OnChange = Edit23->OnChange = [this](TObject*) { Edit22Change(); };
   TrackBar13->OnChange = ComboBox1->OnChange = ComboBox13->OnChange = [this](TObject*) { TrackBar13Change(); };
   CheckBox2->OnClick = CheckBox3->OnClick = [this](TObject*) { TrackBar13Change(); };
   UpDown11->OnClick = [this](TObject*, TUDBtnType) { Edit23->SetText(Number(UpDown11->Position())); };
 
   TTabSheet* simple = NewPage(pgJPEG2, "JPEG");
-  NewCaption(simple, "&Quality:", 8, 8);
-  Edit16 = Place<TEdit>(simple, 100, 8, 50);
-  TrackBar2 = Track(simple, 160, 8, 100, 5);
+  Edit16 = MakeOn<TEdit>(simple);
+  TrackBar2 = NewSlider(simple, 0, 100, 5);
+  pages_[pgJPEG2].Rows = {{{{{NewCaption(simple, "&Quality:")}, {Edit16, kNumberWidth}, {TrackBar2, kFillWidth}}}}};
   Edit16->OnChange = [this](TObject*) { Edit16Change(); };
   TrackBar2->OnChange = [this](TObject*) { TrackBar2Change(); };
 }
 
 void TfIOPreviews::BuildTIFFPages() {
   TTabSheet* full = NewPage(pgTIFF1, "TIFF");
-  NewCaption(full, "&Compression:", 8, 8);
-  ComboBox2 = Place<TComboBox>(full, 100, 8, 130);
-  NewCaption(full, "&Image index:", 240, 8);
-  Edit1 = Place<TEdit>(full, 320, 8, 50);
-  NewCaption(full, "&Photometric:", 8, 34);
-  ComboBox3 = List(full, 100, 34,
-                   {"WHITEISZERO/Gray", "BLACKISZERO/Gray", "RGB", "RGBPALETTE", "TRANSPMASK", "CMYK", "YCBCR", "CIELAB"});
-  NewCaption(full, "Co&lors:", 240, 34);
-  ComboBox4 = ColorList(full, 290, 34, clTIFFFull);
-  auto* info = Place<TGroupBox>(full, 8, 62, 360);
-  info->SetBounds(8, 62, 360, 150);
-  info->SetCaption(" Scanned document info ");
-  NewCaption(info, "&Name:", 8, 20);
-  Edit4 = Place<TEdit>(info, 150, 20, 200);
-  NewCaption(info, "&Description:", 8, 44);
-  Edit5 = Place<TEdit>(info, 150, 44, 200);
-  NewCaption(info, "P&age name:", 8, 68);
-  Edit6 = Place<TEdit>(info, 150, 68, 200);
-  NewCaption(info, "Page N&umber:", 8, 92);
-  Edit7 = Place<TEdit>(info, 150, 92, 60);
-  NewCaption(info, "o&f", 220, 92);
-  Edit8 = Place<TEdit>(info, 250, 92, 60);
-  NewCaption(info, "H&oriz. Position (inch):", 8, 116);
-  Edit2 = Place<TEdit>(info, 150, 116, 50);
-  NewCaption(info, "&Vert. Position (inch):", 210, 116);
-  Edit3 = Place<TEdit>(info, 300, 116, 50);
+  ComboBox2 = MakeOn<TComboBox>(full);
+  ComboBox3 = List(full, {"WHITEISZERO/Gray", "BLACKISZERO/Gray", "RGB", "RGBPALETTE", "TRANSPMASK", "CMYK", "YCBCR",
+                          "CIELAB"});
+  ComboBox4 = ColorList(full, clTIFFFull);
+  Edit1 = MakeOn<TEdit>(full);
+  TGroupBox* info = NewGroup(full, " Scanned document info ");
+  Edit4 = MakeOn<TEdit>(info);
+  Edit5 = MakeOn<TEdit>(info);
+  Edit6 = MakeOn<TEdit>(info);
+  Edit7 = MakeOn<TEdit>(info);
+  Edit8 = MakeOn<TEdit>(info);
+  Edit2 = MakeOn<TEdit>(info);
+  Edit3 = MakeOn<TEdit>(info);
+  pages_[pgTIFF1].Rows = {
+      {{{{NewCaption(full, "&Compression:")}, {ComboBox2}},
+        {{NewCaption(full, "&Photometric:")}, {ComboBox3}}}},
+      {{{{NewCaption(full, "Co&lors:")}, {ComboBox4}, {NewCaption(full, "&Image index:")},
+         {Edit1, kNumberWidth}}}},
+      {{{{NewCaption(info, "&Name:")}, {Edit4, kFillWidth}},
+        {{NewCaption(info, "&Description:")}, {Edit5, kFillWidth}},
+        {{NewCaption(info, "P&age name:")}, {Edit6, kFillWidth}},
+        {{NewCaption(info, "Page N&umber:")}, {Edit7, kNumberWidth}, {NewCaption(info, "o&f")}, {Edit8, kNumberWidth}},
+        {{NewCaption(info, "H&oriz. Position (inch):")}, {Edit2, kNumberWidth}},
+        {{NewCaption(info, "&Vert. Position (inch):")}, {Edit3, kNumberWidth}}},
+       info}};
   ComboBox2->OnChange = ComboBox3->OnChange = ComboBox4->OnChange = [this](TObject* Sender) { ComboBox2Click(Sender); };
   for (TEdit* edit : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8}) {
     edit->OnChange = [this](TObject* Sender) { ComboBox2Click(Sender); };
   }
 
   TTabSheet* simple = NewPage(pgTIFF2, "TIFF");
-  NewCaption(simple, "&Compression:", 8, 8);
-  ComboBox16 = Place<TComboBox>(simple, 100, 8, 130);
-  NewCaption(simple, "Co&lors:", 8, 36);
-  ComboBox17 = ColorList(simple, 100, 36, clTIFFSimple);
+  ComboBox16 = MakeOn<TComboBox>(simple);
+  ComboBox17 = ColorList(simple, clTIFFSimple);
+  pages_[pgTIFF2].Rows = {{{{{NewCaption(simple, "&Compression:")}, {ComboBox16}},
+                            {{NewCaption(simple, "Co&lors:")}, {ComboBox17}}}}};
   ComboBox16->OnChange = ComboBox17->OnChange = [this](TObject* Sender) { ComboBox16Change(Sender); };
 }
 
 void TfIOPreviews::BuildGIFPages() {
   TTabSheet* full = NewPage(pgGIF1, "GIF");
-  NewCaption(full, "Co&lors:", 8, 8);
-  ComboBox5 = GIFColorList(full, 100, 8);
-  NewCaption(full, "&Image index:", 240, 8);
-  Edit9 = Place<TEdit>(full, 320, 8, 50);
-  CheckBox4 = Check(full, "&Transparent:", 8, 34);
-  Label34 = NewCaption(full, "T&ransparent color:", 160, 34);
-  Panel3 = ColorPanel(full, 290, 34);
-  CheckBox5 = Check(full, "I&nterlaced:", 8, 60);
-  NewCaption(full, "&Background:", 160, 60);
-  Panel4 = ColorPanel(full, 290, 60);
-  auto* advanced = Place<TGroupBox>(full, 8, 88, 360);
-  advanced->SetBounds(8, 88, 360, 80);
-  advanced->SetCaption(" Advanced ");
-  NewCaption(advanced, "&Horiz. Position:", 8, 20);
-  Edit10 = Place<TEdit>(advanced, 120, 20, 50);
-  NewCaption(advanced, "&Vert. Position:", 180, 20);
-  Edit11 = Place<TEdit>(advanced, 290, 20, 50);
-  NewCaption(advanced, "&Delay time:", 8, 48);
-  Edit12 = Place<TEdit>(advanced, 120, 48, 50);
-  NewCaption(advanced, "1/100 s", 180, 48);
+  ComboBox5 = GIFColorList(full);
+  Edit9 = MakeOn<TEdit>(full);
+  CheckBox4 = Check(full, "&Transparent:");
+  Label34 = NewCaption(full, "T&ransparent color:");
+  Panel3 = ColorPanel(full);
+  CheckBox5 = Check(full, "I&nterlaced:");
+  Panel4 = ColorPanel(full);
+  TGroupBox* advanced = NewGroup(full, " Advanced ");
+  Edit10 = MakeOn<TEdit>(advanced);
+  Edit11 = MakeOn<TEdit>(advanced);
+  Edit12 = MakeOn<TEdit>(advanced);
+  pages_[pgGIF1].Rows = {
+      {{{{NewCaption(full, "Co&lors:")}, {ComboBox5}},
+        {{NewCaption(full, "&Image index:")}, {Edit9, kNumberWidth}}}},
+      {{{{CheckBox4}, {Label34}, {Panel3, kColorPanelWidth, kColorPanelHeight}},
+        {{CheckBox5}, {NewCaption(full, "&Background:")}, {Panel4, kColorPanelWidth, kColorPanelHeight}}}},
+      {{{{NewCaption(advanced, "&Horiz. Position:")}, {Edit10, kNumberWidth}},
+        {{NewCaption(advanced, "&Vert. Position:")}, {Edit11, kNumberWidth}},
+        {{NewCaption(advanced, "&Delay time:")}, {Edit12, kNumberWidth}, {NewCaption(advanced, "1/100 s")}}},
+       advanced}};
   ComboBox5->OnChange = [this](TObject*) { ComboBox5Click(); };
   for (TEdit* edit : {Edit9, Edit10, Edit11, Edit12}) edit->OnChange = [this](TObject*) { ComboBox5Click(); };
   CheckBox4->OnClick = CheckBox5->OnClick = [this](TObject*) { ComboBox5Click(); };
@@ -243,64 +229,70 @@ void TfIOPreviews::BuildGIFPages() {
   Panel4->OnClick = [this](TObject*) { Panel4Click(); };
 
   TTabSheet* simple = NewPage(pgGIF2, "GIF");
-  NewCaption(simple, "Co&lors:", 8, 8);
-  ComboBox18 = GIFColorList(simple, 100, 8);
+  ComboBox18 = GIFColorList(simple);
+  pages_[pgGIF2].Rows = {{{{{NewCaption(simple, "Co&lors:")}, {ComboBox18}}}}};
   ComboBox18->OnChange = [this](TObject*) { ComboBox18Change(); };
 }
 
 void TfIOPreviews::BuildSimplePages() {
   TTabSheet* bmp = NewPage(pgBMP, "BMP");
-  NewCaption(bmp, "&Compression:", 8, 8);
-  ComboBox6 = List(bmp, 100, 8, {"UNCOMPRESSED", "RLE"});
-  NewCaption(bmp, "Co&lors:", 8, 36);
-  ComboBox7 = ColorList(bmp, 100, 36, clBMP);
+  ComboBox6 = List(bmp, {"UNCOMPRESSED", "RLE"});
+  ComboBox7 = ColorList(bmp, clBMP);
+  pages_[pgBMP].Rows = {{{{{NewCaption(bmp, "&Compression:")}, {ComboBox6}},
+                          {{NewCaption(bmp, "Co&lors:")}, {ComboBox7}}}}};
   ComboBox6->OnChange = ComboBox7->OnChange = [this](TObject*) { ComboBox6Change(); };
 
   TTabSheet* pcx = NewPage(pgPCX, "PCX");
-  NewCaption(pcx, "&Compression:", 8, 8);
-  ComboBox8 = List(pcx, 100, 8, {"UNCOMPRESSED", "RLE"});
-  NewCaption(pcx, "Co&lors:", 8, 36);
-  ComboBox9 = ColorList(pcx, 100, 36, clPCX);
+  ComboBox8 = List(pcx, {"UNCOMPRESSED", "RLE"});
+  ComboBox9 = ColorList(pcx, clPCX);
+  pages_[pgPCX].Rows = {{{{{NewCaption(pcx, "&Compression:")}, {ComboBox8}},
+                          {{NewCaption(pcx, "Co&lors:")}, {ComboBox9}}}}};
   ComboBox8->OnChange = ComboBox9->OnChange = [this](TObject*) { ComboBox8Change(); };
 
   TTabSheet* png = NewPage(pgPNG, "PNG");
-  NewCaption(png, "Co&lors:", 8, 8);
-  ComboBox10 = ColorList(png, 100, 8, clPNGTGA);
-  Label54 = NewCaption(png, "&Background:", 8, 36);
-  Panel1 = ColorPanel(png, 100, 36);
-  GroupBox3 = Place<TGroupBox>(png, 8, 64, 360);
-  GroupBox3->SetBounds(8, 64, 360, 80);
-  GroupBox3->SetCaption(" Advanced ");
-  NewCaption(GroupBox3, "&Filter", 8, 20);
-  ComboBox11 = List(GroupBox3, 100, 20, {"None", "Sub", "Paeth"});
-  CheckBox6 = Check(GroupBox3, "I&nterlaced:", 240, 20);
-  NewCaption(GroupBox3, "Co&mpression", 8, 48);
-  ComboBox12 = List(GroupBox3, 100, 48, {"None", "1", "2", "3", "4", "5", "6", "7", "8", "Max"});
+  ComboBox10 = ColorList(png, clPNGTGA);
+  Label54 = NewCaption(png, "&Background:");
+  Panel1 = ColorPanel(png);
+  GroupBox3 = NewGroup(png, " Advanced ");
+  ComboBox11 = List(GroupBox3, {"None", "Sub", "Paeth"});
+  ComboBox12 = List(GroupBox3, {"None", "1", "2", "3", "4", "5", "6", "7", "8", "Max"});
+  CheckBox6 = Check(GroupBox3, "I&nterlaced:");
+  pages_[pgPNG].Rows = {
+      {{{{NewCaption(png, "Co&lors:")}, {ComboBox10}}, {{Label54}, {Panel1, kColorPanelWidth, kColorPanelHeight}}}},
+      {{{{NewCaption(GroupBox3, "&Filter")}, {ComboBox11}},
+        {{NewCaption(GroupBox3, "Co&mpression")}, {ComboBox12}},
+        {{CheckBox6}}},
+       GroupBox3}};
   ComboBox10->OnChange = ComboBox11->OnChange = ComboBox12->OnChange = [this](TObject*) { ComboBox10Change(); };
   CheckBox6->OnClick = [this](TObject*) { ComboBox10Change(); };
   Panel1->OnClick = [this](TObject*) { Panel1Click(); };
 
   TTabSheet* tga = NewPage(pgTGA, "TGA");
-  NewCaption(tga, "Co&lors:", 8, 8);
-  ComboBox14 = ColorList(tga, 100, 8, clPNGTGA);
-  Label63 = NewCaption(tga, "&Background:", 8, 36);
-  Panel5 = ColorPanel(tga, 100, 36);
-  CheckBox1 = Check(tga, "Compression:", 240, 8);
-  Label64 = NewCaption(tga, "&Name:", 8, 64);
-  Edit13 = Place<TEdit>(tga, 100, 64, 200);
-  Label65 = NewCaption(tga, "&Description:", 8, 92);
-  Edit14 = Place<TEdit>(tga, 100, 92, 200);
+  ComboBox14 = ColorList(tga, clPNGTGA);
+  Label63 = NewCaption(tga, "&Background:");
+  Panel5 = ColorPanel(tga);
+  CheckBox1 = Check(tga, "Compression:");
+  Label64 = NewCaption(tga, "&Name:");
+  Edit13 = MakeOn<TEdit>(tga);
+  Label65 = NewCaption(tga, "&Description:");
+  Edit14 = MakeOn<TEdit>(tga);
+  pages_[pgTGA].Rows = {{{{{NewCaption(tga, "Co&lors:")}, {ComboBox14}},
+                          {{Label63}, {Panel5, kColorPanelWidth, kColorPanelHeight}},
+                          {{CheckBox1}},
+                          {{Label64}, {Edit13, kFillWidth}},
+                          {{Label65}, {Edit14, kFillWidth}}}}};
   ComboBox14->OnChange = [this](TObject*) { ComboBox14Click(); };
   CheckBox1->OnClick = [this](TObject*) { ComboBox14Click(); };
   Edit13->OnChange = Edit14->OnChange = [this](TObject*) { ComboBox14Click(); };
   Panel5->OnClick = [this](TObject*) { Panel5Click(); };
 
   TTabSheet* j2k = NewPage(pgJ2000, "JPEG2000");
-  NewCaption(j2k, "&Rate:", 8, 8);
-  Edit15 = Place<TEdit>(j2k, 100, 8, 50);
-  TrackBar1 = Track(j2k, 160, 8, 1000, 20);
-  Label71 = NewCaption(j2k, "P&hotometric:", 8, 40);
-  ComboBox15 = List(j2k, 100, 40, {"GrayScale", "RGB", "YCbCr"});
+  Edit15 = MakeOn<TEdit>(j2k);
+  TrackBar1 = NewSlider(j2k, 0, 1000, 20);
+  Label71 = NewCaption(j2k, "P&hotometric:");
+  ComboBox15 = List(j2k, {"GrayScale", "RGB", "YCbCr"});
+  pages_[pgJ2000].Rows = {{{{{NewCaption(j2k, "&Rate:")}, {Edit15, kNumberWidth}, {TrackBar1, kFillWidth}},
+                            {{Label71}, {ComboBox15}}}}};
   Edit15->OnChange = [this](TObject*) { Edit15Change(); };
   TrackBar1->OnChange = ComboBox15->OnChange = [this](TObject*) { TrackBar1Change(); };
 }
@@ -505,10 +497,22 @@ void TfIOPreviews::WriteParameters() {
 
 // ---- Change handlers ----
 
+std::int32_t TfIOPreviews::EditNumber(TEdit* Edit, std::int32_t Default, std::int32_t Min, std::int32_t Max) {
+  const std::int32_t used = TypedNumber(Edit->Text(), Default, Min, Max);
+  // Read without limits, a number beyond the range differs from the one used.
+  if (TypedNumber(Edit->Text(), used, kMinInt, kMaxInt) != used) {
+    const bool ready = ControlsReady;
+    ControlsReady = false;
+    Edit->SetText(Number(used));
+    ControlsReady = ready;
+  }
+  return used;
+}
+
 void TfIOPreviews::Edit22Change() {
   if (!ControlsReady) return;
-  const std::int32_t quality = TypedNumber(Edit22->Text(), 50, 0, 100);
-  const std::int32_t smoothing = TypedNumber(Edit23->Text(), 0, 0, 100);
+  const std::int32_t quality = EditNumber(Edit22, 50, 0, 100);
+  const std::int32_t smoothing = EditNumber(Edit23, 0, 0, 100);
   if (quality != Work->JPEG_Quality || smoothing != Work->JPEG_Smoothing) {
     TrackBar13->SetPosition(quality);
     TrackBar13Change();
@@ -519,7 +523,7 @@ void TfIOPreviews::Edit22Change() {
 void TfIOPreviews::TrackBar13Change() {
   if (!ControlsReady) return;
   TIOParamsVals& w = *Work;
-  const std::int32_t smoothing = TypedNumber(Edit23->Text(), 0, 0, 100);
+  const std::int32_t smoothing = EditNumber(Edit23, 0, 0, 100);
   if (TrackBar13->Position() == w.JPEG_Quality && ComboBox13->ItemIndex() == w.JPEG_ColorSpace &&
       ComboBox1->ItemIndex() == w.JPEG_DCTMethod && CheckBox2->Checked() == w.JPEG_OptimalHuffman &&
       CheckBox3->Checked() == w.JPEG_Progressive && smoothing == w.JPEG_Smoothing) {
@@ -540,7 +544,7 @@ void TfIOPreviews::TrackBar13Change() {
 
 void TfIOPreviews::Edit16Change() {
   if (!ControlsReady) return;
-  const std::int32_t quality = TypedNumber(Edit16->Text(), 50, 0, 100);
+  const std::int32_t quality = EditNumber(Edit16, 50, 0, 100);
   if (quality != Work->JPEG_Quality) {
     TrackBar2->SetPosition(quality);
     TrackBar2Change();
@@ -562,7 +566,7 @@ void TfIOPreviews::TrackBar2Change() {
 
 void TfIOPreviews::Edit15Change() {
   if (!ControlsReady) return;
-  const double rate = TypedNumber(Edit15->Text(), 1000, 0, 1000) / 1000.0;
+  const double rate = EditNumber(Edit15, 1000, 0, 1000) / 1000.0;
   if (rate != Work->J2000_Rate) {
     TrackBar1->SetPosition(static_cast<int>(std::trunc(rate * 1000)));
     TrackBar1Change();
@@ -615,11 +619,11 @@ void TfIOPreviews::ComboBox2Click(TObject* Sender) {
     w.BitsPerSample = pair.second;
     PreviewIfLocked();
   }
-  w.TIFF_ImageIndex = TypedNumber(Edit1->Text(), 0, 0, 1000);
-  w.TIFF_XPos = TypedNumber(Edit2->Text(), 0, kMinInt, kMaxInt);
-  w.TIFF_YPos = TypedNumber(Edit3->Text(), 0, kMinInt, kMaxInt);
-  w.TIFF_PageNumber = TypedNumber(Edit7->Text(), 0, 0, kMaxInt);
-  w.TIFF_PageCount = TypedNumber(Edit8->Text(), 0, 0, kMaxInt);
+  w.TIFF_ImageIndex = EditNumber(Edit1, 0, 0, 1000);
+  w.TIFF_XPos = EditNumber(Edit2, 0, kMinInt, kMaxInt);
+  w.TIFF_YPos = EditNumber(Edit3, 0, kMinInt, kMaxInt);
+  w.TIFF_PageNumber = EditNumber(Edit7, 0, 0, kMaxInt);
+  w.TIFF_PageCount = EditNumber(Edit8, 0, 0, kMaxInt);
   w.TIFF_DocumentName = Edit4->Text();
   w.TIFF_ImageDescription = Edit5->Text();
   w.TIFF_PageName = Edit6->Text();
@@ -675,10 +679,10 @@ void TfIOPreviews::ComboBox5Click() {
     w.GIF_Interlaced = CheckBox5->Checked();
     PreviewIfLocked();
   }
-  w.GIF_ImageIndex = TypedNumber(Edit9->Text(), 0, 0, 1000);
-  w.GIF_XPos = TypedNumber(Edit10->Text(), 0, 0, 65535);
-  w.GIF_YPos = TypedNumber(Edit11->Text(), 0, 0, 65535);
-  w.GIF_DelayTime = TypedNumber(Edit12->Text(), 0, 0, 65535);
+  w.GIF_ImageIndex = EditNumber(Edit9, 0, 0, 1000);
+  w.GIF_XPos = EditNumber(Edit10, 0, 0, 65535);
+  w.GIF_YPos = EditNumber(Edit11, 0, 0, 65535);
+  w.GIF_DelayTime = EditNumber(Edit12, 0, 0, 65535);
   w.GIF_HasTransparentColor = CheckBox4->Checked();
   Label34->SetEnabled(w.GIF_HasTransparentColor);
   Panel3->SetEnabled(w.GIF_HasTransparentColor);
@@ -779,4 +783,39 @@ void TfIOPreviews::SetLanguage(TMsgLanguage Language) {
   // The PNG page's interlace box has no colon, unlike the GIF page's.
   CheckBox6->SetCaption(word(RKMSG_INTERLACED));
   PaletteCancelCaption = "&" + word(RKMSG_CANCEL);
+  LayOutPages();
+}
+
+// ---- Placement ----
+
+void TfIOPreviews::LayOutPages() {
+  const int width = PageControl1->PageWidth();
+  int lowest = 0;
+  for (const PageLabels& page : pages_) {
+    if (!PageControl1->TabVisible(page.Sheet->PageIndex())) continue;
+    // The sizes need room for the largest file the dialog can count.
+    const int sizeWidth =
+        std::max({page.OriginalCaption->PreferredWidth(), page.CompressedCaption->PreferredWidth(),
+                  page.OriginalValue->TextWidth("9999999999 bytes")});
+    const TRowTable sizes = SimplifiedParamsDialogs
+                                ? TRowTable{{{page.OriginalCaption, sizeWidth}, {page.CompressedCaption, sizeWidth}},
+                                            {{page.OriginalValue, sizeWidth}, {page.CompressedValue, sizeWidth}}}
+                                : TRowTable{{{page.OriginalCaption, sizeWidth}},
+                                            {{page.OriginalValue, sizeWidth}},
+                                            {{page.CompressedCaption, sizeWidth}},
+                                            {{page.CompressedValue, sizeWidth}}};
+    const int contentWidth = SimplifiedParamsDialogs ? width - 2 * kPageMargin : width - 3 * kPageMargin - sizeWidth;
+    const int right = width - kPageMargin;
+    const int contentBottom = LayOutPage({{kPageMargin, contentWidth, page.Rows}}, kPageMargin, right);
+    const int bottom = SimplifiedParamsDialogs
+                           ? LayOutPage({{kPageMargin, contentWidth, {{sizes}}}}, contentBottom + kPageMargin, right)
+                           : std::max(contentBottom,
+                                      LayOutPage({{right - sizeWidth, sizeWidth, {{sizes}}}}, kPageMargin, right));
+    lowest = std::max(lowest, bottom);
+  }
+  for (TLabel* caption : {Label1, Label2}) FitToCaption(*caption);
+  // The up-down buttons ride on their edit's right edge.
+  UpDown11->SetBounds(Edit23->Left() + Edit23->Width(), Edit23->Top(), kUpDownWidth, Edit23->Height());
+  FitPagesAndForm(*this, *PageControl1, SimplifiedParamsDialogs ? kSimplifiedPagesHeight : kPagesHeight, lowest);
+  CentreOnScreen(*this);
 }

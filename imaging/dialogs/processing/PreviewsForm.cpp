@@ -4,10 +4,11 @@
 #include <cmath>
 
 #include "imaging/dialogs/PlaceControl.h"
+#include "imaging/dialogs/ScreenCentre.h"
+#include "imaging/dialogs/file/PreviewGlyphs.h"
 #include "imaging/processing/color/ColorSpaces.h"
 #include "imaging/processing/geometry/AreaResample.h"
 #include "platform/gfx/Bitmap.h"
-#include "platform/ui/desktop/WinUser.h"
 
 namespace {
 
@@ -30,8 +31,6 @@ TfPreviews::TfPreviews(TComponent* Owner) : TForm(Owner) {
   SetCaption("Previews");
   SetBorderStyle(bsDialog);
   SetClientSize(521, 390);
-  SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2, Width(),
-            Height());
   Label1 = PlaceControl<TLabel>(this, 8, 4, 60, 13);
   Label1->SetCaption("Source:");
   Label2 = PlaceControl<TLabel>(this, 236, 4, 60, 13);
@@ -46,32 +45,36 @@ TfPreviews::TfPreviews(TComponent* Owner) : TForm(Owner) {
     Rastek2MouseUp(S, B, Sh, X, Y);
   };
   Rastek2->OnMouseUp = Rastek2->OnMouseDown;
-  Button6 = PlaceControl<TButton>(this, 204, 76, 27, 25);
+  Button6 = PlaceControl<TButton>(this, 201, 76, 33, 25);
   Button6->SetCaption("<<");
   Button6->SetHint("Copy Result to Source");
   Button6->OnClick = [this](TObject* Sender) { Button6Click(Sender); };
-  Button1 = PlaceControl<TButton>(this, 438, 20, 75, 25);
+  Button1 = PlaceControl<TButton>(this, 433, 20, 80, 25);
   Button1->SetCaption("OK");
   Button1->OnClick = [this](TObject* Sender) { Button1Click(Sender); };
   Button1->ModalResult = mrOk;
   DefaultControl = Button1;
-  Button2 = PlaceControl<TButton>(this, 438, 52, 75, 25);
+  Button2 = PlaceControl<TButton>(this, 433, 52, 80, 25);
   Button2->SetCaption("Cancel");
   Button2->ModalResult = mrCancel;
   Button2->SetCancel(true);
-  Button3 = PlaceControl<TButton>(this, 438, 100, 75, 25);
+  Button3 = PlaceControl<TButton>(this, 433, 100, 80, 25);
   Button3->SetCaption("&Preview");
   Button3->OnClick = [this](TObject* Sender) { Button3Click(Sender); };
-  SpeedButton1 = PlaceControl<TSpeedButton>(this, 438, 130, 25, 25);
+  SpeedButton1 = PlaceControl<TSpeedButton>(this, 433, 130, 25, 25);
   SpeedButton1->GroupIndex = 2;
   SpeedButton1->AllowAllUp = true;
   SpeedButton1->SetHint("Lock preview");
+  TBitmap lock;
+  RKLoadLockGlyph(lock);
+  SpeedButton1->SetGlyph(lock);
   SpeedButton1->OnClick = [this](TObject* Sender) { SpeedButton1Click(Sender); };
   PageControl1 = PlaceControl<TPageControl>(this, 8, 164, 505, 218);
   for (int place = 0; place < 12; ++place) {
     pages_[kPageOrder[place] - 1] = new TTabSheet(PageControl1);
   }
   CreatePages();
+  LayOutPages();
   Rastek2->GetRastekProc()->AutoUndo = false;
   Rastek2->GetRastekProc()->UndoLocation = rkMemory;
   PageControl1->SetActivePageIndex(0);
@@ -105,6 +108,8 @@ void TfPreviews::FormActivate(TObject* /*Sender*/) {
   SpeedButton1->SetDown(DefaultLockPreview);
   Button3->SetEnabled(!SpeedButton1->Down());
   HistogramBox1->SetAIEP(Rastek2->GetRastekProc());
+  // The opener sets the font after the texts: the pages are placed for both.
+  LayOutPages();
   PageControl1->SetVisible(false);
   const bool all = (Effects & peAll) != 0;
   for (int place = 0; place < 12; ++place) {

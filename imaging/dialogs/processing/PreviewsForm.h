@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/dialogs/PageRows.h"
 #include "imaging/dialogs/controls/HSVBox.h"
 #include "imaging/dialogs/controls/HistogramBox.h"
 #include "imaging/dialogs/controls/RulerBox.h"
@@ -209,6 +210,10 @@ class TfPreviews : public TForm {
   friend struct PreviewsPageHandlers;
   // Builds the pages (PreviewsPages.cpp).
   void CreatePages();
+  // Places every page's controls for the current texts and font; the pages and the form
+  // grow when the rows need more height than they have.
+  void LayOutPages();
+  TPageRows& Rows(int Tag) { return pageRows_[static_cast<std::size_t>(Tag - 1)]; }
   void SetPagesLanguage(TMsgLanguage Language);
   void SetPageDefaults(int Tag);
   void ApplyPage(int Tag, TRastekView* View);
@@ -240,5 +245,6 @@ class TfPreviews : public TForm {
   std::vector<PageWord> words_;
   std::array<bool, 12> PageVisited{};
   std::array<TTabSheet*, 12> pages_{};
+  std::array<TPageRows, 12> pageRows_{};
   TMsgLanguage language_ = msSystem;
 };

@@ -263,6 +263,13 @@ void PreviewsPageHandlers::RotateBar(TfPreviews& F) {
 void PreviewsPageHandlers::RotateEdit(TfPreviews& F) {
   if (!F.ControlsReady) return;
   const double x = ReadRotateAngle(F.EditRotate->Text(), 0);
+  // A number beyond a half turn is used at the nearer end, and the edit says so.
+  const auto typed = static_cast<double>(RKStrToFloatDef(F.EditRotate->Text(), x));
+  if (std::isfinite(typed) && typed != x) {
+    F.ControlsReady = false;
+    F.EditRotate->SetText(FloatToStr(x));
+    F.ControlsReady = true;
+  }
   if (x == F.RotateAngle) return;
   F.RotateAngle = x;
   F.ControlsReady = false;

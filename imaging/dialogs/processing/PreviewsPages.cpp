@@ -1,7 +1,11 @@
 // The pages of the processing preview dialog: their controls, wired to their handlers, and
 // their texts.
 
+#include <algorithm>
+
+#include "imaging/dialogs/PageRows.h"
 #include "imaging/dialogs/PlaceControl.h"
+#include "imaging/dialogs/ScreenCentre.h"
 #include "imaging/dialogs/processing/PreviewsForm.h"
 #include "imaging/dialogs/processing/PreviewsPageHandlers.h"
 #include "platform/ui/controls/ExtCtrls.h"
@@ -9,19 +13,37 @@
 namespace {
 
 constexpr TColor kRulerGray = 0x808080;
+// The page control's height unless a page needs more; room between a page's columns.
+constexpr int kProcessingPagesHeight = 218;
+constexpr int kColumnSpace = 8;
+constexpr int kFrameButtonHeight = 25;
+// Widths of the fields, by what they hold.
+constexpr int kShortNumberWidth = 40;
+// The HSV page's colour pickers in their lowered frames, and the frame's border.
+constexpr int kColorFrameWidth = 130;
+constexpr int kColorFrameHeight = 76;
+constexpr int kColorFrameBorder = 2;
+// Columns and lists of the other pages.
+constexpr int kUserFilterValuesWidth = 220;
+constexpr int kPresetListHeight = 100;
+constexpr int kEqualizationWidth = 300;
+constexpr int kEqualizationHeight = 160;
+constexpr int kChannelListHeight = 84;
+constexpr int kLightWidth = 270;
+constexpr int kLightFrameWidth = 130;
+constexpr int kLightFrameHeight = 100;
+constexpr int kGroupWidth = 300;
+constexpr int kMorphListHeight = 70;
+constexpr int kSpectrumWidth = 200;
+constexpr int kSpectrumHeight = 130;
+constexpr int kProgressHeight = 12;
 
-TLabel* TextLabel(TWinControl* Parent, const char* Text, int Left, int Top) {
-  auto* label = PlaceControl<TLabel>(Parent, Left, Top, 90, 13);
-  label->SetCaption(Text);
-  return label;
-}
-
-TTrackBar* Slider(TWinControl* Parent, int Min, int Max, int Frequency, int Left, int Top) {
-  auto* bar = PlaceControl<TTrackBar>(Parent, Left, Top, 260, 28);
-  bar->SetRange(Min, Max);
-  bar->SetFrequency(Frequency);
-  bar->SetThumbLength(10);
-  return bar;
+// A colour picker of the given size within a lowered frame; the frame is the row's cell.
+THSVBox* FramedColorBox(TWinControl* Parent, int Width, int Height, TPanel*& Frame) {
+  Frame = PlaceControl<TPanel>(Parent, 0, 0, Width, Height);
+  Frame->SetBevelOuter(bvLowered);
+  return PlaceControl<THSVBox>(Frame, kColorFrameBorder, kColorFrameBorder, Width - 2 * kColorFrameBorder,
+                               Height - 2 * kColorFrameBorder);
 }
 
 AnsiString Colon(TMsgLanguageWords Word, TMsgLanguage Language) { return rkmsg(Word, Language) + ":"; }
@@ -32,109 +54,120 @@ void TfPreviews::CreatePages() {
   using H = PreviewsPageHandlers;
   const auto Say = [this](TControl* Control, TMsgLanguageWords Word, const char* Suffix) {
     words_.push_back({Control, Word, "", Suffix});
+    return Control;
   };
-  const auto SayBlanked = [this](TControl* Control, TMsgLanguageWords Word) {
-    words_.push_back({Control, Word, " ", " "});
+  const auto SayBlanked = [this](TGroupBox* Group, TMsgLanguageWords Word) {
+    words_.push_back({Group, Word, " ", " "});
+    return Group;
+  };
+  // Pages of captioned sliders, each with its edit: every bar shares one handler, every edit
+  // another. Returns the sliders' rows.
+  struct Slider {
+    TControl* Caption;
+    TEdit*& Edit;
+    TTrackBar*& Bar;
+    int Min, Max, Frequency;
+  };
+  using Handler = void (*)(TfPreviews&);
+  const auto sliders = [this](TTabSheet* Page, std::initializer_list<Slider> Sliders, Handler Bars, Handler Edits) {
+    TRowTable rows;
+    for (const Slider& slider : Sliders) {
+      slider.Edit = MakeOn<TEdit>(Page);
+      slider.Bar = NewSlider(Page, slider.Min, slider.Max, slider.Frequency);
+      slider.Bar->OnChange = [this, Bars](TObject*) { Bars(*this); };
+      slider.Edit->OnChange = [this, Edits](TObject*) { Edits(*this); };
+      rows.push_back({{slider.Caption}, {slider.Edit, kShortNumberWidth}, {slider.Bar, kFillWidth}});
+    }
+    return TRowBlock{rows};
   };
   // Contrast.
   TTabSheet* p = Page(ppContrast);
   p->SetCaption("Contrast");
-  Label3 = TextLabel(p, "Contrast", 8, 12);
-  Edit1 = PlaceControl<TEdit>(p, 100, 8, 50, 21);
-  TrackBar1 = Slider(p, -100, 100, 10, 160, 6);
-  Label22 = TextLabel(p, "Brightness:", 8, 52);
-  Edit21 = PlaceControl<TEdit>(p, 100, 48, 50, 21);
-  TrackBar12 = Slider(p, -100, 100, 10, 160, 46);
-  for (TTrackBar* bar : {TrackBar1, TrackBar12}) bar->OnChange = [this](TObject*) { H::ContrastBars(*this); };
-  for (TEdit* edit : {Edit1, Edit21}) edit->OnChange = [this](TObject*) { H::ContrastEdits(*this); };
+  Label3 = NewCaption(p, "Contrast");
+  Label22 = NewCaption(p, "Brightness:");
+  Rows(ppContrast) = {{kPageMargin,
+                       kFillWidth,
+                       {sliders(p, {{Label3, Edit1, TrackBar1, -100, 100, 10}, {Label22, Edit21, TrackBar12, -100, 100, 10}},
+                                H::ContrastBars, H::ContrastEdits)}}};
 
   // HSV.
   p = Page(ppHSV);
   p->SetCaption("HSV");
-  Say(TextLabel(p, "Hue (H):", 8, 12), RKMSG_HUE, " (H):");
-  Say(TextLabel(p, "Saturation (S):", 8, 44), RKMSG_SATURATION, " (S):");
-  Say(TextLabel(p, "Value (V):", 8, 76), RKMSG_VALUE, " (V):");
-  Edit19 = PlaceControl<TEdit>(p, 100, 8, 40, 21);
-  Edit18 = PlaceControl<TEdit>(p, 100, 40, 40, 21);
-  Edit17 = PlaceControl<TEdit>(p, 100, 72, 40, 21);
-  TrackBar9 = Slider(p, -180, 180, 10, 144, 6);
-  TrackBar10 = Slider(p, -100, 100, 10, 144, 38);
-  TrackBar11 = Slider(p, -100, 100, 10, 144, 70);
-  Say(TextLabel(p, "Base color:", 8, 110), RKMSG_BASECOLOR, ":");
-  Say(TextLabel(p, "New color:", 250, 110), RKMSG_NEWCOLOR, ":");
-  auto* basePanel = PlaceControl<TPanel>(p, 80, 104, 160, 80);
-  HSVBox3 = PlaceControl<THSVBox>(basePanel, 2, 2, 156, 76);
-  auto* newPanel = PlaceControl<TPanel>(p, 330, 104, 160, 80);
-  HSVBox1 = PlaceControl<THSVBox>(newPanel, 2, 2, 156, 76);
+  TPanel* baseFrame = nullptr;
+  TPanel* newFrame = nullptr;
+  HSVBox3 = FramedColorBox(p, kColorFrameWidth, kColorFrameHeight, baseFrame);
+  HSVBox1 = FramedColorBox(p, kColorFrameWidth, kColorFrameHeight, newFrame);
+  Rows(ppHSV) = {{kPageMargin,
+                  kFillWidth,
+                  {sliders(p,
+                           {{Say(NewCaption(p, "Hue (H):"), RKMSG_HUE, " (H):"), Edit19, TrackBar9, -180, 180, 10},
+                            {Say(NewCaption(p, "Saturation (S):"), RKMSG_SATURATION, " (S):"), Edit18, TrackBar10, -100,
+                             100, 10},
+                            {Say(NewCaption(p, "Value (V):"), RKMSG_VALUE, " (V):"), Edit17, TrackBar11, -100, 100, 10}},
+                           H::HsvBars, H::HsvEdits),
+                   {{{{Say(NewCaption(p, "Base color:"), RKMSG_BASECOLOR, ":")},
+                      {baseFrame, kColorFrameWidth, kColorFrameHeight},
+                      {Say(NewCaption(p, "New color:"), RKMSG_NEWCOLOR, ":")},
+                      {newFrame, kColorFrameWidth, kColorFrameHeight}}}}}}};
   for (THSVBox* box : {HSVBox3, HSVBox1}) box->OnChange = [this](TObject*) { H::BaseColorChange(*this); };
-  for (TTrackBar* bar : {TrackBar9, TrackBar10, TrackBar11}) bar->OnChange = [this](TObject*) { H::HsvBars(*this); };
-  for (TEdit* edit : {Edit19, Edit18, Edit17}) edit->OnChange = [this](TObject*) { H::HsvEdits(*this); };
 
   // HSL.
   p = Page(ppHSL);
   p->SetCaption("HSL");
-  Say(TextLabel(p, "Hue (H):", 8, 12), RKMSG_HUE, " (H):");
-  Say(TextLabel(p, "Saturation (S):", 8, 44), RKMSG_SATURATION, " (S):");
-  Say(TextLabel(p, "Luminosity (L):", 8, 76), RKMSG_LUMINOSITY, " (L):");
-  Edit4 = PlaceControl<TEdit>(p, 100, 8, 40, 21);
-  Edit2 = PlaceControl<TEdit>(p, 100, 40, 40, 21);
-  Edit3 = PlaceControl<TEdit>(p, 100, 72, 40, 21);
-  TrackBar2 = Slider(p, -180, 180, 10, 144, 6);
-  TrackBar3 = Slider(p, -100, 100, 10, 144, 38);
-  TrackBar5 = Slider(p, -100, 100, 10, 144, 70);
-  for (TTrackBar* bar : {TrackBar2, TrackBar3, TrackBar5}) bar->OnChange = [this](TObject*) { H::HslBars(*this); };
-  for (TEdit* edit : {Edit4, Edit2, Edit3}) edit->OnChange = [this](TObject*) { H::HslEdits(*this); };
+  Rows(ppHSL) = {
+      {kPageMargin,
+       kFillWidth,
+       {sliders(p,
+                {{Say(NewCaption(p, "Hue (H):"), RKMSG_HUE, " (H):"), Edit4, TrackBar2, -180, 180, 10},
+                 {Say(NewCaption(p, "Saturation (S):"), RKMSG_SATURATION, " (S):"), Edit2, TrackBar3, -100, 100, 10},
+                 {Say(NewCaption(p, "Luminosity (L):"), RKMSG_LUMINOSITY, " (L):"), Edit3, TrackBar5, -100, 100, 10}},
+                H::HslBars, H::HslEdits)}}};
 
   // RGB.
   p = Page(ppRGB);
   p->SetCaption("RGB");
-  Say(TextLabel(p, "Red (R):", 8, 12), RKMSG_RED, " (R):");
-  Say(TextLabel(p, "Green (G):", 8, 44), RKMSG_GREEN, " (G):");
-  Say(TextLabel(p, "Blue (B):", 8, 76), RKMSG_BLUE, " (B):");
-  Edit7 = PlaceControl<TEdit>(p, 100, 8, 40, 21);
-  Edit6 = PlaceControl<TEdit>(p, 100, 40, 40, 21);
-  Edit5 = PlaceControl<TEdit>(p, 100, 72, 40, 21);
-  TrackBar6 = Slider(p, -255, 255, 15, 144, 6);
-  TrackBar7 = Slider(p, -255, 255, 15, 144, 38);
-  TrackBar8 = Slider(p, -255, 255, 15, 144, 70);
-  for (TTrackBar* bar : {TrackBar6, TrackBar7, TrackBar8}) bar->OnChange = [this](TObject*) { H::RgbBars(*this); };
-  for (TEdit* edit : {Edit7, Edit6, Edit5}) edit->OnChange = [this](TObject*) { H::RgbEdits(*this); };
+  Rows(ppRGB) = {{kPageMargin,
+                  kFillWidth,
+                  {sliders(p,
+                           {{Say(NewCaption(p, "Red (R):"), RKMSG_RED, " (R):"), Edit7, TrackBar6, -255, 255, 15},
+                            {Say(NewCaption(p, "Green (G):"), RKMSG_GREEN, " (G):"), Edit6, TrackBar7, -255, 255, 15},
+                            {Say(NewCaption(p, "Blue (B):"), RKMSG_BLUE, " (B):"), Edit5, TrackBar8, -255, 255, 15}},
+                           H::RgbBars, H::RgbEdits)}}};
 
   // User filter.
   p = Page(ppUserFilter);
   p->SetCaption("User filter");
-  auto* values = PlaceControl<TGroupBox>(p, 8, 4, 220, 180);
-  values->SetCaption(" Filter values ");
-  SayBlanked(values, RKMSG_FILTERVALUES);
-  for (int i = 0; i < 9; ++i) {
-    FilterEdits[i] = PlaceControl<TEdit>(values, 12 + (i % 3) * 66, 20 + (i / 3) * 32, 44, 21);
-  }
-  Say(TextLabel(values, "Divisor", 12, 124), RKMSG_DIVISOR, "");
-  FilterEdits[9] = PlaceControl<TEdit>(values, 78, 120, 44, 21);
+  TGroupBox* values = SayBlanked(NewGroup(p, " Filter values "), RKMSG_FILTERVALUES);
+  TRowTable valueRows(3);
   for (int i = 0; i < 10; ++i) {
+    FilterEdits[i] = MakeOn<TEdit>(values);
     FilterEdits[i]->OnChange = [this, i](TObject*) { H::FilterEdit(*this, i); };
+    if (i < 9) valueRows[static_cast<std::size_t>(i / 3)].push_back({FilterEdits[i], kNumberWidth});
   }
-  Button4 = PlaceControl<TButton>(p, 236, 150, 75, 25);
-  Button4->SetCaption("&Load");
-  Button4->OnClick = [this](TObject*) { H::LoadFilterClick(*this); };
-  Button5 = PlaceControl<TButton>(p, 320, 150, 75, 25);
-  Button5->SetCaption("&Save");
-  Button5->OnClick = [this](TObject*) { H::SaveFilterClick(*this); };
-  auto* presets = PlaceControl<TGroupBox>(p, 236, 4, 160, 140);
-  presets->SetCaption(" Presets");
-  SayBlanked(presets, RKMSG_PRESETS);
-  ListBox1 = PlaceControl<TListBox>(presets, 8, 18, 144, 114);
+  valueRows.push_back({{Say(NewCaption(values, "Divisor"), RKMSG_DIVISOR, "")}, {FilterEdits[9], kNumberWidth}});
+  TGroupBox* presets = SayBlanked(NewGroup(p, " Presets"), RKMSG_PRESETS);
+  ListBox1 = MakeOn<TListBox>(presets);
   for (const char* name :
        {"None", "Blur", "Edges", "Emboss", "High Pass 1", "High Pass 2", "High Pass 3", "Low Pass 1", "Low Pass 2"}) {
     ListBox1->Add(name);
   }
   ListBox1->OnClick = [this](TObject*) { H::PresetClick(*this); };
+  Button4 = MakeOn<TButton>(p);
+  Button4->SetCaption("&Load");
+  Button4->OnClick = [this](TObject*) { H::LoadFilterClick(*this); };
+  Button5 = MakeOn<TButton>(p);
+  Button5->SetCaption("&Save");
+  Button5->OnClick = [this](TObject*) { H::SaveFilterClick(*this); };
+  Rows(ppUserFilter) = {{kPageMargin, kUserFilterValuesWidth, {{valueRows, values}}},
+                        {kPageMargin + kUserFilterValuesWidth + kColumnSpace,
+                         kFillWidth,
+                         {{{{{ListBox1, kFillWidth, kPresetListHeight}}}, presets}, {{{{Button4}, {Button5}}}}}}};
 
   // Equalization.
   p = Page(ppEqualization);
   p->SetCaption("Equalization");
-  auto* frame = PlaceControl<TPanel>(p, 8, 20, 300, 160);
-  RulerBox2 = PlaceControl<TRulerBox>(frame, 2, 2, 296, 13);
+  auto* frame = PlaceControl<TPanel>(p, 0, 0, kEqualizationWidth, kEqualizationHeight);
+  RulerBox2 = PlaceControl<TRulerBox>(frame, 2, 2, kEqualizationWidth - 4, 13);
   RulerBox2->SetBackground(clSilver);
   RulerBox2->SetGripsDir(gdDown);
   RulerBox2->SetRuler(false);
@@ -145,10 +178,10 @@ void TfPreviews::CreatePages() {
   RulerBox2->SetViewMax(255);
   RulerBox2->SetFitInView(true);
   RulerBox2->SetGripsCount(2);
-  HistogramBox1 = PlaceControl<THistogramBox>(frame, 2, 15, 296, 110);
+  HistogramBox1 = PlaceControl<THistogramBox>(frame, 2, 15, kEqualizationWidth - 4, 110);
   HistogramBox1->SetBackground(clSilver);
   HistogramBox1->SetLabels(0);
-  RulerBox1 = PlaceControl<TRulerBox>(frame, 2, 125, 296, 32);
+  RulerBox1 = PlaceControl<TRulerBox>(frame, 2, 125, kEqualizationWidth - 4, 32);
   RulerBox1->SetBackground(clSilver);
   RulerBox1->SetDotPerUnit(1.13333333333333);
   RulerBox1->SetFrequency(16);
@@ -158,44 +191,56 @@ void TfPreviews::CreatePages() {
   RulerBox1->SetGripsCount(2);
   RulerBox2->OnRulerPosChange = [this](TObject*, int grip) { H::EqualizeRuler(*this, grip); };
   RulerBox1->OnRulerPosChange = [this](TObject*, int grip) { H::ThresholdRuler(*this, grip); };
-  Say(TextLabel(p, "Equalization", 120, 4), RKMSG_EQUALIZATION, "");
-  Label20 = TextLabel(p, "0", 8, 4);
-  Label21 = TextLabel(p, "255", 280, 4);
-  Say(TextLabel(p, "Threshold", 120, 182), RKMSG_THRESHOLD, "");
-  Label16 = TextLabel(p, "0", 8, 182);
-  Label17 = TextLabel(p, "255", 280, 182);
-  auto* histogram = PlaceControl<TGroupBox>(p, 316, 4, 180, 110);
-  histogram->SetCaption(" Histogram ");
-  SayBlanked(histogram, RKMSG_HISTOGRAM);
-  CheckListBox1 = PlaceControl<TCheckListBox>(histogram, 8, 18, 164, 84);
+  Label20 = NewCaption(p, "0");
+  Label21 = NewCaption(p, "255");
+  Label16 = NewCaption(p, "0");
+  Label17 = NewCaption(p, "255");
+  TControl* equalization = Say(NewCaption(p, "Equalization"), RKMSG_EQUALIZATION, "");
+  TControl* threshold = Say(NewCaption(p, "Threshold"), RKMSG_THRESHOLD, "");
+  for (TControl* title : {equalization, threshold}) static_cast<TLabel*>(title)->SetCentred(true);
+  TGroupBox* histogram = SayBlanked(NewGroup(p, " Histogram "), RKMSG_HISTOGRAM);
+  CheckListBox1 = MakeOn<TCheckListBox>(histogram);
   for (const char* channel : {"Red", "Green", "Blue", "Gray"}) CheckListBox1->Add(channel);
   CheckListBox1->OnClick = [this](TObject*) { H::ChannelsClick(*this); };
-  SpeedButton3 = PlaceControl<TSpeedButton>(p, 316, 124, 100, 25);
+  SpeedButton3 = MakeOn<TSpeedButton>(p);
   SpeedButton3->SetCaption("Equalize");
   SpeedButton3->GroupIndex = 3;
   SpeedButton3->AllowAllUp = true;
   SpeedButton3->OnClick = [this](TObject*) { PreviewWhenLocked(); };
+  Rows(ppEqualization) = {{kPageMargin,
+                           kEqualizationWidth,
+                           {{{{{Label20}, {equalization, kFillWidth}, {Label21}},
+                              {{frame, kEqualizationWidth, kEqualizationHeight}},
+                              {{Label16}, {threshold, kFillWidth}, {Label17}}}}}},
+                          {kPageMargin + kEqualizationWidth + kColumnSpace,
+                           kFillWidth,
+                           {{{{{CheckListBox1, kFillWidth, kChannelListHeight}}}, histogram}, {{{{SpeedButton3}}}}}}};
 
   // Bump map.
   p = Page(ppBumpMap);
   p->SetCaption("Bump map");
-  auto* light = PlaceControl<TGroupBox>(p, 8, 4, 300, 150);
-  light->SetCaption(" Light ");
-  SayBlanked(light, RKMSG_LIGHT);
-  Say(TextLabel(light, "Left:", 12, 24), RKMSG_LEFT, ":");
-  Say(TextLabel(light, "Top:", 12, 56), RKMSG_TOP, ":");
-  Say(TextLabel(light, "Width:", 12, 88), RKMSG_WIDTH, ":");
-  Say(TextLabel(light, "Height:", 12, 120), RKMSG_HEIGHT, ":");
-  Edit22 = PlaceControl<TEdit>(light, 80, 20, 60, 21);
-  Edit23 = PlaceControl<TEdit>(light, 80, 52, 60, 21);
-  Edit24 = PlaceControl<TEdit>(light, 80, 84, 60, 21);
-  Edit25 = PlaceControl<TEdit>(light, 80, 116, 60, 21);
-  Say(TextLabel(light, "Color:", 160, 24), RKMSG_COLOR, ":");
-  auto* colorPanel = PlaceControl<TPanel>(light, 160, 40, 130, 100);
-  HSVBox2 = PlaceControl<THSVBox>(colorPanel, 2, 2, 126, 96);
+  TGroupBox* light = SayBlanked(NewGroup(p, " Light "), RKMSG_LIGHT);
+  Edit22 = MakeOn<TEdit>(light);
+  Edit23 = MakeOn<TEdit>(light);
+  Edit24 = MakeOn<TEdit>(light);
+  Edit25 = MakeOn<TEdit>(light);
+  Edit26 = MakeOn<TEdit>(p);
+  TPanel* lightFrame = nullptr;
+  HSVBox2 = FramedColorBox(p, kLightFrameWidth, kLightFrameHeight, lightFrame);
   HSVBox2->OnChange = [this](TObject*) { H::BumpColorChange(*this); };
-  Say(TextLabel(p, "Source image quantity (%):", 8, 166), RKMSG_SOURCEIMAGEQUANTITY, " (%):");
-  Edit26 = PlaceControl<TEdit>(p, 170, 162, 60, 21);
+  Rows(ppBumpMap) = {
+      {kPageMargin,
+       kLightWidth,
+       {{{{{Say(NewCaption(light, "Left:"), RKMSG_LEFT, ":")}, {Edit22, kNumberWidth}},
+          {{Say(NewCaption(light, "Top:"), RKMSG_TOP, ":")}, {Edit23, kNumberWidth}},
+          {{Say(NewCaption(light, "Width:"), RKMSG_WIDTH, ":")}, {Edit24, kNumberWidth}},
+          {{Say(NewCaption(light, "Height:"), RKMSG_HEIGHT, ":")}, {Edit25, kNumberWidth}}},
+         light},
+        {{{{Say(NewCaption(p, "Source image quantity (%):"), RKMSG_SOURCEIMAGEQUANTITY, " (%):")},
+           {Edit26, kNumberWidth}}}}}},
+      {kPageMargin + kLightWidth + kColumnSpace,
+       kFillWidth,
+       {{{{{Say(NewCaption(p, "Color:"), RKMSG_COLOR, ":")}}, {{lightFrame, kLightFrameWidth, kLightFrameHeight}}}}}}};
   for (TEdit* edit : {Edit22, Edit23, Edit24, Edit25, Edit26}) {
     edit->OnChange = [this](TObject*) { H::BumpEdits(*this); };
   }
@@ -203,19 +248,20 @@ void TfPreviews::CreatePages() {
   // Lens.
   p = Page(ppLens);
   p->SetCaption("Lens");
-  auto* lens = PlaceControl<TGroupBox>(p, 8, 4, 300, 184);
-  lens->SetCaption(" Lens ");
-  SayBlanked(lens, RKMSG_LENS);
-  Say(TextLabel(lens, "Left:", 12, 24), RKMSG_LEFT, ":");
-  Say(TextLabel(lens, "Top:", 12, 56), RKMSG_TOP, ":");
-  Say(TextLabel(lens, "Width:", 12, 88), RKMSG_WIDTH, ":");
-  Say(TextLabel(lens, "Height:", 12, 120), RKMSG_HEIGHT, ":");
-  Say(TextLabel(lens, "Refraction:", 12, 152), RKMSG_REFRACTION, ":");
-  Edit27 = PlaceControl<TEdit>(lens, 90, 20, 60, 21);
-  Edit28 = PlaceControl<TEdit>(lens, 90, 52, 60, 21);
-  Edit29 = PlaceControl<TEdit>(lens, 90, 84, 60, 21);
-  Edit30 = PlaceControl<TEdit>(lens, 90, 116, 60, 21);
-  Edit31 = PlaceControl<TEdit>(lens, 90, 148, 60, 21);
+  TGroupBox* lens = SayBlanked(NewGroup(p, " Lens "), RKMSG_LENS);
+  Edit27 = MakeOn<TEdit>(lens);
+  Edit28 = MakeOn<TEdit>(lens);
+  Edit29 = MakeOn<TEdit>(lens);
+  Edit30 = MakeOn<TEdit>(lens);
+  Edit31 = MakeOn<TEdit>(lens);
+  Rows(ppLens) = {{kPageMargin,
+                   kGroupWidth,
+                   {{{{{Say(NewCaption(lens, "Left:"), RKMSG_LEFT, ":")}, {Edit27, kNumberWidth}},
+                      {{Say(NewCaption(lens, "Top:"), RKMSG_TOP, ":")}, {Edit28, kNumberWidth}},
+                      {{Say(NewCaption(lens, "Width:"), RKMSG_WIDTH, ":")}, {Edit29, kNumberWidth}},
+                      {{Say(NewCaption(lens, "Height:"), RKMSG_HEIGHT, ":")}, {Edit30, kNumberWidth}},
+                      {{Say(NewCaption(lens, "Refraction:"), RKMSG_REFRACTION, ":")}, {Edit31, kNumberWidth}}},
+                     lens}}}};
   for (TEdit* edit : {Edit27, Edit28, Edit29, Edit30, Edit31}) {
     edit->OnChange = [this](TObject*) { H::LensEdits(*this); };
   }
@@ -223,49 +269,54 @@ void TfPreviews::CreatePages() {
   // Wave.
   p = Page(ppWave);
   p->SetCaption("Wave");
-  auto* wave = PlaceControl<TGroupBox>(p, 8, 4, 300, 150);
-  wave->SetCaption(" Wave ");
-  SayBlanked(wave, RKMSG_WAVE);
-  Say(TextLabel(wave, "Amplitude:", 12, 24), RKMSG_AMPLITUDE, "");
-  Say(TextLabel(wave, "Wave length:", 12, 56), RKMSG_WAVELENGTH, "");
-  Say(TextLabel(wave, "Phase", 12, 88), RKMSG_PHASE, "");
-  Edit32 = PlaceControl<TEdit>(wave, 100, 20, 60, 21);
-  Edit33 = PlaceControl<TEdit>(wave, 100, 52, 60, 21);
-  Edit34 = PlaceControl<TEdit>(wave, 100, 84, 60, 21);
-  CheckBox2 = PlaceControl<TCheckBox>(wave, 12, 118, 120, 17);
+  TGroupBox* wave = SayBlanked(NewGroup(p, " Wave "), RKMSG_WAVE);
+  Edit32 = MakeOn<TEdit>(wave);
+  Edit33 = MakeOn<TEdit>(wave);
+  Edit34 = MakeOn<TEdit>(wave);
+  CheckBox2 = MakeOn<TCheckBox>(wave);
   CheckBox2->SetCaption("Reflective");
+  Rows(ppWave) = {{kPageMargin,
+                   kGroupWidth,
+                   {{{{{Say(NewCaption(wave, "Amplitude:"), RKMSG_AMPLITUDE, "")}, {Edit32, kNumberWidth}},
+                      {{Say(NewCaption(wave, "Wave length:"), RKMSG_WAVELENGTH, "")}, {Edit33, kNumberWidth}},
+                      {{Say(NewCaption(wave, "Phase"), RKMSG_PHASE, "")}, {Edit34, kNumberWidth}},
+                      {{CheckBox2}}},
+                     wave}}}};
   for (TEdit* edit : {Edit32, Edit33, Edit34}) edit->OnChange = [this](TObject*) { H::WaveEdits(*this); };
   CheckBox2->OnClick = [this](TObject*) { H::WaveEdits(*this); };
 
   // Morph filters.
   p = Page(ppMorph);
   p->SetCaption("Morph filters");
-  auto* morph = PlaceControl<TGroupBox>(p, 8, 4, 300, 160);
-  morph->SetCaption(" Morph filters ");
-  SayBlanked(morph, RKMSG_MORPHFILTER);
-  Say(TextLabel(morph, "Filter:", 12, 24), RKMSG_FILTER, ":");
-  ListBox2 = PlaceControl<TListBox>(morph, 100, 20, 120, 70);
-  Say(TextLabel(morph, "Window size:", 12, 108), RKMSG_WINDOWSIZE, ":");
-  Edit35 = PlaceControl<TEdit>(morph, 100, 104, 60, 21);
+  TGroupBox* morph = SayBlanked(NewGroup(p, " Morph filters "), RKMSG_MORPHFILTER);
+  ListBox2 = MakeOn<TListBox>(morph);
+  Edit35 = MakeOn<TEdit>(morph);
+  Rows(ppMorph) = {{kPageMargin,
+                    kGroupWidth,
+                    {{{{{Say(NewCaption(morph, "Filter:"), RKMSG_FILTER, ":")}, {ListBox2, kFillWidth, kMorphListHeight}},
+                       {{Say(NewCaption(morph, "Window size:"), RKMSG_WINDOWSIZE, ":")}, {Edit35, kNumberWidth}}},
+                      morph}}}};
   ListBox2->OnClick = [this](TObject*) { H::MorphChange(*this); };
   Edit35->OnChange = [this](TObject*) { H::MorphChange(*this); };
 
   // Rotate.
   p = Page(ppRotate);
   p->SetCaption("Rotate");
-  Say(TextLabel(p, "&Rotate:", 8, 12), RKMSG_ROTATE, ":");
-  EditRotate = PlaceControl<TEdit>(p, 80, 8, 60, 21);
-  TrackBarRotate = Slider(p, -18000, 18000, 500, 150, 6);
-  TrackBarRotate->SetBounds(150, 6, 340, 28);
-  Say(TextLabel(p, "Flip", 8, 60), RKMSG_FLIP, "");
-  SpeedButtonFlipHor = PlaceControl<TSpeedButton>(p, 80, 56, 100, 25);
+  EditRotate = MakeOn<TEdit>(p);
+  TrackBarRotate = NewSlider(p, -18000, 18000, 500);
+  SpeedButtonFlipHor = MakeOn<TSpeedButton>(p);
   SpeedButtonFlipHor->SetCaption("Horizontally");
   SpeedButtonFlipHor->SetHint("Flip Horizontally");
   SpeedButtonFlipHor->GroupIndex = 4;
-  SpeedButtonFlipVer = PlaceControl<TSpeedButton>(p, 190, 56, 100, 25);
+  SpeedButtonFlipVer = MakeOn<TSpeedButton>(p);
   SpeedButtonFlipVer->SetCaption("Vertically");
   SpeedButtonFlipVer->SetHint("Flip Vertically");
   SpeedButtonFlipVer->GroupIndex = 5;
+  Rows(ppRotate) = {{kPageMargin,
+                     kFillWidth,
+                     {{{{{Say(NewCaption(p, "&Rotate:"), RKMSG_ROTATE, ":")}, {EditRotate, kNumberWidth},
+                         {TrackBarRotate, kFillWidth}}}},
+                      {{{{Say(NewCaption(p, "Flip"), RKMSG_FLIP, "")}, {SpeedButtonFlipHor}, {SpeedButtonFlipVer}}}}}}};
   for (TSpeedButton* flip : {SpeedButtonFlipHor, SpeedButtonFlipVer}) {
     flip->AllowAllUp = true;
     flip->OnClick = [this](TObject*) {
@@ -278,31 +329,49 @@ void TfPreviews::CreatePages() {
   // FFT.
   p = Page(ppFFT);
   p->SetCaption("FFT");
-  auto* spectrum = PlaceControl<TGroupBox>(p, 8, 4, 200, 184);
-  spectrum->SetCaption(" Frequency domain image ");
-  SayBlanked(spectrum, RKMSG_SELECTTHEREGIONTOCLEAR);
-  RastekView1 = PlaceControl<TRastekView>(spectrum, 8, 18, 184, 146);
+  TGroupBox* spectrum = SayBlanked(NewGroup(p, " Frequency domain image "), RKMSG_SELECTTHEREGIONTOCLEAR);
+  RastekView1 = MakeOn<TRastekView>(spectrum);
   RastekView1->SetMouseInteract(miZoom | miSelect);
   RastekView1->SelectionBase = rksbBitmap;
-  ProgressBar1 = PlaceControl<TProgressBar>(spectrum, 8, 166, 184, 12);
+  ProgressBar1 = MakeOn<TProgressBar>(spectrum);
   ProgressBar1->SetRange(0, 100);
-  Clear = PlaceControl<TButton>(p, 220, 20, 75, 25);
+  Clear = MakeOn<TButton>(p);
   Clear->SetCaption("Clear");
   Clear->OnClick = [this](TObject*) { PreviewCycle(); };
-  Button7 = PlaceControl<TButton>(p, 220, 52, 75, 25);
+  Button7 = MakeOn<TButton>(p);
   Button7->SetCaption("Reset");
   Button7->OnClick = [this](TObject*) {
     RastekView1->DeSelect();
     CopyOrg();
   };
-  CheckBox1 = PlaceControl<TCheckBox>(p, 220, 90, 120, 17);
+  CheckBox1 = MakeOn<TCheckBox>(p);
   CheckBox1->SetCaption("Gray scale");
   CheckBox1->SetChecked(true);
   CheckBox1->OnClick = [this](TObject*) { CopyOrg(); };
+  Rows(ppFFT) = {{kPageMargin,
+                  kSpectrumWidth,
+                  {{{{{RastekView1, kFillWidth, kSpectrumHeight}}, {{ProgressBar1, kFillWidth, kProgressHeight}}},
+                    spectrum}}},
+                 {kPageMargin + kSpectrumWidth + kColumnSpace, kFillWidth, {{{{{Clear}}, {{Button7}}, {{CheckBox1}}}}}}};
   RastekProc2 = new TRastekProc(this);
   RastekProc2->SetAttachedRastek(RastekView1);
   RastekProc2->SetBackground(clBtnFace);
   RastekProc2->OnProgress = [this](TObject*, std::int32_t per) { ProgressBar1->SetPosition(per); };
+}
+
+void TfPreviews::LayOutPages() {
+  int lowest = 0;
+  for (int tag = 1; tag <= 12; ++tag) {
+    lowest = std::max(lowest, LayOutPage(Rows(tag), kPageMargin, PageControl1->PageWidth() - kPageMargin));
+  }
+  for (TLabel* caption : {Label1, Label2}) FitToCaption(*caption);
+  // "<<" stands in the middle of the gap between the views, as wide as its caption needs.
+  FitToCaption(*Button6);
+  const int gapLeft = Rastek1->Left() + Rastek1->Width();
+  Button6->SetBounds(gapLeft + (Rastek2->Left() - gapLeft - Button6->Width()) / 2, Button6->Top(), Button6->Width(),
+                     kFrameButtonHeight);
+  FitPagesAndForm(*this, *PageControl1, kProcessingPagesHeight, lowest);
+  CentreOnScreen(*this);
 }
 
 void TfPreviews::SetLanguage(TMsgLanguage L) {
@@ -344,4 +413,5 @@ void TfPreviews::SetLanguage(TMsgLanguage L) {
   Button7->SetCaption(rkmsg(RKMSG_RESET, L));
   CheckBox1->SetCaption(rkmsg(RKMSG_GRAYSCALE, L));
   for (const PageWord& word : words_) word.control->SetCaption(word.prefix + rkmsg(word.word, L) + word.suffix);
+  LayOutPages();
 }

@@ -111,11 +111,15 @@ void TRastekView::LayersMove(std::int32_t CurIndex, std::int32_t NewIndex) {
 
 void TRastekView::LayersSync() {
   if (layers_.empty() || !raster_) return;
-  // A framework bitmap resized from outside is seen at its new size.
+  // A framework bitmap resized or converted from outside (through another component's
+  // wrapper) is seen at its new size and depth; the old reading would paint its bytes as
+  // pixels of the wrong depth.
   TBitmap* framework = frameworkBitmap_.get();
+  const auto seenFormat = [this] { return raster_->PixelFormat == rk1g ? pf1bit : pf24bit; };
   if (framework != nullptr && raster_->FrameworkBitmap == framework &&
       (framework->PixelFormat() == pf1bit || framework->PixelFormat() == pf24bit) &&
-      (framework->Width() != raster_->Width || framework->Height() != raster_->Height)) {
+      (framework->Width() != raster_->Width || framework->Height() != raster_->Height ||
+       framework->PixelFormat() != seenFormat())) {
     raster_->EncapsulateTBitmap(framework, false);
   }
   WriteBackCurrentLayer();

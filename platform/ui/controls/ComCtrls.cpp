@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QStyleOption>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include "platform/gfx/QtText.h"
@@ -97,6 +98,24 @@ void TPageControl::SetActivePageIndex(int index) {
   shownIndex_ = Tabs()->currentIndex();
   selectingInCode_ = false;
 }
+
+namespace {
+
+QRect PageArea(QTabWidget* tabs) {
+  QStyleOptionTabWidgetFrame option;
+  option.initFrom(tabs);
+  option.lineWidth = tabs->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, tabs);
+  option.shape = tabs->tabBar()->shape();
+  option.tabBarSize = tabs->tabBar()->sizeHint();
+  option.rect = tabs->rect();
+  return tabs->style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, tabs);
+}
+
+}  // namespace
+
+int TPageControl::PageWidth() const { return PageArea(Tabs()).width(); }
+
+int TPageControl::PageHeight() const { return PageArea(Tabs()).height(); }
 
 bool TPageControl::TabVisible(int index) const { return Tabs()->isTabVisible(index); }
 

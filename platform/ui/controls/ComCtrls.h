@@ -65,6 +65,10 @@ class TPageControl : public TWinControl {
   // Selecting a page in code fires neither event.
   void SetActivePageIndex(int index);
   QTabWidget* Tabs() const;
+  // The room a page has, also before the control is first shown (the toolkit places its
+  // pages only then).
+  int PageWidth() const;
+  int PageHeight() const;
   bool TabVisible(int index) const;
   void SetTabVisible(int index, bool value);
 

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include <QComboBox>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+
 #include "platform/gfx/QtColor.h"
 #include "platform/gfx/QtText.h"
 #include "platform/ui/app/HandlerGuard.h"
@@ -92,6 +97,36 @@ void TControl::SetFont(const char* name, int points, TFontStyles style) {
   widget_->setFont(font);
   FontChanged();
 }
+
+int TControl::PreferredWidth() const {
+  if (!widget_) return 0;
+  // A list asks for its longest entry: the toolkit measures its entries only once it shows.
+  if (auto* list = qobject_cast<QComboBox*>(widget_)) {
+    int longest = 0;
+    for (int i = 0; i < list->count(); ++i) {
+      longest = std::max(longest, list->fontMetrics().horizontalAdvance(list->itemText(i)));
+    }
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    const QSize text(longest, list->fontMetrics().height());
+    return std::max(list->sizeHint().width(), list->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, list).width());
+  }
+  const int hinted = widget_->sizeHint().width();
+  auto* button = qobject_cast<QPushButton*>(widget_);
+  if (!button) return hinted;
+  // Its caption between the style's margins and the button's frame on both sides.
+  constexpr int kButtonFrame = 4;
+  const int margins = 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+  return std::max(hinted, button->fontMetrics().horizontalAdvance(button->text().remove('&')) + margins + kButtonFrame);
+}
+
+int TControl::PreferredHeight() const { return widget_ ? widget_->sizeHint().height() : 0; }
+
+int TControl::TextWidth(const AnsiString& text) const {
+  return widget_ ? widget_->fontMetrics().horizontalAdvance(ShownText(text)) : 0;
+}
+
+int TControl::LineHeight() const { return widget_ ? widget_->fontMetrics().height() : 0; }
 
 void TControl::SetHint(const AnsiString& value) {
   hint_ = value;

@@ -71,6 +71,12 @@ class TControl : public TComponent {
   // texts given afterwards are read in it too.
   TFontCharset FontCharset() const;
   void SetFontCharset(TFontCharset value);
+  // The size the control asks for to show its content in its font (a push button keeps the
+  // style's margins around its caption), and measures of text in its font.
+  int PreferredWidth() const;
+  int PreferredHeight() const;
+  int TextWidth(const AnsiString& text) const;
+  int LineHeight() const;
 
   // The text shown when the mouse rests over the control.
   const AnsiString& Hint() const { return hint_; }

@@ -4,6 +4,10 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QTimer>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -18,6 +22,7 @@
 #include "imaging/model/raster/RKBitmap.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/objects/Streams.h"
+#include "tests/support/Colours.h"
 
 namespace {
 
@@ -172,6 +177,67 @@ TEST_F(ParamsPreview, TypedNumbersAreKeptWithinTheirRanges) {
   EXPECT_EQ(form->Work->JPEG_Quality, 50);
   form->Edit23->SetText("-3");
   EXPECT_EQ(form->Work->JPEG_Smoothing, 0);
+  delete form;
+}
+
+TEST_F(ParamsPreview, ABlackAndWhiteBMPShowsBrightColoursWhite) {
+  // Bright yellow with a dark blue block: the grey of yellow is far above the image's mean.
+  TRKBitmap& r = *io.GetRKBitmap();
+  r.Allocate(8, 4, rk24RGB);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x) r.SetPixels_rk24RGB(x, y, x < 6 ? CreateRGB(255, 255, 0) : CreateRGB(0, 0, 128));
+  TfIOPreviews* form = Open(ppBMP, false, true);
+  form->ComboBox7->SetItemIndex(0);
+  form->ComboBox6Change();
+  // What the result view paints from, pixel by pixel.
+  TRKBitmap& shown = *form->Rastek2->GetRKBitmap();
+  ASSERT_EQ(shown.Width, 8);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x)
+      EXPECT_EQ(shown.GetPixels(x, y), test_colours::Grey(x < 6 ? 255 : 0)) << x << "," << y;
+  // And on the screen: the fitted image's middle row, in the yellow part and in the blue.
+  const QImage screen = form->Rastek2->Widget()->grab().toImage();
+  const int width = form->Rastek2->Width(), middle = form->Rastek2->Height() / 2;
+  EXPECT_EQ(screen.pixelColor(width / 4, middle), QColor(Qt::white));
+  EXPECT_EQ(screen.pixelColor(width * 7 / 8, middle), QColor(Qt::black));
+  delete form;
+}
+
+TEST_F(ParamsPreview, NumbersBeyondTheirRangeShowTheValueUsed) {
+  TfIOPreviews* form = Open(ppGIF | ppTIFF, false);
+  struct Case {
+    TEdit* edit;
+    const char* typed;
+    const char* shown;
+    std::int32_t TIOParamsVals::*field;
+  };
+  for (const Case c : {Case{form->Edit12, "-3", "0", &TIOParamsVals::GIF_DelayTime},
+                       Case{form->Edit10, "99999", "65535", &TIOParamsVals::GIF_XPos},
+                       Case{form->Edit9, "5000", "1000", &TIOParamsVals::GIF_ImageIndex},
+                       Case{form->Edit12, "250", "250", &TIOParamsVals::GIF_DelayTime},
+                       Case{form->Edit12, "", "", &TIOParamsVals::GIF_DelayTime}}) {
+    c.edit->SetText(c.typed);
+    EXPECT_EQ(c.edit->Text(), c.shown) << c.typed;
+    EXPECT_EQ(std::to_string((*form->Work).*c.field), std::string(c.shown).empty() ? "0" : c.shown) << c.typed;
+  }
+  form->PageControl1->SetActivePageIndex(pgTIFF1);
+  form->PageControl1Changing();
+  form->PageControl1Change();
+  form->Edit7->SetText("-2");
+  EXPECT_EQ(form->Edit7->Text(), "0");
+  EXPECT_EQ(form->Work->TIFF_PageNumber, 0);
+  delete form;
+}
+
+TEST_F(ParamsPreview, OpensCentredWithTheSystemMenuOnly) {
+  TfIOPreviews* form = Open(ppALL, false);
+  form->Show();
+  const QWidget& window = *form->Widget();
+  EXPECT_FALSE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+  const QRect screen = window.screen()->geometry();
+  EXPECT_EQ(window.x(), (screen.width() - window.width()) / 2);
+  EXPECT_EQ(window.y(), (screen.height() - window.height()) / 2);
   delete form;
 }
 

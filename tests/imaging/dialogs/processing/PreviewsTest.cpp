@@ -17,6 +17,7 @@
 #include "imaging/model/raster/Mask.h"
 #include "imaging/model/support/PixelFunctions.h"
 #include "imaging/processing/component/RastekProc.h"
+#include "platform/rtl/core/SysUtils.h"
 #include "tests/imaging/views/ViewFixture.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/ToolDir.h"
@@ -168,6 +169,22 @@ TEST_F(Previews, ARotatedResultIsNotClippedBySelection) {
   EXPECT_EQ(image.Height, 36);
   EXPECT_EQ(Red(view, 8, 35), kGrey);
   EXPECT_EQ(Red(view, 9, 35), 0xC8);
+}
+
+TEST_F(Previews, ARotationBeyondAHalfTurnShowsTheAngleUsed) {
+  EXPECT_FALSE(Run(peRotate, [&](TfPreviews& f) {
+    for (const char* typed : {"99999", "-400"}) {
+      f.EditRotate->SetText(typed);
+      const double used = typed[0] == '-' ? -180 : 180;
+      EXPECT_DOUBLE_EQ(f.RotateAngle, used) << typed;
+      EXPECT_EQ(f.EditRotate->Text(), FloatToStr(used)) << typed;
+      EXPECT_EQ(f.TrackBarRotate->Position(), used * 100) << typed;
+    }
+    // What is not yet a number stays as typed.
+    f.EditRotate->SetText("-");
+    EXPECT_EQ(f.EditRotate->Text(), "-");
+    return f.Button2;
+  }));
 }
 
 TEST_F(Previews, PositionDefaultsComeFromTheSourceImage) {

@@ -1,0 +1,79 @@
+// The preview dialogs at their default sizes, page by page, in English and in German (whose
+// words run longest), with the toolkit's font and with a larger one given as the openers give
+// theirs: the layout check finds nothing on any page.
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "imaging/dialogs/params/IOPreviewsForm.h"
+#include "imaging/dialogs/processing/PreviewsForm.h"
+#include "platform/gfx/Bitmap.h"
+#include "tests/support/LayoutCheck.h"
+
+namespace {
+
+// A language, and the size in points of the font the opener sets after the texts (0: none).
+struct Look {
+  TMsgLanguage language;
+  int points;
+};
+
+void Dress(TForm& Form, const Look& Look, const std::function<void(TMsgLanguage)>& SetLanguage) {
+  SetLanguage(Look.language);
+  if (Look.points > 0) Form.SetFont("DejaVu Sans", Look.points);
+}
+
+// Each page in turn made active and shown; the faults found, each with its page.
+std::vector<std::string> PageFaults(TForm& Form, TPageControl& Pages) {
+  Form.Show();
+  std::vector<std::string> faults;
+  for (int page = 0; page < Pages.PageCount(); ++page) {
+    if (!Pages.TabVisible(page)) continue;
+    Pages.SetActivePageIndex(page);
+    QApplication::processEvents();
+    for (const std::string& fault : layout_check::Faults(*Form.Widget())) {
+      // Twelve tabs do not fit in one row: the toolkit's own scroll arrows, which its style
+      // lays one pixel over each other, are not controls of the dialog.
+      if (fault.find("in qt_tabwidget_tabbar") != std::string::npos) continue;
+      faults.push_back(Pages.Tabs()->tabText(page).toStdString() + ": " + fault);
+    }
+  }
+  return faults;
+}
+
+class PreviewPagesLayout : public ::testing::TestWithParam<Look> {};
+
+TEST_P(PreviewPagesLayout, ParametersPreviewPages) {
+  for (const bool simplified : {false, true}) {
+    TIOParamsVals params(nullptr);
+    auto form = std::make_unique<TfIOPreviews>(nullptr);
+    form->Params = &params;
+    form->SimplifiedParamsDialogs = simplified;
+    TBitmap* source = form->Rastek1->GetFBitmap();
+    source->SetPixelFormat(pf24bit);
+    source->SetSize(64, 48);
+    form->Rastek1->Update();
+    Dress(*form, GetParam(), [&](TMsgLanguage Language) { form->SetLanguage(Language); });
+    form->SetPreviewParams(ppALL);
+    form->FormActivate();
+    EXPECT_EQ(PageFaults(*form, *form->PageControl1), std::vector<std::string>{}) << "simplified " << simplified;
+  }
+}
+
+TEST_P(PreviewPagesLayout, ProcessingPreviewPages) {
+  auto form = std::make_unique<TfPreviews>(nullptr);
+  form->Effects = peAll;
+  Dress(*form, GetParam(), [&](TMsgLanguage Language) { form->SetLanguage(Language); });
+  form->FormActivate(form.get());
+  EXPECT_EQ(PageFaults(*form, *form->PageControl1), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, PreviewPagesLayout,
+                         ::testing::Values(Look{msEnglish, 0}, Look{msGerman, 0}, Look{msEnglish, 10}));
+
+}  // namespace
