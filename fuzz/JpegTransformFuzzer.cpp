@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "FuzzSupport.h"
+#include "ImageFuzzSupport.h"
 #include "JpegFuzzSupport.h"
 #include "imaging/io/codecs/jpeg/JpegFilter.h"
 
@@ -22,14 +22,10 @@ struct Size {
 // The size a JPEG stream's header reports; nothing when it cannot be read.
 bool ReadSize(TStream& stream, Size& size) {
   stream.SetPosition(0);
-  TRKBitmap raster;
-  TIOParamsVals params(nullptr);
-  bool aborting = false;
-  TProgressRec progress;
-  progress.Aborting = &aborting;
-  ReadJPegStream(stream, nullptr, raster, params, progress, true, false);
-  size = {params.Width, params.Height};
-  return !aborting;
+  FuzzReadTarget t;
+  ReadJPegStream(stream, nullptr, t.raster, t.params, t.progress, true, false);
+  size = {t.params.Width, t.params.Height};
+  return !t.aborting;
 }
 
 bool Transposes(std::int32_t transform) {
