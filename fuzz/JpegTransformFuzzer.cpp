@@ -1,7 +1,8 @@
 // Lossless JPEG transforms on any source: six bytes choose the transform, the grey and
 // marker-copy options and the cut rectangle (in units of 4 pixels), the rest is the JPEG.
-// A transform either fails or writes a JPEG that reads back no larger than the source
-// allows. Frames claiming more than a megapixel are skipped (see JpegFuzzSupport.h).
+// A transform of a source that reads either fails or writes a JPEG that reads back no
+// larger than the source allows. Frames claiming more than a megapixel are skipped (see
+// JpegFuzzSupport.h).
 #include <string>
 #include <utility>
 
@@ -47,9 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TMemoryStream source = StreamOver(jpeg, jpegSize);
   TMemoryStream dest;
   if (!JpegLosslessTransformStream(source, dest, transform, grey, copyMarkers, cut)) return 0;
+  // The transform works on coefficients, so it takes sources the decoder refuses (sampling
+  // factors it cannot upsample); only the outputs of decodable sources must decode.
   Size in;
   Size out;
-  FuzzCheck(ReadSize(source, in), "a transformed source has no readable header");
+  if (!ReadSize(source, in)) return 0;
   FuzzCheck(ReadSize(dest, out), "the transformed image does not read");
   if (Transposes(transform)) std::swap(in.width, in.height);
   FuzzCheck(out.width <= in.width && out.height <= in.height, "the transformed image outgrew its source");
