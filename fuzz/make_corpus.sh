@@ -352,3 +352,34 @@ open(f'{out}/plain.bin', 'wb').write(styled([(record(0), 0)], b'plain\r\ntext'))
 open(f'{out}/coloured.bin', 'wb').write(styled([(record(0), 0), (record(4, 0x81, 0x00FFFF, 0xFF, 9), 4),
                                                 (record(9), 9)], b'one coloured'))
 PY
+# Key lists in their INI-line form, as the lists save them: keywords with and without the
+# reserved values, start/stop pairs with and without a stop key, a comment and CR LF ends.
+printf '%s\r\n' '; keywords' 'for=3,1,9,4,255,-1,11,12,' 'do=1,0,0,0,0,0' '/*|*/=128,2,1,0,0,0,1,5,6,' \
+  '//|=0,0,2,0,0,0,0,' > "$out/key_lists_ini/both.ini"
+printf '%s\n' 'while=130,1,7,0,65280,536870911,' 'x|y|z=0,0,0,-1,0,0,3,' > "$out/key_lists_ini/lf.ini"
+# IPTC injection: the JPEG files exiftool gave IPTC datasets (one with an extended length),
+# cjpeg's plain file, ImageMagick's CMYK file (an Adobe segment and no JFIF one), and a
+# file where exiftool put a digest, a copyright flag and an address beside the datasets.
+cp "$tmp/a.jpg" "$tmp/big.jpg" "$tmp/plain.jpg" "$out/iptc_inject/"
+cp "$out/jpeg_reader/cmyk.jpg" "$out/iptc_inject/"
+cp "$tmp/a.jpg" "$out/iptc_inject/resources.jpg"
+exiftool -q -overwrite_original -Photoshop:IPTCDigest=new -Photoshop:CopyrightFlag=True \
+  -Photoshop:URL=http://example.org/ "$out/iptc_inject/resources.jpg"
+# Lossless transforms: cjpeg's files behind six bytes of options (transform, grey and
+# marker copying, then the cut rectangle's left, top, width and height in units of 4 pixels).
+seed=0
+for f in baseline progressive grey 444 rgb_restart cmyk; do
+  printf "\\$(printf %o $((seed % 9)))\\$(printf %o $((seed % 6)))\\001\\001\\003\\002" \
+    > "$out/jpeg_transform/$f.bin"
+  cat "$out/jpeg_reader/$f.jpg" >> "$out/jpeg_transform/$f.bin"
+  seed=$((seed + 5))
+done
+# Frame deletion: the GIF reader's seeds. HTTP addresses: with and without a port, a port
+# that is not a number, an upper-case scheme and no path.
+cp "$out"/gif_read/*.gif "$out/gif_frames/"
+for url in 'http://example.org/a/b.jpg' 'http://host:8080/x?y=1' 'HTTP://h:port/' 'http://nopath' \
+  'http://:0/' 'http://a:99999999999/b'; do
+  printf '%s' "$url" > "$out/http_address/$(printf '%s' "$url" | md5sum | cut -c1-8)"
+done
+# Loading by name: the seeds of the dispatch's readers and of the GIF reader.
+cp "$out"/detect_read/* "$out"/gif_read/* "$out/load_by_name/"

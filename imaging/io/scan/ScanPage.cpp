@@ -13,17 +13,23 @@ TScanPage::TScanPage(const SANE_Parameters& p) {
   Width = p.pixels_per_line;
   Height = p.lines;
   sixteen_ = p.depth == 16;
+  std::int64_t rowBytes = 0;
+  std::int64_t rasterRowBytes = 0;
   if (p.depth == 1) {
     Layout = TScanSampleLayout::Bits1;
     BitsPerSample = 1;
-    rowBytes_ = (Width + 7) / 8;
+    rowBytes = (std::int64_t{Width} + 7) / 8;
+    rasterRowBytes = rowBytes;
   } else {
     Layout = colour ? TScanSampleLayout::Rgb8 : TScanSampleLayout::Grey8;
     SamplesPerPixel = colour ? 3 : 1;
-    rowBytes_ = Width * SamplesPerPixel;
+    rowBytes = std::int64_t{Width} * SamplesPerPixel;
+    rasterRowBytes = std::int64_t{Width} * 3;
   }
-  const std::int64_t needed = std::int64_t{rowBytes_} * (sixteen_ ? 2 : 1);
-  if (needed > p.bytes_per_line) return;
+  if (rowBytes * (sixteen_ ? 2 : 1) > p.bytes_per_line) return;
+  // A page that declares more than a page may hold is refused before its raster is made.
+  if (std::max<std::int64_t>(p.bytes_per_line, rasterRowBytes) * std::max(Height, 1) > kMaxPageBytes) return;
+  rowBytes_ = static_cast<std::int32_t>(rowBytes);
   lineBytes_ = p.bytes_per_line;
   usable_ = true;
 }

@@ -20,7 +20,9 @@ class TScanPage {
   explicit TScanPage(const SANE_Parameters& Parameters);
 
   // Grey or colour in one frame, 1 bit of grey or 8 or 16 bits a sample, a width above 0
-  // and a height that is not 0 (-1: the device learns it only at the end).
+  // and a height that is not 0 (-1: the device learns it only at the end), and neither the
+  // device's lines nor the raster they fill (3 bytes a pixel, 1 bit for line art) beyond
+  // kMaxPageBytes, counting one row of a page of open size.
   bool Usable() const { return usable_; }
   bool OpenSize() const { return Height < 0; }
 

@@ -215,6 +215,8 @@ void TRKTWainSession::EndPage() {
     TProgressRec& progress = Progress ? *Progress : quietProgress_;
     TIOParamsVals fileParams(nullptr);
     complete = RKTW_TransferThroughFile(*page_, kept_, raster, fileParams, progress);
+    // The file holds the rows that arrived, however many the device announced.
+    page_->Height = page_->Rows;
   } else if (page_->OpenSize()) {
     complete = PageRasterReady();
     for (const TScanStrip& strip : kept_) CopyScanStrip(raster, strip, page_->Layout);

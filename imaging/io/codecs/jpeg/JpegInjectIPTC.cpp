@@ -71,25 +71,29 @@ class Copier {
   std::vector<std::uint8_t> out_;
 };
 
-// The resources other than IPTC of every APP13 segment before the first scan. The
-// position is restored.
+bool IsSegmentWithLength(std::uint8_t c) { return (c >= 0xC0 && c <= 0xCF) || (c >= 0xDA && c <= 0xFE); }
+bool StandsAloneInFile(std::uint8_t c) { return c == 0x00 || c == 0x01 || (c >= 0xD0 && c <= 0xD8); }
+
+// The resources other than IPTC of every APP13 segment before the first scan, the markers
+// read as the copy reads them, up to the first byte that is not one. The position is
+// restored.
 std::vector<std::uint8_t> OtherResources(TStream& Source) {
   const std::int32_t start = Source.Position();
   std::vector<std::uint8_t> kept;
   std::uint8_t head[4];
-  if (Source.Read(head, 2) == 2 && head[0] == kMarkerPrefix) {
-    while (Source.Read(head, 4) == 4 && head[0] == kMarkerPrefix && head[1] != kStartOfScan &&
-           head[1] != kEndOfImage) {
-      const std::int32_t length = head[2] << 8 | head[3];
-      if (length < 2) break;
-      if (head[1] != kApp13Marker) {
-        Source.Seek(length - 2, soFromCurrent);
-        continue;
-      }
-      std::vector<std::uint8_t> data(static_cast<std::size_t>(length - 2));
-      if (Source.Read(data.data(), length - 2) != length - 2) break;
-      photoshop::AppendNonIptcResources(data.data(), data.size(), kept);
+  while (Source.Read(head, 2) == 2 && head[0] == kMarkerPrefix && head[1] != kStartOfScan &&
+         head[1] != kEndOfImage) {
+    if (StandsAloneInFile(head[1])) continue;
+    if (!IsSegmentWithLength(head[1]) || Source.Read(head + 2, 2) != 2) break;
+    const std::int32_t length = head[2] << 8 | head[3];
+    if (length < 2) break;
+    if (head[1] != kApp13Marker) {
+      Source.Seek(length - 2, soFromCurrent);
+      continue;
     }
+    std::vector<std::uint8_t> data(static_cast<std::size_t>(length - 2));
+    if (Source.Read(data.data(), length - 2) != length - 2) break;
+    photoshop::AppendNonIptcResources(data.data(), data.size(), kept);
   }
   Source.SetPosition(start);
   return kept;
@@ -109,9 +113,6 @@ bool BuildSegment(const TRKIPTCInfoList& List, const std::vector<std::uint8_t>& 
   Segment.insert(Segment.end(), data.begin(), data.end());
   return true;
 }
-
-bool IsSegmentWithLength(std::uint8_t c) { return (c >= 0xC0 && c <= 0xCF) || (c >= 0xDA && c <= 0xFE); }
-bool StandsAloneInFile(std::uint8_t c) { return c == 0x00 || c == 0x01 || (c >= 0xD0 && c <= 0xD8); }
 
 }  // namespace
 

@@ -48,10 +48,17 @@ void Transpose(j_compress_ptr Dest) {
   }
 }
 
+// The grey image keeps the luminance blocks as they are, one to a pixel block: only a
+// luminance sampled at least as densely as any other component has one.
 void ForceGrayscale(j_compress_ptr Dest) {
   const bool ycc = Dest->jpeg_color_space == JCS_YCbCr && Dest->num_components == 3;
   const bool grey = Dest->jpeg_color_space == JCS_GRAYSCALE && Dest->num_components == 1;
-  if (!ycc && !grey) JpegFail(reinterpret_cast<j_common_ptr>(Dest), JERR_CONVERSION_NOTIMPL);
+  const jpeg_component_info* components = Dest->comp_info;
+  const bool densestLuminance =
+      std::all_of(components, components + Dest->num_components, [&](const jpeg_component_info& c) {
+        return c.h_samp_factor <= components[0].h_samp_factor && c.v_samp_factor <= components[0].v_samp_factor;
+      });
+  if ((!ycc && !grey) || !densestLuminance) JpegFail(reinterpret_cast<j_common_ptr>(Dest), JERR_CONVERSION_NOTIMPL);
   const int table = Dest->comp_info[0].quant_tbl_no;
   jpeg_set_colorspace(Dest, JCS_GRAYSCALE);
   Dest->comp_info[0].quant_tbl_no = table;

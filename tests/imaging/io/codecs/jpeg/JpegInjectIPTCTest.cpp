@@ -118,6 +118,17 @@ TEST(JpegInjectIPTC, KeepsTheOtherResourcesOfTheReplacedSegments) {
   EXPECT_EQ(emptied.out, Cat({kSoi, Segment(0xED, Cat({signature, resolution})), kApp1, kScan, kEoi}));
 }
 
+// Without a start-of-image marker the first two bytes are the first segment's marker: here
+// an APP1 whose length takes in the rest, an APP13 among it, which the copy keeps as data.
+TEST(JpegInjectIPTC, KeepsNoResourcesOfSegmentsTheCopyDoesNotReplace) {
+  const Bytes old = PhotoshopApp13(Cat({Resource(0x03ED, Bytes(16, 7)), Resource(0x0404, {0x1C, 2, 120, 0, 1, 'x'})}));
+  const Bytes in = Cat({Bytes{0xFF, 0xE1}, kApp0, old});
+  const TRKIPTCInfoList list = Caption("new");
+  const Injected r = Inject(in, list);
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.out, Cat({NewApp13(list), in}));
+}
+
 TEST(JpegInjectIPTC, StopsAtWhatIsNoMarker) {
   const struct {
     const char* name;

@@ -137,6 +137,18 @@ TEST_F(JpegToolsTest, TransformsEqualJpegtran) {
   }
 }
 
+// A grey image keeps the luminance blocks one to a pixel block, which a luminance sampled
+// more sparsely than the colour does not have: jpegtran -grayscale refuses such a file too.
+TEST_F(JpegToolsTest, GreyRefusesALuminanceSampledMoreSparselyThanTheColour) {
+  RunTool(dir_, "cjpeg -sample 1x1,2x2,1x1 -outfile in.jpg src.ppm");
+  const Bytes input = ReadFile(dir_ / "in.jpg");
+  for (const TRKJpegTransform t : {jtNone, jtVertFlip, jtRotate90, jtCut}) {
+    TMemoryStream in = StreamOf(input);
+    TMemoryStream out;
+    EXPECT_FALSE(JpegLosslessTransformStream(in, out, t, true, jcCopyNone, TRect{0, 0, 15, 15})) << t;
+  }
+}
+
 // The cut gives the iMCU-aligned part of the image that covers the rectangle; jpegtran
 // crops that same part when asked for it.
 TEST_F(JpegToolsTest, CutEqualsJpegtranCropOfTheCoveringImcus) {
