@@ -105,6 +105,8 @@ void TLexmira::UpdateFontDependantFields() {
 void TLexmira::FontChanged() {
   if (dynamic_cast<TFontAdvanceMeasure*>(measure_.get())) measure_.reset();
   UpdateFontDependantFields();
+  // Offsets in pixels of the old font would cut the top line anywhere: the view starts over.
+  SetTopLeft(0, 0, 0);
   if (HandleAllocated()) {
     Invalidate();
     Reformat();
@@ -166,17 +168,15 @@ void TLexmira::PaintLines(TCanvas& target, const TRect& clip) {
     const std::int32_t from = std::max(y, clip.Top);
     BackgroundFill(target, Rect(0, from, EditWidth(), clip.Bottom), picture, from, Color());
   }
-  PaintMarginLines(target, clip);
+  // Lines are painted whole, in the full width: the margin lines go over all that was painted,
+  // not only over the clip.
+  PaintMarginLines(target, Rect(0, std::min(first * lh - topOrigin_, clip.Top), EditWidth(), std::max(y, clip.Bottom)));
   if (caretFormatted) UpdateCaret(false);
 }
 
 void TLexmira::PaintMarginLines(TCanvas& target, const TRect& clip) {
-  const std::int32_t lh = lineHeight_;
-  const std::int32_t first = std::max((topOrigin_ + clip.Top) / lh, 0);
-  const std::int32_t last = std::max((clip.Bottom + topOrigin_ - 1) / lh, 0);
-  const std::int32_t total = FParagraphs.VisibleLineCount;
-  if (EndOfTextMark.Color != -1 && first <= total && total <= last) {
-    const std::int64_t y = EndOfTextMark.Width / 2 + std::int64_t{total} * lh - topOrigin_;
+  const std::int64_t y = EndOfTextMark.Width / 2 + std::int64_t{FParagraphs.VisibleLineCount} * lineHeight_ - topOrigin_;
+  if (EndOfTextMark.Color != -1 && y >= clip.Top - EndOfTextMark.Width && y <= clip.Bottom + EndOfTextMark.Width) {
     target.Pen = EndOfTextMark;
     target.MoveTo(0, static_cast<int>(y));
     target.LineTo(clip.Right, static_cast<int>(y));
@@ -237,7 +237,7 @@ std::int32_t TLexmira::RenderLines(std::int32_t first, std::int32_t last, TCanva
                                    float pitch, bool screen) {
   TCanvas& line = *FOffscreen->Canvas();
   SetTextAlign(line.Handle(), TA_BASELINE | TA_UPDATECP);
-  const bool showSel = FSelLength != 0 && (!HideSelection || Focused());
+  const bool showSel = SelectionShown();
   const std::int32_t lower = FSelStartNav->GetPos();
   const std::int32_t upper = FSelStopNav->GetPos();
   std::int32_t p = -1;
@@ -404,10 +404,7 @@ void TLexmira::DrawLine(PaintLine& pl) {
         selBackground(pos, 0);
         TextOut(dc, 0, 0, kTabMarker, 1);
       }
-      const std::int32_t tabs = formatSetup_.tabStops;
-      const std::int32_t step = tabs > 0 ? tabs * std::max(layout_.avgCharWidth, 1) : std::max(-tabs, 1);
-      const std::int32_t origin = displayLeft + left;
-      const std::int32_t stopX = ((startX + displayLeft - origin) / step + 1) * step + origin - displayLeft;
+      const std::int32_t stopX = NextTabStopPixels(startX - left, formatSetup_.tabStops, layout_.avgCharWidth) + left;
       const std::int32_t gapFrom = c.PenPos.x;
       if (c.Brush.Style == bsSolid || (windowsColors && hasSel && pos >= pl.selA && pos < pl.selB)) {
         if (windowsColors && hasSel && pos >= pl.selA && pos < pl.selB) c.Brush.Color = SelBackColor;
