@@ -80,9 +80,8 @@ void TLexmira::UpdateFontDependantFields() {
   TEXTMETRIC tm;
   GetTextMetrics(canvas.Handle(), &tm);
   std::int64_t height = fixedLineHeight_ > 0 ? fixedLineHeight_ : tm.tmHeight + 1;
-  // Line tops must stay in 32 bits however many lines the text has.
-  const std::int32_t lines = FParagraphs.VisibleLineCount;
-  if (lines > 65535) height = std::min<std::int64_t>(height, INT32_MAX / lines + 1);
+  // Line tops, down to the end of the text, must stay in 32 bits however many lines it has.
+  height = std::min<std::int64_t>(height, INT32_MAX / std::max(FParagraphs.VisibleLineCount, 1));
   lineHeight_ = static_cast<std::int32_t>(std::max<std::int64_t>(height, 1));
   const std::int32_t gap = lineHeight_ - tm.tmHeight + 1;
   baseline_ = lineHeight_ - tm.tmDescent - gap / 2;

@@ -153,7 +153,13 @@ TEST_F(MemoPaint, ManyLinesLimitTheLineHeightToKeepLineTopsIn32Bits) {
   memo->setWordWrap(false);
   Load(*memo, text);
   memo->setLineHeight(60000);
-  EXPECT_EQ(memo->LineHeight(), INT32_MAX / memo->Paragraphs().VisibleLineCount + 1);
+  const std::int32_t lines = memo->Paragraphs().VisibleLineCount;
+  EXPECT_EQ(memo->LineHeight(), INT32_MAX / lines);
+  EXPECT_LE(std::int64_t{lines} * memo->LineHeight(), INT32_MAX) << "the end of the text still has a 32-bit top";
+  memo->ScrollTime = 0;
+  memo->setSelStart(memo->GetTextLen());
+  memo->ScrollInView();
+  EXPECT_GT(memo->TopOrigin(), 0) << "the view went to the end, not around to a negative top";
 }
 
 TEST_F(MemoPaint, PlainAndStyledLinesMatchTheirPictures) {
