@@ -609,7 +609,7 @@ class TLexmira : public TCustomControl {
   void FormatPar(std::int32_t parNb, TLexmReformat& reformat, bool fullFormat, bool setUpFont);
   void SignalFormatPacer();
   // Marks re-formatted display lines for repainting; when lines were added or removed
-  // (moved != 0) or the view moved, all below them too.
+  // (moved != 0), all below them too, and when the view moved, all of it.
   void RepaintFormatted(std::int32_t firstLine, std::int32_t lastLine, std::int32_t moved, std::int32_t oldOrigin);
   void ResetModRange();
   void FinishLoad(std::int32_t oldLineCount);

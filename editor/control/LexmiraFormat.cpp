@@ -160,13 +160,17 @@ void TLexmira::FormatNow(std::int32_t first, std::int32_t last, bool withProgres
 void TLexmira::RepaintFormatted(std::int32_t firstLine, std::int32_t lastLine, std::int32_t moved,
                                 std::int32_t oldOrigin) {
   if (!HandleAllocated()) return;
-  if (moved == 0 && topOrigin_ == oldOrigin) {
+  if (topOrigin_ != oldOrigin) {
+    // The view moved: what lies above the lines moved as well.
+    Invalidate();
+    return;
+  }
+  if (moved == 0) {
     InvalidateLines(firstLine, lastLine, false);
     return;
   }
-  // The lines below moved with them, or the view did: all from the first line down, wherever
-  // it stood before and stands now.
-  const std::int64_t top = std::int64_t{firstLine} * lineHeight_ - std::max(topOrigin_, oldOrigin);
+  // The lines below moved with them: all from the first line down.
+  const std::int64_t top = std::int64_t{firstLine} * lineHeight_ - topOrigin_;
   InvalidateRect(Rect(0, static_cast<int>(std::clamp<std::int64_t>(top, 0, ClientHeight())), EditWidth(),
                       ClientHeight()));
 }
