@@ -382,6 +382,15 @@ void TLexmira::DrawLine(PaintLine& pl) {
     c.Brush.Style = style;
     c.Brush.Color = color;
   };
+  // Text drawn for the character at pos, on the selection's background when it is selected.
+  const auto drawText = [&](std::int32_t pos, const char* chars, std::int32_t n) {
+    if (windowsColors) {
+      SIZE size;
+      GetTextExtentPoint32(dc, chars, n, &size);
+      selBackground(pos, size.cx);
+    }
+    TextOut(dc, 0, 0, chars, n);
+  };
   const auto markSel = [&](std::int32_t pos) {
     if (!hasSel || block) return;
     if (pos == pl.selA) x1 = c.PenPos.x;
@@ -399,10 +408,7 @@ void TLexmira::DrawLine(PaintLine& pl) {
     applyState(pos);
     if (text[pos] == '\t') {
       const std::int32_t startX = c.PenPos.x;
-      if (ShowNonPrintChars & lxNPTab) {
-        selBackground(pos, 0);
-        TextOut(dc, 0, 0, kTabMarker, 1);
-      }
+      if (ShowNonPrintChars & lxNPTab) drawText(pos, kTabMarker, 1);
       const std::int32_t stopX = NextTabStopPixels(startX - left, formatSetup_.tabStops, layout_.avgCharWidth) + left;
       const std::int32_t gapFrom = c.PenPos.x;
       if (c.Brush.Style == bsSolid || (windowsColors && hasSel && pos >= pl.selA && pos < pl.selB)) {
@@ -426,12 +432,7 @@ void TLexmira::DrawLine(PaintLine& pl) {
     if (hasSel && pl.selB > pos && pl.selB < end) end = pl.selB;
     for (std::int32_t from = pos; from < end;) {
       const std::int32_t n = std::min(end - from, formatSetup_.maxRun);
-      if (windowsColors) {
-        SIZE size;
-        GetTextExtentPoint32(dc, text + from, n, &size);
-        selBackground(from, size.cx);
-      }
-      TextOut(dc, 0, 0, text + from, n);
+      drawText(from, text + from, n);
       from += n;
     }
     pos = end;
