@@ -218,6 +218,9 @@ bool TLexmira::setVScrollParams() {
   const bool widthChanged = !first && editWidth_ != EditWidth();
   editWidth_ = EditWidth();
   if (widthChanged) {
+    // Lines are drawn into the one-line surface first: it takes the new width, or the part
+    // of each line beyond the old width would stay blank.
+    if (FOffscreen) FOffscreen->SetSize(EditWidth(), std::max(lineHeight_, 1));
     SetupLayout();
     if (FUpdateCount == 0) {
       if (!formatSetup_.wordWrap && formatSetup_.alignment == lxaLeft) {
