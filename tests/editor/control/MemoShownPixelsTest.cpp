@@ -26,9 +26,9 @@
 namespace {
 
 #if defined(TOLVANE_SANITIZED_RUNTIME) || defined(__SANITIZE_ADDRESS__)
-constexpr int kActions = 600;
+constexpr int kActions = 300;
 #else
-constexpr int kActions = 3000;
+constexpr int kActions = 1500;
 #endif
 
 // The client area's 32-bit pixels (blue, green, red, unused), top row first.
@@ -82,7 +82,7 @@ class MemoShownPixels : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ASSERT_GT(AddFontResource(TOLVANE_TEST_DATA "/fonts/DejaVuSansMono.ttf"), 0); }
 
-  void Open(TlxUpdateMode mode) {
+  void Open(TlxUpdateMode mode, const std::string& text = StartText()) {
     form = new TForm(nullptr);
     form->SetBounds(0, 0, 400, 300);
     memo = new TLexmira(nullptr);
@@ -105,17 +105,19 @@ class MemoShownPixels : public ::testing::Test {
     form->Widget()->activateWindow();
     QCoreApplication::processEvents();
     memo->SetFocus();
-    TMemoryStream stream = StreamOfText(StartText());
+    TMemoryStream stream = StreamOfText(text);
     memo->LoadFromStream(stream);
     memo->Update();
   }
-  void TearDown() override {
+  void TearDown() override { Close(); }
+  void Close() {
     if (!form) return;
     memo->SetParent(nullptr);
     other->SetParent(nullptr);
     memo->Free();
     other->Free();
     delete form;
+    form = nullptr;
   }
 
   // What incremental painting leaves equals a full repaint; the failure names the actions.
@@ -325,17 +327,78 @@ class RandomRun {
 class MemoShownPixelsModes : public MemoShownPixels, public ::testing::WithParamInterface<TlxUpdateMode> {};
 
 TEST_P(MemoShownPixelsModes, EveryActionOfARandomRunShowsWhatAFullRepaintShows) {
-  Open(GetParam());
-  ASSERT_TRUE(memo->Focused());
-  const std::uint32_t seed = 55 + static_cast<std::uint32_t>(GetParam());
-  RandomRun run(*memo, *other, *clock, seed);
-  for (int i = 0; i < kActions; ++i) {
-    log.push_back(std::to_string(i) + ": " + run.Step());
-    if (log.size() > 12) log.erase(log.begin());
-    ASSERT_NO_THROW(memo->CheckIntegrity()) << log.back();
-    const ::testing::AssertionResult same =
-        ShownEqualsFull("random-" + ModeName(GetParam()));
-    ASSERT_TRUE(same) << "seed " << seed;
+  // Two runs from fresh memos: the second seed found what the first did not (the one-line
+  // drawing surface kept its width when the vertical bar hid).
+  for (const std::uint32_t base : {55u, 400u}) {
+    const std::uint32_t seed = base + static_cast<std::uint32_t>(GetParam());
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Open(GetParam());
+    ASSERT_TRUE(memo->Focused());
+    RandomRun run(*memo, *other, *clock, seed);
+    log.clear();
+    for (int i = 0; i < kActions; ++i) {
+      log.push_back(std::to_string(i) + ": " + run.Step());
+      if (log.size() > 12) log.erase(log.begin());
+      ASSERT_NO_THROW(memo->CheckIntegrity()) << log.back();
+      ASSERT_TRUE(ShownEqualsFull("random-" + ModeName(GetParam())));
+    }
+    Close();
+  }
+}
+
+// Short sequences that once left stale pixels, each in every update mode.
+TEST_P(MemoShownPixelsModes, ShortSequencesShowWhatAFullRepaintShows) {
+  const std::string threeLines = "alpha beta gamma\r\n  indented\r\nthird line";
+  const struct {
+    const char* name;
+    std::string text;
+    std::function<void(TLexmira&, KeyDriver&, TLexmira& other)> act;
+  } cases[] = {
+      {"Enter at the end of the second line", threeLines,
+       [](TLexmira& m, KeyDriver& keys, TLexmira&) {
+         m.setSelStart(28);
+         keys.Click(Qt::Key_Return);
+       }},
+      {"Enter in the middle of a line", threeLines,
+       [](TLexmira& m, KeyDriver& keys, TLexmira&) {
+         m.setSelStart(6);
+         keys.Click(Qt::Key_Return);
+       }},
+      {"Backspace at a paragraph's start", threeLines,
+       [](TLexmira& m, KeyDriver& keys, TLexmira&) {
+         m.setSelStart(18);
+         keys.Click(Qt::Key_Backspace);
+       }},
+      {"Delete at a paragraph's end", threeLines,
+       [](TLexmira& m, KeyDriver& keys, TLexmira&) {
+         m.setSelStart(16);
+         keys.Click(Qt::Key_Delete);
+       }},
+      {"Shift+Right three times, then Right", threeLines,
+       [](TLexmira&, KeyDriver& keys, TLexmira&) {
+         keys.Click(Qt::Key_Right, Qt::ShiftModifier, {}, 3);
+         keys.Click(Qt::Key_Right);
+       }},
+      {"a selection set from code", threeLines,
+       [](TLexmira& m, KeyDriver&, TLexmira&) {
+         m.setSelStart(6);
+         m.setSelLength(15);
+       }},
+      {"the focus leaves and returns with HideSelection", threeLines,
+       [](TLexmira& m, KeyDriver&, TLexmira& other) {
+         m.setSelStart(6);
+         m.setSelLength(15);
+         other.SetFocus();
+         m.SetFocus();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(GetParam(), c.text);
+    KeyDriver keys(*memo);
+    c.act(*memo, keys, *other);
+    EXPECT_TRUE(ShownEqualsFull("short-" + ModeName(GetParam())));
+    Close();
   }
 }
 
