@@ -425,6 +425,19 @@ TEST_F(MemoPaint, InTheSystemsSelectionColoursTextAndTabsBesideItAreFilledWithou
   }
 }
 
+TEST_F(MemoPaint, TabStopsZeroMakeATabOneColumnWideInPaintingAndTheCaret) {
+  // In the bundled fixed-pitch font a column is a blank's width.
+  memo->setTabStops(0);
+  Load(*memo, "a\tb\t\tc");
+  const Picture tabs = Snapshot(*memo);
+  memo->setSelStart(6);
+  const std::int32_t caretAfterTabs = memo->CaretX();
+  Load(*memo, "a b  c");
+  EXPECT_TRUE(tabs == Snapshot(*memo));
+  memo->setSelStart(6);
+  EXPECT_EQ(caretAfterTabs, memo->CaretX());
+}
+
 TEST_F(MemoPaint, RefreshDisplayScrollsBackFromBeyondTheText) {
   std::string text;
   for (int i = 0; i < 20; ++i) text += "line\r\n";
