@@ -29,20 +29,6 @@ std::int64_t SlackedCapacity(std::int64_t n) { return n + n / 64 + 1; }
 
 [[noreturn]] void TextTooLong() { throw Exception("Text too long"); }
 
-// A block spans two paragraphs at least. When an edit joins a block's first and last
-// paragraph into one, the levels that now start and end in it are no blocks any more.
-void DropOneParagraphBlocks(ParInfo* par) {
-  const std::int32_t startLevel = lxsGetParBlockStartLevel(par);
-  const std::int32_t endLevel = lxsGetParBlockEndLevel(par);
-  const std::int32_t level = ParBlockLevel(par);
-  const std::int32_t kept = std::max(startLevel, endLevel);
-  if (kept >= level) return;
-  for (std::int32_t l = kept + 1; l <= level; ++l) SetParCollapsed(par, l, false);
-  par->blockState = static_cast<std::uint8_t>((par->blockState & lxbCollapsed) | kept);
-  SetParStartBlock(par, startLevel);
-  SetParEndBlock(par, endLevel);
-}
-
 // The buffer cut at CR LF, LF CR, a lone CR and a lone LF.
 std::vector<std::string_view> CutSegments(std::string_view buffer) {
   std::vector<std::string_view> out;
@@ -319,7 +305,6 @@ class ParagraphReplacer {
     const std::int32_t oldCount = store_.Count();
     if (m < stopEndLevel && stopPar_ + 1 < oldCount) OpenFollowingPar(store_.Rec(stopPar_ + 1), m);
     SetParEndBlock(&fresh.back(), m);
-    DropOneParagraphBlocks(&fresh.back());
 
     const std::int32_t parDelta = newBreaks_ + startPar_ - stopPar_;
     const std::int32_t tailFrom = stopPar_ + 1;
@@ -439,7 +424,6 @@ class ParagraphReplacer {
   // again when nothing at or below the level kept around it is collapsed.
   void OpenFollowingPar(ParInfo* next, std::int32_t m) {
     SetParStartBlock(next, m);
-    DropOneParagraphBlocks(next);
     store_.ModLastPar = std::max(store_.ModLastPar, stopPar_ + 1);
     if ((next->state & lxpHidden) && !IsParCollapsedAtOrBelow(next, m)) {
       next->state &= static_cast<std::uint8_t>(~lxpHidden);

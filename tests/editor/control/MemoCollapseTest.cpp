@@ -190,27 +190,4 @@ TEST_F(MemoCollapse, ScrollInViewOpensTheBlocksThatHideTheCaret) {
   EXPECT_TRUE(memo->CaretNav().getIsVisible());
 }
 
-TEST_F(MemoCollapse, AnEditThatLeavesABlockInOneParagraphRemovesTheBlock) {
-  // Paragraphs "a", "bb", "cc", "d" at offsets 0, 3, 7, 11; the block is "bb" .. "cc".
-  const struct {
-    const char* name;
-    std::int32_t from, to;
-  } cases[] = {
-      {"the block's first and last paragraph joined", 4, 8},
-      {"the text before the block's end removed", 0, 5},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Load("a\r\nbb\r\ncc\r\nd");
-    memo->MakeCollapsibleBlock(1, 2);
-    Select(c.from, c.to);
-    memo->ClearSelection();
-    for (std::int32_t p = 0; p < memo->GetParCount(); ++p) EXPECT_TRUE(memo->GetBlocksStates(p).empty()) << p;
-    memo->MakeCollapsibleBlock(0, memo->GetParCount() - 1);
-    memo->CollapseBlock(0, 1);
-    EXPECT_NO_THROW(memo->CheckIntegrity());
-    EXPECT_EQ(Visible(), 1);
-  }
-}
-
 }  // namespace
