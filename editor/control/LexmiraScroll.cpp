@@ -236,6 +236,12 @@ bool TLexmira::setVScrollParams() {
 }
 
 void TLexmira::SyncScrollBars() {
+  if (std::int64_t{FParagraphs.VisibleLineCount} * lineHeight_ > INT32_MAX) {
+    // The text grew past the height whose line tops fit 32 bits: the lines get lower first
+    // (which comes back here).
+    setLineHeight(fixedLineHeight_);
+    return;
+  }
   if (setVScrollParams()) return;
   if (hasVBar_) SetScrollPos(SB_VERT, topOrigin_ / vScrollUnit_, true);
   if (hasHBar_) {

@@ -163,6 +163,20 @@ TEST_F(MemoPaint, ManyLinesLimitTheLineHeightToKeepLineTopsIn32Bits) {
   EXPECT_GT(memo->TopOrigin(), 0) << "the view went to the end, not around to a negative top";
 }
 
+TEST_F(MemoPaint, ATextGrownPastTheLimitLowersTheLineHeight) {
+  std::string text;
+  for (int i = 0; i < 70000; ++i) text += "x\r\n";
+  memo->setWordWrap(false);
+  memo->setLineHeight(60000);
+  Load(*memo, text);
+  const std::int32_t lines = memo->Paragraphs().VisibleLineCount;
+  EXPECT_LE(std::int64_t{lines} * memo->LineHeight(), INT32_MAX);
+  memo->ScrollTime = 0;
+  memo->setSelStart(memo->GetTextLen());
+  memo->ScrollInView();
+  EXPECT_GT(memo->TopOrigin(), 0);
+}
+
 TEST_F(MemoPaint, PlainAndStyledLinesMatchTheirPictures) {
   Load(*memo, "The quick brown fox jumps over the lazy dog\r\nend");
   ExpectGolden("plain", Snapshot(*memo));
