@@ -23,6 +23,7 @@ TLexmira::TLexmira(TComponent* owner)
   reparseStart_ = make();
   reparseStop_ = make();
   FMouseNav = make();
+  selLinesNav_ = make();
 
   ParInfo empty{};
   FParagraphs.AddPar(empty);
@@ -56,9 +57,10 @@ TLexmira::~TLexmira() {
   pacer_.reset();
   // Navigators of others still registered outlive the registry: they let go of it. Those
   // the memo may free on edits (AutoFree) it frees now.
-  const std::vector<TLexmNavigator*> members = {FTopNav.get(),   FSelStartNav.get(), FSelStopNav.get(),
-                                                FMoveCpNav.get(), FMouseNav.get(),    scratch1_.get(),
-                                                scratch2_.get(),  reparseStart_.get(), reparseStop_.get()};
+  const std::vector<TLexmNavigator*> members = {FTopNav.get(),   FSelStartNav.get(),  FSelStopNav.get(),
+                                                FMoveCpNav.get(), FMouseNav.get(),     scratch1_.get(),
+                                                scratch2_.get(),  reparseStart_.get(), reparseStop_.get(),
+                                                selLinesNav_.get()};
   const std::vector<TLexmNavigator*> registered = navList_.Items();
   for (TLexmNavigator* nav : registered) {
     if (std::find(members.begin(), members.end(), nav) != members.end()) continue;
@@ -274,7 +276,10 @@ void TLexmira::EndUpdateQuietly() {
 
 void TLexmira::EndUpdate() {
   if (FUpdateCount <= 0) return;
-  if (--FUpdateCount == 0) EndModifications();
+  if (--FUpdateCount == 0) {
+    EndModifications();
+    RepaintSelectionChange();
+  }
 }
 
 void TLexmira::Change() {

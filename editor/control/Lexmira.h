@@ -620,6 +620,9 @@ class TLexmira : public TCustomControl {
   // Formats one paragraph; returns its change in display lines through reformat.
   void FormatPar(std::int32_t parNb, TLexmReformat& reformat, bool fullFormat, bool setUpFont);
   void SignalFormatPacer();
+  // Marks re-formatted display lines for repainting; when lines were added or removed
+  // (moved != 0), all below them too, and when the view moved, all of it.
+  void RepaintFormatted(std::int32_t firstLine, std::int32_t lastLine, std::int32_t moved, std::int32_t oldOrigin);
   void ResetModRange();
   void FinishLoad(std::int32_t oldLineCount);
   void SetupLayout();
@@ -733,6 +736,23 @@ class TLexmira : public TCustomControl {
  private:
   // Marks the selection's lines for repainting before it changes.
   void InvalidateSelection();
+  // The selection as painted: whether it shows, its ends, and a column block's columns.
+  struct ShownSelection {
+    bool shown = false;
+    bool block = false;
+    std::int32_t lower = 0;
+    std::int32_t upper = 0;
+    std::int32_t col1 = 0;
+    std::int32_t col2 = 0;
+    bool operator==(const ShownSelection&) const = default;
+  };
+  bool SelectionShown() { return FSelLength != 0 && (!HideSelection || Focused()); }
+  ShownSelection CurrentSelection();
+  // Marks for repainting the lines where the selection now shows otherwise than it last did:
+  // every change of selection, focus or HideSelection ends here.
+  void RepaintSelectionChange();
+  ShownSelection shownSelection_;
+  std::unique_ptr<TLexmNavigator> selLinesNav_;  // finds the lines of the selection last shown
   // FMouseNav to the point; false when its line is not formatted yet.
   bool PlaceMouseNav(int x, int y);
   void HoverFeedback(int x);

@@ -12,6 +12,8 @@ void TLexmira::FocusChanged(bool focused) {
   } else {
     DestroyFocusCaret();
   }
+  // A selection hidden without the focus shows or hides with it.
+  RepaintSelectionChange();
 }
 
 void TLexmira::CreateFocusCaret() {

@@ -346,17 +346,10 @@ void TLexmira::EndModifications() {
   navList_.InvalidateNavs(s.getParPointers(first)->absOffset, last);
   const std::int32_t oldOrigin = topOrigin_;
   topOrigin_ = FTopNav->getVisibleLineNumber() * lineHeight_ + (topOrigin_ >= 0 ? topOrigin_ % lineHeight_ : 0);
-  if (HandleAllocated()) {
-    const std::int32_t lastLine = s.getParPointers(last)->firstLine + lastNewLine;
-    // What lay below the re-formatted lines has moved: it is painted anew at its new place.
-    if (visibleChange != 0 || topOrigin_ != oldOrigin) {
-      const std::int64_t y = std::int64_t{lastLine + 1 - visibleChange} * lineHeight_ - oldOrigin;
-      const std::int64_t top = std::min<std::int64_t>(y, std::int64_t{lastLine + 1} * lineHeight_ - topOrigin_);
-      InvalidateRect(Rect(0, static_cast<int>(std::clamp<std::int64_t>(top, 0, ClientHeight())), EditWidth(),
-                          ClientHeight()));
-    }
-    InvalidateLines(s.getParPointers(first)->firstLine + reformat.firstLine, lastLine, false);
-  }
+  // Re-wrapping and the store (paragraphs split, joined, shown or hidden) both move what lies
+  // below the re-formatted lines.
+  RepaintFormatted(s.getParPointers(first)->firstLine + reformat.firstLine,
+                   s.getParPointers(last)->firstLine + lastNewLine, visibleChange + s.VisibleLineDelta, oldOrigin);
   SyncScrollBars();
   if (first < s.ModLastPar) {
     if (updateMode_ == umImmediate) {

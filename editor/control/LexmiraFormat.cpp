@@ -32,6 +32,8 @@ void TLexmira::Reformat() {
   formatSetup_.widestLine = 0;
   lineSelAnchor_ = -1;
   if (loading_) return;
+  // Every line may break elsewhere now, in every mode: the view is painted anew.
+  if (HandleAllocated()) Invalidate();
   if (FUpdateCount > 0) {
     FParagraphs.MarkUnformatted();
     return;
@@ -96,7 +98,9 @@ void TLexmira::FormatNow(std::int32_t first, std::int32_t last, bool withProgres
   if (last < first) return;
   const bool progress = withProgress && OnProgress;
   if (!progress) ParseStartStopNow(last);
-  std::int32_t running = s.getParPointers(first)->firstLine;
+  const std::int32_t firstLine = s.getParPointers(first)->firstLine;
+  const std::int32_t oldOrigin = topOrigin_;
+  std::int32_t running = firstLine;
   std::int32_t totalChange = 0;
   std::int32_t visibleChange = 0;
   bool formatted = false;
@@ -139,6 +143,7 @@ void TLexmira::FormatNow(std::int32_t first, std::int32_t last, bool withProgres
       }
       SyncScrollBars();
     }
+    RepaintFormatted(firstLine, running - 1, visibleChange, oldOrigin);
   }
   if (first == firstAtEntry || all) {
     if (s.FirstUnformatted > s.LastUnformatted) {
@@ -152,11 +157,31 @@ void TLexmira::FormatNow(std::int32_t first, std::int32_t last, bool withProgres
   if (formatted && (caretToo || visibleChange != 0)) UpdateCaret(false);
 }
 
+void TLexmira::RepaintFormatted(std::int32_t firstLine, std::int32_t lastLine, std::int32_t moved,
+                                std::int32_t oldOrigin) {
+  if (!HandleAllocated()) return;
+  if (topOrigin_ != oldOrigin) {
+    // The view moved: what lies above the lines moved as well.
+    Invalidate();
+    return;
+  }
+  if (moved == 0) {
+    InvalidateLines(firstLine, lastLine, false);
+    return;
+  }
+  // The lines below moved with them: all from the first line down.
+  const std::int64_t top = std::int64_t{firstLine} * lineHeight_ - topOrigin_;
+  InvalidateRect(Rect(0, static_cast<int>(std::clamp<std::int64_t>(top, 0, ClientHeight())), EditWidth(),
+                      ClientHeight()));
+}
+
 void TLexmira::LXUpdateBkg(TMessage& /*message*/) {
   TParagraphsList& s = FParagraphs;
   if (FUpdateCount > 0 || s.FirstUnformatted >= GetParCount()) return;
   const std::int32_t start = s.FirstUnformatted;
-  std::int32_t running = s.getParPointers(start)->firstLine;
+  const std::int32_t firstLine = s.getParPointers(start)->firstLine;
+  const std::int32_t oldOrigin = topOrigin_;
+  std::int32_t running = firstLine;
   const DWORD deadline = GetTickCount() + kStepMs;
   std::int32_t totalChange = 0;
   std::int32_t visibleChange = 0;
@@ -188,6 +213,7 @@ void TLexmira::LXUpdateBkg(TMessage& /*message*/) {
     if (visibleChange != 0) s.UpdateLines(s.FirstUnformatted + 1, visibleChange);
     topOrigin_ = FTopNav->getVisibleLineNumber() * lineHeight_ + topOrigin_ % std::max(lineHeight_, 1);
     SyncScrollBars();
+    RepaintFormatted(firstLine, running - 1, visibleChange, oldOrigin);
   }
   if (OnProgress && GetTickCount() - lastProgressTick_ > static_cast<DWORD>(std::max(ProgressInterval, 0))) {
     lastProgressTick_ = GetTickCount();

@@ -119,7 +119,7 @@ TScrollStyle TLexmira::getScrollBars() const {
 
 void TLexmira::setHideSelection(bool value) {
   HideSelection = value;
-  if (!Focused()) InvalidateSelection();
+  RepaintSelectionChange();
 }
 
 void TLexmira::setSelBackColor(TColor value) {

@@ -81,9 +81,8 @@ void TLexmira::UpdateFontDependantFields() {
   TEXTMETRIC tm;
   GetTextMetrics(canvas.Handle(), &tm);
   std::int64_t height = fixedLineHeight_ > 0 ? fixedLineHeight_ : tm.tmHeight + 1;
-  // Line tops must stay in 32 bits however many lines the text has.
-  const std::int32_t lines = FParagraphs.VisibleLineCount;
-  if (lines > 65535) height = std::min<std::int64_t>(height, INT32_MAX / lines + 1);
+  // Line tops, down to the end of the text, must stay in 32 bits however many lines it has.
+  height = std::min<std::int64_t>(height, INT32_MAX / std::max(FParagraphs.VisibleLineCount, 1));
   lineHeight_ = static_cast<std::int32_t>(std::max<std::int64_t>(height, 1));
   const std::int32_t gap = lineHeight_ - tm.tmHeight + 1;
   baseline_ = lineHeight_ - tm.tmDescent - gap / 2;
@@ -106,6 +105,8 @@ void TLexmira::UpdateFontDependantFields() {
 void TLexmira::FontChanged() {
   if (dynamic_cast<TFontAdvanceMeasure*>(measure_.get())) measure_.reset();
   UpdateFontDependantFields();
+  // Offsets in pixels of the old font would cut the top line anywhere: the view starts over.
+  SetTopLeft(0, 0, 0);
   if (HandleAllocated()) {
     Invalidate();
     Reformat();
@@ -163,17 +164,15 @@ void TLexmira::PaintLines(TCanvas& target, const TRect& clip) {
     const std::int32_t from = std::max(y, clip.Top);
     BackgroundFill(target, Rect(0, from, EditWidth(), clip.Bottom), picture, from, Color());
   }
-  PaintMarginLines(target, clip);
+  // Lines are painted whole, in the full width: the margin lines go over all that was painted,
+  // not only over the clip.
+  PaintMarginLines(target, Rect(0, std::min(first * lh - topOrigin_, clip.Top), EditWidth(), std::max(y, clip.Bottom)));
   if (caretFormatted) UpdateCaret(false);
 }
 
 void TLexmira::PaintMarginLines(TCanvas& target, const TRect& clip) {
-  const std::int32_t lh = lineHeight_;
-  const std::int32_t first = std::max((topOrigin_ + clip.Top) / lh, 0);
-  const std::int32_t last = std::max((clip.Bottom + topOrigin_ - 1) / lh, 0);
-  const std::int32_t total = FParagraphs.VisibleLineCount;
-  if (EndOfTextMark.Color != -1 && first <= total && total <= last) {
-    const std::int64_t y = EndOfTextMark.Width / 2 + std::int64_t{total} * lh - topOrigin_;
+  const std::int64_t y = EndOfTextMark.Width / 2 + std::int64_t{FParagraphs.VisibleLineCount} * lineHeight_ - topOrigin_;
+  if (EndOfTextMark.Color != -1 && y >= clip.Top - EndOfTextMark.Width && y <= clip.Bottom + EndOfTextMark.Width) {
     target.Pen = EndOfTextMark;
     target.MoveTo(0, static_cast<int>(y));
     target.LineTo(clip.Right, static_cast<int>(y));
@@ -234,7 +233,7 @@ std::int32_t TLexmira::RenderLines(std::int32_t first, std::int32_t last, TCanva
                                    float pitch, bool screen) {
   TCanvas& line = *FOffscreen->Canvas();
   SetTextAlign(line.Handle(), TA_BASELINE | TA_UPDATECP);
-  const bool showSel = FSelLength != 0 && (!HideSelection || Focused());
+  const bool showSel = SelectionShown();
   const std::int32_t lower = FSelStartNav->GetPos();
   const std::int32_t upper = FSelStopNav->GetPos();
   std::int32_t p = -1;
@@ -380,6 +379,15 @@ void TLexmira::DrawLine(PaintLine& pl) {
     c.Brush.Style = style;
     c.Brush.Color = color;
   };
+  // Text drawn for the character at pos, on the selection's background when it is selected.
+  const auto drawText = [&](std::int32_t pos, const char* chars, std::int32_t n) {
+    if (windowsColors) {
+      SIZE size;
+      GetTextExtentPoint32(dc, chars, n, &size);
+      selBackground(pos, size.cx);
+    }
+    TextOut(dc, 0, 0, chars, n);
+  };
   const auto markSel = [&](std::int32_t pos) {
     if (!hasSel || block) return;
     if (pos == pl.selA) x1 = c.PenPos.x;
@@ -397,14 +405,8 @@ void TLexmira::DrawLine(PaintLine& pl) {
     applyState(pos);
     if (text[pos] == '\t') {
       const std::int32_t startX = c.PenPos.x;
-      if (ShowNonPrintChars & lxNPTab) {
-        selBackground(pos, 0);
-        TextOut(dc, 0, 0, kTabMarker, 1);
-      }
-      const std::int32_t tabs = formatSetup_.tabStops;
-      const std::int32_t step = tabs > 0 ? tabs * std::max(layout_.avgCharWidth, 1) : std::max(-tabs, 1);
-      const std::int32_t origin = displayLeft + left;
-      const std::int32_t stopX = ((startX + displayLeft - origin) / step + 1) * step + origin - displayLeft;
+      if (ShowNonPrintChars & lxNPTab) drawText(pos, kTabMarker, 1);
+      const std::int32_t stopX = NextTabStopPixels(startX - left, formatSetup_.tabStops, layout_.avgCharWidth) + left;
       const std::int32_t gapFrom = c.PenPos.x;
       if (c.Brush.Style == bsSolid || (windowsColors && hasSel && pos >= pl.selA && pos < pl.selB)) {
         if (windowsColors && hasSel && pos >= pl.selA && pos < pl.selB) c.Brush.Color = SelBackColor;
@@ -427,12 +429,7 @@ void TLexmira::DrawLine(PaintLine& pl) {
     if (hasSel && pl.selB > pos && pl.selB < end) end = pl.selB;
     for (std::int32_t from = pos; from < end;) {
       const std::int32_t n = std::min(end - from, formatSetup_.maxRun);
-      if (windowsColors) {
-        SIZE size;
-        GetTextExtentPoint32(dc, text + from, n, &size);
-        selBackground(from, size.cx);
-      }
-      TextOut(dc, 0, 0, text + from, n);
+      drawText(from, text + from, n);
       from += n;
     }
     pos = end;

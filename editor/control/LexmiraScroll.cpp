@@ -220,6 +220,9 @@ bool TLexmira::setVScrollParams() {
   const bool widthChanged = !first && editWidth_ != EditWidth();
   editWidth_ = EditWidth();
   if (widthChanged) {
+    // Lines are drawn into the one-line surface first: it takes the new width, or the part
+    // of each line beyond the old width would stay blank.
+    if (FOffscreen) FOffscreen->SetSize(EditWidth(), std::max(lineHeight_, 1));
     SetupLayout();
     if (FUpdateCount == 0) {
       if (!formatSetup_.wordWrap && formatSetup_.alignment == lxaLeft) {
@@ -235,6 +238,12 @@ bool TLexmira::setVScrollParams() {
 }
 
 void TLexmira::SyncScrollBars() {
+  if (std::int64_t{FParagraphs.VisibleLineCount} * lineHeight_ > INT32_MAX) {
+    // The text grew past the height whose line tops fit 32 bits: the lines get lower first
+    // (which comes back here).
+    setLineHeight(fixedLineHeight_);
+    return;
+  }
   if (setVScrollParams()) return;
   if (hasVBar_) SetScrollPos(SB_VERT, topOrigin_ / vScrollUnit_, true);
   if (hasHBar_) {

@@ -19,7 +19,10 @@ void TLexmira::setSelStart(std::int32_t pos) {
 
 void TLexmira::setSelLength(std::int32_t length) {
   FColumnBlock = false;
-  if (length == FSelLength) return;
+  if (length == FSelLength) {
+    RepaintSelectionChange();
+    return;
+  }
   startNewRecord_ = true;
   const std::int32_t anchor = FSelLength < 0 ? FSelStopNav->GetPos() : FSelStartNav->GetPos();
   length = static_cast<std::int32_t>(
@@ -34,6 +37,7 @@ void TLexmira::setSelLength(std::int32_t length) {
     FSelStopNav->SetPos(anchor + length);
     FCaretNav = FSelStartNav.get();
   }
+  RepaintSelectionChange();
 }
 
 void TLexmira::setSelPar(std::int32_t index) {
@@ -230,7 +234,48 @@ void TLexmira::EndKeepBlock(KeptBlock& kept) {
   FCaretNav = FMoveCpNav.get();
 }
 
+TLexmira::ShownSelection TLexmira::CurrentSelection() {
+  ShownSelection now;
+  now.shown = SelectionShown();
+  if (!now.shown) return now;
+  now.block = FColumnBlock;
+  now.lower = FSelStartNav->GetPos();
+  now.upper = FSelStopNav->GetPos();
+  if (FColumnBlock) {
+    now.col1 = std::min(FBlockCol1, FBlockCol2);
+    now.col2 = std::max(FBlockCol1, FBlockCol2);
+  }
+  return now;
+}
+
+void TLexmira::RepaintSelectionChange() {
+  if (FUpdateCount > 0) return;
+  const ShownSelection now = CurrentSelection();
+  if (now == shownSelection_) return;
+  const ShownSelection was = shownSelection_;
+  shownSelection_ = now;
+  if (!HandleAllocated()) return;
+  // The ends are found again in the text as it is now: an edit in between repaints what it
+  // moved itself.
+  const auto lineOf = [this](std::int32_t pos) {
+    selLinesNav_->SetPos(std::clamp(pos, 0, GetTextLen()));
+    return selLinesNav_->getVisibleLineNumber();
+  };
+  const auto repaint = [&](std::int32_t from, std::int32_t to) {
+    InvalidateLines(lineOf(std::min(from, to)), lineOf(std::max(from, to)), false);
+  };
+  if (was.shown && now.shown && !was.block && !now.block) {
+    // One end moved, as with Shift and a key or a drag: only the lines between its two places.
+    if (was.lower != now.lower) repaint(was.lower, now.lower);
+    if (was.upper != now.upper) repaint(was.upper, now.upper);
+    return;
+  }
+  if (was.shown) repaint(was.lower, was.upper);
+  if (now.shown) repaint(now.lower, now.upper);
+}
+
 void TLexmira::UpdateCaret(bool recreate) {
+  RepaintSelectionChange();
   if (FUpdateCount > 0) return;
   const ParInfo* par = FCaretNav->GetPar();
   if (!(par->state & lxpFormatted)) {
@@ -240,18 +285,10 @@ void TLexmira::UpdateCaret(bool recreate) {
   }
   std::int32_t x = FCaretNav->GetDisplayX();
   const std::int32_t charWidth = std::max(layout_.avgCharWidth, 1);
-  const std::int32_t tabs = formatSetup_.tabStops;
+  const std::int32_t textLeft = formatSetup_.leftMargin - layout_.horzScroll;
   for (char c : FExtraSpaces) {
-    if (c != '\t') {
-      x += charWidth;
-    } else if (tabs > 0) {
-      const std::int32_t step = tabs * charWidth;
-      x = step * ((x + layout_.horzScroll - formatSetup_.leftMargin) / step + 1) + formatSetup_.leftMargin -
-          layout_.horzScroll;
-    } else if (tabs < 0) {
-      x = -tabs * ((x + layout_.horzScroll - formatSetup_.leftMargin) / -tabs + 1) + formatSetup_.leftMargin -
-          layout_.horzScroll;
-    }
+    x = c != '\t' ? x + charWidth
+                  : NextTabStopPixels(x - textLeft, formatSetup_.tabStops, layout_.avgCharWidth) + textLeft;
   }
   caretX_ = x;
   caretY_ = FCaretNav->getVisibleLineNumber() * lineHeight_ - topOrigin_;

@@ -8,7 +8,9 @@
 #include "editor/document/DynStyle.h"
 
 void TLexmira::SetSelAttrib(char code) {
-  if (!getStaticFormat()) return;
+  // The codes of a column block would have to go around each row's piece: the block is left
+  // as it is rather than cut out and put back in one place.
+  if (!getStaticFormat() || FColumnBlock) return;
   std::unique_ptr<TLexmNavigator> lowerNav = NewNavigator();
   lowerNav->Assign(*FSelStartNav);
   const std::int32_t length = FSelLength;

@@ -51,3 +51,15 @@ std::int32_t OffsetToCol(const ParInfo* par, std::int32_t offset, std::int32_t t
 std::int32_t ColToExtra(const ParInfo* par, std::int32_t column, std::int32_t tabWidth, bool codesOff) {
   return column - WalkToColumn(par, column, tabWidth, codesOff).column;
 }
+
+std::int32_t TabStepPixels(std::int32_t tabStops, std::int32_t avgCharWidth) {
+  if (tabStops < 0) return -tabStops;
+  return std::max(tabStops, 1) * std::max(avgCharWidth, 1);
+}
+
+std::int32_t NextTabStopPixels(std::int32_t x, std::int32_t tabStops, std::int32_t avgCharWidth) {
+  const std::int32_t step = TabStepPixels(tabStops, avgCharWidth);
+  // Floor division: a line scrolled or aligned left of its edge still meets the stops.
+  const std::int32_t index = x >= 0 ? x / step : -((-x + step - 1) / step);
+  return (index + 1) * step;
+}

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "editor/document/Columns.h"
 #include "editor/document/Navigator.h"
 #include "editor/document/ParAccessors.h"
 
@@ -36,11 +37,7 @@ class LineWalk {
     const auto c = static_cast<unsigned char>(par_->text[offset_]);
     if (codesOff_ && IsStyleCode(c)) return 0;
     if (c == '\t') {
-      // A tab width of 0 counts as one column.
-      const std::int32_t stop = layout_.tabStops >= 0
-                                    ? std::max(layout_.tabStops, 1) * std::max(layout_.avgCharWidth, 1)
-                                    : -layout_.tabStops;
-      return (width_ / stop + 1) * stop - width_;
+      return NextTabStopPixels(width_, layout_.tabStops, layout_.avgCharWidth) - width_;
     }
     const TLexmFontStyles style = EffectiveStyle();
     std::int32_t advance = 0;

@@ -4,6 +4,7 @@
 #include <climits>
 #include <vector>
 
+#include "editor/document/Columns.h"
 #include "editor/document/ParAccessors.h"
 #include "editor/highlight/KeywordPass.h"
 #include "editor/highlight/ParAttributes.h"
@@ -124,11 +125,6 @@ class LineBreaker {
     }
   }
 
-  std::int32_t TabStopWidth() const {
-    // A tab width of 0 counts as one column.
-    if (setup_.tabStops < 0) return -setup_.tabStops;
-    return std::max(setup_.tabStops, 1) * std::max(measure_.AverageCharWidth(), 1);
-  }
 
  private:
   TLexmFontStyles EffectiveStyle() const {
@@ -159,8 +155,7 @@ class LineBreaker {
     Reselect();
   }
   std::int32_t NextTabStop(std::int32_t x) const {
-    const std::int32_t stop = std::max(TabStopWidth(), 1);
-    return (x / stop + 1) * stop;
+    return NextTabStopPixels(x, setup_.tabStops, measure_.AverageCharWidth());
   }
   bool IsWrapChar(unsigned char c) const { return setup_.wordWrapChars.test(c); }
   std::int32_t WordEnd(std::int32_t pos) const {

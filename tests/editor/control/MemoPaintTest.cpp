@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -157,7 +158,27 @@ TEST_F(MemoPaint, ManyLinesLimitTheLineHeightToKeepLineTopsIn32Bits) {
   memo->setWordWrap(false);
   Load(*memo, text);
   memo->setLineHeight(60000);
-  EXPECT_EQ(memo->LineHeight(), INT32_MAX / memo->Paragraphs().VisibleLineCount + 1);
+  const std::int32_t lines = memo->Paragraphs().VisibleLineCount;
+  EXPECT_EQ(memo->LineHeight(), INT32_MAX / lines);
+  EXPECT_LE(std::int64_t{lines} * memo->LineHeight(), INT32_MAX) << "the end of the text still has a 32-bit top";
+  memo->ScrollTime = 0;
+  memo->setSelStart(memo->GetTextLen());
+  memo->ScrollInView();
+  EXPECT_GT(memo->TopOrigin(), 0) << "the view went to the end, not around to a negative top";
+}
+
+TEST_F(MemoPaint, ATextGrownPastTheLimitLowersTheLineHeight) {
+  std::string text;
+  for (int i = 0; i < 70000; ++i) text += "x\r\n";
+  memo->setWordWrap(false);
+  memo->setLineHeight(60000);
+  Load(*memo, text);
+  const std::int32_t lines = memo->Paragraphs().VisibleLineCount;
+  EXPECT_LE(std::int64_t{lines} * memo->LineHeight(), INT32_MAX);
+  memo->ScrollTime = 0;
+  memo->setSelStart(memo->GetTextLen());
+  memo->ScrollInView();
+  EXPECT_GT(memo->TopOrigin(), 0);
 }
 
 // The sunken edge takes two pixels on every side from the client area: a memo whose edge is
@@ -421,6 +442,55 @@ TEST_F(MemoPaint, AColumnBlockInvertsTheSameColumnsOnEveryLine) {
     }
   }
   EXPECT_TRUE(IsColor(filled, x1, memo->LineHeight() + 1, memo->SelBackColor));  // past the short line's end
+}
+
+TEST_F(MemoPaint, InTheSystemsSelectionColoursTextAndTabsBesideItAreFilledWithoutGaps) {
+  memo->Options |= lxoWindowsSelColors;
+  memo->HideSelection = false;
+  memo->SelTextColor = 0x00FFFF;  // yellow: the window's white shows nowhere in the selection
+  memo->setTabStops(4);
+  const struct {
+    const char* name;
+    const char* text;
+    std::uint8_t shown;
+    int size;  // in points; 11 and 13 give advances of fractional pixels
+  } cases[] = {
+      {"text then tab", "ab\tcd\tef", 0, 10},
+      {"tab then text", "\tab\t\tc", 0, 10},
+      {"with the tab marker", "ab\tcd\tef", lxNPTab, 10},
+      {"fractional advances", "abc\td\tefg\th", 0, 11},
+      {"fractional advances and the marker", "abc\td\tefg\th", lxNPTab, 13},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    memo->MemoFont.Size = c.size;
+    memo->FontChanged();
+    memo->setShowNonPrintChars(c.shown);
+    Load(*memo, std::string(c.text) + "\r\nnext");
+    Select(0, static_cast<std::int32_t>(std::strlen(c.text)));
+    const Picture p = Snapshot(*memo);
+    // From the left margin to the caret's place at the end of the selection no pixel keeps
+    // the window's colour.
+    memo->setSelStart(static_cast<std::int32_t>(std::strlen(c.text)));
+    const int right = memo->CaretX();
+    ASSERT_GT(right, memo->LeftMargin());
+    for (int y = 0; y < memo->LineHeight(); ++y) {
+      for (int x = memo->LeftMargin(); x < right; ++x) ASSERT_FALSE(IsColor(p, x, y, clWhite)) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(MemoPaint, TabStopsZeroMakeATabOneColumnWideInPaintingAndTheCaret) {
+  // In the bundled fixed-pitch font a column is a blank's width.
+  memo->setTabStops(0);
+  Load(*memo, "a\tb\t\tc");
+  const Picture tabs = Snapshot(*memo);
+  memo->setSelStart(6);
+  const std::int32_t caretAfterTabs = memo->CaretX();
+  Load(*memo, "a b  c");
+  EXPECT_TRUE(tabs == Snapshot(*memo));
+  memo->setSelStart(6);
+  EXPECT_EQ(caretAfterTabs, memo->CaretX());
 }
 
 TEST_F(MemoPaint, RefreshDisplayScrollsBackFromBeyondTheText) {

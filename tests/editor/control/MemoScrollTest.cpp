@@ -38,6 +38,20 @@ TEST_F(MemoScroll, ANewLineHeightKeepsTheTopLine) {
   EXPECT_EQ(memo->LineHeight(), 65535);
 }
 
+TEST_F(MemoScroll, ANewFontScrollsBothWaysBackToTheStart) {
+  memo->setWordWrap(false);
+  memo->setScrollBars(ssBoth);
+  Load(LinesOf(100, std::string(200, 'x')));
+  memo->SetTopLeft(37, 25, 0);
+  ASSERT_EQ(memo->TopOrigin(), 37);
+  ASSERT_EQ(memo->DisplayLeft(), 25);
+  memo->MemoFont.Size = 14;
+  memo->FontChanged();
+  EXPECT_EQ(memo->TopOrigin(), 0);
+  EXPECT_EQ(memo->DisplayLeft(), 0);
+  EXPECT_EQ(memo->getTopLine(), 0);
+}
+
 TEST_F(MemoScroll, TheBarUnitKeepsALargeDocumentInSixteenBits) {
   memo->setWordWrap(false);
   Load(LinesOf(40000, "x"));

@@ -49,6 +49,18 @@ TEST_F(MemoStyles, StyleCodesAroundTheSelection) {
   EXPECT_EQ(Text(), "abc");
 }
 
+TEST_F(MemoStyles, AStyleCodeOnAColumnBlockChangesNothing) {
+  memo->setStaticFormat(true);
+  memo->setWordWrap(false);
+  memo->Options |= lxoBlockSelection;
+  Load("abcdef\r\nghijkl\r\nmnopqr");
+  memo->SelectBlock(1, 0, 3, 2);
+  ASSERT_TRUE(memo->ColumnBlock());
+  memo->SetBold();
+  EXPECT_EQ(Text(), "abcdef\r\nghijkl\r\nmnopqr");
+  EXPECT_EQ(memo->getUndoCount(), 0);
+}
+
 TEST_F(MemoStyles, TheCaretReportsAStyleChangeOnce) {
   memo->setStaticFormat(true);
   Load("a\x02" "b\x02" "c");
