@@ -1,0 +1,184 @@
+#pragma once
+// What a user sees wrong in a window at a glance, found without looking at a picture: a
+// control lying over a sibling, a control or a text cut by its parent, a button showing
+// neither caption nor glyph, an empty view that does not paint its background. A window is
+// checked as it stands (shown, at whatever size the caller gave it); each fault comes back
+// as one readable line, so that a test can print them all.
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QCheckBox>
+#include <QColor>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QWidget>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace layout_check {
+
+// A view with nothing to show, and the colour it must fill itself with.
+struct EmptyView {
+  QWidget* widget;
+  QColor background;
+};
+
+inline QString Describe(const QWidget& widget) {
+  QString text;
+  if (const auto* button = qobject_cast<const QAbstractButton*>(&widget)) text = button->text();
+  if (const auto* label = qobject_cast<const QLabel*>(&widget)) text = label->text();
+  if (const auto* group = qobject_cast<const QGroupBox*>(&widget)) text = group->title();
+  QString name = widget.objectName().isEmpty() ? QString(widget.metaObject()->className()) : widget.objectName();
+  if (!text.isEmpty()) name += " \"" + text + "\"";
+  const QRect g = widget.geometry();
+  name += QString(" at %1,%2 %3x%4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
+  if (const QWidget* parent = widget.parentWidget(); parent && !widget.isWindow()) {
+    name += " in " + (parent->objectName().isEmpty() ? QString(parent->metaObject()->className()) : parent->objectName());
+  }
+  return name;
+}
+
+// Group boxes and plain panels hold or frame other controls: lying under them is their job.
+inline bool IsContainer(const QWidget& widget) {
+  return qobject_cast<const QGroupBox*>(&widget) || widget.metaObject() == &QFrame::staticMetaObject ||
+         widget.metaObject() == &QWidget::staticMetaObject;
+}
+
+// Children of a scroll area's viewport are scrolled through it: being cut by it is the point.
+inline bool IsScrolledContent(const QWidget& widget) {
+  const QWidget* parent = widget.parentWidget();
+  const auto* area = parent ? qobject_cast<const QAbstractScrollArea*>(parent->parentWidget()) : nullptr;
+  return area && area->viewport() == parent;
+}
+
+// The room a control's own text and glyph need, where it has them; empty when it has none.
+inline QSize NeededSize(const QWidget& widget) {
+  const QFontMetrics metrics = widget.fontMetrics();
+  if (const auto* label = qobject_cast<const QLabel*>(&widget)) {
+    if (label->text().isEmpty() || label->pixmap().isNull() == false) return {};
+    if (label->wordWrap()) return {0, label->heightForWidth(label->width())};
+    return label->sizeHint();
+  }
+  if (qobject_cast<const QCheckBox*>(&widget) || qobject_cast<const QRadioButton*>(&widget)) {
+    return static_cast<const QAbstractButton&>(widget).text().isEmpty() ? QSize() : widget.sizeHint();
+  }
+  if (const auto* button = qobject_cast<const QAbstractButton*>(&widget)) {
+    const auto* tool = qobject_cast<const QToolButton*>(&widget);
+    const bool textShown = !button->text().isEmpty() && !(tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly &&
+                                                         !button->icon().isNull());
+    const int margin = 2 * widget.style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, &widget);
+    int width = textShown ? metrics.horizontalAdvance(QString(button->text()).remove('&')) + margin : 0;
+    int height = textShown ? metrics.height() : 0;
+    if (!button->icon().isNull()) {
+      width += button->iconSize().width();
+      height = std::max(height, button->iconSize().height());
+    }
+    return {width, height};
+  }
+  if (qobject_cast<const QLineEdit*>(&widget) || qobject_cast<const QComboBox*>(&widget)) return {0, metrics.height()};
+  return {};
+}
+
+inline void CheckItemCells(const QAbstractItemView& view, std::vector<std::string>& faults) {
+  const QAbstractItemModel* model = view.model();
+  if (!model) return;
+  const QRect shown = view.viewport()->rect();
+  const QModelIndex root = view.rootIndex();
+  for (int row = 0; row < model->rowCount(root); ++row) {
+    for (int column = 0; column < model->columnCount(root); ++column) {
+      const QModelIndex index = model->index(row, column, root);
+      // A cell scrolled partly out of the view is not cut: only one narrower than its text.
+      const QRect cell = view.visualRect(index);
+      if (cell.isEmpty() || !shown.intersects(cell)) continue;
+      const int needed = view.sizeHintForIndex(index).width();
+      if (needed > cell.width()) {
+        faults.push_back(QString("%1: cell %2,%3 \"%4\" needs %5 pixels, shows %6")
+                             .arg(Describe(view))
+                             .arg(row)
+                             .arg(column)
+                             .arg(index.data().toString())
+                             .arg(needed)
+                             .arg(cell.width())
+                             .toStdString());
+      }
+    }
+  }
+}
+
+inline void CheckChildren(const QWidget& parent, const QWidget& window, std::vector<std::string>& faults) {
+  std::vector<const QWidget*> shown;
+  for (const QObject* object : parent.children()) {
+    const auto* child = qobject_cast<const QWidget*>(object);
+    if (!child || child->isWindow() || !child->isVisibleTo(&window) || child->geometry().isEmpty()) continue;
+    shown.push_back(child);
+  }
+  for (const QWidget* child : shown) {
+    const QString name = Describe(*child);
+    if (!IsScrolledContent(*child) && !parent.rect().contains(child->geometry())) {
+      faults.push_back((name + " is cut by its parent").toStdString());
+    }
+    const QSize needed = NeededSize(*child);
+    if (needed.width() > child->width() || needed.height() > child->height()) {
+      faults.push_back(QString("%1 needs %2x%3 for its content").arg(name).arg(needed.width()).arg(needed.height()).toStdString());
+    }
+    if (const auto* button = qobject_cast<const QAbstractButton*>(child)) {
+      const auto* tool = qobject_cast<const QToolButton*>(child);
+      if (button->text().isEmpty() && button->icon().isNull() && !(tool && tool->arrowType() != Qt::NoArrow)) {
+        faults.push_back((name + " shows neither caption nor glyph").toStdString());
+      }
+    }
+    if (const auto* view = qobject_cast<const QAbstractItemView*>(child)) CheckItemCells(*view, faults);
+    CheckChildren(*child, window, faults);
+  }
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    if (IsContainer(*shown[i])) continue;
+    for (std::size_t j = i + 1; j < shown.size(); ++j) {
+      if (IsContainer(*shown[j]) || !shown[i]->geometry().intersects(shown[j]->geometry())) continue;
+      faults.push_back((Describe(*shown[i]) + " overlaps " + Describe(*shown[j])).toStdString());
+    }
+  }
+}
+
+// Inside its edge (at most two pixels), every pixel of an empty view is its background.
+inline void CheckEmptyView(const EmptyView& view, std::vector<std::string>& faults) {
+  if (!view.widget->isVisible()) return;
+  const QImage picture = view.widget->grab().toImage();
+  const QRect inside = picture.rect().adjusted(2, 2, -2, -2);
+  int wrong = 0;
+  QColor first;
+  for (int y = inside.top(); y <= inside.bottom(); ++y) {
+    for (int x = inside.left(); x <= inside.right(); ++x) {
+      const QColor pixel = picture.pixelColor(x, y);
+      if (pixel.rgb() == view.background.rgb()) continue;
+      if (wrong++ == 0) first = pixel;
+    }
+  }
+  if (wrong > 0) {
+    faults.push_back(QString("%1 is empty but %2 pixels are not its background %3 (one is %4)")
+                         .arg(Describe(*view.widget))
+                         .arg(wrong)
+                         .arg(view.background.name(), first.name())
+                         .toStdString());
+  }
+}
+
+// Every fault of the shown window Window, one line each; none for a sound window.
+inline std::vector<std::string> Faults(const QWidget& window, const std::vector<EmptyView>& emptyViews = {}) {
+  std::vector<std::string> faults;
+  CheckChildren(window, window, faults);
+  for (const EmptyView& view : emptyViews) CheckEmptyView(view, faults);
+  return faults;
+}
+
+}  // namespace layout_check
