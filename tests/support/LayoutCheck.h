@@ -77,7 +77,8 @@ inline QSize NeededSize(const QWidget& widget) {
     const auto* tool = qobject_cast<const QToolButton*>(&widget);
     const bool textShown = !button->text().isEmpty() && !(tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly &&
                                                          !button->icon().isNull());
-    const int margin = 2 * widget.style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, &widget);
+    // The text may reach the frame, not go under it.
+    const int margin = 2 * widget.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &widget);
     int width = textShown ? metrics.horizontalAdvance(QString(button->text()).remove('&')) + margin : 0;
     int height = textShown ? metrics.height() : 0;
     if (!button->icon().isNull()) {
