@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -49,9 +50,11 @@ inline QString Describe(const QWidget& widget) {
   return name;
 }
 
-// Group boxes and plain panels hold or frame other controls: lying under them is their job.
+// Group boxes and plain panels (a dialog's row of buttons among them) hold or frame other
+// controls: lying under them is their job.
 inline bool IsContainer(const QWidget& widget) {
-  return qobject_cast<const QGroupBox*>(&widget) || widget.metaObject() == &QFrame::staticMetaObject ||
+  return qobject_cast<const QGroupBox*>(&widget) || qobject_cast<const QDialogButtonBox*>(&widget) ||
+         widget.metaObject() == &QFrame::staticMetaObject ||
          widget.metaObject() == &QWidget::staticMetaObject;
 }
 
