@@ -10,6 +10,7 @@
 #include "imaging/dialogs/file/PreviewGlyphs.h"
 #include "imaging/dialogs/file/PreviewInfo.h"
 #include "imaging/io/component/RastekIO.h"
+#include "imaging/io/formats/BuiltInFileTypes.h"
 #include "imaging/io/formats/FileFormats.h"
 #include "imaging/io/metadata/IOParamsVals.h"
 #include "imaging/io/multi/RastekMIO.h"
@@ -230,10 +231,9 @@ void TOpenRastekDialog::DoShow() {
 
 void TOpenRastekDialog::DoClose() {
   TRKCommonDialog::DoClose();
-  // No animation or image outlives the dialog window.
-  RastekMView->SetPlaying(false);
-  RastekMView->Clear();
-  RastekView->Blank();
+  // No animation, image or word about it outlives the dialog window: the next one opens
+  // with nothing selected.
+  ClearPreview();
 }
 
 void TOpenRastekDialog::DoSelectionChange() {
@@ -312,8 +312,10 @@ bool TOpenRastekDialog::PreviewFile(const AnsiString& Path) {
     RastekIO->AutoAdjustDPI = AutoAdjustDPI;
     RastekIO->FilteredAdjustDPI = FilteredAdjustDPI;
     RastekIO->LoadFromFile(Path);
-    // A failed or truncated load has no image to tell about.
-    if (RastekIO->Aborting || RastekView->GetIsEmpty()) return false;
+    // A failed load, or one that decoded damaged data (a partial picture), has no image to
+    // tell about.
+    const TIOParamsVals& params = *RastekIO->IOParams;
+    if (RastekIO->Aborting || (params.FileType == rkftJPEG && params.JPEG_WarningCount > 0)) return false;
     PreviewFrameCount = 1;
     ShowIOParams(RastekIO->IOParams.get());
   } else if (!PreviewFrames(Path)) {
@@ -321,7 +323,6 @@ bool TOpenRastekDialog::PreviewFile(const AnsiString& Path) {
   }
   SetZoom();
   PreviewButton->SetEnabled(true);
-  ZoomCombo->SetEnabled(true);
   const std::string extension = RKLowerExtension(Path);
   const bool animation = extension == ".avi" || (extension == ".gif" && RKGifReadable());
   if (RastekMView->Visible() && AlwaysAnimate && animation) {
@@ -430,7 +431,20 @@ void TOpenRastekDialog::PreviewClick(TObject*) {
   view->SetAlign(alClient);
   view->SetMouseInteract(miZoom | miScroll);
   if (single) {
-    view->Assign(RastekView);
+    // The small view may hold the picture decoded at a fraction of its size: the enlarged
+    // one reads the file whole, or shows what the small one has when that fails.
+    auto* full = new TRastekIO(form.get());
+    full->SetAttachedRastek(view);
+    full->AutoAdjustDPI = AutoAdjustDPI;
+    full->FilteredAdjustDPI = FilteredAdjustDPI;
+    bool loaded = false;
+    try {
+      full->LoadFromFile(GetFileName());
+      loaded = !full->Aborting;
+    } catch (const std::exception&) {
+      loaded = false;
+    }
+    if (!loaded) view->Assign(RastekView);
   } else {
     view->Assign(frame);
   }
