@@ -244,6 +244,7 @@ void TForm::Show() {
     form_->show();
   }
   form_->activateWindow();
+  if (ActiveControl) ActiveControl->SetFocus();
 }
 
 void TForm::Hide() { form_->hide(); }
