@@ -24,9 +24,7 @@ class AppDialogLayout : public RxFormTest {
     RxFormTest::TearDown();
   }
   static void Check(const TForm& form, const char* what) {
-    if (const char* grabs = std::getenv("TOLVANE_LAYOUT_GRABS")) {
-      form.Widget()->grab().save(QString(grabs) + "/" + what + "-" + (std::getenv("QT_FONT_DPI") ? std::getenv("QT_FONT_DPI") : "96") + ".png");
-    }
+    layout_check::SaveGrab(*form.Widget(), what);
     EXPECT_EQ(layout_check::Faults(*form.Widget()), std::vector<std::string>{}) << what;
   }
 };

@@ -24,6 +24,7 @@
 #include <QToolButton>
 #include <QWidget>
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,20 @@ inline void CheckEmptyView(const EmptyView& view, std::vector<std::string>& faul
                          .arg(wrong)
                          .arg(view.background.name(), first.name())
                          .toStdString());
+  }
+}
+
+// The dots per inch the test program runs at (QT_FONT_DPI, else 96).
+inline int RunDpi() {
+  const char* dpi = std::getenv("QT_FONT_DPI");
+  return dpi ? std::atoi(dpi) : 96;
+}
+
+// When TOLVANE_LAYOUT_GRABS names a folder, the window's picture goes there as Name, the run's
+// resolution and ".png", to be looked at.
+inline void SaveGrab(QWidget& window, const std::string& name) {
+  if (const char* folder = std::getenv("TOLVANE_LAYOUT_GRABS")) {
+    window.grab().save(QString::fromStdString(std::string(folder) + "/" + name + "-" + std::to_string(RunDpi()) + ".png"));
   }
 }
 

@@ -11,7 +11,6 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -33,12 +32,6 @@
 
 namespace {
 
-// The dots per inch the run was started with.
-int RunDpi() {
-  const char* dpi = std::getenv("QT_FONT_DPI");
-  return dpi ? std::atoi(dpi) : 96;
-}
-
 const char* LanguageName(TMsgLanguage Language) { return Language == msGerman ? "de" : "en"; }
 
 // An empty view (a single view without an image, a multi-view without frames) that shows.
@@ -56,19 +49,15 @@ std::vector<layout_check::EmptyView> EmptyViews(std::initializer_list<TRKView*> 
 class DialogLayout : public ::testing::TestWithParam<TMsgLanguage> {
  protected:
   void SetUp() override {
-    ASSERT_EQ(QApplication::primaryScreen()->logicalDotsPerInch(), RunDpi());
+    ASSERT_EQ(QApplication::primaryScreen()->logicalDotsPerInch(), layout_check::RunDpi());
     ASSERT_TRUE(dir_.Run("convert -size 640x480 gradient:red-blue photo.jpg"
                          " && convert -size 20x10 xc:red xc:lime xc:blue pages.tif"));
   }
 
-  // Checks the shown window; when TOLVANE_LAYOUT_GRABS names a folder, its picture goes
-  // there to be looked at.
   void Check(QWidget& window, const std::string& what, const std::vector<layout_check::EmptyView>& empty = {}) {
-    const std::string name = what + "-" + LanguageName(GetParam()) + "-" + std::to_string(RunDpi());
-    if (const char* grabs = std::getenv("TOLVANE_LAYOUT_GRABS")) {
-      window.grab().save(QString::fromStdString(std::string(grabs) + "/" + name + ".png"));
-    }
-    EXPECT_EQ(layout_check::Faults(window, empty), std::vector<std::string>{}) << name;
+    const std::string name = what + "-" + LanguageName(GetParam());
+    layout_check::SaveGrab(window, name);
+    EXPECT_EQ(layout_check::Faults(window, empty), std::vector<std::string>{}) << name << " at " << layout_check::RunDpi();
   }
 
   void CheckFileDialog(TOpenRastekDialog& Dialog, const std::string& What, const char* Selected) {
