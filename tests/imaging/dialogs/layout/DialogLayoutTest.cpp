@@ -89,6 +89,8 @@ class DialogLayout : public ::testing::TestWithParam<TMsgLanguage> {
     TRastekIO io(nullptr);
     io.GetRKBitmap()->Allocate(40, 20, rk24RGB);
     io.MsgLanguage = GetParam();
+    // The print dialog then shows its unit chooser too.
+    io.DialogsMeasureUnit = rkduSelectableDefInches;
     io.OnIOPreview = [&](TObject*, TObject* Form) {
       auto* form = dynamic_cast<TRKPrintFormBase*>(Form);
       ASSERT_NE(form, nullptr);
