@@ -69,19 +69,23 @@ TSetupForm::TSetupForm(TComponent* owner) : TForm(owner) {
   SetLeft(404);
   SetTop(207);
 
-  const auto button = [this](const char* name, std::string_view caption, int left, TNotifyEvent onClick) {
+  // Left to right along the bottom, each at least 60 pixels wide and as wide as its caption.
+  int buttonLeft = 10;
+  const auto button = [this, &buttonLeft](const char* name, std::string_view caption, TNotifyEvent onClick) {
     auto* b = new TButton(this);
     b->Name = name;
     b->SetCaption(AnsiString(caption));
-    b->SetBounds(left, 245, 60, 25);
     b->SetParent(this);
+    const int width = std::max(60, b->ContentWidth());
+    b->SetBounds(buttonLeft, 245, width, 25);
+    buttonLeft += width + 10;
     b->OnClick = std::move(onClick);
     return b;
   };
-  SetupOK = button("SetupOK", "OK", 10, [this](TObject* s) { SetupOKClick(s); });
-  SetupApply = button("SetupApply", "Применить"_ansi, 80, [this](TObject* s) { SetupApplyClick(s); });
-  SetupSave = button("SetupSave", "Записать"_ansi, 150, [this](TObject* s) { SetupSaveClick(s); });
-  SetupCancel = button("SetupCancel", "Отменить"_ansi, 220, [this](TObject* s) { SetupCancelClick(s); });
+  SetupOK = button("SetupOK", "OK", [this](TObject* s) { SetupOKClick(s); });
+  SetupApply = button("SetupApply", "Применить"_ansi, [this](TObject* s) { SetupApplyClick(s); });
+  SetupSave = button("SetupSave", "Записать"_ansi, [this](TObject* s) { SetupSaveClick(s); });
+  SetupCancel = button("SetupCancel", "Отменить"_ansi, [this](TObject* s) { SetupCancelClick(s); });
 
   PageControl1 = new TPageControl(this);
   PageControl1->SetBounds(0, 8, 561, 230);

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -23,6 +24,7 @@
 #include <QToolButton>
 #include <QWidget>
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -49,9 +51,11 @@ inline QString Describe(const QWidget& widget) {
   return name;
 }
 
-// Group boxes and plain panels hold or frame other controls: lying under them is their job.
+// Group boxes and plain panels (a dialog's row of buttons among them) hold or frame other
+// controls: lying under them is their job.
 inline bool IsContainer(const QWidget& widget) {
-  return qobject_cast<const QGroupBox*>(&widget) || widget.metaObject() == &QFrame::staticMetaObject ||
+  return qobject_cast<const QGroupBox*>(&widget) || qobject_cast<const QDialogButtonBox*>(&widget) ||
+         widget.metaObject() == &QFrame::staticMetaObject ||
          widget.metaObject() == &QWidget::staticMetaObject;
 }
 
@@ -77,7 +81,8 @@ inline QSize NeededSize(const QWidget& widget) {
     const auto* tool = qobject_cast<const QToolButton*>(&widget);
     const bool textShown = !button->text().isEmpty() && !(tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly &&
                                                          !button->icon().isNull());
-    const int margin = 2 * widget.style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, &widget);
+    // The text may reach the frame, not go under it.
+    const int margin = 2 * widget.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &widget);
     int width = textShown ? metrics.horizontalAdvance(QString(button->text()).remove('&')) + margin : 0;
     int height = textShown ? metrics.height() : 0;
     if (!button->icon().isNull()) {
@@ -170,6 +175,20 @@ inline void CheckEmptyView(const EmptyView& view, std::vector<std::string>& faul
                          .arg(wrong)
                          .arg(view.background.name(), first.name())
                          .toStdString());
+  }
+}
+
+// The dots per inch the test program runs at (QT_FONT_DPI, else 96).
+inline int RunDpi() {
+  const char* dpi = std::getenv("QT_FONT_DPI");
+  return dpi ? std::atoi(dpi) : 96;
+}
+
+// When TOLVANE_LAYOUT_GRABS names a folder, the window's picture goes there as Name, the run's
+// resolution and ".png", to be looked at.
+inline void SaveGrab(QWidget& window, const std::string& name) {
+  if (const char* folder = std::getenv("TOLVANE_LAYOUT_GRABS")) {
+    window.grab().save(QString::fromStdString(std::string(folder) + "/" + name + "-" + std::to_string(RunDpi()) + ".png"));
   }
 }
 

@@ -7,6 +7,9 @@
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  // A run at another resolution (QT_FONT_DPI) sees it as a desktop set to it does: the fonts
+  // grow, the windows are not scaled as a whole.
+  if (std::getenv("QT_FONT_DPI")) setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
   ::testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
   return RUN_ALL_TESTS();

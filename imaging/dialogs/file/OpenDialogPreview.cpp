@@ -1,5 +1,6 @@
 // The open dialog's preview area: built with the dialog, placed into the dialog window when
 // it shows, filled whenever the selection changes.
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "imaging/dialogs/file/PreviewGlyphs.h"
 #include "imaging/dialogs/file/PreviewInfo.h"
 #include "imaging/io/component/RastekIO.h"
+#include "imaging/io/formats/BuiltInFileTypes.h"
 #include "imaging/io/formats/FileFormats.h"
 #include "imaging/io/metadata/IOParamsVals.h"
 #include "imaging/io/multi/RastekMIO.h"
@@ -30,6 +32,12 @@ constexpr std::array<const char*, 11> kZoomNames = {"Fit", "25%", "50%", "75%", 
 constexpr std::array<int, 11> kZoomPercents = {0, 25, 50, 75, 100, 125, 150, 175, 200, 300, 400};
 // The enlarged preview is never smaller than this.
 constexpr int kMinimumPreviewSide = 100;
+// The areas' controls keep this far from the areas' edges and from each other.
+constexpr int kAreaBorder = 6;
+constexpr int kGap = 4;
+// A row of text, and the top of the preview views below the zoom row.
+constexpr int kRowHeight = 23;
+constexpr int kViewTop = 36;
 
 template <class Control>
 Control* Make(TComponent* Owner, const char* Name, TWinControl* Parent, int Left, int Top, int Width, int Height) {
@@ -54,12 +62,15 @@ void TOpenRastekDialog::BuildPreviewArea() {
   InfoPanel->SetBorderWidth(6);
   InfoLabel1 = Make<TLabel>(this, "InfoLabel1", InfoPanel, 6, 6, 157, 23);
   InfoLabel2 = Make<TLabel>(this, "InfoLabel2", InfoPanel, 6, 29, 157, 23);
-  AdvancedButton = Make<TButton>(this, "AdvancedButton", InfoPanel, ShowPlacesBar ? 474 : 333, 0, 75, 23);
+  InfoLabel1->SetAutoSize(false);
+  InfoLabel2->SetAutoSize(false);
+  AdvancedButton = Make<TButton>(this, "AdvancedButton", InfoPanel, 0, 0, 75, 23);
   AdvancedButton->SetVisible(false);
   PreviewCheck = Make<TCheckBox>(this, "PreviewCheck", InfoPanel, 195, 24, 80, 23);
   PreviewCheck->SetChecked(true);
   PreviewCheck->SetVisible(false);
   PreviewCheck->OnClick = [this](TObject* Sender) { DoCheckPreview(Sender); };
+  InfoPanel->OnResize = [this](TObject*) { LayoutInfoArea(); };
 
   PicturePanel = Make<TPanel>(this, "PicturePanel", nullptr, 204, 5, 169, 200);
   PicturePanel->SetBevelOuter(bvNone);
@@ -67,6 +78,7 @@ void TOpenRastekDialog::BuildPreviewArea() {
   PicLabel1 = Make<TLabel>(this, "PicLabel1", PicturePanel, 6, 180, 157, 23);
   PicLabel2 = Make<TLabel>(this, "PicLabel2", PicturePanel, 6, 203, 157, 23);
   PicLabel3 = Make<TLabel>(this, "PicLabel3", PicturePanel, 6, 226, 157, 23);
+  for (TLabel* label : {PicLabel1, PicLabel2, PicLabel3}) label->SetAutoSize(false);
   ZoomCombo = Make<TComboBox>(this, "ZoomCombo", PicturePanel, 6, 5, 50, 21);
   ZoomCombo->SetHint("Zoom");
   ZoomCombo->OnChange = [this](TObject*) { SetZoom(); };
@@ -117,9 +129,42 @@ void TOpenRastekDialog::BuildPreviewArea() {
   RastekMIO->OnProgress = [this](TObject* Sender, std::int32_t Percent) { RastekIOProgress(Sender, Percent); };
   RastekMIO->SetAttachedMView(RastekMView);
 
+  PicturePanel->OnResize = [this](TObject*) { LayoutPictureArea(); };
+
   ProgressBar = Make<TProgressBar>(this, "ProgressBar", nullptr, 0, 55, 127, 19);
   ProgressBar->SetRange(0, 100);
   ProgressBar->SetVisible(false);
+}
+
+void TOpenRastekDialog::LayoutPictureArea() {
+  // The views take what the zoom row above and the three labels below leave of the area.
+  const int inner = std::max(PicturePanel->Width() - 2 * kAreaBorder, 0);
+  const int labelsTop = std::max(PicturePanel->Height() - kAreaBorder - 3 * kRowHeight, kViewTop);
+  const int viewHeight = std::max(labelsTop - kGap - kViewTop, 0);
+  RastekView->SetBounds(kAreaBorder, kViewTop, inner, viewHeight);
+  RastekMView->SetBounds(kAreaBorder, kViewTop, inner, viewHeight);
+  int top = labelsTop;
+  for (TLabel* label : {PicLabel1, PicLabel2, PicLabel3}) {
+    label->SetBounds(kAreaBorder, top, inner, kRowHeight);
+    top += kRowHeight;
+  }
+}
+
+void TOpenRastekDialog::LayoutInfoArea() {
+  // Advanced and the preview switch stand at the right, one above the other; the labels
+  // take the room left of them.
+  const int right = InfoPanel->Width() - kAreaBorder;
+  const int buttonWidth = std::max(AdvancedButton->ContentWidth(), 75);
+  const int checkWidth = PreviewCheck->ContentWidth();
+  const int row = std::max({kRowHeight, AdvancedButton->ContentHeight(), PreviewCheck->ContentHeight()});
+  AdvancedButton->SetBounds(right - buttonWidth, 0, buttonWidth, row);
+  PreviewCheck->SetBounds(right - checkWidth, row + 1, checkWidth, row);
+  int labelsRight = right;
+  if (AdvancedButton->Visible()) labelsRight = std::min(labelsRight, AdvancedButton->Left());
+  if (PreviewCheck->Visible()) labelsRight = std::min(labelsRight, PreviewCheck->Left());
+  const int labelWidth = std::max(labelsRight - kGap - kAreaBorder, 0);
+  InfoLabel1->SetBounds(kAreaBorder, kAreaBorder, labelWidth, row);
+  InfoLabel2->SetBounds(kAreaBorder, kAreaBorder + row, labelWidth, row);
 }
 
 void TOpenRastekDialog::SetLang() {
@@ -170,6 +215,10 @@ void TOpenRastekDialog::DoShow() {
       PlayButton->SetEnabled(false);
       RastekMView->SetPlaying(false);
     }
+    // An area with nothing to show takes no room.
+    if (window->RightArea()) window->RightArea()->SetVisible(ShowPreview);
+    const bool informs = ShowPreview || AdvancedButton->Visible() || PreviewCheck->Visible();
+    if (window->BottomArea()) window->BottomArea()->SetVisible(ExtendedDialog && informs);
     if (ExtendedDialog && window->BottomArea()) {
       InfoPanel->SetParent(window->BottomArea());
       InfoPanel->SetAlign(alClient);
@@ -185,10 +234,9 @@ void TOpenRastekDialog::DoShow() {
 
 void TOpenRastekDialog::DoClose() {
   TRKCommonDialog::DoClose();
-  // No animation or image outlives the dialog window.
-  RastekMView->SetPlaying(false);
-  RastekMView->Clear();
-  RastekView->Blank();
+  // No animation, image or word about it outlives the dialog window: the next one opens
+  // with nothing selected.
+  ClearPreview();
 }
 
 void TOpenRastekDialog::DoSelectionChange() {
@@ -267,8 +315,10 @@ bool TOpenRastekDialog::PreviewFile(const AnsiString& Path) {
     RastekIO->AutoAdjustDPI = AutoAdjustDPI;
     RastekIO->FilteredAdjustDPI = FilteredAdjustDPI;
     RastekIO->LoadFromFile(Path);
-    // A failed or truncated load has no image to tell about.
-    if (RastekIO->Aborting || RastekView->GetIsEmpty()) return false;
+    // A failed load, or one that decoded damaged data (a partial picture), has no image to
+    // tell about.
+    const TIOParamsVals& params = *RastekIO->IOParams;
+    if (RastekIO->Aborting || (params.FileType == rkftJPEG && params.JPEG_WarningCount > 0)) return false;
     PreviewFrameCount = 1;
     ShowIOParams(RastekIO->IOParams.get());
   } else if (!PreviewFrames(Path)) {
@@ -276,7 +326,6 @@ bool TOpenRastekDialog::PreviewFile(const AnsiString& Path) {
   }
   SetZoom();
   PreviewButton->SetEnabled(true);
-  ZoomCombo->SetEnabled(true);
   const std::string extension = RKLowerExtension(Path);
   const bool animation = extension == ".avi" || (extension == ".gif" && RKGifReadable());
   if (RastekMView->Visible() && AlwaysAnimate && animation) {
@@ -385,7 +434,20 @@ void TOpenRastekDialog::PreviewClick(TObject*) {
   view->SetAlign(alClient);
   view->SetMouseInteract(miZoom | miScroll);
   if (single) {
-    view->Assign(RastekView);
+    // The small view may hold the picture decoded at a fraction of its size: the enlarged
+    // one reads the file whole, or shows what the small one has when that fails.
+    auto* full = new TRastekIO(form.get());
+    full->SetAttachedRastek(view);
+    full->AutoAdjustDPI = AutoAdjustDPI;
+    full->FilteredAdjustDPI = FilteredAdjustDPI;
+    bool loaded = false;
+    try {
+      full->LoadFromFile(GetFileName());
+      loaded = !full->Aborting;
+    } catch (const std::exception&) {
+      loaded = false;
+    }
+    if (!loaded) view->Assign(RastekView);
   } else {
     view->Assign(frame);
   }

@@ -164,6 +164,9 @@ class TOpenRastekDialog : public TRKCommonDialog {
 
  private:
   void BuildPreviewArea();
+  // Place the areas' controls within the room the dialog window gives each area.
+  void LayoutPictureArea();
+  void LayoutInfoArea();
   // Fills the preview from the file; false when it cannot be shown.
   bool PreviewFile(const AnsiString& Path);
   // Loads every frame into the multi-view; false when none could be read.

@@ -114,7 +114,6 @@ bool TSaveRastekDialog::Execute() {
   if (AutoSetFilter) Filter = BuildStrFilter();
   AdvancedButton->SetVisible((ExOptions & SaveDlgOptions(sdShowAdvanced)) != 0);
   SetLang();
-  AdvancedButton->SetBounds(ShowPlacesBar ? 474 : 333, 0, 75, 23);
   PreviewCheck->SetVisible(ShowPreview);
 
   // Every frame's parameters are kept: the Advanced dialog may give all of them new

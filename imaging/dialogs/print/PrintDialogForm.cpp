@@ -1,11 +1,18 @@
 #include "imaging/dialogs/print/PrintDialogForm.h"
 
+#include <algorithm>
+
 #include "platform/ui/desktop/WinUser.h"
 
 namespace {
 
 constexpr int kClientWidth = 664;
 constexpr int kClientHeight = 356;
+// The unit chooser's place in its group: from this left edge, or further right past its
+// label, to this far from the group's right edge.
+constexpr int kUnitChooserLeft = 52;
+constexpr int kUnitChooserGap = 4;
+constexpr int kUnitChooserRightMargin = 9;
 
 TGroupBox* NewGroup(TWinControl* Parent, const char* Name, int Left, int Top, int Width, int Height) {
   auto* group = new TGroupBox(Parent);
@@ -88,7 +95,7 @@ Tfrkprnform2::Tfrkprnform2(TComponent* Owner) : TRKPrintFormBase(Owner) {
   Label10 = NewPrintLabel(GroupBox6, "Label10", "Units", 12, 30);
   ComboBox2 = new TComboBox(this);
   ComboBox2->Name = "ComboBox2";
-  Place(ComboBox2, GroupBox6, 52, 26, 76, 21);
+  Place(ComboBox2, GroupBox6, kUnitChooserLeft, 26, 76, 21);
   ComboBox2->Add("Inches");
   ComboBox2->Add("cm");
   ComboBox2->OnChange = [this](TObject* Sender) { ComboBox2Change(Sender); };
@@ -142,6 +149,9 @@ void Tfrkprnform2::SetLanguage(TMsgLanguage Value) {
   Button4->SetCaption(rkmsg(RKMSG_PRINTSETUP, Value) + "...");
   GroupBox6->SetCaption(rkmsg(RKMSG_MEASUREUNITS, Value));
   Label10->SetCaption(rkmsg(RKMSG_UNITS, Value));
+  // The chooser stands right of its label, however long the word.
+  const int chooserLeft = std::max(kUnitChooserLeft, Label10->Left() + Label10->Width() + kUnitChooserGap);
+  ComboBox2->SetBounds(chooserLeft, ComboBox2->Top(), GroupBox6->Width() - kUnitChooserRightMargin - chooserLeft, ComboBox2->Height());
   ComboBox2->SetItem(0, rkmsg(RKMSG_INCHES, Value));
   SetLanguage_units();
 }

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <exception>
 
+#include "imaging/dialogs/print/PrintGlyphs.h"
 #include "imaging/model/support/MathUtils.h"
 #include "imaging/views/single/ViewBackground.h"
+#include "platform/gfx/Bitmap.h"
 #include "platform/print/Printer.h"
 #include "platform/rtl/core/SysUtils.h"
 #include "platform/ui/app/HandlerGuard.h"
@@ -58,10 +60,13 @@ TRKPrintFormBase::TRKPrintFormBase(TComponent* Owner) : TForm(Owner) {
   ComboBox1 = new TComboBox(this);
   ComboBox1->Name = "ComboBox1";
   FillSizeModes("Normal", "Fit to page", "Stretch to page", "Specified size");
+  TBitmap glyph;
   for (int i = 0; i < 9; ++i) {
     SpeedButtons[i] = new TSpeedButton(this);
     SpeedButtons[i]->Name = "SpeedButton" + std::to_string(i + 1);
     SpeedButtons[i]->GroupIndex = 1;
+    RKLoadPlacementGlyph(glyph, i);
+    SpeedButtons[i]->SetGlyph(glyph);
   }
   RastekView1 = new TRastekView(this);
   RastekView1->Name = "RastekView1";

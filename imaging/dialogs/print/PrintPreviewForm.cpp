@@ -1,5 +1,10 @@
 #include "imaging/dialogs/print/PrintPreviewForm.h"
 
+#include <utility>
+#include <vector>
+
+#include "imaging/dialogs/print/PrintGlyphs.h"
+#include "platform/gfx/Bitmap.h"
 #include "platform/ui/desktop/WinUser.h"
 
 namespace {
@@ -7,6 +12,7 @@ namespace {
 constexpr int kFormWidth = 854;
 constexpr int kFormHeight = 534;
 constexpr int kToolbarHeight = 28;
+constexpr int kToolbarGap = 4;
 
 TMenuItem* NewItem(TComponent* Owner, const char* Name, const char* Caption) {
   auto* item = new TMenuItem(Owner);
@@ -41,54 +47,29 @@ tfrkprnform1::tfrkprnform1(TComponent* Owner) : TRKPrintFormBase(Owner) {
   Panel1->SetHeight(kToolbarHeight);
   Panel1->SetAlign(alTop);
 
-  // Left to right along the toolbar.
-  int x = 4;
-  const auto next = [&](TControl* control, int width, int height) {
-    Place(control, Panel1, x, (kToolbarHeight - height) / 2, width, height);
-    x += width;
-  };
-  const std::pair<TEdit*, TUpDown*> fields[] = {{Edit1, UpDown1}, {Edit2, UpDown2}, {Edit3, UpDown3},
-                                                {Edit4, UpDown4}};
-  for (const auto& [field, upDown] : fields) {
-    next(field, 40, 21);
-    next(upDown, 15, 21);
-    x += 4;
-  }
-  next(ComboBox1, 110, 21);
-  x += 4;
-  for (const auto& [field, upDown] : {std::pair{Edit5, UpDown5}, std::pair{Edit6, UpDown6}}) {
-    next(field, 40, 21);
-    next(upDown, 15, 21);
-    x += 4;
-  }
-  for (TSpeedButton* button : SpeedButtons) {
-    button->SetFlat(true);
-    next(button, 25, 22);
-  }
-  SpeedButtons[4]->SetDown(true);
-  x += 4;
-  next(Edit7, 40, 21);
-  next(UpDown7, 15, 21);
-  x += 4;
   SpeedButton10 = new TSpeedButton(this);
   SpeedButton11 = new TSpeedButton(this);
   SpeedButton12 = new TSpeedButton(this);
   SpeedButton10->Name = "SpeedButton10";
   SpeedButton11->Name = "SpeedButton11";
   SpeedButton12->Name = "SpeedButton12";
-  for (TSpeedButton* button : {SpeedButton10, SpeedButton11}) {
-    button->SetFlat(true);
-    next(button, 25, 22);
-  }
-  SpeedButton12->SetFlat(true);
+  TBitmap glyph;
+  RKLoadPrintSetupGlyph(glyph);
+  SpeedButton10->SetGlyph(glyph);
+  RKLoadPrintGlyph(glyph);
+  SpeedButton11->SetGlyph(glyph);
+  for (TSpeedButton* button : SpeedButtons) button->SetFlat(true);
+  for (TSpeedButton* button : {SpeedButton10, SpeedButton11, SpeedButton12}) button->SetFlat(true);
+  SpeedButtons[4]->SetDown(true);
   SpeedButton12->SetCaption("&Close");
-  next(SpeedButton12, 60, 22);
+  Panel1->OnResize = [this](TObject*) { LayoutToolbar(); };
+  LayoutToolbar();
 
   RastekView1->SetParent(this);
   RastekView1->SetAlign(alClient);
   RastekView1->SetCenter(true);
   RastekView1->SetMouseInteract(static_cast<TRKMouseInteract>(miZoom | miScroll));
-  RastekView1->SetFocus();
+  ActiveControl = RastekView1;
 
   const auto print = [this](TObject*) { PrintPage(); };
   const auto setup = [this](TObject*) { PrinterSetup(); };
@@ -101,6 +82,49 @@ tfrkprnform1::tfrkprnform1(TComponent* Owner) : TRKPrintFormBase(Owner) {
   SpeedButton12->OnClick = close;
   OnResize = [this](TObject*) { RefreshPreview(); };
   SetLanguage(msSystem);
+}
+
+void tfrkprnform1::LayoutToolbar() {
+  // Left to right along the toolbar, in groups; a group that does not fit the toolbar's
+  // width starts another row below, and the toolbar grows to hold its rows.
+  struct Item {
+    TControl* control;
+    int width, height;
+  };
+  std::vector<std::vector<Item>> groups;
+  for (const auto& [field, upDown] : {std::pair{Edit1, UpDown1}, std::pair{Edit2, UpDown2}, std::pair{Edit3, UpDown3},
+                                      std::pair{Edit4, UpDown4}}) {
+    groups.push_back({{field, 40, 21}, {upDown, 15, 21}});
+  }
+  groups.push_back({{ComboBox1, 110, 21}});
+  for (const auto& [field, upDown] : {std::pair{Edit5, UpDown5}, std::pair{Edit6, UpDown6}}) {
+    groups.push_back({{field, 40, 21}, {upDown, 15, 21}});
+  }
+  groups.emplace_back();
+  for (TSpeedButton* button : SpeedButtons) groups.back().push_back({button, 25, 22});
+  groups.push_back({{Edit7, 40, 21}, {UpDown7, 15, 21}});
+  groups.push_back({{SpeedButton10, 25, 22}, {SpeedButton11, 25, 22}, {SpeedButton12, SpeedButton12->ContentWidth(), 22}});
+
+  const int width = Panel1->Width();
+  int x = kToolbarGap, row = 0;
+  for (const std::vector<Item>& group : groups) {
+    int groupWidth = 0;
+    for (const Item& item : group) groupWidth += item.width;
+    if (x > kToolbarGap && x + groupWidth + kToolbarGap > width) {
+      x = kToolbarGap;
+      ++row;
+    }
+    for (const Item& item : group) {
+      Place(item.control, Panel1, x, row * kToolbarHeight + (kToolbarHeight - item.height) / 2, item.width, item.height);
+      x += item.width;
+    }
+    x += kToolbarGap;
+  }
+  const int height = (row + 1) * kToolbarHeight;
+  if (Panel1->Height() != height) {
+    Panel1->SetHeight(height);
+    AlignControls();
+  }
 }
 
 TEdit* tfrkprnform1::MarginField(int Side) const {
@@ -133,4 +157,5 @@ void tfrkprnform1::SetLanguage(TMsgLanguage Value) {
   SpeedButton11->SetHint(rkmsg(RKMSG_PRINT, Value));
   Exit1->SetCaption(rkmsg(RKMSG_CLOSE2, Value));
   SpeedButton12->SetCaption(rkmsg(RKMSG_CLOSE2, Value));
+  LayoutToolbar();
 }

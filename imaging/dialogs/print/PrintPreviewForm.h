@@ -30,5 +30,8 @@ class tfrkprnform1 : public TRKPrintFormBase {
 
  protected:
   TEdit* MarginField(int Side) const override;
+  // Places the toolbar's controls in the rows its width needs; Close's width follows its
+  // caption.
+  void LayoutToolbar();
   bool PreviewAllowed() const override;
 };

@@ -9,6 +9,9 @@ namespace {
 
 constexpr int kDialogWidth = 539;
 constexpr int kDialogHeight = 199;
+// The least size of the Cancel button.
+constexpr int kCancelWidth = 75;
+constexpr int kCancelHeight = 25;
 
 // Division truncates towards zero, so that the pixel just left of or above the grid
 // still counts as cell 0 of its row or column.
@@ -43,7 +46,12 @@ void TRastekPaletteDialog::SetPalette(const TRGB* Palette, std::int32_t NumColor
   Invalidate();
 }
 
-bool TRastekPaletteDialog::Execute() { return ShowModal() == mrOk; }
+bool TRastekPaletteDialog::Execute() {
+  // The caller may have given Cancel another caption: the button holds it whole.
+  CancelButton->SetBounds(CancelButton->Left(), CancelButton->Top(), std::max(kCancelWidth, CancelButton->ContentWidth()),
+                          std::max(kCancelHeight, CancelButton->ContentHeight()));
+  return ShowModal() == mrOk;
+}
 
 void TRastekPaletteDialog::PaintCells(TObject*) {
   TCanvas& canvas = *Canvas();

@@ -487,6 +487,8 @@ class TRastekView : public TRKView {
   // The layers of the plan drawn over Area (Right and Bottom included).
   void RenderLayers(TBitmap& Bitmap, TRenderRowPointers& RowTable, FramePlan& Plan, const TRect& Area);
   void RenderBackground(TBitmap& Bitmap, const TRect* UpdRect, const FramePlan& Plan);
+  // The area of the back buffer of a view without an image: its background alone.
+  void PaintEmpty(const TRect& Area);
   void PaintSelection(TBitmap& Bitmap);
   void PaintGrid(TBitmap& Bitmap, const TRect& Area);
   void CopyToControl(const TDibSurface& Surface, const TRect& Rect);

@@ -99,7 +99,12 @@ void TRastekView::PaintRect(const TRect& Rect) {
   FramePlan plan;
   const TRect inclusive{Rect.Left, Rect.Top, Rect.Right - 1, Rect.Bottom - 1};
   const TRect area = PaintArea(backBuffer_, &inclusive);
-  if (area.Left > area.Right || area.Top > area.Bottom || !PlanFrame(backBuffer_, plan)) {
+  if (area.Left > area.Right || area.Top > area.Bottom) {
+    CopyToControl(surface, Rect);
+    return;
+  }
+  if (!PlanFrame(backBuffer_, plan)) {
+    PaintEmpty(area);
     CopyToControl(surface, Rect);
     return;
   }
@@ -225,6 +230,16 @@ void TRastekView::PaintToEx(TBitmap* Bitmap, TRenderRowPointers* RowTable, const
 
 TResampleFilter TRastekView::PaintFilter() const {
   return filterCountdown_ <= 0 && Zoom != 100 ? zoomFilter_ : rfNone;
+}
+
+void TRastekView::PaintEmpty(const TRect& Area) {
+  // Without an image there is nothing to crop to or to cast a shadow: those styles show
+  // their plain colour.
+  TRKBackgroundParams params = background_;
+  params.Background = Background;
+  if (params.Style == rkbsCropped || params.Style == rkbsCropShadow) params.Style = rkbsSolid;
+  const TRect area{Area.Left, Area.Top, Area.Right + 1, Area.Bottom + 1};
+  DrawViewBackground(backBuffer_, params, Rect(0, 0, 0, 0), &area);
 }
 
 void TRastekView::RenderBackground(TBitmap& Bitmap, const TRect* UpdRect, const FramePlan& Plan) {

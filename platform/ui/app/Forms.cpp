@@ -245,6 +245,7 @@ void TForm::Show() {
     form_->show();
   }
   form_->activateWindow();
+  if (ActiveControl) ActiveControl->SetFocus();
 }
 
 void TForm::Hide() { form_->hide(); }

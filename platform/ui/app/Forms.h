@@ -51,6 +51,8 @@ class TForm : public TWinControl {
   TControl* DefaultControl = nullptr;
   // Clicked by the Escape key.
   TControl* CancelControl = nullptr;
+  // Has the focus when the form shows.
+  TWinControl* ActiveControl = nullptr;
 
   void Show();
   void Hide();

@@ -55,6 +55,8 @@ int TControl::Left() const { return widget_ ? widget_->x() : 0; }
 int TControl::Top() const { return widget_ ? widget_->y() : 0; }
 int TControl::Width() const { return widget_ ? widget_->width() : 0; }
 int TControl::Height() const { return widget_ ? widget_->height() : 0; }
+int TControl::ContentWidth() const { return widget_ ? widget_->sizeHint().width() : 0; }
+int TControl::ContentHeight() const { return widget_ ? widget_->sizeHint().height() : 0; }
 void TControl::SetLeft(int value) { SetBounds(value, Top(), Width(), Height()); }
 void TControl::SetTop(int value) { SetBounds(Left(), value, Width(), Height()); }
 void TControl::SetWidth(int value) { SetBounds(Left(), Top(), value, Height()); }

@@ -52,6 +52,10 @@ class TControl : public TComponent {
   void SetWidth(int value);
   void SetHeight(int value);
   virtual void SetBounds(int left, int top, int width, int height);
+  // The width and height the control's content (caption, glyph, frame) needs in its present
+  // font.
+  int ContentWidth() const;
+  int ContentHeight() const;
 
   bool Visible() const { return visible_; }
   virtual void SetVisible(bool value);

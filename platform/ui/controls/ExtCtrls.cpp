@@ -74,7 +74,27 @@ void TBevel::SetShape(TBevelShape shape) {
   frame->setFrameShadow(QFrame::Sunken);
 }
 
-TPanel::TPanel(TComponent* owner) : TWinControl(owner, new QFrame()) { SetBevelOuter(bvRaised); }
+namespace {
+
+// Its aligned children follow its size, which a layout of the toolkit may set.
+class PanelWidget : public QFrame {
+ public:
+  explicit PanelWidget(TPanel* panel) : panel_(panel) {}
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QFrame::resizeEvent(event);
+    panel_->AlignControls();
+    if (panel_->OnResize) RunHandler([this] { panel_->OnResize(panel_); });
+  }
+
+ private:
+  TPanel* panel_;
+};
+
+}  // namespace
+
+TPanel::TPanel(TComponent* owner) : TWinControl(owner, new PanelWidget(this)) { SetBevelOuter(bvRaised); }
 
 void TPanel::SetBevelOuter(TPanelBevel bevel) {
   auto* frame = static_cast<QFrame*>(Widget());

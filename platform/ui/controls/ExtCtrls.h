@@ -51,6 +51,8 @@ class TPanel : public TWinControl {
   void SetBevelOuter(TPanelBevel bevel);
   void SetBorderWidth(int width);
   int BorderWidth() const { return borderWidth_; }
+  // After every change of its size, whoever sets it; the aligned children have followed.
+  TNotifyEvent OnResize;
 
  private:
   int borderWidth_ = 0;

@@ -15,6 +15,8 @@ class TLabel : public TControl {
   // Centres the caption within the label's width; a centred label keeps its width instead of
   // sizing itself to its caption.
   void SetCentred(bool value);
+  // Off: the label keeps the width it is given, whatever its caption.
+  void SetAutoSize(bool value) { autoSize_ = value; }
 
  protected:
   void CaptionChanged() override;

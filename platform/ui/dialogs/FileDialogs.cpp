@@ -5,9 +5,15 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTreeView>
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -15,13 +21,36 @@
 #include "platform/gfx/QtText.h"
 #include "platform/ui/app/HandlerGuard.h"
 #include "platform/ui/app/WindowRegistry.h"
+#include "platform/ui/controls/ExtCtrls.h"
 
 namespace {
 
-// Room the template's areas take beside and below the standard controls.
+// Room the template's areas take beside and below the standard controls on a screen of 96
+// dots per inch; they grow with the fonts, as the template's dialog units do.
 constexpr int kRightAreaWidth = 180;
 constexpr int kRightAreaHeight = 260;
 constexpr int kBottomAreaHeight = 56;
+constexpr int kBaseDpi = 96;
+
+// The columns after the names widen to what the folder holds, whatever the toolkit guessed
+// for them from sample texts; the places list shows its entries whole.
+void FitListColumns(QFileDialog& dialog) {
+  if (auto* list = dialog.findChild<QTreeView*>("treeView")) {
+    for (int column = 1; column < list->header()->count(); ++column) {
+      const int before = list->columnWidth(column);
+      list->resizeColumnToContents(column);
+      if (list->columnWidth(column) < before) list->setColumnWidth(column, before);
+    }
+  }
+  auto* places = dialog.findChild<QListView*>("sidebar");
+  auto* splitter = dialog.findChild<QSplitter*>("splitter");
+  if (places && splitter && splitter->count() == 2 && places->model()) {
+    const int wanted = places->sizeHintForColumn(0) + 2 * places->frameWidth() + places->verticalScrollBar()->sizeHint().width();
+    QList<int> sizes = splitter->sizes();
+    const int total = sizes[0] + sizes[1];
+    if (sizes[0] < wanted && total > wanted) splitter->setSizes({wanted, total - wanted});
+  }
+}
 
 struct FilterEntry {
   QString description;
@@ -115,10 +144,14 @@ TFileDialogWindow::TFileDialogWindow(OPENFILENAMEA& ofn, bool save)
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
       const int rows = grid->rowCount();
       const int columns = grid->columnCount();
-      right_ = new TWinControl(nullptr, new QWidget());
-      bottom_ = new TWinControl(nullptr, new QWidget());
-      right_->Widget()->setMinimumSize(kRightAreaWidth, kRightAreaHeight);
-      bottom_->Widget()->setMinimumHeight(kBottomAreaHeight);
+      for (TWinControl** area : {&right_, &bottom_}) {
+        auto* panel = new TPanel(nullptr);
+        panel->SetBevelOuter(bvNone);
+        *area = panel;
+      }
+      const int dpi = dialog.logicalDpiX();
+      right_->Widget()->setMinimumSize(kRightAreaWidth * dpi / kBaseDpi, kRightAreaHeight * dpi / kBaseDpi);
+      bottom_->Widget()->setMinimumHeight(kBottomAreaHeight * dpi / kBaseDpi);
       grid->addWidget(right_->Widget(), 0, columns, rows, 1);
       grid->addWidget(bottom_->Widget(), rows, 0, 1, columns);
     }
@@ -129,6 +162,13 @@ TFileDialogWindow::TFileDialogWindow(OPENFILENAMEA& ofn, bool save)
     Notify(CDN_SELCHANGE);
   });
   QObject::connect(dialog_, &QFileDialog::directoryEntered, [this](const QString&) { Notify(CDN_FOLDERCHANGE); });
+  if (auto* model = dialog.findChild<QFileSystemModel*>()) {
+    // Sizes and types arrive after the names, from the toolkit's thread.
+    const auto fit = [this] { FitListColumns(*dialog_); };
+    QObject::connect(model, &QFileSystemModel::rowsInserted, dialog_, fit);
+    QObject::connect(model, &QFileSystemModel::dataChanged, dialog_, fit);
+  }
+  FitListColumns(dialog);
   if (QComboBox* combo = dialog_->TypeCombo()) {
     QObject::connect(combo, &QComboBox::currentIndexChanged, [this](int index) { FilterChosen(index + 1); });
     // A type picked by the user also makes the toolkit replace the name's extension with the
@@ -189,8 +229,9 @@ void TFileDialogWindow::FilterChosen(int index) {
 void TFileDialogWindow::GetStandardRect(int& left, int& top, int& right, int& bottom) const {
   left = 0;
   top = 0;
-  right = right_ ? right_->Widget()->x() : dialog_->width();
-  bottom = bottom_ ? bottom_->Widget()->y() : dialog_->height();
+  // An area hidden by its owner takes no room.
+  right = right_ && !right_->Widget()->isHidden() ? right_->Widget()->x() : dialog_->width();
+  bottom = bottom_ && !bottom_->Widget()->isHidden() ? bottom_->Widget()->y() : dialog_->height();
 }
 
 AnsiString TFileDialogWindow::FilePath() const {

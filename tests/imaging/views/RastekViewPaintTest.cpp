@@ -155,6 +155,35 @@ TEST_F(RastekViewPaint, TheControlShowsTheRenderedPicture) {
   }
 }
 
+// Without an image the control shows its background, never the back buffer's first black;
+// the styles that crop to the image show their plain colour. A blanked view holds one pixel
+// of its background colour.
+TEST_F(RastekViewPaint, AnEmptyViewShowsItsBackground) {
+  const struct {
+    TRKBackgroundStyle style;
+    bool chessboard;
+  } cases[] = {{rkbsSolid, false}, {rkbsCropped, false}, {rkbsCropShadow, false}, {rkbsChessboard, true}};
+  for (const bool blanked : {false, true}) {
+    for (const auto& c : cases) {
+      if (blanked && (c.style == rkbsCropped || c.style == rkbsCropShadow)) continue;
+      SCOPED_TRACE(testing::Message() << "style " << int(c.style) << (blanked ? ", blanked" : ", new"));
+      view = new TRastekView(form);
+      view->SetParent(form);
+      SetClient(40, 20);
+      view->SetBackGround(kBackground);
+      view->SetBackgroundStyle(c.style);
+      if (blanked) view->Blank();
+      view->TCustomControl::Update();
+      for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 40; ++x) {
+          const TColor expected = c.chessboard && (x / 16 + y / 16) % 2 == 0 ? kComplement : kBackground;
+          ASSERT_EQ(view->Canvas()->Pixels(x, y), expected) << x << ", " << y;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(RastekViewPaint, WhileLockedPaintFiresOnPaintButCopiesNothing) {
   SetClient(40, 20);
   SetImage(10, 6);

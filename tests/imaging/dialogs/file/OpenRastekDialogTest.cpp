@@ -153,14 +153,15 @@ TEST_F(OpenRastekDialogTest, CanCloseHandlerKeepsTheDialogOpen) {
 
 struct PreviewState {
   std::string size, colours, format, amounts;
-  bool previewEnabled = false, playEnabled = false, singleShown = false, multiShown = false;
+  bool previewEnabled = false, playEnabled = false, singleShown = false, multiShown = false, zoomEnabled = false;
   int selectionEvents = 0;
 };
 
 PreviewState PreviewOf(const TOpenRastekDialog& dialog, int events) {
-  return {dialog.PicLabel1->Caption(),         dialog.PicLabel2->Caption(),  dialog.InfoLabel1->Caption(),
-          dialog.InfoLabel2->Caption(),        dialog.PreviewButton->Enabled(), dialog.PlayButton->Enabled(),
-          dialog.RastekView->Visible(),        dialog.RastekMView->Visible(), events};
+  return {dialog.PicLabel1->Caption(),   dialog.PicLabel2->Caption(),     dialog.InfoLabel1->Caption(),
+          dialog.InfoLabel2->Caption(),  dialog.PreviewButton->Enabled(), dialog.PlayButton->Enabled(),
+          dialog.RastekView->Visible(),  dialog.RastekMView->Visible(),   dialog.ZoomCombo->Enabled(),
+          events};
 }
 
 class PreviewTest : public OpenRastekDialogTest {
@@ -190,6 +191,7 @@ TEST_F(PreviewTest, JpegShowsItsSizeBeforeDecodeScaling) {
   EXPECT_TRUE(states[0].previewEnabled);
   EXPECT_FALSE(states[0].playEnabled);
   EXPECT_TRUE(states[0].singleShown);
+  EXPECT_TRUE(states[0].zoomEnabled);
   EXPECT_EQ(states[0].selectionEvents, 1);
   // Decoded at a scale that suits the small view.
   ASSERT_NE(dialog_.RastekView->GetRKBitmap(), nullptr);
@@ -204,7 +206,48 @@ TEST_F(PreviewTest, MultiPageTiffShowsItsFramesAndEnablesPlay) {
     EXPECT_TRUE(state.playEnabled);
     EXPECT_TRUE(state.multiShown);
     EXPECT_FALSE(state.singleShown);
+    // The zoom is the single view's.
+    EXPECT_FALSE(state.zoomEnabled);
   }
+}
+
+TEST_F(PreviewTest, AOnePixelImageIsAnImage) {
+  ASSERT_TRUE(dir_.Run("convert -size 1x1 xc:lime dot.png"));
+  const std::vector<PreviewState> states = Preview({"dot.png"});
+  ASSERT_EQ(states.size(), 1u);
+  EXPECT_EQ(states[0].size, "1 x 1 pixel");
+  EXPECT_TRUE(states[0].previewEnabled);
+  EXPECT_TRUE(states[0].singleShown);
+  EXPECT_EQ(dialog_.RastekView->GetRKBitmap()->Width, 1);
+}
+
+// Cut in the middle of its data, a JPEG still decodes to a picture: a damaged one, shown as
+// no preview rather than as a sound image.
+TEST_F(PreviewTest, ATruncatedPictureIsNotShownAsSound) {
+  ASSERT_TRUE(dir_.Run("convert -size 640x480 plasma:fractal -quality 95 whole.jpg"
+                       " && head -c $(( $(stat -c %s whole.jpg) / 2 )) whole.jpg > half.jpg"));
+  const std::vector<PreviewState> states = Preview({"whole.jpg", "half.jpg"});
+  ASSERT_EQ(states.size(), 2u);
+  EXPECT_EQ(states[0].size, "640 x 480 pixel");
+  EXPECT_EQ(states[1].size, "");
+  EXPECT_EQ(states[1].format, "");
+  EXPECT_EQ(states[1].amounts, "");
+  EXPECT_FALSE(states[1].previewEnabled);
+  EXPECT_FALSE(states[1].zoomEnabled);
+}
+
+// What a run showed goes with it: the next run opens with nothing selected and says so.
+TEST_F(PreviewTest, AReopenedDialogStartsWithNothingShown) {
+  ASSERT_EQ(Preview({"photo.jpg"})[0].size, "300 x 200 pixel");
+  PreviewState reopened;
+  RunScripted(dialog_, [&](QFileDialog&) { reopened = PreviewOf(dialog_, 0); });
+  EXPECT_EQ(reopened.size, "");
+  EXPECT_EQ(reopened.colours, "");
+  EXPECT_EQ(reopened.format, "");
+  EXPECT_EQ(reopened.amounts, "");
+  EXPECT_FALSE(reopened.previewEnabled);
+  EXPECT_FALSE(reopened.zoomEnabled);
+  EXPECT_TRUE(dialog_.RastekView->GetIsEmpty());
 }
 
 TEST_F(PreviewTest, BadFilesClearTheAreaAndStillFireTheEvent) {
@@ -283,6 +326,13 @@ TEST_F(PreviewWindowTest, SmallImageOpensAWindowOfTheLeastSize) {
   ASSERT_TRUE(dir_.Run("convert -size 50x50 xc:green small.png"));
   EXPECT_EQ(Enlarge("small.png"), QSize(100, 100));
   EXPECT_EQ(Enlarge("photo.jpg"), QSize(300, 200));
+}
+
+// The small view holds this one decoded at half its size; enlarged, it is whole.
+TEST_F(PreviewWindowTest, AnEnlargedJpegIsTheWholeImage) {
+  ASSERT_TRUE(dir_.Run("convert -size 640x480 xc:navy big.jpg"));
+  EXPECT_EQ(Enlarge("big.jpg"), QSize(640, 480));
+  EXPECT_LT(dialog_.RastekView->GetRKBitmap()->Width, 640);
 }
 
 TEST_F(PreviewWindowTest, NothingShownOpensNothing) { EXPECT_EQ(Enlarge("notes.jpg"), QSize()); }

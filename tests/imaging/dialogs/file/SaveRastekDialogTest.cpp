@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QRegion>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,34 @@ class SaveRastekDialogTest : public ::testing::Test {
   ToolDir dir_;
   TSaveRastekDialog dialog_{nullptr};
 };
+
+// The areas the dialog adds fit the window at its default size: Advanced shows whole within
+// it; with neither preview nor Advanced no area is left empty beside or below the list.
+TEST_F(SaveRastekDialogTest, TheAddedAreasFitTheDefaultSize) {
+  const struct {
+    TRKSaveDlgOpt options;
+    bool advanced;
+  } cases[] = {{SaveDlgOptions(sdShowPreview) | SaveDlgOptions(sdShowAdvanced), true},
+               {SaveDlgOptions(sdShowAdvanced), true},
+               {0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.options));
+    dialog_.ExOptions = c.options;
+    RunScripted(dialog_, [&](QFileDialog& running) {
+      QWidget* advanced = dialog_.AdvancedButton->Widget();
+      EXPECT_EQ(advanced->isVisible(), c.advanced);
+      // Nothing it lies in cuts any of it away.
+      if (c.advanced) {
+        EXPECT_EQ(advanced->visibleRegion(), QRegion(advanced->rect()));
+      }
+      const TRect standard = dialog_.GetStaticRect();
+      if (c.options == 0) {
+        EXPECT_EQ(standard.Right, running.width());
+        EXPECT_EQ(standard.Bottom, running.height());
+      }
+    });
+  }
+}
 
 TEST_F(SaveRastekDialogTest, ABareNameGetsTheTypesExtension) {
   const struct {

@@ -2,6 +2,7 @@
 // picture for each placement and size mode, the steps and the unit switch, and modal runs
 // that print to PDF files read back by poppler's tools.
 
+#include <QApplication>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -317,6 +318,23 @@ TEST_F(PrintForms, TheFullWindowFormPrintsAndStaysOpenUntilClosed) {
   };
   EXPECT_TRUE(io.DoPrintPreviewDialog(rkdtMaxi, "Full"));
   EXPECT_TRUE(messages.empty());
+}
+
+// The keys go to the page preview first (its zoom and scrolling), not to a margin field.
+TEST_F(PrintForms, TheFullWindowFormStartsWithTheFocusOnTheView) {
+  QWidget* focused = nullptr;
+  io.OnIOPreview = [&](TObject*, TObject* Form) {
+    auto* form = dynamic_cast<tfrkprnform1*>(Form);
+    ASSERT_NE(form, nullptr);
+    QTimer::singleShot(0, [&, form] {
+      EXPECT_TRUE(QTest::qWaitForWindowActive(form->Widget()));
+      focused = QApplication::focusWidget();
+      EXPECT_EQ(focused, form->RastekView1->Widget());
+      form->Exit1->Click();
+    });
+  };
+  EXPECT_TRUE(io.DoPrintPreviewDialog(rkdtMaxi, "Focus"));
+  EXPECT_NE(focused, nullptr);
 }
 
 // Below 100 pixels the preview is left alone, but printing still prints.
