@@ -1,9 +1,6 @@
 #pragma once
 // What one contender of the long-line benchmark measured in one child process, and how
-// every contender is timed and driven.
-
-#include <QKeyEvent>
-#include <QWidget>
+// every contender is timed.
 
 #include <functional>
 
@@ -22,5 +19,3 @@ constexpr int kViewWidth = 800;
 constexpr int kViewHeight = 600;
 
 double ElapsedMs(const std::function<void()>& work);
-// A press carrying its text, then the release, as the toolkit delivers a typed key.
-void SendKey(QWidget& target, int key, Qt::KeyboardModifiers mods, const QString& text);

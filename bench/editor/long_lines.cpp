@@ -57,7 +57,7 @@ struct ShownMemo {
     form->Show();
     TFileStream file(path, fmOpenRead);
     memo->LoadFromStream(file);
-    memo->Widget()->repaint();
+    Repaint(*memo->Widget());
   }
   TApplication* app = nullptr;
   TForm* form = nullptr;
@@ -67,12 +67,12 @@ struct ShownMemo {
 LongLineTimes MemoKeystrokes(const std::string& path) {
   ShownMemo shown(path, false);
   shown.memo->setSelStart(static_cast<std::int32_t>(kLongLineBytes / 2));
-  shown.memo->Widget()->repaint();
+  Repaint(*shown.memo->Widget());
   LongLineTimes t;
   t.keystrokeUs = ElapsedMs([&] {
                     for (int i = 0; i < kKeystrokes; ++i) {
-                      SendKey(*shown.memo->Widget(), Qt::Key_X, Qt::NoModifier, "x");
-                      shown.memo->Widget()->repaint();
+                      TypeLetter(*shown.memo->Widget(), 'x');
+                      Repaint(*shown.memo->Widget());
                     }
                   }) *
                   1000 / kKeystrokes;
@@ -83,8 +83,8 @@ LongLineTimes MemoCtrlEnd(const std::string& path) {
   ShownMemo shown(path, false);
   LongLineTimes t;
   t.ctrlEndMs = ElapsedMs([&] {
-    SendKey(*shown.memo->Widget(), Qt::Key_End, Qt::ControlModifier, {});
-    shown.memo->Widget()->repaint();
+    PressCtrlEnd(*shown.memo->Widget());
+    Repaint(*shown.memo->Widget());
   });
   return t;
 }

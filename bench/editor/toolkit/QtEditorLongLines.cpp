@@ -1,6 +1,7 @@
 #include "bench/editor/toolkit/QtEditorLongLines.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <Qsci/qsciscintilla.h>
@@ -54,7 +55,7 @@ LongLineTimes Keystrokes(const std::string& path, PlaceCaret placeCaret) {
   LongLineTimes t;
   t.keystrokeUs = ElapsedMs([&] {
                     for (int i = 0; i < kKeystrokes; ++i) {
-                      SendKey(editor, Qt::Key_X, Qt::NoModifier, "x");
+                      TypeLetter(editor, 'x');
                       editor.viewport()->repaint();
                     }
                   }) *
@@ -69,7 +70,7 @@ LongLineTimes CtrlEnd(const std::string& path) {
   SetUp(editor, ReadFile(path), false);
   LongLineTimes t;
   t.ctrlEndMs = ElapsedMs([&] {
-    SendKey(editor, Qt::Key_End, Qt::ControlModifier, {});
+    PressCtrlEnd(editor);
     editor.viewport()->repaint();
   });
   return t;
@@ -101,6 +102,24 @@ void PlainTextCaret(QPlainTextEdit& editor, long pos) {
 }
 
 }  // namespace
+
+void TypeLetter(QWidget& target, char letter) {
+  const int key = Qt::Key_A + (letter | 0x20) - 'a';
+  const QString text(QChar::fromLatin1(letter));
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QCoreApplication::sendEvent(&target, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+  QCoreApplication::sendEvent(&target, &release);
+}
+
+void PressCtrlEnd(QWidget& target) {
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+  QCoreApplication::sendEvent(&target, &press);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_End, Qt::ControlModifier);
+  QCoreApplication::sendEvent(&target, &release);
+}
+
+void Repaint(QWidget& target) { target.repaint(); }
 
 LongLineTimes ScintillaKeystrokes(const std::string& path) { return Keystrokes<QsciScintilla>(path, ScintillaCaret); }
 LongLineTimes PlainTextKeystrokes(const std::string& path) { return Keystrokes<QPlainTextEdit>(path, PlainTextCaret); }

@@ -6,6 +6,14 @@
 
 #include "bench/editor/LongLines.h"
 
+class QWidget;
+
+// Key events as the toolkit delivers them, a press carrying its text and the release: one
+// typed letter, and Ctrl+End. Repaint paints the widget at once.
+void TypeLetter(QWidget& target, char letter);
+void PressCtrlEnd(QWidget& target);
+void Repaint(QWidget& target);
+
 // Keystrokes in the middle of the text in the file (one line, no wrap), each repainted.
 LongLineTimes ScintillaKeystrokes(const std::string& path);
 LongLineTimes PlainTextKeystrokes(const std::string& path);
