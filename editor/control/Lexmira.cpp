@@ -128,6 +128,7 @@ void TLexmira::SetupLayout() {
     Measure()->SelectStyle(style);
     return GetTextWidth(*Measure(), text, length, formatSetup_.maxRun);
   };
+  ++layout_.generation;
 }
 
 std::int32_t TLexmira::EditWidth() const { return std::max(ClientWidth(), 1); }
@@ -260,6 +261,7 @@ void TLexmira::setParsBuf(std::int32_t index, const char* text) {
 
 void TLexmira::CleanUp() {
   FParagraphs.CleanUp();
+  navList_.WidthMarks().DropFrom(0);
   FSelStartNav->Invalidate();
   FSelStopNav->Invalidate();
   scratch1_->Invalidate();

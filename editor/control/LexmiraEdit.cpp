@@ -343,7 +343,7 @@ void TLexmira::EndModifications() {
   s.UpdateLines(last + 1, visibleChange);
   s.LineCount += totalChange;
   s.VisibleLineCount += visibleChange;
-  navList_.InvalidateNavs(s.getParPointers(first)->absOffset, last);
+  navList_.InvalidateNavs(s.getParPointers(first)->absOffset, last, s.ModFirstPos);
   const std::int32_t oldOrigin = topOrigin_;
   topOrigin_ = FTopNav->getVisibleLineNumber() * lineHeight_ + (topOrigin_ >= 0 ? topOrigin_ % lineHeight_ : 0);
   // Re-wrapping and the store (paragraphs split, joined, shown or hidden) both move what lies

@@ -19,11 +19,7 @@ std::int32_t TLexmira::RecordUndoBefore(bool* appended) {
   if (!fresh) return undo_.Index() - 1;
   const std::int32_t lower = FSelStartNav->GetPos();
   undo_.Append(TUndoRecord{lower, lower, group, GetTextPart(lower, FSelStopNav->GetPos())}, undoMaxLevel_);
-  if (undoMaxSpace_ > 0) {
-    while (undo_.Space() > undoMaxSpace_ && undo_.Count() > undo_.Index()) undo_.Remove(undo_.Count() - 1);
-    while (undo_.Space() > undoMaxSpace_ && undo_.Index() > 0) undo_.Remove(0);
-  }
-  if (undo_.Count() == 0) return -1;
+  undo_.ApplyMaxSpace(undoMaxSpace_);
   *appended = true;
   return undo_.Count() - 1;
 }

@@ -92,7 +92,9 @@ void TLexmUndoHistory::ApplyMaxLevel(std::int32_t n) {
 void TLexmUndoHistory::ApplyMaxSpace(std::int32_t n) {
   if (n <= 0) return;
   while (Count() > index_ && space_ > n) Remove(Count() - 1);
-  while (Count() > 0 && space_ > n) Remove(0);
+  // The newest done record stays whatever its size: it is the way back from the last edit,
+  // however large that edit was.
+  while (index_ > 1 && space_ > n) Remove(0);
 }
 
 void TLexmUndoHistory::Save(TStream& stream) const {

@@ -47,6 +47,8 @@ class TLexmUndoHistory {
 
   // Raises EListError "Undo set too high" above kMaxLevelLimit, changing nothing.
   void ApplyMaxLevel(std::int32_t n);
+  // Drops records to bring the space used under n (n > 0): those to redo first, then the
+  // oldest, but never the newest done record.
   void ApplyMaxSpace(std::int32_t n);
 
   // Stream form, little-endian: index, count, then per record its size and the record

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/document/LineWidthMarks.h"
 #include "editor/document/LinesList.h"
 #include "editor/document/ParagraphsList.h"
 
@@ -41,6 +42,8 @@ struct TLexmNavLayout {
   TLexmCharSet separators;
   // Width in pixels of a run drawn in the font of an effective style.
   std::function<std::int32_t(TLexmFontStyles style, const char* text, std::int32_t length)> textWidth;
+  // Changes whenever textWidth may measure differently.
+  std::uint32_t generation = 0;
 };
 
 class TLexmNavigator;
@@ -52,11 +55,15 @@ class TLexmNavigatorList {
   void Unregister(TLexmNavigator* nav);
   const std::vector<TLexmNavigator*>& Items() const { return navs_; }
   // Drops the attribute and line index of every located navigator at or after fromPos
-  // that lies in a paragraph up to toPar.
-  void InvalidateNavs(std::int32_t fromPos, std::int32_t toPar);
+  // that lies in a paragraph up to toPar, and the width marks from changedFrom on (an edit
+  // re-formats from its paragraph's start but changes widths only from its own position).
+  void InvalidateNavs(std::int32_t fromPos, std::int32_t toPar) { InvalidateNavs(fromPos, toPar, fromPos); }
+  void InvalidateNavs(std::int32_t fromPos, std::int32_t toPar, std::int32_t changedFrom);
+  TLexmWidthMarks& WidthMarks() { return widthMarks_; }
 
  private:
   std::vector<TLexmNavigator*> navs_;
+  TLexmWidthMarks widthMarks_;
 };
 
 class TLexmNavigator {
@@ -162,6 +169,8 @@ class TLexmNavigator {
   void GoToLine(std::int32_t parNb, std::int32_t line);
   std::int32_t ParFromEstimate(std::int64_t estimate, std::int32_t n, bool byLines);
   const TLexmCharSet& Separators() const;
+  // The width marks of a display line of the navigator's paragraph, or nil where none are kept.
+  std::vector<TLexmWidthMark>* LineMarks(const LineInfo& line);
   unsigned char CharAtOffset(std::int32_t offset);
   // Stands on the start record of the range of the given collapse level around the navigator.
   void BackToRangeStart(std::int32_t level);

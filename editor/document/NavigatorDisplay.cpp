@@ -31,6 +31,20 @@ class LineWalk {
   std::int32_t Offset() const { return offset_; }
   std::int32_t Width() const { return width_; }
 
+  // Saving and resuming apply to lines without justified blanks.
+  TLexmWidthMark Mark() const { return {offset_, width_, codeStyle_, previousStyle_, static_cast<std::uint32_t>(next_)}; }
+  void Resume(const TLexmWidthMark& mark) {
+    offset_ = mark.offset;
+    width_ = mark.width;
+    codeStyle_ = mark.codeStyle;
+    previousStyle_ = mark.previousStyle;
+    next_ = mark.passedDyns;
+    if (next_ > 0) attrib_ = &(*dyns_)[next_ - 1];
+  }
+  bool CanResume(const TLexmWidthMark& mark) const {
+    return mark.passedDyns == 0 || (dyns_ && mark.passedDyns <= dyns_->size());
+  }
+
   // The width the character at the current offset adds.
   std::int32_t Advance() {
     PassAttributes();
@@ -102,7 +116,35 @@ std::int32_t LineOrigin(const TLexmNavLayout& layout, const LineInfo& line, std:
   return layout.alignment == lxaRight ? layout.leftMargin + free : layout.leftMargin + free / 2;
 }
 
+// Walks to end, starting from the last mark at or before it and marking the line every
+// stride characters past the last mark.
+void WalkTo(LineWalk& walk, std::vector<TLexmWidthMark>* lineMarks, std::int32_t end) {
+  if (!lineMarks) {
+    while (walk.Offset() < end) walk.Step(walk.Advance());
+    return;
+  }
+  std::vector<TLexmWidthMark>& marks = *lineMarks;
+  const auto after = std::partition_point(marks.begin(), marks.end(),
+                                          [end](const TLexmWidthMark& mark) { return mark.offset <= end; });
+  if (after != marks.begin() && walk.CanResume(*(after - 1))) walk.Resume(*(after - 1));
+  std::int32_t nextMark = (marks.empty() ? walk.Offset() : marks.back().offset) + TLexmWidthMarks::kStride;
+  while (walk.Offset() < end) {
+    walk.Step(walk.Advance());
+    if (walk.Offset() == nextMark) {
+      if (marks.empty() || marks.back().offset < nextMark) marks.push_back(walk.Mark());
+      nextMark += TLexmWidthMarks::kStride;
+    }
+  }
+}
+
 }  // namespace
+
+std::vector<TLexmWidthMark>* TLexmNavigator::LineMarks(const LineInfo& line) {
+  // Justified blanks share out the line's free space as they go: such lines are walked whole.
+  if (!list_ || layout_->justified) return nullptr;
+  return &list_->WidthMarks().Of(
+      {par_, par_->absOffset, line.start, line.startStyle, store_.StaticFormat, layout_->generation});
+}
 
 std::int32_t TLexmNavigator::GetDisplayY() {
   return getVisibleLineNumber() * layout_->lineHeight + layout_->topOffset - layout_->vertScroll;
@@ -120,8 +162,7 @@ void TLexmNavigator::setDisplayY(std::int32_t y) {
 std::int32_t TLexmNavigator::GetDisplayX() {
   const LineInfo line = GetNavLines().GetItem(GetParLine());
   LineWalk walk(*layout_, par_, line, store_.StaticFormat);
-  const std::int32_t end = std::min(parOffset_, line.stop);
-  while (walk.Offset() < end) walk.Step(walk.Advance());
+  WalkTo(walk, LineMarks(line), std::min(parOffset_, line.stop));
   return LineOrigin(*layout_, line, GetParLength(par_)) + walk.Width() - layout_->horzScroll;
 }
 
@@ -150,6 +191,6 @@ std::int32_t TLexmNavigator::getDisplayWidth() {
   const LineInfo line = GetNavLines().GetItem(GetParLine());
   if (parOffset_ >= GetParLength(par_)) return 0;
   LineWalk walk(*layout_, par_, line, store_.StaticFormat);
-  while (walk.Offset() < parOffset_) walk.Step(walk.Advance());
+  WalkTo(walk, LineMarks(line), parOffset_);
   return walk.Advance();
 }

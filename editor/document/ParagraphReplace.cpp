@@ -101,7 +101,8 @@ class ParagraphReplacer {
     stopPar_ = stopNav_.GetParNb();
     startLine_ = startNav_.GetParLine();
     stopLine_ = stopNav_.GetParLine();
-    store_.ExtendMods(startPar_, startLine_, stopPar_);
+    // Where the text starts to change is known once trailing blanks are dropped, below.
+    store_.ExtendMods(startPar_, startLine_, stopPar_, INT32_MAX);
     startNav_.ExpandAllLevels();
     stopNav_.ExpandAllLevels();
 
@@ -109,6 +110,7 @@ class ParagraphReplacer {
     if (discardTrailingBlanks) DiscardTrailingBlanks();
     startOff_ = startNav_.GetOffset();
     startPos_ = startNav_.GetPos();
+    store_.ModFirstPos = std::min(store_.ModFirstPos, startPos_);
     stopNav_.RightOfDyn();
     stopOff_ = stopNav_.GetOffset();
     startDyn_ = startNav_.GetDynNb();

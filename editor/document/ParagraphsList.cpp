@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editor/document/LinesList.h"
 #include "editor/document/ParAccessors.h"
 
 namespace {
@@ -12,12 +13,21 @@ TParagraphsList::TParagraphsList() : TDynArray2(sizeof(ParInfo), sizeof(ParInfo)
 
 TParagraphsList::~TParagraphsList() { CleanUp(); }
 
-void TParagraphsList::ExtendMods(std::int32_t firstPar, std::int32_t lineWithin, std::int32_t lastPar) {
+void TParagraphsList::ExtendMods(std::int32_t firstPar, std::int32_t lineWithin, std::int32_t lastPar,
+                                 std::int32_t changedFrom) {
   if (ModLastPar < ModFirstPar) {
     ModFirstPar = Count();
     const ParInfo* last = Rec(Count() - 1);
     ModFirstLine = last->firstLine + GetLineCount(last);
+    ModFirstPos = INT32_MAX;
   }
+  if (changedFrom == kFromLineStart) {
+    ParInfo* par = Rec(firstPar);
+    TLinesList lines;
+    lines.SetPar(par);
+    changedFrom = par->absOffset + lines.GetItem(std::clamp(lineWithin, 0, lines.GetCount() - 1)).start;
+  }
+  ModFirstPos = std::min(ModFirstPos, changedFrom);
   if (ModFirstPar >= firstPar) {
     ModFirstPar = firstPar;
     ModFirstLine = std::min(ModFirstLine, getParPointers(firstPar)->firstLine + lineWithin);

@@ -5,6 +5,7 @@
 // A store in use always holds at least one paragraph: the text ends with the last one,
 // which has no break after it.
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -70,7 +71,11 @@ class TParagraphsList : public TDynArray2 {
   // Acts on the blocks around p of the levels fromLevel..toLevel (clipped to 1..p's level).
   bool CollapseExpandPar(std::int32_t p, std::int32_t fromLevel, std::int32_t toLevel, bool collapse);
 
-  void ExtendMods(std::int32_t firstPar, std::int32_t lineWithin, std::int32_t lastPar);
+  // Widens the range to repaint. changedFrom is the first position whose text or attributes
+  // change; by default the start of line lineWithin of firstPar.
+  static constexpr std::int32_t kFromLineStart = -1;
+  void ExtendMods(std::int32_t firstPar, std::int32_t lineWithin, std::int32_t lastPar,
+                  std::int32_t changedFrom = kFromLineStart);
   void MarkUnformatted();
   // Frees every paragraph's own text and extension, every load buffer, and empties the store.
   void CleanUp();
@@ -91,6 +96,8 @@ class TParagraphsList : public TDynArray2 {
   std::int32_t ModFirstPar = 0;
   std::int32_t ModLastPar = -1;
   std::int32_t VisibleLineDelta = 0;
+  // The first position changed in that range (INT32_MAX: none).
+  std::int32_t ModFirstPos = INT32_MAX;
   std::int32_t ParsedUpTo = -1;  // start/stop ranges known valid up to here
   // The paragraphs whose display lines must be recomputed; empty when Last < First.
   std::int32_t FirstUnformatted = 0;

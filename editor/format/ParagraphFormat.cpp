@@ -115,10 +115,11 @@ class LineBreaker {
           continue;
         }
         // The word alone is too long: cut it where the limit is passed.
+        const std::int32_t cutFrom = from;
         from = CutWord(from, pos, atFrom);
         if (stopAfter(lines.back().stop, cursor_.codeStyle)) return;
         atFrom = cursor_;
-        wordWidth = MeasureSpan(from, pos);
+        wordWidth = RestOfCutWord(from, pos, from - cutFrom);
       }
       width_ += wordWidth;
       chars_ += pos - from;
@@ -188,6 +189,20 @@ class LineBreaker {
     }
     width += GetTextWidth(measure_, text_ + run, to - run, setup_.maxRun);
     return width - (width > 0 ? metrics_.overhang : 0);
+  }
+  // The width of the rest [from, to) of a cut word on its new line, measured whole only when
+  // it may fit. Widths add up, so a prefix already wider than the line settles that it does
+  // not; prefixes twice as long as the line just cut, then doubling, keep a long word's
+  // cutting linear instead of measuring its whole rest after every cut.
+  std::int32_t RestOfCutWord(std::int32_t from, std::int32_t to, std::int32_t cutLength) {
+    if (byChars_) return to - from > limit_ ? 0 : MeasureSpan(from, to);
+    for (std::int64_t probe = 2 * std::int64_t{std::max(cutLength, 1)}; probe < to - from; probe *= 2) {
+      const StyleCursor atFrom = cursor_;
+      const std::int32_t prefix = MeasureSpan(from, from + static_cast<std::int32_t>(probe));
+      Restore(atFrom);
+      if (prefix > limit_) return prefix;
+    }
+    return MeasureSpan(from, to);
   }
   // Cuts the word [from, to) that starts the line where the limit is passed (at least one
   // character stays on the line); returns where the rest begins, with the cursor there.

@@ -2,6 +2,7 @@
 // codes, notification, the text accessors, and loading.
 
 #include <cstring>
+#include <random>
 
 #include "MemoFixture.h"
 
@@ -259,6 +260,45 @@ TEST_F(MemoEdit, BuffersOfPartsParagraphsAndLines) {
   EXPECT_EQ(memo->getChar(6), 'e');
   memo->setSelStart(6);
   EXPECT_EQ(memo->getCurrentWord(), "defg");
+}
+
+}  // namespace
+
+namespace {
+
+using MemoLongLine = MemoFixture;
+
+// Widths saved along a long line speed up the caret's x; after every edit, attribute change
+// and move it must equal the x a walk from the line's start gives.
+TEST_F(MemoLongLine, CaretXEqualsAWalkFromTheLineStartAfterEveryChange) {
+  std::mt19937 rng(55);
+  const std::string alphabet = std::string("abcdefgh  \t\t") + kCodeBold + kCodeItalic;
+  auto randomText = [&](std::size_t length) {
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) text += alphabet[rng() % alphabet.size()];
+    return text;
+  };
+  for (const bool codes : {true, false}) {
+    SCOPED_TRACE(codes);
+    memo->setWordWrap(false);
+    memo->setStaticFormat(codes);
+    Load(randomText(20000));
+    auto randomPos = [&] { return static_cast<std::int32_t>(rng() % (memo->GetTextLen() + 1)); };
+    for (int step = 0; step < 150; ++step) {
+      const std::int32_t at = randomPos();
+      switch (rng() % 5) {
+        case 0: memo->setSelStart(at); Type(randomText(1 + rng() % 3)); break;
+        case 1: Select(at, std::min(at + static_cast<std::int32_t>(rng() % 50), memo->GetTextLen())); memo->setSelText(""); break;
+        case 2: Select(std::min(at, randomPos()), std::max(at, randomPos())); memo->SetBold(); break;
+        case 3: memo->setSelStart(memo->GetTextLen()); break;
+        default: memo->setSelStart(at); break;
+      }
+      TLexmNavigator walk(memo->Paragraphs(), nullptr, &memo->NavLayout());
+      walk.SetPos(memo->CaretNav().GetPos());
+      ASSERT_EQ(memo->CaretNav().GetDisplayX(), walk.GetDisplayX()) << "step " << step;
+      ASSERT_EQ(memo->CaretNav().getDisplayWidth(), walk.getDisplayWidth()) << "step " << step;
+    }
+  }
 }
 
 }  // namespace

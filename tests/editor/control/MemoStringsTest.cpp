@@ -3,6 +3,7 @@
 
 #include "MemoFixture.h"
 #include "editor/control/LexmiraStrings.h"
+#include "platform/rtl/files/FileStream.h"
 #include "tests/support/ToolDir.h"
 
 namespace {
@@ -53,6 +54,22 @@ TEST_F(MemoStrings, AnOddLastByteIsNoCodeUnit) {
   TMemoryStream stream = StreamOfText(std::string("h\0i\0!", 5));
   Paras().LoadFromStreamW(stream);
   EXPECT_EQ(Text(), "hi");
+}
+
+TEST_F(MemoStrings, ANulInAFileBecomesABlankUnlessReplacementIsOff) {
+  ToolDir dir;
+  ASSERT_TRUE(dir.Run("printf 'one\\000two\\r\\nthree\\000' > nul.txt")) << dir.Log();
+  const struct {
+    char replacement;
+    const char* expected;
+  } cases[] = {{' ', "one two\r\nthree "}, {'\0', "one"}};
+  EXPECT_EQ(memo->NullReplacement, ' ') << "the default keeps every byte of a file";
+  for (const auto& c : cases) {
+    memo->NullReplacement = c.replacement;
+    TFileStream file(dir / "nul.txt", fmOpenRead);
+    memo->LoadFromStream(file);
+    EXPECT_EQ(Text(), c.expected) << int{c.replacement};
+  }
 }
 
 TEST_F(MemoStrings, ParagraphList) {

@@ -90,6 +90,26 @@ TEST_F(MemoUndo, CountAndSpaceCaps) {
   EXPECT_LE(space, 40);
 }
 
+TEST_F(MemoUndo, AnEditLargerThanTheSpaceCapCanStillBeUndone) {
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += "line " + std::to_string(i) + "\r\n";
+  Load(text);
+  memo->setUndoMaxSpace(64);
+  Type("ab");
+  memo->SelectAll();
+  memo->setSelText("");
+  EXPECT_EQ(memo->getUndoCount(), 1);
+  memo->Undo();
+  EXPECT_EQ(Text(), "ab" + text);
+
+  // A later edit pushes the large record out, as the oldest.
+  memo->Redo();
+  Type("z");
+  EXPECT_EQ(memo->getUndoCount(), 1);
+  memo->Undo();
+  EXPECT_EQ(Text(), "");
+}
+
 TEST_F(MemoUndo, DiscardedBlanksBeforeABreakComeBackOnUndo) {
   Load("ab   ");
   memo->Options |= lxoDiscardTrailingSpaces;

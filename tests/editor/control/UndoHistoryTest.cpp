@@ -95,4 +95,20 @@ TEST(UndoHistory, LevelCapKeepsTheNewestDoneRecords) {
   EXPECT_EQ(history.Count(), 2);
 }
 
+TEST(UndoHistory, SpaceCapDropsRedoThenOldestButKeepsTheNewestDoneRecord) {
+  TLexmUndoHistory history;
+  for (std::size_t size : {5u, 5u, 500u, 7u}) history.Append(TUndoRecord{0, 0, 0, std::string(size, 'a')}, 0);
+  history.SetIndex(3);  // the 7-character record can be redone
+  history.ApplyMaxSpace(100);
+  ASSERT_EQ(history.Count(), 1);
+  EXPECT_EQ(history.Index(), 1);
+  EXPECT_EQ(history.Item(0).Text.size(), 500u);
+  EXPECT_EQ(history.Space(), 500 + TUndoRecord::kHeaderSize + 1);
+
+  history.Append(TUndoRecord{0, 0, 0, "b"}, 0);
+  history.ApplyMaxSpace(100);
+  ASSERT_EQ(history.Count(), 1);
+  EXPECT_EQ(history.Item(0).Text, "b");
+}
+
 }  // namespace
