@@ -121,3 +121,15 @@ void FitPagesAndForm(TForm& Form, TPageControl& Pages, int Designed, int Lowest)
   // that size already.
   Form.SetClientSize(Form.Width(), Pages.Top() + Pages.Height() + kFormBottomMargin);
 }
+
+void FitButtonColumn(TForm& Form, const std::vector<TControl*>& Buttons, int Designed) {
+  int width = Designed;
+  for (const TControl* button : Buttons) width = std::max(width, button->PreferredWidth());
+  int right = 0;
+  for (TControl* button : Buttons) {
+    button->SetBounds(button->Left(), button->Top(), width, button->Height());
+    right = std::max(right, button->Left() + width);
+  }
+  // Without a menu the form's size is its client area's (see FitPagesAndForm).
+  if (right + kPageMargin > Form.Width()) Form.SetClientSize(right + kPageMargin, Form.Height());
+}

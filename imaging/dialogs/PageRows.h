@@ -17,6 +17,8 @@ class TPageControl;
 // Room around a page's rows and between its columns; the width of a number's field.
 constexpr int kPageMargin = 8;
 constexpr int kNumberWidth = 60;
+// The designed width of a dialog's buttons.
+constexpr int kButtonWidth = 80;
 
 // A control on its parent, placed later by a table.
 template <class Control>
@@ -69,3 +71,7 @@ void FitPagesAndForm(TForm& Form, TPageControl& Pages, int Designed, int Lowest)
 
 // Sizes a control to what its caption needs in its font, where it stands.
 void FitToCaption(TControl& Control);
+
+// A column of buttons, all as wide as the widest caption needs and never narrower than
+// Designed; the form widens when the column would pass its right edge.
+void FitButtonColumn(TForm& Form, const std::vector<TControl*>& Buttons, int Designed);

@@ -29,7 +29,7 @@ TButton* NewPreviewsButton(TForm* Form, const char* Caption, int Top) {
   auto* button = new TButton(Form);
   button->SetParent(Form);
   button->SetCaption(Caption);
-  button->SetBounds(552, Top, 80, 26);
+  button->SetBounds(552, Top, kButtonWidth, 26);
   return button;
 }
 

@@ -817,5 +817,6 @@ void TfIOPreviews::LayOutPages() {
   // The up-down buttons ride on their edit's right edge.
   UpDown11->SetBounds(Edit23->Left() + Edit23->Width(), Edit23->Top(), kUpDownWidth, Edit23->Height());
   FitPagesAndForm(*this, *PageControl1, SimplifiedParamsDialogs ? kSimplifiedPagesHeight : kPagesHeight, lowest);
+  FitButtonColumn(*this, {Button1, Button2, Button3, Button4}, kButtonWidth);
   CentreOnScreen(*this);
 }

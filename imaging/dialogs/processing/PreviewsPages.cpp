@@ -371,6 +371,7 @@ void TfPreviews::LayOutPages() {
   Button6->SetBounds(gapLeft + (Rastek2->Left() - gapLeft - Button6->Width()) / 2, Button6->Top(), Button6->Width(),
                      kFrameButtonHeight);
   FitPagesAndForm(*this, *PageControl1, kProcessingPagesHeight, lowest);
+  FitButtonColumn(*this, {Button1, Button2, Button3}, kButtonWidth);
   CentreOnScreen(*this);
 }
 

@@ -14,6 +14,18 @@
 
 namespace {
 
+// A label shows its caption as a dialog would: '&' marks the next letter as the accelerator
+// and is not shown itself; "&&" stands for one '&'.
+QString WithoutAccelMarks(const QString& caption) {
+  QString shown;
+  shown.reserve(caption.size());
+  for (qsizetype i = 0; i < caption.size(); ++i) {
+    if (caption[i] == u'&' && ++i == caption.size()) break;
+    shown += caption[i];
+  }
+  return shown;
+}
+
 class LabelWidget : public QLabel {
  public:
   explicit LabelWidget(TLabel* label) : label_(label) {}
@@ -39,7 +51,7 @@ void TLabel::SetCentred(bool value) {
 
 void TLabel::CaptionChanged() {
   auto* label = static_cast<QLabel*>(Widget());
-  label->setText(ShownText(Caption()));
+  label->setText(WithoutAccelMarks(ShownText(Caption())));
   if (autoSize_) label->adjustSize();
 }
 

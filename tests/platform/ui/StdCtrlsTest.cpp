@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
@@ -90,6 +91,17 @@ TEST_F(StdCtrlsTest, CheckBoxLabelAndButtonClicks) {
   QTest::mouseClick(button->Widget(), Qt::LeftButton);
   EXPECT_TRUE(box->Checked());
   EXPECT_EQ(clicked, (std::vector<TObject*>{box, label, button}));
+}
+
+TEST_F(StdCtrlsTest, ALabelShowsItsCaptionWithoutAcceleratorMarks) {
+  auto* label = new TLabel(form_);
+  label->SetParent(form_);
+  const std::pair<const char*, const char*> cases[] = {
+      {"&Compression:", "Compression:"}, {"R&&D", "R&D"}, {"end&", "end"}, {"&&&x", "&x"}, {"plain", "plain"}};
+  for (const auto& [caption, shown] : cases) {
+    label->SetCaption(caption);
+    EXPECT_EQ(static_cast<QLabel*>(label->Widget())->text().toStdString(), shown) << caption;
+  }
 }
 
 TEST_F(StdCtrlsTest, TabSheetsHoldTheirControls) {

@@ -75,7 +75,9 @@ void ExpectCaptionsInCodePage(TForm& form, TMsgLanguage language, const char* di
   for (std::size_t i = 0; i < controls.size(); ++i) {
     QString shown;
     ShownCaption(*controls[i], shown);
-    EXPECT_EQ(shown.toStdString(), expected[i].toStdString()) << dialog << ", language " << language;
+    // Labels hide their accelerator marks; the letters are what this test is about.
+    EXPECT_EQ(shown.remove('&').toStdString(), QString(expected[i]).remove('&').toStdString())
+        << dialog << ", language " << language;
   }
 }
 
