@@ -134,9 +134,13 @@ class CustomControlWidget : public QWidget {
     // the bars; the bars paint themselves): the toolkit need not fill it first.
     setAttribute(Qt::WA_OpaquePaintEvent);
   }
+  // The control is going: the widget outlives it for a while (taking it off its parent moves
+  // the focus), and must not call it any more.
+  void Detach() { control_ = nullptr; }
 
  protected:
   void paintEvent(QPaintEvent* event) override {
+    if (!control_) return;
     control_->PaintMarked();
     QPainter painter(this);
     const QPoint origin = control_->ClientOrigin();
@@ -158,14 +162,16 @@ class CustomControlWidget : public QWidget {
     }
     PaintFrame(painter, origin);
   }
-  void resizeEvent(QResizeEvent*) override { control_->LayoutFrame(); }
+  void resizeEvent(QResizeEvent*) override {
+    if (control_) control_->LayoutFrame();
+  }
   void focusInEvent(QFocusEvent* event) override {
     QWidget::focusInEvent(event);
-    CaretFocusChanged(control_->Handle());
+    if (control_) CaretFocusChanged(control_->Handle());
   }
   void focusOutEvent(QFocusEvent* event) override {
     QWidget::focusOutEvent(event);
-    CaretFocusChanged(control_->Handle());
+    if (control_) CaretFocusChanged(control_->Handle());
   }
   // The control takes its clicks and wheel turns: they do not travel on to its parent.
   void mousePressEvent(QMouseEvent* event) override { event->accept(); }
@@ -215,7 +221,10 @@ TCustomControl::TCustomControl(TComponent* owner)
   surface_.SetPixelFormat(pf32bit);
 }
 
-TCustomControl::~TCustomControl() { DestroyCaretOf(Handle()); }
+TCustomControl::~TCustomControl() {
+  DestroyCaretOf(Handle());
+  if (auto* widget = static_cast<CustomControlWidget*>(Widget())) widget->Detach();
+}
 
 TCanvas* TCustomControl::Canvas() { return canvas_.get(); }
 
