@@ -182,9 +182,11 @@ void TSetupForm::LayOut() {
   const auto field = [](TEdit* edit, const char* widest, int designed) {
     return TRowCell{edit, std::max(designed, edit->TextWidth(widest) + kFieldFrame)};
   };
+  // The card list and the rate's label take what the row leaves, so that the channel list and
+  // the rate both end at the right edge.
   const TRowTable sound = {
-      {{Label29}, list(OutputCardNumBox, 275), list(OutputCardChannelBox, 70)},
-      {{ReverseBox}, {Label30}, field(OutSamplingRateEdit, "00000.000", 70)},
+      {{Label29}, {OutputCardNumBox, kFillWidth}, list(OutputCardChannelBox, 70)},
+      {{ReverseBox}, {Label30, kFillWidth}, field(OutSamplingRateEdit, "00000.000", 70)},
   };
   const TRowTable port = {
       {{Label2}, list(PortTypeBox, 191)},
