@@ -11,6 +11,7 @@
 #include "app/RxForm.h"
 #include "app/Settings.h"
 #include "app/TtyParams.h"
+#include "platform/ui/app/RowLayout.h"
 #include "platform/winmm/Mmsystem.h"
 
 TSetupForm* SetupForm = nullptr;
@@ -18,6 +19,11 @@ TSetupForm* SetupForm = nullptr;
 namespace {
 
 constexpr int kSerialPortCount = 25;
+// The dialog's size in its designed font; larger fonts widen and lengthen it.
+constexpr int kDesignedWidth = 561;
+constexpr int kDesignedPagesHeight = 230;
+// What an edit field needs around its text.
+constexpr int kFieldFrame = 12;
 constexpr int kAddressIndex = 3;  // "LPT at address:"
 
 const char* const kPortTypes[] = {"NONE", "COM-Port", "LPT Port", "LPT Port / Kestrun"};
@@ -65,20 +71,15 @@ TSetupForm::TSetupForm(TComponent* owner) : TForm(owner) {
   SetCaption("Setup");
   SetBorderStyle(bsDialog);
   SetFont("MS Sans Serif", 8);
-  SetClientSize(561, 281);
+  SetClientSize(kDesignedWidth, 281);
   SetLeft(404);
   SetTop(207);
 
-  // Left to right along the bottom, each at least 60 pixels wide and as wide as its caption.
-  int buttonLeft = 10;
-  const auto button = [this, &buttonLeft](const char* name, std::string_view caption, TNotifyEvent onClick) {
+  const auto button = [this](const char* name, std::string_view caption, TNotifyEvent onClick) {
     auto* b = new TButton(this);
     b->Name = name;
     b->SetCaption(AnsiString(caption));
     b->SetParent(this);
-    const int width = std::max(60, b->ContentWidth());
-    b->SetBounds(buttonLeft, 245, width, 25);
-    buttonLeft += width + 10;
     b->OnClick = std::move(onClick);
     return b;
   };
@@ -88,75 +89,68 @@ TSetupForm::TSetupForm(TComponent* owner) : TForm(owner) {
   SetupCancel = button("SetupCancel", "Отменить"_ansi, [this](TObject* s) { SetupCancelClick(s); });
 
   PageControl1 = new TPageControl(this);
-  PageControl1->SetBounds(0, 8, 561, 230);
+  PageControl1->SetBounds(0, 8, kDesignedWidth, kDesignedPagesHeight);
   PageControl1->SetParent(this);
   InterfacePage = new TTabSheet(PageControl1);
   InterfacePage->SetCaption(AnsiString("Интерфейс"_ansi));
   CwIdPage = new TTabSheet(PageControl1);
   CwIdPage->SetCaption("CW-ID");
 
-  const auto label = [this](const char* name, std::string_view caption, int left, int top) {
+  const auto label = [this](const char* name, std::string_view caption) {
     auto* l = new TLabel(this);
     l->Name = name;
     l->SetFont("Arial", 10);
     l->SetCaption(AnsiString(caption));
-    l->SetLeft(left);
-    l->SetTop(top);
     l->SetParent(InterfacePage);
     return l;
   };
-  const auto list = [this](const char* name, int left, int top, int width) {
+  const auto list = [this](const char* name) {
     auto* box = new TComboBox(this);
     box->Name = name;
     box->SetFont("Arial", 10, fsBold);
-    box->SetBounds(left, top, width, 24);
     box->SetParent(InterfacePage);
     return box;
   };
 
-  Label29 = label("Label29", "Выходная звуковая карта:"_ansi, 10, 11);
-  OutputCardNumBox = list("OutputCardNumBox", 195, 8, 275);
+  Label29 = label("Label29", "Выходная звуковая карта:"_ansi);
+  OutputCardNumBox = list("OutputCardNumBox");
   OutputCardNumBox->SetDropDownCount(5);
-  OutputCardChannelBox = list("OutputCardChannelBox", 480, 8, 70);
+  OutputCardChannelBox = list("OutputCardChannelBox");
   Fill(OutputCardChannelBox, std::initializer_list<const char*>{"Mono", "Left", "Right"});
 
   ReverseBox = new TCheckBox(this);
   ReverseBox->Name = "ReverseBox";
   ReverseBox->SetFont("Arial", 10);
   ReverseBox->SetCaption(AnsiString("Инверсная манипуляция (LSB)"_ansi));
-  ReverseBox->SetLeft(5);
-  ReverseBox->SetTop(44);
   ReverseBox->SetParent(InterfacePage);
 
-  Label30 = label("Label30", "Вых. частота квантования:"_ansi, 310, 46);
+  Label30 = label("Label30", "Вых. частота квантования:"_ansi);
   OutSamplingRateEdit = new TEdit(this);
   OutSamplingRateEdit->Name = "OutSamplingRateEdit";
   OutSamplingRateEdit->SetFont("Arial", 10, fsBold);
-  OutSamplingRateEdit->SetBounds(479, 44, 70, 24);
   OutSamplingRateEdit->SetText("48000.000");
   OutSamplingRateEdit->SetParent(InterfacePage);
 
-  Label2 = label("Label2", "Тип порта PTT :"_ansi, 10, 86);
-  PortTypeBox = list("PortTypeBox", 140, 83, 191);
+  Label2 = label("Label2", "Тип порта PTT :"_ansi);
+  PortTypeBox = list("PortTypeBox");
   PortTypeBox->OnChange = [this](TObject* s) { PortTypeBoxChange(s); };
-  Label4 = label("Label4", "Номер порта PTT: "_ansi, 10, 112);
-  PortNumberBox = list("PortNumberBox", 140, 109, 130);
+  Label4 = label("Label4", "Номер порта PTT: "_ansi);
+  PortNumberBox = list("PortNumberBox");
   PortNumberBox->OnChange = [this](TObject* s) { PortNumberBoxChange(s); };
   XPortEdit = new TMaskEdit(this);
   XPortEdit->Name = "XPortEdit";
   XPortEdit->SetFont("Arial", 10, fsBold);
   XPortEdit->SetEditMask("AAAA;1;_");
   XPortEdit->SetMaxLength(4);
-  XPortEdit->SetBounds(295, 109, 35, 24);
   XPortEdit->SetParent(InterfacePage);
 
-  PttLabel = label("PttLabel", "PTT pin:", 10, 139);
-  PttPinBox = list("PttPinBox", 140, 135, 130);
-  KestrunLabel1 = label("KestrunLabel1", "+pins 16,1", 270, 139);
-  Pwr1Label = label("Pwr1Label", "Power1 pin:", 9, 165);
-  Power1PinBox = list("Power1PinBox", 82, 161, 80);
-  Pwr2Label = label("Pwr2Label", "Power2 pin:", 174, 165);
-  Power2PinBox = list("Power2PinBox", 253, 161, 80);
+  PttLabel = label("PttLabel", "PTT pin:");
+  PttPinBox = list("PttPinBox");
+  KestrunLabel1 = label("KestrunLabel1", "+pins 16,1");
+  Pwr1Label = label("Pwr1Label", "Power1 pin:");
+  Power1PinBox = list("Power1PinBox");
+  Pwr2Label = label("Pwr2Label", "Power2 pin:");
+  Power2PinBox = list("Power2PinBox");
   for (TComboBox* box : {PttPinBox, Power1PinBox, Power2PinBox}) {
     box->OnChange = [this](TObject* s) { PttPinBoxChange(s); };
   }
@@ -165,18 +159,66 @@ TSetupForm::TSetupForm(TComponent* owner) : TForm(owner) {
   UseCwIdBox->Name = "UseCwIdBox";
   UseCwIdBox->SetFont("Arial", 10);
   UseCwIdBox->SetCaption(AnsiString("Использовать CW-ID:"_ansi));
-  UseCwIdBox->SetLeft(5);
-  UseCwIdBox->SetTop(11);
   UseCwIdBox->SetParent(CwIdPage);
   CwIdEdit = new TEdit(this);
   CwIdEdit->Name = "CwIdEdit";
   CwIdEdit->SetFont("Arial", 10, fsBold);
   CwIdEdit->SetMaxLength(16);
   CwIdEdit->SetText("de XX0XXX");
-  CwIdEdit->SetBounds(5, 35, 534, 24);
   CwIdEdit->SetParent(CwIdPage);
 
+  // Laid out with the lists holding their longest entries; every opening refills them.
+  Fill(PortTypeBox, kPortTypes);
+  Fill(PortNumberBox, kParallelPorts);
+  for (TComboBox* box : {PttPinBox, Power1PinBox, Power2PinBox}) Fill(box, kParallelPins);
+  LayOut();
   OnCloseQuery = [this](TObject* sender, bool& canClose) { FormCloseQuery(sender, canClose); };
+}
+
+void TSetupForm::LayOut() {
+  // Lists at their designed widths, or wider where their longest entries need it in the font
+  // shown; fields as wide as the text they hold, with room for their frames.
+  const auto list = [](TComboBox* box, int designed) { return TRowCell{box, std::max(designed, box->PreferredWidth())}; };
+  const auto field = [](TEdit* edit, const char* widest, int designed) {
+    return TRowCell{edit, std::max(designed, edit->TextWidth(widest) + kFieldFrame)};
+  };
+  // The card list and the rate's label take what the row leaves, so that the channel list and
+  // the rate both end at the right edge.
+  const TRowTable sound = {
+      {{Label29}, {OutputCardNumBox, kFillWidth}, list(OutputCardChannelBox, 70)},
+      {{ReverseBox}, {Label30, kFillWidth}, field(OutSamplingRateEdit, "00000.000", 70)},
+  };
+  const TRowTable port = {
+      {{Label2}, list(PortTypeBox, 191)},
+      {{Label4}, list(PortNumberBox, 130), field(XPortEdit, "DDDD", 35)},
+      {{PttLabel}, list(PttPinBox, 130), {KestrunLabel1}},
+      {{Pwr1Label}, list(Power1PinBox, 80), {Pwr2Label}, list(Power2PinBox, 80)},
+  };
+  const TRowTable cwId = {{{UseCwIdBox}}, {{CwIdEdit, kFillWidth}}};
+
+  // The pages widen when their rows need more than the designed width in the font shown.
+  const int frame = PageControl1->Width() - PageControl1->PageWidth();
+  const int rows = std::max({RowsWidth(sound), RowsWidth(port), RowsWidth(cwId)});
+  const int width = std::max(kDesignedWidth, rows + 2 * kPageMargin + frame);
+  PageControl1->SetBounds(0, PageControl1->Top(), width, PageControl1->Height());
+  const int right = PageControl1->PageWidth() - kPageMargin;
+  const int lowest = std::max(LayOutPage({{kPageMargin, kFillWidth, {{sound}, {port}}}}, kPageMargin, right),
+                              LayOutPage({{kPageMargin, kFillWidth, {{cwId}}}}, kPageMargin, right));
+  SetClientSize(width, Height());
+  FitPagesAndForm(*this, *PageControl1, kDesignedPagesHeight, lowest);
+
+  // The buttons go left to right below the pages, each at least 60 pixels wide.
+  const int top = PageControl1->Top() + PageControl1->Height() + 7;
+  int left = 10;
+  int bottom = top;
+  for (TButton* b : {SetupOK, SetupApply, SetupSave, SetupCancel}) {
+    const int buttonWidth = std::max(60, b->ContentWidth());
+    const int buttonHeight = std::max(25, b->PreferredHeight());
+    b->SetBounds(left, top, buttonWidth, buttonHeight);
+    left += buttonWidth + 10;
+    bottom = std::max(bottom, top + buttonHeight);
+  }
+  SetClientSize(width, bottom + 11);
 }
 
 void TSetupForm::FillSetupForm() {

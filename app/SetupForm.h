@@ -54,6 +54,9 @@ class TSetupForm : public TForm {
   // Rebuilds the port-number and pin lists for the selected port type and selects the port
   // number at `numberIndex` in the new list.
   void ShowPortType(int numberIndex);
+  // Places the pages' rows and the buttons for the fonts they show, widening and lengthening
+  // the dialog where those need it.
+  void LayOut();
   void CloseDialog();
 };
 

@@ -1,9 +1,9 @@
 #pragma once
 // What a user sees wrong in a window at a glance, found without looking at a picture: a
-// control lying over a sibling, a control or a text cut by its parent, a button showing
-// neither caption nor glyph, an empty view that does not paint its background. A window is
-// checked as it stands (shown, at whatever size the caller gave it); each fault comes back
-// as one readable line, so that a test can print them all.
+// control lying over a sibling, a control or a text cut (a list's chosen entry among them),
+// a button showing neither caption nor glyph, an empty view that does not paint its
+// background. A window is checked as it stands (shown, at whatever size the caller gave it);
+// each fault comes back as one readable line, so that a test can print them all.
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 #include <QWidget>
 #include <algorithm>
@@ -91,7 +92,17 @@ inline QSize NeededSize(const QWidget& widget) {
     }
     return {width, height};
   }
-  if (qobject_cast<const QLineEdit*>(&widget) || qobject_cast<const QComboBox*>(&widget)) return {0, metrics.height()};
+  if (const auto* combo = qobject_cast<const QComboBox*>(&widget)) {
+    // The chosen entry is shown in the field left of the arrow, and must fit there.
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    option.currentText = combo->currentText();
+    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    const int text = metrics.horizontalAdvance(combo->currentText());
+    return {text > field.width() ? combo->width() - field.width() + text : 0, metrics.height()};
+  }
+  if (qobject_cast<const QLineEdit*>(&widget)) return {0, metrics.height()};
   return {};
 }
 

@@ -9,8 +9,11 @@ namespace {
 constexpr int kClientWidth = 664;
 constexpr int kClientHeight = 356;
 // The unit chooser's place in its group: from this left edge, or further right past its
-// label, to this far from the group's right edge.
+// label, to this far from the group's right edge; or below its label.
 constexpr int kUnitChooserLeft = 52;
+// The label's top beside the chooser, which stands this much higher.
+constexpr int kUnitLabelTop = 30;
+constexpr int kUnitChooserRaise = 4;
 constexpr int kUnitChooserGap = 4;
 constexpr int kUnitChooserRightMargin = 9;
 
@@ -92,10 +95,10 @@ Tfrkprnform2::Tfrkprnform2(TComponent* Owner) : TRKPrintFormBase(Owner) {
   Place(UpDown7, GroupBox4, 109, 19, 15, 21);
 
   GroupBox6 = NewGroup(this, "GroupBox6", 204, 237, 137, 68);
-  Label10 = NewPrintLabel(GroupBox6, "Label10", "Units", 12, 30);
+  Label10 = NewPrintLabel(GroupBox6, "Label10", "Units", 12, kUnitLabelTop);
   ComboBox2 = new TComboBox(this);
   ComboBox2->Name = "ComboBox2";
-  Place(ComboBox2, GroupBox6, kUnitChooserLeft, 26, 76, 21);
+  Place(ComboBox2, GroupBox6, kUnitChooserLeft, kUnitLabelTop - kUnitChooserRaise, 76, 21);
   ComboBox2->Add("Inches");
   ComboBox2->Add("cm");
   ComboBox2->OnChange = [this](TObject* Sender) { ComboBox2Change(Sender); };
@@ -149,11 +152,25 @@ void Tfrkprnform2::SetLanguage(TMsgLanguage Value) {
   Button4->SetCaption(rkmsg(RKMSG_PRINTSETUP, Value) + "...");
   GroupBox6->SetCaption(rkmsg(RKMSG_MEASUREUNITS, Value));
   Label10->SetCaption(rkmsg(RKMSG_UNITS, Value));
-  // The chooser stands right of its label, however long the word.
-  const int chooserLeft = std::max(kUnitChooserLeft, Label10->Left() + Label10->Width() + kUnitChooserGap);
-  ComboBox2->SetBounds(chooserLeft, ComboBox2->Top(), GroupBox6->Width() - kUnitChooserRightMargin - chooserLeft, ComboBox2->Height());
   ComboBox2->SetItem(0, rkmsg(RKMSG_INCHES, Value));
+  PlaceUnitChooser();
   SetLanguage_units();
+}
+
+void Tfrkprnform2::PlaceUnitChooser() {
+  // Right of its label, past however long the word is, while its longest entry fits there;
+  // else below the label, across the group.
+  const int right = GroupBox6->Width() - kUnitChooserRightMargin;
+  const int besideLeft = std::max(kUnitChooserLeft, Label10->Left() + Label10->Width() + kUnitChooserGap);
+  const int height = ComboBox2->Height();
+  if (right - besideLeft >= ComboBox2->PreferredWidth()) {
+    Label10->SetTop(kUnitLabelTop);
+    ComboBox2->SetBounds(besideLeft, kUnitLabelTop - kUnitChooserRaise, right - besideLeft, height);
+  } else {
+    Label10->SetTop(GroupBox6->LineHeight() + kUnitChooserGap);
+    ComboBox2->SetBounds(Label10->Left(), Label10->Top() + Label10->Height() + kUnitChooserGap, right - Label10->Left(),
+                         height);
+  }
 }
 
 void Tfrkprnform2::SetLanguage_units() {

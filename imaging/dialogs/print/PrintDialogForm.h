@@ -44,4 +44,7 @@ class Tfrkprnform2 : public TRKPrintFormBase {
   TEdit* MarginField(int Side) const override;
   void EnableSpecifiedSize(bool Enabled) override;
   void FormActivate(TObject* Sender) override;
+
+ private:
+  void PlaceUnitChooser();
 };

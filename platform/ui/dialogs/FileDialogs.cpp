@@ -12,7 +12,10 @@
 #include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QSplitter>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTreeView>
 #include <algorithm>
 #include <cstring>
@@ -94,6 +97,20 @@ class FileDialogWidget : public QFileDialog {
   QComboBox* TypeCombo() const { return findChild<QComboBox*>("fileTypeCombo"); }
   QLineEdit* NameEdit() const { return findChild<QLineEdit*>("fileNameEdit"); }
 
+ protected:
+  // The type list shows its longest name whole: the dialog opens wider by what it lacks.
+  void showEvent(QShowEvent* event) override {
+    QFileDialog::showEvent(event);
+    QComboBox* combo = TypeCombo();
+    if (!combo) return;
+    int longest = 0;
+    for (int i = 0; i < combo->count(); ++i) longest = std::max(longest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    if (longest > field.width()) resize(width() + longest - field.width(), height());
+  }
+
  private:
   TFileDialogWindow* window_;
 };
@@ -118,12 +135,15 @@ TFileDialogWindow::TFileDialogWindow(OPENFILENAMEA& ofn, bool save)
   QStringList filters;
   for (const FilterEntry& entry : ParseFilter(ofn.lpstrFilter)) filters << NameFilter(entry);
   if (!filters.isEmpty()) {
+    // A filter's list of patterns runs far wider than any field shows: the list names the
+    // filters alone, each still filtering by its patterns.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilters(filters);
     // An index outside the list selects the first entry, as the dialog then shows it.
     if (ofn.nFilterIndex < 1 || ofn.nFilterIndex > static_cast<DWORD>(filters.size())) ofn.nFilterIndex = 1;
     if (QComboBox* combo = dialog_->TypeCombo()) {
       combo->setCurrentIndex(static_cast<int>(ofn.nFilterIndex) - 1);
-      dialog.selectNameFilter(combo->currentText());
+      dialog.selectNameFilter(filters.at(combo->currentIndex()));
     }
   }
   if (ofn.lpstrInitialDir && *ofn.lpstrInitialDir) dialog.setDirectory(ToQString(ofn.lpstrInitialDir));

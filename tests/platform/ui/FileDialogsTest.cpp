@@ -89,8 +89,11 @@ class FileDialogs : public ::testing::Test {
 TEST_F(FileDialogs, HookSeesTheDialogFromInitialisationToConfirmation) {
   log_.whenShown = [](TFileDialogWindow& window) {
     EXPECT_EQ(window.Dialog()->nameFilters(), (QStringList{"Pictures (*.png *.jpg)", "Text (*.txt)"}));
-    EXPECT_EQ(window.Dialog()->selectedNameFilter(), "Text (*.txt)");
-    window.Dialog()->findChild<QComboBox*>("fileTypeCombo")->setCurrentIndex(0);
+    // The list names the filters without their patterns.
+    auto* types = window.Dialog()->findChild<QComboBox*>("fileTypeCombo");
+    EXPECT_EQ(types->currentIndex(), 1);
+    EXPECT_EQ(types->currentText(), "Text");
+    types->setCurrentIndex(0);
     Type(window, "a.png");
     Confirm(window);
   };

@@ -2,6 +2,7 @@
 // none in the same window laid out soundly.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPainter>
@@ -37,6 +38,7 @@ struct PlantedWindow {
   QGroupBox* group = new QGroupBox("Group", window.get());
   FilledBox* view = new FilledBox(window.get(), Qt::black);
   QTreeWidget* list = new QTreeWidget(window.get());
+  QComboBox* units = new QComboBox(window.get());
 
   PlantedWindow() {
     window->resize(400, 300);
@@ -53,6 +55,8 @@ struct PlantedWindow {
     list->addTopLevelItem(new QTreeWidgetItem(QStringList{"a", "52.3 KiB", "JPEG"}));
     list->setGeometry(150, 60, 240, 150);
     list->resizeColumnToContents(1);
+    units->addItems({"Inches", "cm"});
+    units->setGeometry(10, 215, units->sizeHint().width(), units->sizeHint().height());
     window->show();
   }
   std::vector<std::string> Faults() const { return layout_check::Faults(*window, {{view, Qt::black}}); }
@@ -81,6 +85,7 @@ TEST(LayoutCheckTest, EachPlantedFaultIsFound) {
       {"blank button", [](PlantedWindow& w) { w.tool->setText(""); }, "neither caption nor glyph"},
       {"empty view not painted", [](PlantedWindow& w) { w.view->colour = Qt::white; }, "not its background"},
       {"cell cut", [](PlantedWindow& w) { w.list->setColumnWidth(1, 20); }, "cell 0,1 \"52.3 KiB\""},
+      {"chosen entry cut", [](PlantedWindow& w) { w.units->resize(47, w.units->height()); }, "QComboBox at 10,215 47x"},
   };
   for (const Case& c : cases) {
     PlantedWindow planted;

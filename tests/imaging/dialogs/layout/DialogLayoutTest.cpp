@@ -27,12 +27,11 @@
 #include "platform/gfx/QtColor.h"
 #include "platform/ui/controls/Buttons.h"
 #include "tests/imaging/dialogs/file/DialogScript.h"
+#include "tests/imaging/dialogs/layout/LayoutLanguages.h"
 #include "tests/support/LayoutCheck.h"
 #include "tests/support/ToolDir.h"
 
 namespace {
-
-const char* LanguageName(TMsgLanguage Language) { return Language == msGerman ? "de" : "en"; }
 
 // An empty view (a single view without an image, a multi-view without frames) that shows.
 std::vector<layout_check::EmptyView> EmptyViews(std::initializer_list<TRKView*> Views) {
@@ -57,7 +56,10 @@ class DialogLayout : public ::testing::TestWithParam<TMsgLanguage> {
   void Check(QWidget& window, const std::string& what, const std::vector<layout_check::EmptyView>& empty = {}) {
     const std::string name = what + "-" + LanguageName(GetParam());
     layout_check::SaveGrab(window, name);
-    EXPECT_EQ(layout_check::Faults(window, empty), std::vector<std::string>{}) << name << " at " << layout_check::RunDpi();
+    std::vector<std::string> faults = layout_check::Faults(window, empty);
+    // The toolkit's folder list shortens its path in the middle itself, to whatever width it has.
+    std::erase_if(faults, [](const std::string& fault) { return fault.starts_with("lookInCombo ") && fault.ends_with(" for its content"); });
+    EXPECT_EQ(faults, std::vector<std::string>{}) << name << " at " << layout_check::RunDpi();
   }
 
   void CheckFileDialog(TOpenRastekDialog& Dialog, const std::string& What, const char* Selected) {
@@ -173,8 +175,6 @@ TEST_P(DialogLayout, PaletteDialog) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DialogLayout, ::testing::Values(msEnglish, msGerman),
-                         [](const ::testing::TestParamInfo<TMsgLanguage>& info) {
-                           return std::string(info.param == msGerman ? "German" : "English");
-                         });
+                         [](const ::testing::TestParamInfo<TMsgLanguage>& info) { return LanguageName(info.param); });
 
 }  // namespace

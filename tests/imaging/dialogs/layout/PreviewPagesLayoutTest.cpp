@@ -7,12 +7,14 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "imaging/dialogs/params/IOPreviewsForm.h"
 #include "imaging/dialogs/processing/PreviewsForm.h"
 #include "platform/gfx/Bitmap.h"
+#include "tests/imaging/dialogs/layout/LayoutLanguages.h"
 #include "tests/support/LayoutCheck.h"
 
 namespace {
@@ -22,6 +24,13 @@ struct Look {
   TMsgLanguage language;
   int points;
 };
+
+// "German", or "English at 10 pt" where the opener sets a font.
+std::string LookName(const Look& Look) {
+  return LanguageName(Look.language) + (Look.points > 0 ? " at " + std::to_string(Look.points) + " pt" : "");
+}
+
+void PrintTo(const Look& Look, std::ostream* Out) { *Out << LookName(Look); }
 
 void Dress(TForm& Form, const Look& Look, const std::function<void(TMsgLanguage)>& SetLanguage) {
   SetLanguage(Look.language);
@@ -74,6 +83,11 @@ TEST_P(PreviewPagesLayout, ProcessingPreviewPages) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, PreviewPagesLayout,
-                         ::testing::Values(Look{msEnglish, 0}, Look{msGerman, 0}, Look{msEnglish, 10}));
+                         ::testing::Values(Look{msEnglish, 0}, Look{msGerman, 0}, Look{msEnglish, 10}),
+                         [](const ::testing::TestParamInfo<Look>& info) {
+                           std::string name = LookName(info.param);
+                           std::erase(name, ' ');
+                           return name;
+                         });
 
 }  // namespace
