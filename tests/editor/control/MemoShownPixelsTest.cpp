@@ -134,12 +134,16 @@ class MemoShownPixels : public ::testing::Test {
     for (std::size_t i = 0; i < shown.size(); i += 4) differing += std::memcmp(&shown[i], &full[i], 3) != 0 ? 1 : 0;
     SavePicture(shown, memo->ClientWidth(), name + ".shown");
     SavePicture(full, memo->ClientWidth(), name + ".full");
-    std::string steps;
-    for (const std::string& step : log) steps += "\n  " + step;
-    return ::testing::AssertionFailure() << differing << " pixels differ from a full repaint after:" << steps
+    return ::testing::AssertionFailure() << differing << " pixels differ from a full repaint after:" << Steps()
                                          << "\ntop origin " << memo->TopOrigin() << ", display left "
                                          << memo->DisplayLeft() << ", line height " << memo->LineHeight()
                                          << ", lines " << memo->Paragraphs().VisibleLineCount << "\n(pictures " << ::testing::TempDir() << name << ".*.ppm)";
+  }
+
+  std::string Steps() const {
+    std::string steps;
+    for (const std::string& step : log) steps += "\n  " + step;
+    return steps;
   }
 
   VirtualClockScope clock;
@@ -232,9 +236,6 @@ class RandomRun {
            return std::string(right ? "Alt+Shift+Right" : "Alt+Shift+Down");
          }},
         {3, [&] {
-           // A collapsed block shows one display line of its first paragraph, which neither
-           // painting nor line numbering follow yet when that paragraph wraps.
-           if (memo_.WordWrap()) return std::string("no paragraph block under word wrap");
            const std::int32_t first = Below(memo_.GetParCount());
            const std::int32_t last = std::min(first + Below(4), memo_.GetParCount() - 1);
            memo_.MakeCollapsibleBlock(first, last);
@@ -282,7 +283,6 @@ class RandomRun {
            return std::string("focus in");
          }},
         {1, [&] {
-           if (!memo_.WordWrap()) memo_.ExpandAll(true, true, true);
            memo_.setWordWrap(!memo_.WordWrap());
            return std::string(memo_.WordWrap() ? "word wrap on" : "word wrap off");
          }},
@@ -339,7 +339,7 @@ TEST_P(MemoShownPixelsModes, EveryActionOfARandomRunShowsWhatAFullRepaintShows) 
     for (int i = 0; i < kActions; ++i) {
       log.push_back(std::to_string(i) + ": " + run.Step());
       if (log.size() > 12) log.erase(log.begin());
-      ASSERT_NO_THROW(memo->CheckIntegrity()) << log.back();
+      ASSERT_NO_THROW(memo->CheckIntegrity()) << Steps();
       ASSERT_TRUE(ShownEqualsFull("random-" + ModeName(GetParam())));
     }
     Close();
