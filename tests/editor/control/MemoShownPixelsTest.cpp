@@ -19,8 +19,11 @@
 
 #include "MemoFixture.h"
 #include "platform/gfx/GdiText.h"
+#include "platform/gfx/ScreenMetrics.h"
+#include "platform/ui/controls/Caret.h"
 #include "platform/ui/app/Forms.h"
 #include "tests/imaging/views/MouseDriver.h"
+#include "tests/support/CaretPicture.h"
 #include "tests/support/KeyDriver.h"
 
 namespace {
@@ -138,6 +141,29 @@ class MemoShownPixels : public ::testing::Test {
                                          << "\ntop origin " << memo->TopOrigin() << ", display left "
                                          << memo->DisplayLeft() << ", line height " << memo->LineHeight()
                                          << ", lines " << memo->Paragraphs().VisibleLineCount << "\n(pictures " << ::testing::TempDir() << name << ".*.ppm)";
+  }
+
+  // The window shows its back surface with the caret's cell inverted, on the caret
+  // position's display line as the view stands now, where the memo placed it across and as
+  // large as the memo makes it, while the memo has the focus; and nothing over the surface
+  // without it. A caret in the hidden half of its blink is waited for.
+  ::testing::AssertionResult CaretShowsWhereItIs() {
+    const bool focused = memo->Focused() && !memo->DisplayOnly;
+    std::string expected = "none";
+    if (focused) {
+      const int lh = memo->LineHeight();
+      const int y = memo->CaretNav().getVisibleLineNumber() * lh - memo->TopOrigin();
+      expected = CaretCell(*memo, memo->PlacedCaret().x, y, std::max(memo->GetCaretWidth(), 1), lh);
+    }
+    const int edge = memo->ClientEdge() ? kClientEdgeSize : 0;
+    std::string seen = CaretSeen(*memo, edge);
+    if (focused && seen == "none" && expected != "none") {
+      clock->Advance(GetCaretBlinkTime());
+      seen = CaretSeen(*memo, edge);
+    }
+    if (seen == expected) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the window shows over its surface " << seen << ", the caret is at "
+                                         << expected << (focused ? "" : " (no focus)") << ", after:" << Steps();
   }
 
   std::string Steps() const {
@@ -340,6 +366,8 @@ TEST_P(MemoShownPixelsModes, EveryActionOfARandomRunShowsWhatAFullRepaintShows) 
       log.push_back(std::to_string(i) + ": " + run.Step());
       if (log.size() > 12) log.erase(log.begin());
       ASSERT_NO_THROW(memo->CheckIntegrity()) << Steps();
+      memo->Update();
+      ASSERT_TRUE(CaretShowsWhereItIs());
       ASSERT_TRUE(ShownEqualsFull("random-" + ModeName(GetParam())));
     }
     Close();
