@@ -314,7 +314,7 @@ void TLexmira::EndModifications() {
   reformat.firstLine = std::max(s.ModFirstLine - s.getParPointers(first)->firstLine, 0);
   FormatPar(first, reformat, !(first == s.ModLastPar && s.LinesPatched), true);
   std::int32_t totalChange = reformat.lineDelta;
-  std::int32_t visibleChange = (s.getParPointers(first)->state & lxpHidden) ? 0 : reformat.lineDelta;
+  std::int32_t visibleChange = s.ShownLineDelta(first, reformat.lineDelta);
 
   std::int32_t last = first;
   std::int32_t lastNewLine = reformat.lastLine;  // of the last paragraph re-formatted
@@ -333,12 +333,12 @@ void TLexmira::EndModifications() {
   for (std::int32_t p = first + 1; p <= last; ++p) {
     const ParInfo* prev = s.getParPointers(p - 1);
     ParInfo* par = s.getParPointers(p);
-    par->firstLine = prev->firstLine + ((prev->state & lxpHidden) ? 0 : GetLineCount(prev));
+    par->firstLine = prev->firstLine + s.ShownLineCount(p - 1);
     TLexmReformat r;
     FormatPar(p, r, true, true);
     lastNewLine = r.lastLine;
     totalChange += r.lineDelta;
-    if (!(par->state & lxpHidden)) visibleChange += r.lineDelta;
+    visibleChange += s.ShownLineDelta(p, r.lineDelta);
   }
   s.UpdateLines(last + 1, visibleChange);
   s.LineCount += totalChange;

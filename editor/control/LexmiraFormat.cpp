@@ -121,7 +121,7 @@ void TLexmira::FormatNow(std::int32_t first, std::int32_t last, bool withProgres
       TLexmReformat reformat;
       FormatPar(p, reformat, true, true);
       totalChange += reformat.lineDelta;
-      if (!(par->state & lxpHidden)) visibleChange += reformat.lineDelta;
+      visibleChange += s.ShownLineDelta(p, reformat.lineDelta);
       if (p == caretPar) {
         FCaretNav->ForgetDynAndLine();
         caretToo = true;
@@ -129,7 +129,7 @@ void TLexmira::FormatNow(std::int32_t first, std::int32_t last, bool withProgres
       formatted = true;
     }
     s.FirstUnformatted = p + 1;
-    if (!(par->state & lxpHidden)) running += GetLineCount(par);
+    running += s.ShownLineCount(p);
   }
   if (formatted) {
     lineSelAnchor_ = lineSelAnchor_ > running ? lineSelAnchor_ + totalChange : -1;
@@ -198,11 +198,11 @@ void TLexmira::LXUpdateBkg(TMessage& /*message*/) {
       TLexmReformat reformat;
       FormatPar(p, reformat, true, true);
       totalChange += reformat.lineDelta;
-      if (!(par->state & lxpHidden)) visibleChange += reformat.lineDelta;
+      visibleChange += s.ShownLineDelta(p, reformat.lineDelta);
       formatted = true;
     }
     s.FirstUnformatted = p + 1;
-    if (!(par->state & lxpHidden)) running += GetLineCount(par);
+    running += s.ShownLineCount(p);
     if (p + 1 < GetParCount()) s.getParPointers(p + 1)->firstLine = running;
   }
   if (formatted) {
@@ -214,6 +214,8 @@ void TLexmira::LXUpdateBkg(TMessage& /*message*/) {
     topOrigin_ = FTopNav->getVisibleLineNumber() * lineHeight_ + topOrigin_ % std::max(lineHeight_, 1);
     SyncScrollBars();
     RepaintFormatted(firstLine, running - 1, visibleChange, oldOrigin);
+    // The caret's line moved with the lines formatted above it, or in its own paragraph.
+    if (FCaretNav->GetParNb() >= start) UpdateCaret(false);
   }
   if (OnProgress && GetTickCount() - lastProgressTick_ > static_cast<DWORD>(std::max(ProgressInterval, 0))) {
     lastProgressTick_ = GetTickCount();
@@ -256,7 +258,7 @@ void TLexmira::CheckIntegrity() {
     scratchLines_.SetPar(nullptr);
     if (previousStop != length) throw Exception("Error 4 in " + where);
     totalLines += lines;
-    if (!(par->state & lxpHidden)) visibleLine += lines;
+    visibleLine += s.ShownLineCount(p);
     offset += length + 2;
   }
   if (std::int64_t{s.CharCount} + 2 != offset) throw Exception("Error 5 in " + std::to_string(s.Count()));

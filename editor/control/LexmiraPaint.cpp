@@ -270,7 +270,7 @@ std::int32_t TLexmira::RenderLines(std::int32_t first, std::int32_t last, TCanva
       heldHandler_->PaintLine(this, line.Handle(), pl.line, par, lineHeight_, layout_.horzScroll);
     }
     BitBlt(target.Handle(), origin.x, top, EditWidth(), lineHeight_, line.Handle(), 0, 0, SRCCOPY);
-    if (++k >= lines.GetCount()) {
+    if (++k >= FParagraphs.ShownLineCount(p)) {
       k = 0;
       do ++p;
       while (p < GetParCount() && (FParagraphs.getParPointers(p)->state & lxpHidden));

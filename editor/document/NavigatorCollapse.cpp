@@ -49,13 +49,6 @@ std::int32_t WalkRange(TParagraphsList& store, std::int32_t par0, std::int32_t r
   return store.Count() - 1;
 }
 
-void ShiftLinesAfter(TParagraphsList& store, std::int32_t last, std::int32_t delta) {
-  if (delta == 0) return;
-  store.UpdateLines(last + 1, delta);
-  store.VisibleLineCount += delta;
-  store.VisibleLineDelta += delta;
-}
-
 }  // namespace
 
 void TLexmNavigator::BackToRangeStart(std::int32_t level) {
@@ -79,22 +72,15 @@ bool TLexmNavigator::Collapse() {
   at.BackToRangeStart(b);
   if (at.GetDynNb() == 0) return false;
   const std::int32_t first = at.GetParNb();
-  const ParInfo* head = at.GetPar();
-  const std::int32_t line = head->firstLine + ((head->state & lxpHidden) ? 0 : GetLineCount(head));
-  std::int32_t hiddenLines = 0;
   auto mark = [b](DynInfoRec& rec) {
     if (LevelOf(rec) == b) rec.collapseState |= lxdCollapsed;
   };
   const std::int32_t last = WalkRange(store_, first, at.GetDynNb() - 1, b, mark, [&](ParInfo* par) {
     mark(*GetStartDynAttrib(par));
-    par->firstLine = line;
-    if (!(par->state & lxpHidden)) {
-      par->state |= lxpHidden;
-      hiddenLines += GetLineCount(par);
-    }
+    par->state |= lxpHidden;
   });
   store_.ExtendMods(first, 0, last);
-  ShiftLinesAfter(store_, last, -hiddenLines);
+  store_.RenumberShown(first, last);
   return true;
 }
 
@@ -107,7 +93,6 @@ bool TLexmNavigator::Expand() {
   at.BackToRangeStart(a);
   if (at.GetDynNb() == 0) return false;
   const std::int32_t first = at.GetParNb();
-  std::int32_t shown = 0;
   bool insideNested = false;
   auto open = [a, &insideNested](DynInfoRec& rec) {
     if (LevelOf(rec) == a) {
@@ -118,16 +103,12 @@ bool TLexmNavigator::Expand() {
     }
   };
   const std::int32_t last = WalkRange(store_, first, at.GetDynNb() - 1, a, open, [&](ParInfo* par) {
-    par->firstLine += shown;
     DynInfoRec* start = GetStartDynAttrib(par);
     if (LevelOf(*start) == a) start->collapseState &= static_cast<std::uint8_t>(~lxdCollapsed);
-    if ((par->state & lxpHidden) && !insideNested) {
-      par->state &= static_cast<std::uint8_t>(~lxpHidden);
-      shown += GetLineCount(par);
-    }
+    if (!insideNested) par->state &= static_cast<std::uint8_t>(~lxpHidden);
   });
   store_.ExtendMods(first, 0, last);
-  ShiftLinesAfter(store_, last, shown);
+  store_.RenumberShown(first, last);
   return true;
 }
 

@@ -23,11 +23,11 @@ void CopyCollapsedBits(ParInfo* to, const ParInfo* from, std::int32_t level) {
   to->extra->collapsedBits = (from->state & lxpHasExtra) ? from->extra->collapsedBits : 0;
 }
 
-// Shows or hides a paragraph; returns the change of visible lines.
-std::int32_t SetHidden(ParInfo* par, bool hidden) {
-  if (((par->state & lxpHidden) != 0) == hidden) return 0;
+// Shows or hides a paragraph; returns whether that changed.
+bool SetHidden(ParInfo* par, bool hidden) {
+  if (((par->state & lxpHidden) != 0) == hidden) return false;
   par->state ^= lxpHidden;
-  return hidden ? -GetLineCount(par) : GetLineCount(par);
+  return true;
 }
 
 }  // namespace
@@ -42,12 +42,11 @@ class BlockWalker {
     return p;
   }
 
-  // After paragraphs up to last changed visibility by delta lines.
-  void ShiftLinesAfter(std::int32_t last, std::int32_t delta) {
-    if (delta == 0) return;
-    store_.UpdateLines(last + 1, delta);
-    store_.VisibleLineCount += delta;
-    store_.VisibleLineDelta += delta;
+  // The last paragraph of the block of level c that starts at start.
+  std::int32_t BlockEnd(std::int32_t start, std::int32_t c) const {
+    std::int32_t q = start;
+    while (q + 1 < store_.Count() && lxsGetParBlockEndLevel(store_.Rec(q)) >= c) ++q;
+    return q;
   }
 
  private:
@@ -66,25 +65,21 @@ void TParagraphsList::MakeCollapsibleBlock(std::int32_t first, std::int32_t last
   SetParStartBlock(head, startLevel);
 
   const bool hidden = IsParCollapsedAtOrBelow(head, c - 1);
-  std::int32_t line = head->firstLine + ((head->state & lxpHidden) ? 0 : GetLineCount(head));
-  std::int32_t visibleDelta = 0;
   std::int32_t e = 0;
   for (std::int32_t p = first + 1; p <= last; ++p) {
     ParInfo* par = Rec(p);
     if (p == last) e = lxsGetParBlockEndLevel(par);
-    par->firstLine = line;
     SetBlockLevel(par, c, 0);
     SetParStartBlock(par, c);
     SetParEndBlock(par, c);
     CopyCollapsedBits(par, head, c);
     SetParCollapsed(par, c, false);
-    visibleDelta += SetHidden(par, hidden);
-    if (!hidden) line += GetLineCount(par);
+    SetHidden(par, hidden);
   }
   if (e >= c) e = oldLevel;
   SetParEndBlock(Rec(last), e);
   ExtendMods(first, 0, last);
-  BlockWalker(*this).ShiftLinesAfter(last, visibleDelta);
+  RenumberShown(first, last);
   if (last + 1 < Count() && lxsGetParBlockStartLevel(Rec(last + 1)) != e) {
     SetParStartBlock(Rec(last + 1), e);
     ModLastPar = std::max(ModLastPar, last + 1);
@@ -127,35 +122,16 @@ bool TParagraphsList::CollapseExpandBlock(std::int32_t start, std::int32_t level
   ParInfo* head = Rec(start);
   if (lxsGetParBlockStartLevel(head) >= level) return false;
   const std::int32_t c = std::min(ParBlockLevel(head), level);
-  // The first paragraph's own visibility decides: collapsed bits of the levels it starts
-  // may be left over from paragraphs it once followed.
-  const bool headShows = !(head->state & lxpHidden);
-  // A collapsed block shows the first display line of its first paragraph only.
-  const bool wasCollapsed = start + 1 < Count() && lxsGetParCollapsed(Rec(start + 1), c);
-  std::int32_t visibleDelta = 0;
-  if (headShows && collapse != wasCollapsed) {
-    visibleDelta += (collapse ? -1 : 1) * (GetLineCount(head) - 1);
-  }
-  std::int32_t line = head->firstLine + (!headShows ? 0 : collapse ? 1 : GetLineCount(head));
+  const std::int32_t last = BlockWalker(*this).BlockEnd(start, c);
   bool changed = false;
-  std::int32_t q = start;
-  std::int32_t levelAfter = lxsGetParBlockEndLevel(head);
-  while (q + 1 < Count() && levelAfter >= c) {
-    ++q;
+  for (std::int32_t q = start + 1; q <= last; ++q) {
     ParInfo* par = Rec(q);
     SetParCollapsed(par, c, collapse);
-    par->firstLine = line;
     const bool hide = collapse || IsParCollapsedAtOrBelow(par, lxsGetParBlockStartLevel(par));
-    if (collapse || !hide) {
-      const std::int32_t delta = SetHidden(par, hide);
-      changed = changed || delta != 0;
-      visibleDelta += delta;
-    }
-    if (!(par->state & lxpHidden)) line += GetLineCount(par);
-    levelAfter = lxsGetParBlockEndLevel(par);
+    if (collapse || !hide) changed = SetHidden(par, hide) || changed;
   }
-  ExtendMods(start, 0, q);
-  BlockWalker(*this).ShiftLinesAfter(q, visibleDelta);
+  ExtendMods(start, 0, last);
+  RenumberShown(start, last);
   return changed;
 }
 
@@ -169,4 +145,32 @@ bool TParagraphsList::CollapseExpandPar(std::int32_t p, std::int32_t fromLevel, 
     changed = CollapseExpandBlock(BlockWalker(*this).BlockStart(p, l), l, collapse) || changed;
   }
   return changed;
+}
+
+std::int32_t TParagraphsList::ShownLineCount(std::int32_t p) const {
+  if (Rec(p)->state & lxpHidden) return 0;
+  return ShowsAllItsLines(p) ? GetLineCount(Rec(p)) : 1;
+}
+
+std::int32_t TParagraphsList::ShownLineDelta(std::int32_t p, std::int32_t lineDelta) const {
+  return (Rec(p)->state & lxpHidden) || !ShowsAllItsLines(p) ? 0 : lineDelta;
+}
+
+void TParagraphsList::RenumberShown(std::int32_t first, std::int32_t last) {
+  std::int32_t line = Rec(first)->firstLine;
+  for (std::int32_t p = first; p <= last; ++p) {
+    Rec(p)->firstLine = line;
+    line += ShownLineCount(p);
+  }
+  // What follows still holds its old numbers.
+  const std::int32_t delta = line - (last + 1 < Count() ? Rec(last + 1)->firstLine : VisibleLineCount);
+  if (delta == 0) return;
+  UpdateLines(last + 1, delta);
+  VisibleLineCount += delta;
+  VisibleLineDelta += delta;
+}
+
+bool TParagraphsList::ShowsAllItsLines(std::int32_t p) const {
+  // A shown paragraph followed by a hidden one heads the collapsed block that hides it.
+  return p + 1 >= Count() || !(Rec(p + 1)->state & lxpHidden);
 }

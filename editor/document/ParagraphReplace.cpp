@@ -259,7 +259,7 @@ class ParagraphReplacer {
     const std::int32_t count = GetLineCount(par);
     if (attribsHit_) {
       lineDelta_ = startLine_ - count + 1;
-      if (!(par->state & lxpHidden)) visibleDelta_ = lineDelta_;
+      visibleDelta_ = store_.ShownLineDelta(startPar_, lineDelta_);
       extra->furtherLines.resize(static_cast<std::size_t>(startLine_));
       line(startLine_).stop = n;
       store_.LinesPatched = false;
@@ -299,9 +299,8 @@ class ParagraphReplacer {
     for (std::int32_t p = startPar_; p <= stopPar_; ++p) {
       ParInfo* old = store_.Rec(p);
       m = std::min(m, ParBlockLevel(old));
-      const std::int32_t lines = GetLineCount(old);
-      lineDelta_ -= lines;
-      if (!(old->state & lxpHidden)) visibleDelta_ -= lines;
+      lineDelta_ -= GetLineCount(old);
+      visibleDelta_ -= store_.ShownLineCount(p);
       FreeParContents(old);
     }
     const std::int32_t oldCount = store_.Count();
@@ -429,7 +428,7 @@ class ParagraphReplacer {
     store_.ModLastPar = std::max(store_.ModLastPar, stopPar_ + 1);
     if ((next->state & lxpHidden) && !IsParCollapsedAtOrBelow(next, m)) {
       next->state &= static_cast<std::uint8_t>(~lxpHidden);
-      const std::int32_t lines = GetLineCount(next);
+      const std::int32_t lines = store_.ShownLineCount(stopPar_ + 1);
       visibleDelta_ += lines;
       next->firstLine -= lines;
     }

@@ -70,6 +70,14 @@ class TParagraphsList : public TDynArray2 {
   bool CollapseExpandBlock(std::int32_t start, std::int32_t level, bool collapse);
   // Acts on the blocks around p of the levels fromLevel..toLevel (clipped to 1..p's level).
   bool CollapseExpandPar(std::int32_t p, std::int32_t fromLevel, std::int32_t toLevel, bool collapse);
+  // The display lines paragraph p shows: none when hidden, and only its first when it heads
+  // a collapsed block (the paragraph after it is hidden), however many word wrap gave it.
+  std::int32_t ShownLineCount(std::int32_t p) const;
+  // The change of shown lines when paragraph p's display lines changed by lineDelta.
+  std::int32_t ShownLineDelta(std::int32_t p, std::int32_t lineDelta) const;
+  // Paragraphs first..last were shown or hidden (first keeps its state): numbers their lines
+  // and those after them anew.
+  void RenumberShown(std::int32_t first, std::int32_t last);
 
   // Widens the range to repaint. changedFrom is the first position whose text or attributes
   // change; by default the start of line lineWithin of firstPar.
@@ -109,5 +117,6 @@ class TParagraphsList : public TDynArray2 {
   friend class ParagraphReplacer;
   friend class BlockWalker;
   ParInfo* Rec(std::int32_t i) const { return reinterpret_cast<ParInfo*>(RecordAt(i)); }
+  bool ShowsAllItsLines(std::int32_t p) const;
   void ResetAfterLoad();
 };

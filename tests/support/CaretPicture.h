@@ -8,6 +8,7 @@
 #include <climits>
 #include <string>
 
+#include "platform/gfx/DeviceContext.h"
 #include "platform/ui/controls/CustomControl.h"
 
 // The rectangle as CaretSeen names it, cut to the client area.
@@ -25,11 +26,14 @@ inline std::string CaretCell(TCustomControl& control, int left, int top, int wid
 inline std::string CaretSeen(TCustomControl& control, int edge) {
   control.Update();
   const QImage shown = control.Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  // Read once: a pixel at a time through the canvas costs a picture per pixel.
+  const TDibSurface surfacePixels = control.Canvas()->Surface();
   int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1, inverted = 0, changed = 0;
   for (int y = 0; y < control.ClientHeight(); ++y) {
+    const auto* shownRow = reinterpret_cast<const QRgb*>(shown.constScanLine(y + edge));
     for (int x = 0; x < control.ClientWidth(); ++x) {
-      const TColor surface = control.Canvas()->Pixels(x, y);
-      const QRgb pixel = shown.pixel(x + edge, y + edge);
+      const TColor surface = SurfacePixel(surfacePixels, x, y);
+      const QRgb pixel = shownRow[x + edge];
       const TColor seen = static_cast<TColor>(qRed(pixel) | (qGreen(pixel) << 8) | (qBlue(pixel) << 16));
       if (seen == surface) continue;
       if (seen != (surface ^ 0xFFFFFF)) {

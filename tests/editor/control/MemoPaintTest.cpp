@@ -14,6 +14,7 @@
 #include <QImage>
 
 #include "MemoFixture.h"
+#include "editor/document/LinesList.h"
 #include "platform/gfx/GdiText.h"
 #include "platform/gfx/ScreenMetrics.h"
 
@@ -295,6 +296,50 @@ TEST_F(MemoPaint, ACollapsedBlockPaintsAsTheTextWithoutItsHiddenParagraphs) {
 
   ASSERT_TRUE(memo->ExpandBlock(0, 1));
   EXPECT_NE(Snapshot(*memo), collapsed);
+}
+
+// However many lines word wrap gives the first paragraph of a collapsed block, the block
+// shows its first line alone, counts one line and numbers what follows from there.
+TEST_F(MemoPaint, ACollapsedBlockShowsTheFirstLineOfAWrappedFirstParagraph) {
+  const std::string head = "one two three four five six seven eight";
+  const std::string rest = "\r\ninner\r\ninner two\r\nlast inner\r\ntail\r\nend";
+  TParagraphsList& store = memo->Paragraphs();
+  for (const int width : {60, 100, 160, 400}) {
+    SCOPED_TRACE("width " + std::to_string(width));
+    memo->SetBounds(0, 0, width, 64);
+    memo->setWordWrap(true);
+    Load(*memo, head + rest);
+    const std::int32_t wrapped = memo->getTotalLineCount();
+    TLinesList lines;
+    lines.SetPar(store.getParPointers(0));
+    const std::string firstLine = head.substr(0, static_cast<std::size_t>(lines.GetItem(0).stop));
+    memo->MakeCollapsibleBlock(0, 3);
+    ASSERT_TRUE(memo->CollapseBlock(0, 1));
+    EXPECT_EQ(store.VisibleLineCount, 3);
+    EXPECT_EQ(store.getParPointers(4)->firstLine, 1);
+    ASSERT_NO_THROW(memo->CheckIntegrity());
+    const Picture collapsed = Snapshot(*memo);
+
+    TLexmira* shorter = new TLexmira(nullptr);
+    Setup(*shorter);
+    shorter->SetBounds(0, 0, width, 64);
+    shorter->setWordWrap(true);
+    Load(*shorter, firstLine + "\r\ntail\r\nend");
+    EXPECT_EQ(collapsed, Snapshot(*shorter));
+    shorter->Free();
+
+    // Wrapped anew, unwrapped and wrapped again while collapsed: still one line.
+    memo->SetBounds(0, 0, width + 30, 64);
+    memo->setWordWrap(false);
+    memo->setWordWrap(true);
+    EXPECT_EQ(store.VisibleLineCount, 3);
+    ASSERT_NO_THROW(memo->CheckIntegrity());
+    memo->SetBounds(0, 0, width, 64);
+
+    ASSERT_TRUE(memo->ExpandBlock(0, 1));
+    EXPECT_EQ(store.VisibleLineCount, wrapped);
+    ASSERT_NO_THROW(memo->CheckIntegrity());
+  }
 }
 
 TEST_F(MemoPaint, AnEditRepaintsTheChangedLines) {

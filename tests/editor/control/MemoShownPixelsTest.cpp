@@ -19,8 +19,11 @@
 
 #include "MemoFixture.h"
 #include "platform/gfx/GdiText.h"
+#include "platform/gfx/ScreenMetrics.h"
+#include "platform/ui/controls/Caret.h"
 #include "platform/ui/app/Forms.h"
 #include "tests/imaging/views/MouseDriver.h"
+#include "tests/support/CaretPicture.h"
 #include "tests/support/KeyDriver.h"
 
 namespace {
@@ -134,12 +137,39 @@ class MemoShownPixels : public ::testing::Test {
     for (std::size_t i = 0; i < shown.size(); i += 4) differing += std::memcmp(&shown[i], &full[i], 3) != 0 ? 1 : 0;
     SavePicture(shown, memo->ClientWidth(), name + ".shown");
     SavePicture(full, memo->ClientWidth(), name + ".full");
-    std::string steps;
-    for (const std::string& step : log) steps += "\n  " + step;
-    return ::testing::AssertionFailure() << differing << " pixels differ from a full repaint after:" << steps
+    return ::testing::AssertionFailure() << differing << " pixels differ from a full repaint after:" << Steps()
                                          << "\ntop origin " << memo->TopOrigin() << ", display left "
                                          << memo->DisplayLeft() << ", line height " << memo->LineHeight()
                                          << ", lines " << memo->Paragraphs().VisibleLineCount << "\n(pictures " << ::testing::TempDir() << name << ".*.ppm)";
+  }
+
+  // The window shows its back surface with the caret's cell inverted, on the caret
+  // position's display line as the view stands now, where the memo placed it across and as
+  // large as the memo makes it, while the memo has the focus; and nothing over the surface
+  // without it. A caret in the hidden half of its blink is waited for.
+  ::testing::AssertionResult CaretShowsWhereItIs() {
+    const bool focused = memo->Focused() && !memo->DisplayOnly;
+    std::string expected = "none";
+    if (focused) {
+      const int lh = memo->LineHeight();
+      const int y = memo->CaretNav().getVisibleLineNumber() * lh - memo->TopOrigin();
+      expected = CaretCell(*memo, memo->PlacedCaret().x, y, std::max(memo->GetCaretWidth(), 1), lh);
+    }
+    const int edge = memo->ClientEdge() ? kClientEdgeSize : 0;
+    std::string seen = CaretSeen(*memo, edge);
+    if (focused && seen == "none" && expected != "none") {
+      clock->Advance(GetCaretBlinkTime());
+      seen = CaretSeen(*memo, edge);
+    }
+    if (seen == expected) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the window shows over its surface " << seen << ", the caret is at "
+                                         << expected << (focused ? "" : " (no focus)") << ", after:" << Steps();
+  }
+
+  std::string Steps() const {
+    std::string steps;
+    for (const std::string& step : log) steps += "\n  " + step;
+    return steps;
   }
 
   VirtualClockScope clock;
@@ -232,9 +262,6 @@ class RandomRun {
            return std::string(right ? "Alt+Shift+Right" : "Alt+Shift+Down");
          }},
         {3, [&] {
-           // A collapsed block shows one display line of its first paragraph, which neither
-           // painting nor line numbering follow yet when that paragraph wraps.
-           if (memo_.WordWrap()) return std::string("no paragraph block under word wrap");
            const std::int32_t first = Below(memo_.GetParCount());
            const std::int32_t last = std::min(first + Below(4), memo_.GetParCount() - 1);
            memo_.MakeCollapsibleBlock(first, last);
@@ -282,7 +309,6 @@ class RandomRun {
            return std::string("focus in");
          }},
         {1, [&] {
-           if (!memo_.WordWrap()) memo_.ExpandAll(true, true, true);
            memo_.setWordWrap(!memo_.WordWrap());
            return std::string(memo_.WordWrap() ? "word wrap on" : "word wrap off");
          }},
@@ -339,7 +365,9 @@ TEST_P(MemoShownPixelsModes, EveryActionOfARandomRunShowsWhatAFullRepaintShows) 
     for (int i = 0; i < kActions; ++i) {
       log.push_back(std::to_string(i) + ": " + run.Step());
       if (log.size() > 12) log.erase(log.begin());
-      ASSERT_NO_THROW(memo->CheckIntegrity()) << log.back();
+      ASSERT_NO_THROW(memo->CheckIntegrity()) << Steps();
+      memo->Update();
+      ASSERT_TRUE(CaretShowsWhereItIs());
       ASSERT_TRUE(ShownEqualsFull("random-" + ModeName(GetParam())));
     }
     Close();
