@@ -453,18 +453,19 @@ void TLexmira::DrawLine(PaintLine& pl) {
       ++pos;
       continue;
     }
-    std::int32_t end = stop;
-    for (std::int32_t i = pos; i < stop; ++i) {
+    // The run ends at the first of: an attribute, a selection end, a mark, a tab or a code;
+    // the characters are scanned last, so that a run is never looked past.
+    std::int32_t end = std::min(stop, nextMark);
+    if (dyns && nextDyn < dyns->size()) end = std::min(end, std::max((*dyns)[nextDyn].offset, pos + 1));
+    if (hasSel && pl.selA > pos && pl.selA < end) end = pl.selA;
+    if (hasSel && pl.selB > pos && pl.selB < end) end = pl.selB;
+    for (std::int32_t i = pos + 1; i < end; ++i) {
       const auto ch = static_cast<unsigned char>(text[i]);
-      if (i > pos && (ch == '\t' || (staticFormat && IsStyleCode(ch)))) {
+      if (ch == '\t' || (staticFormat && IsStyleCode(ch))) {
         end = i;
         break;
       }
     }
-    if (dyns && nextDyn < dyns->size()) end = std::min(end, std::max((*dyns)[nextDyn].offset, pos + 1));
-    if (hasSel && pl.selA > pos && pl.selA < end) end = pl.selA;
-    if (hasSel && pl.selB > pos && pl.selB < end) end = pl.selB;
-    end = std::min(end, nextMark);
     for (std::int32_t from = pos; from < end;) {
       const std::int32_t n = std::min(end - from, formatSetup_.maxRun);
       drawText(from, text + from, n);
