@@ -262,6 +262,7 @@ void TLexmira::setParsBuf(std::int32_t index, const char* text) {
 void TLexmira::CleanUp() {
   FParagraphs.CleanUp();
   navList_.WidthMarks().DropFrom(0);
+  navList_.PenMarks().DropFrom(0);
   FSelStartNav->Invalidate();
   FSelStopNav->Invalidate();
   scratch1_->Invalidate();

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <string_view>
+#include <vector>
 
 #include "editor/control/Lexmira.h"
 #include "editor/control/WavyLine.h"
@@ -394,8 +395,44 @@ void TLexmira::DrawLine(PaintLine& pl) {
     if (pos == pl.selB) x2 = c.PenPos.x;
   };
 
+  // Only the visible stretch of a long line is walked glyph by glyph: the pen resumes at the
+  // last mark well left of the window and stops well right of it, the margin being more than
+  // any glyph reaches past its pen position.
+  const std::int32_t inkMargin = std::max(4096, 4 * lineHeight_);
   std::int32_t pos = line.start;
+  std::vector<TLexmWidthMark>* marks = nullptr;
+  std::int32_t nextMark = INT32_MAX;
+  if (!(layout_.justified && line.stretchBlanks > 0) && stop - line.start > TLexmWidthMarks::kStride) {
+    marks = &navList_.PenMarks().Of({par, par->absOffset, line.start, line.startStyle, staticFormat, layout_.generation});
+    const auto after = std::partition_point(marks->begin(), marks->end(), [&](const TLexmWidthMark& mark) {
+      return mark.offset <= stop && left + mark.width <= -inkMargin;
+    });
+    const bool resumable = after != marks->begin() &&
+                           ((after - 1)->passedDyns == 0 || (dyns && (after - 1)->passedDyns <= dyns->size()));
+    if (resumable) {
+      const TLexmWidthMark& mark = *(after - 1);
+      const TLexmFontStyles styleThere = AttrToExtFontStyles(
+          mark.codeStyle, (mark.passedDyns > 0 ? (*dyns)[mark.passedDyns - 1] : *dyn).style,
+          static_cast<TLexmFontStyles>(MemoFont.Style));
+      // A wavy run already under way starts, drawn whole, where the drawing calls clip it.
+      if (!(styleThere & lxfsSpecUnderline) || left + mark.width <= -32768) {
+        pos = mark.offset;
+        codeStyle = mark.codeStyle;
+        nextDyn = mark.passedDyns;
+        if (nextDyn > 0) dyn = &(*dyns)[nextDyn - 1];
+        c.PenPos.x = left + mark.width;
+        // A selection begun before lies left of the window; one ended before needs nothing.
+        if (hasSel && !block && pl.selA < pos) x1 = -1;
+      }
+    }
+    nextMark = (marks->empty() ? line.start : marks->back().offset) + TLexmWidthMarks::kStride;
+  }
   while (pos < stop) {
+    if (c.PenPos.x >= editWidth + inkMargin) break;
+    if (pos == nextMark) {
+      marks->push_back({pos, c.PenPos.x - left, codeStyle, 0, static_cast<std::uint32_t>(nextDyn)});
+      nextMark += TLexmWidthMarks::kStride;
+    }
     markSel(pos);
     if (staticFormat && IsStyleCode(static_cast<unsigned char>(text[pos]))) {
       codeStyle = XORStyleCode(codeStyle, static_cast<unsigned char>(text[pos]));
@@ -416,17 +453,19 @@ void TLexmira::DrawLine(PaintLine& pl) {
       ++pos;
       continue;
     }
-    std::int32_t end = stop;
-    for (std::int32_t i = pos; i < stop; ++i) {
+    // The run ends at the first of: an attribute, a selection end, a mark, a tab or a code;
+    // the characters are scanned last, so that a run is never looked past.
+    std::int32_t end = std::min(stop, nextMark);
+    if (dyns && nextDyn < dyns->size()) end = std::min(end, std::max((*dyns)[nextDyn].offset, pos + 1));
+    if (hasSel && pl.selA > pos && pl.selA < end) end = pl.selA;
+    if (hasSel && pl.selB > pos && pl.selB < end) end = pl.selB;
+    for (std::int32_t i = pos + 1; i < end; ++i) {
       const auto ch = static_cast<unsigned char>(text[i]);
-      if (i > pos && (ch == '\t' || (staticFormat && IsStyleCode(ch)))) {
+      if (ch == '\t' || (staticFormat && IsStyleCode(ch))) {
         end = i;
         break;
       }
     }
-    if (dyns && nextDyn < dyns->size()) end = std::min(end, std::max((*dyns)[nextDyn].offset, pos + 1));
-    if (hasSel && pl.selA > pos && pl.selA < end) end = pl.selA;
-    if (hasSel && pl.selB > pos && pl.selB < end) end = pl.selB;
     for (std::int32_t from = pos; from < end;) {
       const std::int32_t n = std::min(end - from, formatSetup_.maxRun);
       drawText(from, text + from, n);
@@ -436,8 +475,9 @@ void TLexmira::DrawLine(PaintLine& pl) {
   }
   markSel(pos);
   finishWavy();
-  if (hasSel && pl.selB > stop && x2 == INT32_MIN) {
-    x2 = (Options & lxoFullLineSelect) ? editWidth : std::max(left + line.fullWidth, c.PenPos.x);
+  if (hasSel && pl.selB > pos && x2 == INT32_MIN) {
+    // Past the window's right edge wherever the walk stopped short of the line's end.
+    x2 = (pos < stop || !(Options & lxoFullLineSelect)) ? std::max(left + line.fullWidth, c.PenPos.x) : editWidth;
   }
   if (pl.lastOfPar && (ShowNonPrintChars & lxNPReturn)) {
     applyState(pl.parLength);

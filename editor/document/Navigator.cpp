@@ -9,6 +9,7 @@ void TLexmNavigatorList::Unregister(TLexmNavigator* nav) { std::erase(navs_, nav
 
 void TLexmNavigatorList::InvalidateNavs(std::int32_t fromPos, std::int32_t toPar, std::int32_t changedFrom) {
   widthMarks_.DropFrom(changedFrom);
+  penMarks_.DropFrom(changedFrom);
   for (TLexmNavigator* nav : navs_) {
     if (nav->IsLocated() && nav->GetPos() >= fromPos && nav->GetParNb() <= toPar) nav->ForgetDynAndLine();
   }

@@ -55,15 +55,19 @@ class TLexmNavigatorList {
   void Unregister(TLexmNavigator* nav);
   const std::vector<TLexmNavigator*>& Items() const { return navs_; }
   // Drops the attribute and line index of every located navigator at or after fromPos
-  // that lies in a paragraph up to toPar, and the width marks from changedFrom on (an edit
-  // re-formats from its paragraph's start but changes widths only from its own position).
+  // that lies in a paragraph up to toPar, and the width and pen marks from changedFrom on (an
+  // edit re-formats from its paragraph's start but changes widths only from its own position).
   void InvalidateNavs(std::int32_t fromPos, std::int32_t toPar) { InvalidateNavs(fromPos, toPar, fromPos); }
   void InvalidateNavs(std::int32_t fromPos, std::int32_t toPar, std::int32_t changedFrom);
   TLexmWidthMarks& WidthMarks() { return widthMarks_; }
+  // Where the painter's pen stood along the long line painted last, so that a repaint of a
+  // scrolled view starts near its left edge.
+  TLexmWidthMarks& PenMarks() { return penMarks_; }
 
  private:
   std::vector<TLexmNavigator*> navs_;
   TLexmWidthMarks widthMarks_;
+  TLexmWidthMarks penMarks_;
 };
 
 class TLexmNavigator {

@@ -194,30 +194,37 @@ int TCanvas::AlignedTextOut(int x, int y, std::string_view text) {
   // Every glyph stands at the whole-pixel sum of the advances before it, blanks widened by
   // their share of the justification (the first extra mod breaks one pixel more), so that
   // text drawn in pieces looks as text drawn at once, where measuring put it.
-  QList<quint32> glyphs;
-  QList<QPointF> positions;
-  glyphs.reserve(static_cast<qsizetype>(text.size()));
-  positions.reserve(static_cast<qsizetype>(text.size()));
-  int pen = 0;
-  int blanks = 0;
-  for (char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    glyphs.push_back(glyphFont.glyphs[c]);
-    positions.push_back(QPointF(pen, 0));
-    pen += glyphFont.advances[c];
-    if (JustifyBreaks > 0 && c == ' ') {
-      pen += JustifyExtra / JustifyBreaks + (blanks < JustifyExtra % JustifyBreaks ? 1 : 0);
-      ++blanks;
+  const auto lay = [&](auto&& place) {
+    int pen = 0;
+    int blanks = 0;
+    for (char ch : text) {
+      const auto c = static_cast<unsigned char>(ch);
+      place(c, pen);
+      pen += glyphFont.advances[c];
+      if (JustifyBreaks > 0 && c == ' ') {
+        pen += JustifyExtra / JustifyBreaks + (blanks < JustifyExtra % JustifyBreaks ? 1 : 0);
+        ++blanks;
+      }
     }
-  }
-  const int advance = pen;
+    return pen;
+  };
+  // Text outside the surface only moves the pen: its glyphs are not even listed.
+  const int advance = lay([](unsigned char, int) {});
   if (TextAlign & TA_UPDATECP) PenPos.x = x + advance;
   const int height = metrics.height();
   const std::int64_t x0 = x, y0 = top;
   const TDibSurface pixels = DrawingSurface();
-  if (positions.isEmpty() || x0 - height >= pixels.Width || y0 - height >= pixels.Height ||
+  if (text.empty() || x0 - height >= pixels.Width || y0 - height >= pixels.Height ||
       x0 + advance + height <= 0 || y0 + height + height <= 0)
     return advance;
+  QList<quint32> glyphs;
+  QList<QPointF> positions;
+  glyphs.reserve(static_cast<qsizetype>(text.size()));
+  positions.reserve(static_cast<qsizetype>(text.size()));
+  lay([&](unsigned char c, int pen) {
+    glyphs.push_back(glyphFont.glyphs[c]);
+    positions.push_back(QPointF(pen, 0));
+  });
   QGlyphRun run;
   run.setRawFont(glyphFont.raw);
   run.setGlyphIndexes(glyphs);

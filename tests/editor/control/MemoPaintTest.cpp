@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -549,6 +550,52 @@ TEST_F(MemoPaint, RefreshDisplayScrollsBackFromBeyondTheText) {
   memo->setTopOrigin(18 * memo->LineHeight());
   memo->RefreshDisplay();
   EXPECT_EQ(memo->TopOrigin(), 0);
+}
+
+TEST_F(MemoPaint, LongLinePaintedFromPenMarksEqualsPaintingItFromItsStart) {
+  // A line far wider than the window, with tabs, attributes (a wavy run among them) and
+  // selections, edited and scrolled at random: each picture painted from the pen marks left
+  // by earlier paints equals the one painted with every mark dropped.
+  std::string text;
+  for (int i = 0; text.size() < 40000; ++i) text += (i > 10000 && i % 97 == 3) ? "\tword" : (i % 5 == 0 ? "W " : "ab ");
+  memo->setWordWrap(false);
+  Load(*memo, text);
+  memo->HighlightBackgnd = 0x00C0C0;
+  memo->HideSelection = false;
+  memo->ScrollTime = 0;
+  memo->SetDynStyle(5000, 9000, lxfsBold, false, 0, 0, kNoColor, kNoColor, false);
+  memo->SetDynStyle(12000, 30000, lxfsStrikeOut | lxfsHighlight, false, 0, 0, kNoColor, kNoColor, false);
+  memo->SetDynStyle(31000, 31100, lxfsHighlight, false, 0, 0, kNoColor, kNoColor, false);
+  std::mt19937 rng(55);
+  const auto below = [&](std::int32_t n) { return static_cast<std::int32_t>(rng() % static_cast<std::uint32_t>(n)); };
+  for (int round = 0; round < 200; ++round) {
+    const std::int32_t length = memo->GetTextLen();
+    switch (below(5)) {
+      case 0:
+        memo->setSelStart(below(length));
+        memo->setSelText(below(2) == 0 ? "\t" : "xy");
+        break;
+      case 1: {
+        const std::int32_t from = below(length);
+        Select(from, std::min(length, from + below(3) + 1));
+        memo->setSelText("");
+        break;
+      }
+      case 2:
+        Select(below(length), below(length));
+        break;
+      case 3:
+        memo->Options ^= lxoWindowsSelColors;
+        break;
+      default:
+        break;
+    }
+    memo->setDisplayLeft(below(400000));
+    const Picture fromMarks = Snapshot(*memo);
+    memo->Navigators().PenMarks().DropFrom(0);
+    const Picture fromStart = Snapshot(*memo);
+    ASSERT_TRUE(fromMarks == fromStart) << "round " << round << ", display left " << memo->DisplayLeft();
+  }
 }
 
 }  // namespace
