@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFileDialog>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <string>
@@ -134,6 +135,8 @@ TEST_F(Screens, PrintPreview) {
   print->SetWindowState(wsNormal);
   print->SetBounds(0, 0, 720, 540);
   print->Show();
+  // Activation chooses the size mode, as it does for a user.
+  EXPECT_TRUE(QTest::qWaitForWindowActive(print->Widget()));
   EXPECT_TRUE(Save(print, "print-preview.png"));
   delete print;
 }
