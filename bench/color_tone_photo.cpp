@@ -61,6 +61,9 @@ int main(int argc, char** argv) {
   PlaceInMemory(copy);
   copy.Allocate(w, h, rk24RGB);
   benchmark::RegisterBenchmark("limit", [&](benchmark::State& state) {
+    // The workers change pages touched before, so the copy's pages are touched untimed too:
+    // a first touch would cost more than the copy itself.
+    CopyEveryRow(photo, copy);
     for (auto _ : state) CopyEveryRow(photo, copy);
   })->UseRealTime();
   benchmark::RunSpecifiedBenchmarks();

@@ -9,10 +9,11 @@
 # convolution is the same integer kernel with the scale 16 on both peers; the maximum is
 # per band on both peers and grey-ranked on ours (it copies the winner's colour), the same
 # window and the same amount of work per pixel. PIL's GaussianBlur is its own box-blur
-# approximation, the closest it has. All in memory: ours works on the photograph already in
-# memory; vips reads its own format from /dev/shm (where it exists) and writes a new .v
-# file there, and each round also times `vips black` of a 1 x 1 image, which is taken away
-# as its start-up; PIL is timed inside Python around the filter alone. vips runs pinned to
+# approximation, the closest it has. All in memory: ours works in place on the photograph
+# already in memory; vips reads its own format from /dev/shm (where it exists) and writes a
+# new .v file there, and each round also times `vips copy` of the photograph into a new .v
+# file, which is taken away as its start-up, reading and writing, none of which ours pays;
+# PIL is timed inside Python around the filter alone. vips runs pinned to
 # one processor with VIPS_CONCURRENCY=1 and as it comes; PIL is single-threaded and runs
 # pinned; ours runs pinned to the same processor and as it comes.
 #
@@ -41,11 +42,12 @@ declare -A vips_args=(
   [conv/3x3]="conv $out/photo.v $out/result.v $out/lowpass.mat --precision integer"
   [max/5x5]="rank $out/photo.v $out/result.v 5 5 24")
 
-# vips_round KEY VIPS...: one round of vips run as VIPS, as KEY/start and KEY/OP.
+# vips_round KEY VIPS...: one round of vips run as VIPS, as KEY/copy and KEY/OP.
 vips_round() {
   local key=$1 op
   shift
-  record "$key/start" "$@" black "$out/tiny.v" 1 1 --bands 3
+  record "$key/copy" "$@" copy "$out/photo.v" "$out/result.v"
+  rm -f "$out/result.v"
   for op in "${ops[@]}"; do
     # shellcheck disable=SC2086
     record "$key/$op" "$@" ${vips_args[$op]}
@@ -76,7 +78,9 @@ for ((i = 0; i < runs; i++)); do
 done
 
 table_header "$runs" "seconds, 6000 x 4000 pixels" vips
-vips_rows "${ops[@]}"
+for op in "${ops[@]}"; do
+  ours_rows "$op" "$(net "vips1/$op" vips1/copy)" "$(net "vips/$op" vips/copy)"
+done
 echo
 table_header "$runs" "seconds, 6000 x 4000 pixels (PIL has no threads)" pil
 pil_rows "${ops[@]}"

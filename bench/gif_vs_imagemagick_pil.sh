@@ -10,10 +10,12 @@
 # writes the photo with a palette of its own choosing (ImageMagick without dithering, PIL its
 # adaptive palette). Our reader is asked for one frame at a time, as a multi-image view asks:
 # it walks the file for the first and seeks to each later one where that walk found it; the
-# peers decode in one pass and PIL also composes the frames. Start-up is taken away: each round also times each peer on a 1 x 1 GIF (a 1 x 1
-# PPM for the write) and subtracts it; the peers' write figures still hold reading the
-# photo's PPM, which ours reads untimed, a small share of the work. ImageMagick threads; it runs once held to
-# one thread (MAGICK_THREAD_LIMIT=1) and pinned, and once as it comes; PIL does not thread.
+# peers decode in one pass and PIL also composes the frames. Start-up is taken away: each
+# round also times each peer decoding a 1 x 1 GIF and subtracts it. Ours writes the photo
+# already in memory, so from each peer's write the same peer's reading of the photo's PPM
+# (into null:, or loaded by PIL) is taken away, which holds its start-up too. ImageMagick
+# threads; it runs once held to one thread (MAGICK_THREAD_LIMIT=1) and pinned, and once as it
+# comes; PIL does not thread.
 #
 # Usage: bench/gif_vs_imagemagick_pil.sh [RUNS]      (default 3)
 # BUILD_DIR (default ~/.cache/tolvane-bench, Release) is configured and gif_codec built in it if needed.
@@ -39,11 +41,11 @@ frames[0].save(sys.argv[2], save_all=True, append_images=frames[1:], duration=40
 PY
 "$im" -seed 11 -size 6000x4000 plasma:fractal -depth 8 "$out/photo.ppm"
 "$im" -size 1x1 xc:white "$out/tiny.gif"
-"$im" -size 1x1 xc:white "$out/tiny.ppm"
 pil_decode='import sys; from PIL import Image
 im = Image.open(sys.argv[1])
 for i in range(im.n_frames):
     im.seek(i); im.load()'
+pil_read='import sys; from PIL import Image; Image.open(sys.argv[1]).load()'
 pil_write='import sys; from PIL import Image; Image.open(sys.argv[1]).save(sys.argv[2])'
 
 # peer_round KEY PIN...: one round of both peers, run through PIN (nothing, or pinned with
@@ -55,10 +57,10 @@ peer_round() {
     record "$key/im/decode/$gif" "$@" "$im" "$out/$gif.gif" null:
     record "$key/pil/decode/$gif" "$@" /usr/bin/python3 -c "$pil_decode" "$out/$gif.gif"
   done
-  for ppm in tiny photo; do
-    record "$key/im/write/$ppm" "$@" "$im" "$out/$ppm.ppm" +dither -colors 256 "$out/im.gif"
-    record "$key/pil/write/$ppm" "$@" /usr/bin/python3 -c "$pil_write" "$out/$ppm.ppm" "$out/pil.gif"
-  done
+  record "$key/im/write/read" "$@" "$im" "$out/photo.ppm" null:
+  record "$key/pil/write/read" "$@" /usr/bin/python3 -c "$pil_read" "$out/photo.ppm"
+  record "$key/im/write/photo" "$@" "$im" "$out/photo.ppm" +dither -colors 256 "$out/im.gif"
+  record "$key/pil/write/photo" "$@" /usr/bin/python3 -c "$pil_write" "$out/photo.ppm" "$out/pil.gif"
 }
 
 single() { MAGICK_THREAD_LIMIT=1 pinned "$@"; }
@@ -71,7 +73,7 @@ done
 
 table_header "$runs" "seconds, 200 frames of 320 x 240 decoded and a 6000 x 4000 photo written" peer
 for op in decode write; do
-  if [ "$op" = decode ]; then big=anim small=tiny; else big=photo small=tiny; fi
+  if [ "$op" = decode ]; then big=anim small=tiny; else big=photo small=read; fi
   for peer in im pil; do
     table_row "$op $peer" "$(value "ours/$op")" "$(value "ours1/$op")" \
       "$(net "peer1/$peer/$op/$big" "peer1/$peer/$op/$small")" "$(net "peer/$peer/$op/$big" "peer/$peer/$op/$small")" -

@@ -2,16 +2,18 @@
 # Decoding and encoding a 24-megapixel photograph (6000 x 4000, rose: scaled up by
 # ImageMagick, quality 90, 4:2:0) and turning it by 90 degrees without loss: ours
 # (bench/jpeg_codec: the adapter, and the bare JPEG library beneath it as the limit) against
-# djpeg, cjpeg and jpegtran, and against PIL.
+# PIL and jpegtran.
 #
-# Like for like: ours reads and writes memory; the tools read from and write to /dev/shm
-# (where it exists); each round the tool's
-# start-up is taken away by timing it on a 16 x 16 image of the same kind and
-# subtracting it. PIL is timed inside one python3 process (open and load; save at quality
-# 90), so its start-up is not counted. The JPEG library and its tools do not thread, so the
-# one-thread and threaded columns differ only in pinning. Decoding is set beside PIL and the
-# bare library decoding into one buffer, both of which hold the whole image as ours does,
-# not beside djpeg, which streams its rows to a file and never holds the image.
+# Like for like: ours reads and writes memory; PIL is timed inside one python3 process around
+# opening and loading the JPEG from memory and saving the photograph already loaded into
+# memory at quality 90, so neither its start-up nor any file is counted. jpegtran reads the
+# JPEG from and writes it to /dev/shm (where it exists), about what ours pays copying the
+# JPEG's bytes into and out of memory streams; each round its start-up is taken away by
+# timing it on a 16 x 16 image and subtracting it. The JPEG library, PIL and jpegtran do not
+# thread, so the one-thread and threaded columns differ only in pinning. Decoding is set
+# beside PIL and the bare library, which hold the whole image as ours does, not beside djpeg,
+# which streams its rows to a file and never holds the image; encoding beside PIL, not beside
+# cjpeg, which would count reading the photograph's 72 MB PPM that ours has in memory.
 #
 # Usage: bench/jpeg_vs_djpeg_cjpeg.sh [RUNS]      (default 3)
 # BUILD_DIR (default: a Release build of this tree under ~/.cache/tolvane-bench) is configured and jpeg_codec built in it if needed.
@@ -32,17 +34,13 @@ make_scratch jpeg
 cjpeg -quality 90 -outfile "$out/photo.jpg" "$out/photo.ppm"
 cjpeg -quality 90 -outfile "$out/tiny.jpg" "$out/tiny.ppm"
 
-# tools_round KEY PREFIX...: one round of the two tools run under PREFIX, as KEY/encode and
-# KEY/rotate, each with its start-up on the tiny image as KEY/<op>0.
+# tools_round KEY PREFIX...: one round of jpegtran run under PREFIX, as KEY/rotate, with its
+# start-up on the tiny image as KEY/rotate0.
 tools_round() {
   local key=$1
   shift
-  for size in tiny photo; do
-    local s=""
-    [ "$size" = tiny ] && s=0
-    record "$key/encode$s" "$@" cjpeg -quality 90 -outfile "$out/enc.jpg" "$out/$size.ppm"
-    record "$key/rotate$s" "$@" jpegtran -rotate 90 -trim -outfile "$out/rot.jpg" "$out/$size.jpg"
-  done
+  record "$key/rotate0" "$@" jpegtran -rotate 90 -trim -outfile "$out/rot.jpg" "$out/tiny.jpg"
+  record "$key/rotate" "$@" jpegtran -rotate 90 -trim -outfile "$out/rot.jpg" "$out/photo.jpg"
 }
 
 # pil_round KEY PREFIX...: PIL's decode and encode timed inside python3.
@@ -72,8 +70,7 @@ done
 table_header "$runs" "seconds, 6000 x 4000 pixels, JPEG quality 90; limit: the bare JPEG library" peer
 table_row "decode vs PIL" "$(value ours/Decode/adapter)" "$(value ours1/Decode/adapter)" "$(value pil1/decode)" \
   "$(value pil/decode)" "$(value ours/Decode/library)"
-table_row "encode vs cjpeg" "$(value ours/Encode/adapter)" "$(value ours1/Encode/adapter)" \
-  "$(net tools1/encode tools1/encode0)" "$(net tools/encode tools/encode0)" "$(value ours/Encode/library)"
+table_row "encode vs PIL" "$(value ours/Encode/adapter)" "$(value ours1/Encode/adapter)" "$(value pil1/encode)" \
+  "$(value pil/encode)" "$(value ours/Encode/library)"
 table_row "rotate vs jpegtran" "$(value ours/Rotate90/adapter)" "$(value ours1/Rotate90/adapter)" \
   "$(net tools1/rotate tools1/rotate0)" "$(net tools/rotate tools/rotate0)" -
-echo "PIL: encode $(value pil1/encode) pinned, $(value pil/encode)"

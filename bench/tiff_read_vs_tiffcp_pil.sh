@@ -4,8 +4,9 @@
 # against PIL (`Image.open(...).load()`) on the same files. Inputs are made once, untimed, on
 # /dev/shm where it exists, the Group 4 page by libtiff's tiffcp.
 #
-# Like for like: both sides read the file and decode it into an image in memory. Start-up is
-# taken away: each round also times PIL on a 1 x 1 page and subtracts it. tiffcp is no peer:
+# Like for like: both sides open the file, read it and decode it into an image in memory.
+# PIL is timed inside Python around open and load, so its start-up (tens of milliseconds that
+# vary by more than the G4 page takes) is not counted. tiffcp is no peer:
 # it streams strips from file to file without ever holding the image, and on the G4 page
 # its start-up varies by more than the page takes. PIL does not thread; it runs pinned to one
 # processor and as it comes, and so does ours.
@@ -40,16 +41,21 @@ PY
 tiffcp -c g4 "$out/page.tif" "$out/fax.tif"
 "$im" -seed 7 -size 6000x4000 plasma:fractal -depth 8 -type TrueColor "$out/plasma.tif"
 tiffcp -c none "$out/plasma.tif" "$out/rgb.tif"
-"$im" -size 1x1 xc:white -type TrueColor "$out/tiny.tif"
-pil='import sys; from PIL import Image; Image.open(sys.argv[1]).load()'
 
-# peer_round KEY PIN...: one round of PIL, run through PIN (nothing, or pinned).
+# peer_round KEY PIN...: one round of PIL, run through PIN (nothing, or pinned), each page's
+# seconds recorded as KEY/pil/PAGE.
 peer_round() {
   local key=$1
   shift
-  for page in tiny fax rgb; do
-    record "$key/pil/$page" "$@" /usr/bin/python3 -c "$pil" "$out/$page.tif"
-  done
+  "$@" /usr/bin/python3 - "$out" "$key" >>"$out/times" <<'PY'
+import sys, time
+from PIL import Image
+out, key = sys.argv[1], sys.argv[2]
+for page in ("fax", "rgb"):
+    start = time.perf_counter()
+    Image.open(f"{out}/{page}.tif").load()
+    print(f"{key}/pil/{page} {time.perf_counter() - start:.6f}")
+PY
 }
 
 for ((i = 0; i < runs; i++)); do
@@ -61,5 +67,5 @@ done
 table_header "$runs" "seconds, G4 page 2480 x 3508 and RGB page 6000 x 4000" pil
 for page in fax rgb; do
   table_row "$page" "$(value "ours/$page")" "$(value "ours1/$page")" \
-    "$(net "peer1/pil/$page" "peer1/pil/tiny")" "$(net "peer/pil/$page" "peer/pil/tiny")" -
+    "$(value "peer1/pil/$page")" "$(value "peer/pil/$page")" -
 done
