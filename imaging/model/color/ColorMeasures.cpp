@@ -1,26 +1,19 @@
 #include "imaging/model/color/ColorMeasures.h"
 
-#include <bit>
+#include <atomic>
 #include <cstdlib>
 
 #include "imaging/model/support/PixelFunctions.h"
 #include "imaging/model/raster/RKBitmap.h"
+#include "imaging/model/color/RowChannelSums.h"
 #include "imaging/model/color/RowColors.h"
+#include "imaging/model/raster/ConcurrentRows.h"
+#include "platform/rtl/threads/ParallelRows.h"
 
 namespace {
 
 constexpr std::int32_t kUnknownMean = 128;
 constexpr std::int32_t kNoSimilarDistance = 1000;
-
-// The set pixels among the first `width` of a 1-bit row, counted a byte at a time so that
-// rasters of billions of pixels are counted quickly; the padding bits are not counted.
-std::int64_t SetBitsOfRow(const std::uint8_t* row, std::int32_t width) {
-  std::int64_t count = 0;
-  const std::int32_t whole = width / 8;
-  for (std::int32_t i = 0; i < whole; ++i) count += std::popcount(row[i]);
-  if (width % 8 != 0) count += std::popcount(static_cast<std::uint8_t>(row[whole] & (0xFF00 >> (width % 8))));
-  return count;
-}
 
 }  // namespace
 
@@ -44,26 +37,35 @@ void GrayHistogram(TRKBitmap& Bitmap, TGrayHistogram& Histogram) {
 void _GetMediaContrastRGB(TRKBitmap& Bitmap, std::int32_t& R, std::int32_t& G, std::int32_t& B) {
   R = G = B = kUnknownMean;
   if (Bitmap.Width <= 0 || Bitmap.Height <= 0) return;
-  TRowColors colors(Bitmap);
-  std::int64_t totalR = 0;
-  std::int64_t totalG = 0;
-  std::int64_t totalB = 0;
-  for (std::int32_t y = 0; y < Bitmap.Height; ++y) {
-    const std::uint8_t* row = Bitmap.GetScanLine(y);
-    if (row == nullptr) return;
-    std::int64_t sumR = 0;
-    std::int64_t sumG = 0;
-    std::int64_t sumB = 0;
-    for (std::int32_t x = 0; x < Bitmap.Width; ++x) {
-      TRGB c = colors.At(row, x);
-      sumR += c.r;
-      sumG += c.g;
-      sumB += c.b;
+  const TRowChannelSums sums(Bitmap);
+  // Each row's means are whole numbers and their totals integer sums, so the result is the
+  // same however the rows are shared among threads.
+  std::atomic<std::int64_t> totalR = 0;
+  std::atomic<std::int64_t> totalG = 0;
+  std::atomic<std::int64_t> totalB = 0;
+  std::atomic<bool> unreadable = false;
+  const auto addRowMeans = [&](std::int32_t first, std::int32_t last) {
+    TChannelSums band;
+    for (std::int32_t y = first; y < last; ++y) {
+      const std::uint8_t* row = Bitmap.GetScanLine(y);
+      if (row == nullptr) {
+        unreadable = true;
+        return;
+      }
+      const TChannelSums s = sums.Of(row);
+      band.r += s.r / Bitmap.Width;
+      band.g += s.g / Bitmap.Width;
+      band.b += s.b / Bitmap.Width;
     }
-    totalR += sumR / Bitmap.Width;
-    totalG += sumG / Bitmap.Width;
-    totalB += sumB / Bitmap.Width;
-  }
+    totalR += band.r;
+    totalG += band.g;
+    totalB += band.b;
+  };
+  if (RowsReachableConcurrently(&Bitmap))
+    ParallelRows(Bitmap.Height, addRowMeans);
+  else
+    addRowMeans(0, Bitmap.Height);
+  if (unreadable) return;
   R = static_cast<std::int32_t>(totalR / Bitmap.Height);
   G = static_cast<std::int32_t>(totalG / Bitmap.Height);
   B = static_cast<std::int32_t>(totalB / Bitmap.Height);

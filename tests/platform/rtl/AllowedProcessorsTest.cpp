@@ -2,7 +2,6 @@
 // CPU quota, from fake group trees and from the test's own affinity.
 
 #include <gtest/gtest.h>
-#include <sched.h>
 
 #include <climits>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "platform/rtl/threads/AllowedProcessors.h"
 #include "platform/rtl/threads/ParallelRows.h"
 #include "tests/platform/rtl/RtlTestSupport.h"
+#include "tests/support/PinnedThread.h"
 
 namespace {
 
@@ -57,31 +57,7 @@ TEST(AllowedProcessors, TheAffinityCutToTheSmallestQuotaOnTheGroupsPath) {
   }
 }
 
-// Pins the calling thread to the first Count processors of its mask for its lifetime.
-class TPinnedThread {
- public:
-  explicit TPinnedThread(std::int32_t Count) {
-    CPU_ZERO(&old_);
-    sched_getaffinity(0, sizeof old_, &old_);
-    cpu_set_t narrow;
-    CPU_ZERO(&narrow);
-    std::int32_t taken = 0;
-    for (int cpu = 0; cpu < CPU_SETSIZE && taken < Count; ++cpu)
-      if (CPU_ISSET(cpu, &old_)) {
-        CPU_SET(cpu, &narrow);
-        ++taken;
-      }
-    pinned_ = taken == Count && sched_setaffinity(0, sizeof narrow, &narrow) == 0;
-  }
-  ~TPinnedThread() { sched_setaffinity(0, sizeof old_, &old_); }
-  TPinnedThread(const TPinnedThread&) = delete;
-  TPinnedThread& operator=(const TPinnedThread&) = delete;
-  bool Pinned() const { return pinned_; }
-
- private:
-  cpu_set_t old_;
-  bool pinned_ = false;
-};
+using test_threads::TPinnedThread;
 
 std::size_t ThreadsThatRanRows() {
   std::mutex lock;
