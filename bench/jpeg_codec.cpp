@@ -1,4 +1,4 @@
-// The JPEG adapter against the bare JPEG library beneath it, for bench/jpeg_vs_djpeg_cjpeg.sh.
+// The JPEG adapter against the bare JPEG library beneath it, for bench/jpeg_vs_pil_jpegtran.sh.
 // A Google Benchmark program:
 //
 //   jpeg_codec IN.jpg IN.ppm [--benchmark_... flags]

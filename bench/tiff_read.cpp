@@ -1,4 +1,4 @@
-// The TIFF reader on files made by independent tools, for bench/tiff_read_vs_tiffcp_pil.sh.
+// The TIFF reader on files made by independent tools, for bench/tiff_read_vs_pil.sh.
 // A Google Benchmark program:
 //
 //   tiff_read PAGE.tif [PAGE.tif ...] [--benchmark_... flags]

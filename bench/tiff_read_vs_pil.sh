@@ -11,7 +11,7 @@
 # its start-up varies by more than the page takes. PIL does not thread; it runs pinned to one
 # processor and as it comes, and so does ours.
 #
-# Usage: bench/tiff_read_vs_tiffcp_pil.sh [RUNS]      (default 3)
+# Usage: bench/tiff_read_vs_pil.sh [RUNS]      (default 3)
 # BUILD_DIR (default ~/.cache/tolvane-bench, Release) is configured and tiff_read built in it if needed.
 set -euo pipefail
 shopt -s inherit_errexit

@@ -15,7 +15,7 @@
 # which streams its rows to a file and never holds the image; encoding beside PIL, not beside
 # cjpeg, which would count reading the photograph's 72 MB PPM that ours has in memory.
 #
-# Usage: bench/jpeg_vs_djpeg_cjpeg.sh [RUNS]      (default 3)
+# Usage: bench/jpeg_vs_pil_jpegtran.sh [RUNS]      (default 3)
 # BUILD_DIR (default: a Release build of this tree under ~/.cache/tolvane-bench) is configured and jpeg_codec built in it if needed.
 set -euo pipefail
 shopt -s inherit_errexit
