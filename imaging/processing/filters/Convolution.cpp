@@ -31,9 +31,8 @@ namespace {
 
 // The quotient is exact in double: a quotient that matters lies in 0 .. 256, where doubles
 // resolve far finer than 1 / |Divisor|, and any other one clamps to 0 or 255 either way.
-template <typename Acc>
-std::uint8_t Quotient(Acc Sum, std::int32_t Divisor) {
-  if (Divisor == 1) return static_cast<std::uint8_t>(std::clamp<Acc>(Sum, 0, 255));
+std::uint8_t Quotient(std::int64_t Sum, std::int32_t Divisor) {
+  if (Divisor == 1) return static_cast<std::uint8_t>(std::clamp<std::int64_t>(Sum, 0, 255));
   const double q = std::trunc(static_cast<double>(Sum) / Divisor);
   return static_cast<std::uint8_t>(std::clamp(q, 0.0, 255.0));
 }
@@ -54,47 +53,68 @@ void InnerSamples64(const TRowTriple& Rows, std::uint8_t* Out, std::int32_t Firs
   }
 }
 
-// The common kernels fit 32 bits. Their sums are turned toward a positive divisor and held
-// to 0 .. 256 |Divisor| - 1, where the quotient is the byte, so that one loop without
-// branches serves every divisor and gets the wider vector units where there are.
+// Sums of the common kernels fit a narrow type (int16 or int32). They are turned toward a
+// positive divisor and held to 0 .. 256 |Divisor| - 1, where the quotient is the byte, so
+// that one loop without branches serves every divisor. Real divides exactly: a true
+// quotient below 256 lies at least 1 / |Divisor| below the next integer, which float
+// resolves for int16 sums (a divisor above 2^15 leaves them all below 1) and double for
+// int32 ones.
+template <typename Sum, typename Real>
+[[gnu::always_inline]] inline void NarrowSamples(const TRowTriple& Rows, std::uint8_t* Out, std::int32_t First,
+                                                 std::int32_t End, std::int32_t Stride, const Sum (&v)[9],
+                                                 std::int32_t Divisor) {
+  const std::uint8_t *a = Rows.Row[0], *b = Rows.Row[1], *c = Rows.Row[2];
+  const auto sign = static_cast<Sum>(Divisor < 0 ? -1 : 1);
+  const std::int64_t magnitude = std::llabs(std::int64_t{Divisor});
+  const auto top = static_cast<Sum>(std::min<std::int64_t>(256 * magnitude - 1, std::numeric_limits<Sum>::max()));
+  const auto divisor = static_cast<Real>(magnitude);
+  for (std::int32_t i = First; i < End; ++i) {
+    // Wrapping in Sum is impossible (the caller checked the kernel); the narrowing cast lets
+    // the loop run in lanes of Sum's width.
+    const auto sum = static_cast<Sum>(v[0] * a[i - Stride] + v[1] * a[i] + v[2] * a[i + Stride] +
+                                      v[3] * b[i - Stride] + v[4] * b[i] + v[5] * b[i + Stride] +
+                                      v[6] * c[i - Stride] + v[7] * c[i] + v[8] * c[i + Stride]);
+    const Sum held = std::clamp(static_cast<Sum>(sign * sum), Sum{0}, top);
+    Out[i] = static_cast<std::uint8_t>(static_cast<std::int32_t>(static_cast<Real>(held) / divisor));
+  }
+}
+
+// Wider vector units where the processor has them.
+[[gnu::target_clones("avx2", "default")]] void InnerSamples16(const TRowTriple& Rows, std::uint8_t* Out,
+                                                               std::int32_t First, std::int32_t End, std::int32_t Stride,
+                                                               const std::int16_t (&v)[9], std::int32_t Divisor) {
+  NarrowSamples<std::int16_t, float>(Rows, Out, First, End, Stride, v, Divisor);
+}
+
 [[gnu::target_clones("avx2", "default")]] void InnerSamples32(const TRowTriple& Rows, std::uint8_t* Out,
                                                                std::int32_t First, std::int32_t End, std::int32_t Stride,
                                                                const std::int32_t (&v)[9], std::int32_t Divisor) {
-  const std::uint8_t *a = Rows.Row[0], *b = Rows.Row[1], *c = Rows.Row[2];
-  const std::int32_t sign = Divisor < 0 ? -1 : 1;
-  const std::int64_t magnitude = std::llabs(std::int64_t{Divisor});
-  const auto top = static_cast<std::int32_t>(std::min<std::int64_t>(256 * magnitude - 1, INT32_MAX));
-  const auto divisor = static_cast<double>(magnitude);
-  for (std::int32_t i = First; i < End; ++i) {
-    const std::int32_t sum = v[0] * a[i - Stride] + v[1] * a[i] + v[2] * a[i + Stride] + v[3] * b[i - Stride] +
-                             v[4] * b[i] + v[5] * b[i + Stride] + v[6] * c[i - Stride] + v[7] * c[i] +
-                             v[8] * c[i + Stride];
-    const std::int32_t held = std::clamp(sign * sum, 0, top);
-    Out[i] = static_cast<std::uint8_t>(static_cast<std::int32_t>(held / divisor));
-  }
+  NarrowSamples<std::int32_t, double>(Rows, Out, First, End, Stride, v, Divisor);
 }
 
 template <typename Acc>
 void InnerSamples(const TRowTriple& Rows, std::uint8_t* Out, std::int32_t First, std::int32_t End, std::int32_t Stride,
                   const Acc (&v)[9], std::int32_t Divisor) {
-  if constexpr (std::is_same_v<Acc, std::int32_t>)
+  if constexpr (std::is_same_v<Acc, std::int16_t>)
+    InnerSamples16(Rows, Out, First, End, Stride, v, Divisor);
+  else if constexpr (std::is_same_v<Acc, std::int32_t>)
     InnerSamples32(Rows, Out, First, End, Stride, v, Divisor);
   else
     InnerSamples64(Rows, Out, First, End, Stride, v, Divisor);
 }
 
 // One output row of samples; Channels bytes per pixel, columns x1 .. xe. Acc holds any sum
-// of the kernel: int32 when the kernel's absolute weights times 255 fit, else int64.
+// of the kernel (see SumWidth).
 template <typename Acc>
 void ConvolveRow(const TRowTriple& Rows, std::uint8_t* Out, std::int32_t x1, std::int32_t xe, std::int32_t Width,
                  std::int32_t Channels, const TGraphFilter& Filter, std::int32_t Divisor) {
   Acc v[9];
-  for (int k = 0; k < 9; ++k) v[k] = Filter.Values[k / 3][k % 3];
+  for (int k = 0; k < 9; ++k) v[k] = static_cast<Acc>(Filter.Values[k / 3][k % 3]);
   auto edgePixel = [&](std::int32_t x) {
     const std::int32_t xl = std::max(x - 1, 0) * Channels, xm = x * Channels,
                        xr = std::min(x + 1, Width - 1) * Channels;
     for (std::int32_t c = 0; c < Channels; ++c) {
-      Acc s = 0;
+      std::int64_t s = 0;
       for (int r = 0; r < 3; ++r)
         s += v[r * 3] * Rows.Row[r][xl + c] + v[r * 3 + 1] * Rows.Row[r][xm + c] + v[r * 3 + 2] * Rows.Row[r][xr + c];
       Out[(x - x1) * Channels + c] = Quotient(s, Divisor);
@@ -111,11 +131,28 @@ void ConvolveRow(const TRowTriple& Rows, std::uint8_t* Out, std::int32_t x1, std
   for (std::int32_t x = std::max(inner1, innerE + 1); x <= xe; ++x) edgePixel(x);
 }
 
-bool FitsInt32(const TGraphFilter& Filter) {
+enum class TSumWidth : std::uint8_t { Bits16, Bits32, Bits64 };
+
+// The narrowest type that holds every sum of the kernel: the more lanes, the faster.
+TSumWidth SumWidth(const TGraphFilter& Filter) {
   std::int64_t total = 0;
   for (const auto& row : Filter.Values)
     for (std::int32_t w : row) total += std::llabs(w);
-  return total * 255 <= std::numeric_limits<std::int32_t>::max();
+  if (total * 255 <= std::numeric_limits<std::int16_t>::max()) return TSumWidth::Bits16;
+  if (total * 255 <= std::numeric_limits<std::int32_t>::max()) return TSumWidth::Bits32;
+  return TSumWidth::Bits64;
+}
+
+void ConvolveRowIn(TSumWidth Width, const TRowTriple& Rows, std::uint8_t* Out, std::int32_t x1, std::int32_t xe,
+                   std::int32_t RasterWidth, std::int32_t Channels, const TGraphFilter& Filter, std::int32_t Divisor) {
+  switch (Width) {
+    case TSumWidth::Bits16:
+      return ConvolveRow<std::int16_t>(Rows, Out, x1, xe, RasterWidth, Channels, Filter, Divisor);
+    case TSumWidth::Bits32:
+      return ConvolveRow<std::int32_t>(Rows, Out, x1, xe, RasterWidth, Channels, Filter, Divisor);
+    case TSumWidth::Bits64:
+      return ConvolveRow<std::int64_t>(Rows, Out, x1, xe, RasterWidth, Channels, Filter, Divisor);
+  }
 }
 
 // Result rows held back from the raster because a neighbouring band may still read the
@@ -158,7 +195,7 @@ void ApplyFilterRows(TRKBitmap* Bitmap, const TGraphFilter& Filter, std::int32_t
   if (r.Empty()) return;
   const std::int32_t divisor = Filter.Divisor == 0 ? 1 : Filter.Divisor;
   const std::int32_t xe = r.x2 - 1, rows = r.y2 - r.y1, width = Bitmap->Width, height = Bitmap->Height;
-  const bool narrow = FitsInt32(Filter);
+  const TSumWidth sumWidth = SumWidth(Filter);
   // The source columns that the sums reach, and where the results go in a row.
   const std::int32_t spanFirst = std::max(r.x1 - 1, 0) * Channels, spanEnd = std::min(xe + 2, width) * Channels;
   const std::int32_t outOffset = r.x1 * Channels, outBytes = (r.x2 - r.x1) * Channels;
@@ -181,10 +218,7 @@ void ApplyFilterRows(TRKBitmap* Bitmap, const TGraphFilter& Filter, std::int32_t
       std::vector<std::uint8_t> held(edge ? static_cast<std::size_t>(outBytes) : 0);
       std::uint8_t* out = edge ? held.data() : row + outOffset;
       const TRowTriple triple{{above, mid, below}};
-      if (narrow)
-        ConvolveRow<std::int32_t>(triple, out, r.x1, xe, width, Channels, Filter, divisor);
-      else
-        ConvolveRow<std::int64_t>(triple, out, r.x1, xe, width, Channels, Filter, divisor);
+      ConvolveRowIn(sumWidth, triple, out, r.x1, xe, width, Channels, Filter, divisor);
       if (edge) deferred.Hold(y, std::move(held));
       if (yb != y) Bitmap->FreeRow(yb);
       if (ya != y && !aboveInRing) Bitmap->FreeRow(ya);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "platform/rtl/threads/ParallelRows.h"
 #include "tests/imaging/processing/filters/FilterTestRasters.h"
@@ -96,6 +98,44 @@ TEST(Convolution, DivisionTruncatesBeforeClamping) {
   EXPECT_EQ(Filtered({{7}}, Centre(-1, 2)), (GreyRows{{0}}));
   EXPECT_EQ(Filtered({{7}}, Centre(-1, -2)), (GreyRows{{3}}));
   EXPECT_EQ(Filtered({{255}}, Centre(3, 2)), (GreyRows{{255}}));
+}
+
+// Each kernel's sums take the narrowest type that holds them; every type must divide exactly,
+// whatever the divisor, as plain 64-bit arithmetic does.
+TEST(Convolution, EveryDivisorMatchesPlainArithmetic) {
+  const std::int32_t width = 41, height = 5;
+  TRKBitmap source;
+  filter_test::MakeNoise(source, width, height, 11, rk8g);
+  const std::vector<std::uint8_t> in = filter_test::PixelBytes(source);
+  const auto at = [&](std::int32_t x, std::int32_t y) -> std::int64_t {
+    return in[static_cast<std::size_t>(std::clamp(y, 0, height - 1) * width + std::clamp(x, 0, width - 1))];
+  };
+  const TGraphFilter kernels[] = {
+      {{{1, 2, 1}, {2, 4, 2}, {1, 2, 1}}, 0},            // sums fit 16 bits
+      {{{3, -40, 2}, {-9, 64, 1}, {2, 0, -7}}, 0},       // the most that fits 16 bits
+      {{{3, -40, 2}, {-9, 65, 1}, {2, 0, -7}}, 0},       // 32 bits
+      {{{1, 1, 1}, {1, 1 << 29, 1}, {1, 1, -1}}, 0},     // 64 bits
+  };
+  const std::int32_t divisors[] = {1,     2,      3,       7,       16,          127,    128,    129,
+                                   255,   256,    1000,    32767,   32768,       65537,  1 << 24, (1 << 24) + 1,
+                                   -1,    -3,     -128,    -129,    -40000,      INT_MAX, INT_MIN};
+  for (const TGraphFilter& kernel : kernels)
+    for (const std::int32_t divisor : divisors) {
+      TGraphFilter f = kernel;
+      f.Divisor = divisor;
+      TRKBitmap b;
+      b.Assign(&source);
+      _ApplyFilter8(&b, f, 0, 0, width, height);
+      std::vector<std::uint8_t> want;
+      for (std::int32_t y = 0; y < height; ++y)
+        for (std::int32_t x = 0; x < width; ++x) {
+          std::int64_t sum = 0;
+          for (std::int32_t dy = -1; dy <= 1; ++dy)
+            for (std::int32_t dx = -1; dx <= 1; ++dx) sum += f.Values[dy + 1][dx + 1] * at(x + dx, y + dy);
+          want.push_back(static_cast<std::uint8_t>(std::clamp<std::int64_t>(sum / divisor, 0, 255)));
+        }
+      EXPECT_EQ(filter_test::PixelBytes(b), want) << "centre " << kernel.Values[1][1] << ", divisor " << divisor;
+    }
 }
 
 TEST(Convolution, WorkersKeepToTheirFormats) {
