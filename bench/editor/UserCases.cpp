@@ -15,60 +15,73 @@ double ElapsedMs(const std::function<void()>& work) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-CaseTimes Summary(std::vector<double> ms) {
-  CaseTimes t;
+std::unique_ptr<ShownEditor> OpenMeasured(OpenEditor open, const std::string& path, bool wrap, CaseTimes& t) {
+  std::unique_ptr<ShownEditor> editor;
+  const Measure m = Measured([&] { editor = open(path, wrap); });
+  t.loadMs = m.ms;
+  t.loadKiB = m.extraKiB;
+  return editor;
+}
+
+// Repeats the timed action, the untimed one before each repetition after the first.
+void Repeat(CaseTimes& t, int repetitions, const std::function<void()>& before, const std::function<void()>& action) {
+  std::vector<double> ms;
+  for (int i = 0; i < repetitions; ++i) {
+    if (i > 0 && before) before();
+    ms.push_back(ElapsedMs(action));
+  }
   t.firstMs = ms.front();
-  std::sort(ms.begin(), ms.end());
-  const std::size_t half = ms.size() / 2;
-  t.medianMs = ms.size() % 2 ? ms[half] : (ms[half - 1] + ms[half]) / 2;
-  return t;
+  t.medianMs = Median(ms);
 }
 
 }  // namespace
 
-CaseTimes TimeLoad(OpenEditor open, const std::string& path, bool wrap, int repetitions) {
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t half = values.size() / 2;
+  return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
+}
+
+CaseTimes TimeLoads(OpenEditor open, const std::string& path, bool wrap, int repetitions) {
   std::vector<double> ms;
-  long peakKiB = 0;
+  long kib = 0;
   for (int i = 0; i < repetitions; ++i) {
-    std::unique_ptr<ShownEditor> editor;
-    const Measure m = Measured([&] { editor = open(path, wrap); });
-    ms.push_back(m.ms);
-    peakKiB = std::max(peakKiB, m.extraKiB);
+    CaseTimes one;
+    OpenMeasured(open, path, wrap, one);
+    ms.push_back(one.loadMs);
+    kib = std::max(kib, one.loadKiB);
   }
-  CaseTimes t = Summary(ms);
-  t.peakKiB = peakKiB;
+  CaseTimes t;
+  t.loadMs = Median(ms);
+  t.loadKiB = kib;
   return t;
 }
 
 CaseTimes TimeTyping(OpenEditor open, const std::string& path, long line, long column, int repetitions) {
-  const std::unique_ptr<ShownEditor> editor = open(path, false);
+  CaseTimes t;
+  const std::unique_ptr<ShownEditor> editor = OpenMeasured(open, path, false, t);
   QWidget& widget = editor->Widget();
   editor->PlaceCaret(line, column);
   Repaint(widget);
-  std::vector<double> ms;
-  for (int i = 0; i < repetitions; ++i) {
-    ms.push_back(ElapsedMs([&] {
-      TypeLetter(widget, static_cast<char>('a' + i % 26));
-      Repaint(widget);
-    }));
-  }
-  return Summary(ms);
+  int typed = 0;
+  Repeat(t, repetitions, nullptr, [&] {
+    TypeLetter(widget, static_cast<char>('a' + typed++ % 26));
+    Repaint(widget);
+  });
+  return t;
 }
 
 CaseTimes TimeKey(OpenEditor open, const std::string& path, EditorKey key, std::optional<EditorKey> back,
                   int repetitions) {
-  const std::unique_ptr<ShownEditor> editor = open(path, false);
+  CaseTimes t;
+  const std::unique_ptr<ShownEditor> editor = OpenMeasured(open, path, false, t);
   QWidget& widget = editor->Widget();
-  std::vector<double> ms;
-  for (int i = 0; i < repetitions; ++i) {
-    if (back && i > 0) {
-      PressKey(widget, *back);
-      Repaint(widget);
-    }
-    ms.push_back(ElapsedMs([&] {
-      PressKey(widget, key);
-      Repaint(widget);
-    }));
-  }
-  return Summary(ms);
+  const auto press = [&widget](EditorKey pressed) {
+    PressKey(widget, pressed);
+    Repaint(widget);
+  };
+  std::function<void()> before;
+  if (back) before = [&] { press(*back); };
+  Repeat(t, repetitions, before, [&] { press(key); });
+  return t;
 }

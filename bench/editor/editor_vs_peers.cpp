@@ -1,14 +1,16 @@
 // The memo as a user meets it against QScintilla and QPlainTextEdit: each shown offscreen
 // with a text area of 800 x 600 in DejaVu Sans Mono 10, focused, driven by key events that
 // carry their text, every action repainted at once; each case of each editor in a process
-// of its own, with a time limit, repeated there and its median kept.
+// of its own, with a time limit, repeated there and its median kept. Every case opens its
+// editor on the file measured: a load is the median over the cases that open the same text.
 //
 //   editor_vs_peers [folder for the texts, default /tmp] [contender...]
 //
 // - a 100 MB C-like text of CR LF lines: loaded from its file up to the first paint (and the
 //   memory that added at its peak), a keystroke in the middle of the file, PageDown from the
 //   top, and Ctrl+End (the first one, and the median of several after Ctrl+Home);
-// - a 50 MiB line of words (no wrap): a keystroke in its middle, and the first Ctrl+End;
+// - a 50 MiB line of words (no wrap): loaded, a keystroke in its middle, and Ctrl+End (the
+//   first, and again after Ctrl+Home);
 // - a file of one 10 MiB word loaded with word wrap on up to the first paint, and its memory.
 // Prints one table, with the ratios ours / peer and the aims where there are some.
 
@@ -33,9 +35,10 @@ namespace {
 constexpr long kCodeLines = 1'850'000;  // about 100 MB
 constexpr long kLongLineBytes = 50L << 20;
 constexpr long kLongWordBytes = 10L << 20;
-// A peer that has not finished a case by then is reported as "> limit". QScintilla re-lays
-// the whole 50 MiB line on every keystroke, about 40 s each.
-constexpr int kLimitSeconds = 120;
+// A peer that has not finished a case by then is reported as "> limit", which keeps the
+// whole run within about ten minutes: on the 50 MiB line QScintilla re-lays the whole line
+// on every keystroke (about 40 s each), and QPlainTextEdit takes minutes.
+constexpr int kLimitSeconds = 90;
 
 void WriteRandomText(const std::string& path, long bytes, bool words) {
   std::mt19937 rng(7);
@@ -52,32 +55,50 @@ struct Contender {
   OpenEditor open;
 };
 
-// One case: what each contender's child runs, and the rows of the table it fills.
+// One case: what each contender's child runs.
 struct Case {
   const char* label;
   std::function<CaseTimes(OpenEditor)> run;
 };
 
-enum class Figure { First, Median, Peak };
+enum class Figure { Load, LoadMemory, First, Median };
 
+// A row of the table: one figure of one or more cases (the loads of every case that opens the
+// same text, their median, or the most memory one took).
 struct Row {
   const char* label;
-  std::size_t caseIndex;
+  std::vector<std::size_t> cases;
   Figure figure;
   const char* unit;  // "us", "ms" or "MiB"
   double aimMs;      // what the memo should stay under; 0: none
 };
 
-double Value(const CaseTimes& t, const Row& row) {
-  switch (row.figure) {
-    case Figure::First:
-      return t.firstMs;
-    case Figure::Median:
-      return t.medianMs;
-    case Figure::Peak:
-      return static_cast<double>(t.peakKiB) / 1024;
+using Results = std::vector<std::vector<std::optional<CaseTimes>>>;  // [case][contender]
+
+// The contender's figure for the row, from the cases it finished in time.
+std::optional<double> RowValue(const Row& row, const Results& results, std::size_t contender) {
+  std::vector<double> values;
+  for (std::size_t k : row.cases) {
+    const std::optional<CaseTimes>& t = results[k][contender];
+    if (!t) continue;
+    switch (row.figure) {
+      case Figure::Load:
+        values.push_back(t->loadMs);
+        break;
+      case Figure::LoadMemory:
+        values.push_back(static_cast<double>(t->loadKiB) / 1024);
+        break;
+      case Figure::First:
+        values.push_back(t->firstMs);
+        break;
+      case Figure::Median:
+        values.push_back(t->medianMs);
+        break;
+    }
   }
-  return 0;
+  if (values.empty()) return std::nullopt;
+  if (row.figure == Figure::LoadMemory) return *std::max_element(values.begin(), values.end());
+  return Median(values);
 }
 
 double Shown(double value, const Row& row) { return std::string(row.unit) == "us" ? value * 1000 : value; }
@@ -95,7 +116,6 @@ int main(int argc, char** argv) {
   WriteRandomText(word, kLongWordBytes, false);
 
   const std::vector<Case> cases = {
-      {"load 100 MB", [&](OpenEditor open) { return TimeLoad(open, code, false, 3); }},
       {"keystroke 100 MB", [&](OpenEditor open) { return TimeTyping(open, code, kCodeLines / 2, 0, 21); }},
       {"PageDown 100 MB", [&](OpenEditor open) { return TimeKey(open, code, EditorKey::PageDown, std::nullopt, 21); }},
       {"Ctrl+End 100 MB",
@@ -103,20 +123,21 @@ int main(int argc, char** argv) {
       {"keystroke 50 MiB line", [&](OpenEditor open) { return TimeTyping(open, line, 0, kLongLineBytes / 2, 5); }},
       {"Ctrl+End 50 MiB line",
        [&](OpenEditor open) { return TimeKey(open, line, EditorKey::CtrlEnd, EditorKey::CtrlHome, 3); }},
-      {"wrapped load 10 MiB word", [&](OpenEditor open) { return TimeLoad(open, word, true, 3); }},
+      {"wrapped load 10 MiB word", [&](OpenEditor open) { return TimeLoads(open, word, true, 3); }},
   };
   const std::vector<Row> rows = {
-      {"100 MB text: load + first paint", 0, Figure::Median, "ms", 0},
-      {"100 MB text: load peak memory", 0, Figure::Peak, "MiB", 0},
-      {"100 MB text: keystroke mid-file", 1, Figure::Median, "us", 1},
-      {"100 MB text: PageDown", 2, Figure::Median, "us", 0},
-      {"100 MB text: first Ctrl+End", 3, Figure::First, "ms", 5},
-      {"100 MB text: Ctrl+End again", 3, Figure::Median, "ms", 5},
-      {"50 MiB line: keystroke mid-line", 4, Figure::Median, "ms", 0},
-      {"50 MiB line: first Ctrl+End", 5, Figure::First, "ms", 0},
-      {"50 MiB line: Ctrl+End again", 5, Figure::Median, "ms", 0},
-      {"10 MiB word, wrapped: load + paint", 6, Figure::Median, "ms", 0},
-      {"10 MiB word, wrapped: peak memory", 6, Figure::Peak, "MiB", 0},
+      {"100 MB text: load + first paint", {0, 1, 2}, Figure::Load, "ms", 0},
+      {"100 MB text: load peak memory", {0, 1, 2}, Figure::LoadMemory, "MiB", 0},
+      {"100 MB text: keystroke mid-file", {0}, Figure::Median, "us", 1},
+      {"100 MB text: PageDown", {1}, Figure::Median, "us", 0},
+      {"100 MB text: first Ctrl+End", {2}, Figure::First, "ms", 5},
+      {"100 MB text: Ctrl+End again", {2}, Figure::Median, "ms", 5},
+      {"50 MiB line: load + first paint", {3, 4}, Figure::Load, "ms", 0},
+      {"50 MiB line: keystroke mid-line", {3}, Figure::Median, "ms", 0},
+      {"50 MiB line: first Ctrl+End", {4}, Figure::First, "ms", 0},
+      {"50 MiB line: Ctrl+End again", {4}, Figure::Median, "ms", 0},
+      {"10 MiB word, wrapped: load + paint", {5}, Figure::Load, "ms", 0},
+      {"10 MiB word, wrapped: peak memory", {5}, Figure::LoadMemory, "MiB", 0},
   };
 
   std::vector<Contender> contenders = {
@@ -127,14 +148,14 @@ int main(int argc, char** argv) {
                   [&](const Contender& c) { return std::find(argv + 2, argv + argc, std::string(c.name)) == argv + argc; });
   }
   // Case by case, the contenders in turn, so that a change in the machine's load falls on all.
-  std::vector<std::vector<std::optional<CaseTimes>>> times(cases.size());
+  Results times(cases.size());
   for (std::size_t k = 0; k < cases.size(); ++k) {
     for (const Contender& c : contenders) {
       times[k].push_back(InChildWithin<CaseTimes>(kLimitSeconds, [&] { return cases[k].run(c.open); }));
       if (times[k].back()) {
-        std::fprintf(stderr, "%-26s %-16s first %10.3f ms, median %10.3f ms, peak %8.1f MiB\n", cases[k].label, c.name,
-                     times[k].back()->firstMs, times[k].back()->medianMs,
-                     static_cast<double>(times[k].back()->peakKiB) / 1024);
+        const CaseTimes& t = *times[k].back();
+        std::fprintf(stderr, "%-26s %-16s load %10.1f ms %8.1f MiB, first %10.3f ms, median %10.3f ms\n", cases[k].label,
+                     c.name, t.loadMs, static_cast<double>(t.loadKiB) / 1024, t.firstMs, t.medianMs);
       } else {
         std::fprintf(stderr, "%-26s %-16s > %d s\n", cases[k].label, c.name, kLimitSeconds);
       }
@@ -153,22 +174,23 @@ int main(int argc, char** argv) {
   }
   std::printf(" %8s\n", "aim");
   for (const Row& row : rows) {
-    const std::vector<std::optional<CaseTimes>>& got = times[row.caseIndex];
     std::printf("%-36s %4s", row.label, row.unit);
-    for (const std::optional<CaseTimes>& t : got) {
-      if (t) {
-        std::printf(" %14.2f", Shown(Value(*t, row), row));
+    std::vector<std::optional<double>> values;
+    for (std::size_t i = 0; i < contenders.size(); ++i) values.push_back(RowValue(row, times, i));
+    for (const std::optional<double>& v : values) {
+      if (v) {
+        std::printf(" %14.2f", Shown(*v, row));
       } else {
         std::printf(" %14s", "> limit");
       }
     }
-    for (std::size_t i = 1; oursTimed && i < got.size(); ++i) {
-      if (!got[0]) {
+    for (std::size_t i = 1; oursTimed && i < values.size(); ++i) {
+      if (!values[0]) {
         std::printf(" %18s", "-");
-      } else if (!got[i]) {
+      } else if (!values[i]) {
         std::printf(" %18s", "> limit");
       } else {
-        std::printf(" %18.2f", Value(*got[0], row) / std::max(Value(*got[i], row), 1e-9));
+        std::printf(" %18.3g", *values[0] / std::max(*values[i], 1e-9));
       }
     }
     if (row.aimMs > 0) {
