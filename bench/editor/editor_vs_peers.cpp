@@ -40,14 +40,24 @@ constexpr long kLongWordBytes = 10L << 20;
 // on every keystroke (about 40 s each), and QPlainTextEdit takes minutes.
 constexpr int kLimitSeconds = 90;
 
-void WriteRandomText(const std::string& path, long bytes, bool words) {
+// Stops the program when the text cannot be written whole: every editor would time an empty
+// file.
+void Save(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  if (!out.write(text.data(), static_cast<std::streamsize>(text.size())) || !out.flush()) {
+    std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    std::exit(1);
+  }
+}
+
+std::string RandomText(long bytes, bool words) {
   std::mt19937 rng(7);
   std::string text(static_cast<std::size_t>(bytes), 'a');
   for (char& c : text) c = static_cast<char>('a' + rng() % 26);
   if (words) {
     for (std::size_t i = 5; i < text.size(); i += 3 + rng() % 8) text[i] = ' ';
   }
-  std::ofstream(path, std::ios::binary) << text;
+  return text;
 }
 
 struct Contender {
@@ -111,9 +121,9 @@ int main(int argc, char** argv) {
   const std::string code = folder + "/tolvane_code.txt";
   const std::string line = folder + "/tolvane_long_line.txt";
   const std::string word = folder + "/tolvane_long_word.txt";
-  std::ofstream(code, std::ios::binary) << MakeCLikeText(kCodeLines);
-  WriteRandomText(line, kLongLineBytes, true);
-  WriteRandomText(word, kLongWordBytes, false);
+  Save(code, MakeCLikeText(kCodeLines));
+  Save(line, RandomText(kLongLineBytes, true));
+  Save(word, RandomText(kLongWordBytes, false));
 
   const std::vector<Case> cases = {
       {"keystroke 100 MB", [&](OpenEditor open) { return TimeTyping(open, code, kCodeLines / 2, 0, 21); }},
