@@ -5,7 +5,8 @@
 # of one 10 MiB word loaded with word wrap on (with its memory). Each action is repainted at
 # once. The memo, QScintilla and QPlainTextEdit each run every case in a process of their own,
 # shown offscreen and driven by key events with their text; medians of the repetitions in each.
-# A case not done in 90 s shows "> limit" (QScintilla's keystrokes on the long line).
+# A case not done in 90 s shows "> limit" (the peers on the long line and the long word); the
+# whole run takes about ten minutes.
 #
 # Usage: bench/editor_vs_qscintilla_qplaintextedit.sh [CONTENDER...]
 # (memo, QScintilla, QPlainTextEdit; all by default). All run on the last processor allowed,
