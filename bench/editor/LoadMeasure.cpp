@@ -1,8 +1,8 @@
 #include "bench/editor/LoadMeasure.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -24,9 +24,15 @@ void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 }  // namespace
 
+// In one read: a stream iterator takes a character at a time, which would charge the peers
+// several times what reading the file costs the memo.
 std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  std::string bytes(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+  in.seekg(0);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
 }
 
 Measure Measured(const std::function<void()>& load) {

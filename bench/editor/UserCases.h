@@ -1,0 +1,32 @@
+#pragma once
+// What a user meets, timed alike in every editor: each case opens the editor on a file,
+// measuring that up to the first paint, and then repeats its action, every repetition with
+// the repaint forced at once. The median of the repetitions is kept, and the first beside it,
+// since some editors pay once on the way (a line measured, a document laid out) what later
+// repetitions find done.
+
+#include <optional>
+#include <vector>
+
+#include "bench/editor/ShownEditor.h"
+#include "bench/editor/toolkit/QtKeys.h"
+
+struct CaseTimes {
+  double loadMs = 0;  // the editor opened on the file, up to its first paint
+  long loadKiB = 0;   // the memory that opening added at its peak
+  double firstMs = 0;
+  double medianMs = 0;
+};
+
+// Of at least one value.
+double Median(std::vector<double> values);
+
+// The editor opened `repetitions` times in turn: the median of the loads, and the most
+// memory one of them added.
+CaseTimes TimeLoads(OpenEditor open, const std::string& path, bool wrap, int repetitions);
+// Letters typed at the line and column (no wrap).
+CaseTimes TimeTyping(OpenEditor open, const std::string& path, long line, long column, int repetitions);
+// The key pressed from the top of the text (no wrap); with `back`, that key goes back untimed
+// before each repetition after the first.
+CaseTimes TimeKey(OpenEditor open, const std::string& path, EditorKey key, std::optional<EditorKey> back,
+                  int repetitions);
