@@ -45,6 +45,7 @@ void TLexmNavigator::SetLocated(ParInfo* par, std::int32_t parNb, std::int32_t o
   par_ = par;
   parNb_ = parNb;
   parOffset_ = offset;
+  store_.Settle(parNb);
   pos_ = par->absOffset + offset;
   if (navLines_) navLines_->SetPar(par_);
 }
@@ -85,6 +86,7 @@ void TLexmNavigator::SetPos(std::int32_t p) {
     return;
   }
   const std::int32_t length = GetParLength(par_);
+  store_.Settle(parNb_);
   const std::int32_t newOffset = p - par_->absOffset;
   if (p >= pos_ && newOffset <= length + 1) {
     parOffset_ = newOffset;
@@ -117,6 +119,9 @@ std::int32_t TLexmNavigator::GetParNb() {
 
 ParInfo* TLexmNavigator::GetPar() {
   if (par_ == nullptr) Locate();
+  // The paragraph may have moved since it was located: its offset and first line are
+  // brought up to date for the caller.
+  store_.Settle(parNb_);
   return par_;
 }
 
