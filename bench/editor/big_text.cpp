@@ -51,6 +51,9 @@ struct HighlightedMemo {
     form->SetBounds(0, 0, kViewWidth + 40, kViewHeight + 40);
     memo->SetBounds(0, 0, kViewWidth, kViewHeight);
     form->Show();
+    // The first paint sets up what drawing needs and lets everything be formatted anew: it
+    // comes first, as it does for a user who opens the file in a shown window.
+    memo->CreateHandle();
     TFileStream file(path, fmOpenRead);
     memo->LoadFromStream(file);
     memo->FormatNow(0, memo->GetParCount() - 1, false, false);

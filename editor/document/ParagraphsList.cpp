@@ -49,6 +49,7 @@ void TParagraphsList::CleanUp() {
   SetCount(0);
   SetCapacity(4);
   LoadBuffers.clear();
+  parsedBlocks_.clear();
   LastUnformatted = -1;
 }
 
@@ -95,19 +96,58 @@ void TParagraphsList::SettleBlocks(std::int32_t from, std::int32_t to) const {
 }
 
 void TParagraphsList::MoveRecords(std::int32_t to, std::int32_t from, std::int32_t n) {
+  if (to == from || n <= 0) return;
   SettleBlocks(std::min(to, from), std::max(to, from) + n);
+  // A block stays known parsed only when every record moved into it came from such blocks.
+  const std::int32_t perBlock = ItemsPerBlock();
+  const std::vector<bool> before = parsedBlocks_;
+  auto wasParsed = [&](std::int32_t i) {
+    const auto b = static_cast<std::size_t>(i / perBlock);
+    return b < before.size() && before[b];
+  };
+  for (std::int32_t d = to / perBlock; d <= (to + n - 1) / perBlock; ++d) {
+    if (!InParsedBlock(d * perBlock)) continue;
+    const std::int32_t lo = std::max(to, d * perBlock) - to + from;
+    const std::int32_t hi = std::min(to + n, (d + 1) * perBlock) - 1 - to + from;
+    for (std::int32_t s = lo / perBlock; s <= hi / perBlock; ++s) {
+      if (!wasParsed(s * perBlock)) parsedBlocks_[static_cast<std::size_t>(d)] = false;
+    }
+  }
   TDynArray2::MoveRecords(to, from, n);
 }
 
 std::int32_t TParagraphsList::Add(const void* record) {
   SettleBlockOf(Count());
+  NoteUnparsed(Count());
   return TDynArray2::Add(record);
+}
+
+void TParagraphsList::SetItem(std::int32_t i, const ParInfo& par) {
+  *getParPointers(i) = par;
+  NoteUnparsed(i);
 }
 
 void TParagraphsList::SetCount(std::int32_t n) {
   // Records that come or go take no shift with them, nor leave one behind.
   SettleBlocks(std::min(n, Count()), std::max(n, Count()) + 1);
+  for (std::int32_t b = Count() / ItemsPerBlock(); b <= (n - 1) / ItemsPerBlock(); ++b) NoteUnparsed(b * ItemsPerBlock());
   TDynArray2::SetCount(n);
+}
+
+std::int32_t TParagraphsList::SkipParsedBlocks(std::int32_t p) const {
+  while (p < Count() && InParsedBlock(p)) p = (p / ItemsPerBlock() + 1) * ItemsPerBlock();
+  return std::min(p, Count());
+}
+
+void TParagraphsList::NoteBlockParsed(std::int32_t p) {
+  const auto b = static_cast<std::size_t>(p / ItemsPerBlock());
+  if (parsedBlocks_.size() <= b) parsedBlocks_.resize(b + 1);
+  parsedBlocks_[b] = true;
+}
+
+void TParagraphsList::NoteUnparsed(std::int32_t p) {
+  const auto b = static_cast<std::size_t>(p / ItemsPerBlock());
+  if (b < parsedBlocks_.size()) parsedBlocks_[b] = false;
 }
 
 void TParagraphsList::SetCapacity(std::int32_t n) {
@@ -122,6 +162,7 @@ void TParagraphsList::ResetAfterLoad() {
   ModLastPar = Count() - 1;
   VisibleLineDelta = 0;
   ParsedUpTo = -1;
+  parsedBlocks_.clear();
   FirstUnformatted = 0;
   LastUnformatted = Count() - 1;
   LineCount = VisibleLineCount = Count();

@@ -39,7 +39,7 @@ class TParagraphsList : public TDynArray2 {
   }
   void* GetPointer(std::int32_t i) const { return getParPointers(i); }
   ParInfo GetItem(std::int32_t i) const { return *getParPointers(i); }
-  void SetItem(std::int32_t i, const ParInfo& par) { *getParPointers(i) = par; }
+  void SetItem(std::int32_t i, const ParInfo& par);
   std::int32_t AddPar(const ParInfo& par) { return Add(&par); }
   std::int32_t Add(const void* record);
   void SetCount(std::int32_t n);
@@ -122,6 +122,17 @@ class TParagraphsList : public TDynArray2 {
   // The first position changed in that range (INT32_MAX: none).
   std::int32_t ModFirstPos = INT32_MAX;
   std::int32_t ParsedUpTo = -1;  // start/stop ranges known valid up to here
+  // Blocks of records whose paragraphs all hold their start/stop parse, so that the parsing
+  // step passes over them whole after an edit above them; whoever takes a paragraph's
+  // parse away notes it.
+  bool InParsedBlock(std::int32_t p) const {
+    const auto b = static_cast<std::size_t>(p / ItemsPerBlock());
+    return b < parsedBlocks_.size() && parsedBlocks_[b];
+  }
+  // The first paragraph from p on outside the blocks known parsed (Count() when none).
+  std::int32_t SkipParsedBlocks(std::int32_t p) const;
+  void NoteBlockParsed(std::int32_t p);
+  void NoteUnparsed(std::int32_t p);
   // The paragraphs whose display lines must be recomputed; empty when Last < First.
   std::int32_t FirstUnformatted = 0;
   std::int32_t LastUnformatted = -1;
@@ -152,4 +163,5 @@ class TParagraphsList : public TDynArray2 {
     std::int32_t line = 0;
   };
   mutable std::vector<BlockShift> shifts_;
+  std::vector<bool> parsedBlocks_;
 };

@@ -46,6 +46,12 @@ struct HighlightDoc {
   // The same edit, re-parsed from the start of its first paragraph to the end of its last,
   // which is always wide enough to cover every key the edit touched.
   void EditWholeParagraphs(std::int32_t from, std::int32_t to, const std::string& text) {
+    DynInfoRec saved = ReparseWholeParagraphs(from, to, text);
+    ParseStartStopNow(ctx, store.Count() - 1, saved);
+  }
+  // That edit as the control makes it: the paragraphs after the re-parsed ones are left to
+  // later parsing steps. Returns the attribute at the end of the re-parse.
+  DynInfoRec ReparseWholeParagraphs(std::int32_t from, std::int32_t to, const std::string& text) {
     TLexmNavigator start(store);
     TLexmNavigator stop(store);
     start.SetPos(from);
@@ -58,7 +64,7 @@ struct HighlightDoc {
     stop.setParOffset(GetParLength(stop.GetPar()));
     DynInfoRec saved;
     ApplyStartStopKeyListP(ctx, start, stop, saved);
-    ParseStartStopNow(ctx, store.Count() - 1, saved);
+    return saved;
   }
 
   void MarkAllFormatted() {
