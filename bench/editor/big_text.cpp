@@ -5,10 +5,11 @@
 //
 //   editor_big_text [megabytes, default 100] [folder for the text, default /tmp] [contender...]
 //
-// - a keystroke 25 MiB into the text (no wrap), with its repaint: the median of 20;
+// - a keystroke 25 MiB into the text (no wrap), with its repaint: the mean of 20;
 // - Ctrl+End from the top, with its repaint, once the text is formatted (the memo formats
 //   and parses it all first, as its background steps would have done);
-// - Ctrl+End again after a keystroke at the top, with its repaint.
+// - for the memo only, Ctrl+End again after a keystroke at the top, with its repaint: the
+//   parse below the edit must not be walked again.
 // Prints the medians of three runs of each and the ratios ours / peer.
 
 #include <algorithm>
@@ -21,48 +22,23 @@
 #include "bench/editor/HighlightTimes.h"
 #include "bench/editor/InChild.h"
 #include "bench/editor/LongLines.h"
+#include "bench/editor/ShownMemo.h"
 #include "bench/editor/toolkit/QtEditorLongLines.h"
 #include "editor/control/Lexmira.h"
-#include "platform/rtl/files/FileStream.h"
-#include "platform/ui/app/Forms.h"
 
 namespace {
 
 constexpr long kCaretPos = kLongLineBytes / 2;
 
-// The memo in a shown form with C's comments and strings as start/stop ranges, loaded from
-// the file, formatted and parsed whole, and painted once.
-struct HighlightedMemo {
-  explicit HighlightedMemo(const std::string& path) {
-    static int argc = 1;
-    static char name[] = "editor_big_text";
-    static char* argv[] = {name, nullptr};
-    app = new TApplication(argc, argv);
-    form = new TForm(nullptr);
-    memo = new TLexmira(form);
-    memo->SetParent(form);
-    memo->MemoFont.Name = "DejaVu Sans Mono";
-    memo->MemoFont.Size = 10;
-    memo->FontChanged();
-    memo->setWordWrap(false);
-    memo->StartStopKeys.AddStartStopKey("/*", "*/", 0, lxfsItalic, 100, 0, 0, 0, false);
-    memo->StartStopKeys.AddStartStopKey("//", "", 0, lxfsItalic, 101, 0, 0, 0, true);
-    memo->StartStopKeys.AddStartStopKey("\"", "\"", 0, 0, 102, 0, 0, 0, true);
-    form->SetBounds(0, 0, kViewWidth + 40, kViewHeight + 40);
-    memo->SetBounds(0, 0, kViewWidth, kViewHeight);
-    form->Show();
-    // The first paint sets up what drawing needs and lets everything be formatted anew: it
-    // comes first, as it does for a user who opens the file in a shown window.
-    memo->CreateHandle();
-    TFileStream file(path, fmOpenRead);
-    memo->LoadFromStream(file);
-    memo->FormatNow(0, memo->GetParCount() - 1, false, false);
-    Repaint(*memo->Widget());
-  }
-  TApplication* app = nullptr;
-  TForm* form = nullptr;
-  TLexmira* memo = nullptr;
-};
+// C's comments and strings as start/stop ranges; the first paint, which sets up what drawing
+// needs and lets everything be formatted anew, comes before the load as it does for a user
+// who opens the file in a shown window.
+void HighlightC(TLexmira& memo) {
+  memo.StartStopKeys.AddStartStopKey("/*", "*/", 0, lxfsItalic, 100, 0, 0, 0, false);
+  memo.StartStopKeys.AddStartStopKey("//", "", 0, lxfsItalic, 101, 0, 0, 0, true);
+  memo.StartStopKeys.AddStartStopKey("\"", "\"", 0, 0, 102, 0, 0, 0, true);
+  memo.CreateHandle();
+}
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -76,8 +52,11 @@ struct BigTextTimes {
 };
 
 BigTextTimes MemoTimes(const std::string& path) {
-  HighlightedMemo shown(path);
+  ShownMemo shown(path, false, HighlightC);
+  // Formatted and parsed whole, as the background steps would have done.
+  shown.memo->FormatNow(0, shown.memo->GetParCount() - 1, false, false);
   QWidget& widget = *shown.memo->Widget();
+  Repaint(widget);
   BigTextTimes t;
   t.ctrlEndMs = ElapsedMs([&] {
     PressCtrlEnd(widget);
@@ -85,15 +64,13 @@ BigTextTimes MemoTimes(const std::string& path) {
   });
   shown.memo->setSelStart(static_cast<std::int32_t>(kCaretPos));
   Repaint(widget);
-  std::vector<double> keys;
-  for (int i = 0; i < kKeystrokes; ++i) {
-    keys.push_back(ElapsedMs([&] {
-                     TypeLetter(widget, 'x');
-                     Repaint(widget);
-                   }) *
-                   1000);
-  }
-  t.keystrokeUs = Median(keys);
+  t.keystrokeUs = ElapsedMs([&] {
+                    for (int i = 0; i < kKeystrokes; ++i) {
+                      TypeLetter(widget, 'x');
+                      Repaint(widget);
+                    }
+                  }) *
+                  1000 / kKeystrokes;
   shown.memo->setSelStart(0);
   Repaint(widget);
   TypeLetter(widget, 'x');

@@ -3,6 +3,7 @@
 // result: per paragraph, the context number in force at each character (0 for plain text).
 
 #include <memory>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,3 +94,18 @@ struct HighlightDoc {
 };
 
 using Pictures = std::vector<std::string>;
+
+// Random text made of the keys of AddKeyPairs, letters, blanks and breaks.
+inline std::string RandomKeyText(std::mt19937& rng, int pieces) {
+  static const char* const kPieces[] = {"a", "b", " ", "/", "*", "'", "\r\n", "/*", "*/", "//"};
+  std::string text;
+  for (int i = 0; i < pieces; ++i) text += kPieces[rng() % (sizeof kPieces / sizeof kPieces[0])];
+  return text;
+}
+
+// Comments of both kinds and quoted strings.
+inline void AddKeyPairs(HighlightDoc& doc) {
+  doc.pairs.AddStartStopKey("/*", "*/", 0, 0, 1, 0, 0, 0, false);
+  doc.pairs.AddStartStopKey("//", "", 0, 0, 2, 0, 0, 0, true);
+  doc.pairs.AddStartStopKey("'", "'", 0, 0, 3, 0, 0, 0, true);
+}

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -16,19 +15,6 @@
 
 namespace {
 
-std::string LargeStorePieces(std::mt19937& rng, int pieces) {
-  static const char* const kPieces[] = {"ab", "c", " ", "/*", "*/", "//", "'", "\r\n", "\r\n", "x y"};
-  std::string text;
-  for (int i = 0; i < pieces; ++i) text += kPieces[rng() % (sizeof kPieces / sizeof kPieces[0])];
-  return text;
-}
-
-void AddLargeStorePairs(HighlightDoc& doc) {
-  doc.pairs.AddStartStopKey("/*", "*/", 0, 0, 1, 0, 0, 0, false);
-  doc.pairs.AddStartStopKey("//", "", 0, 0, 2, 0, 0, 0, true);
-  doc.pairs.AddStartStopKey("'", "'", 0, 0, 3, 0, 0, 0, true);
-}
-
 struct Seen {
   std::int32_t par, offset, line;
 };
@@ -36,9 +22,9 @@ struct Seen {
 TEST(LargeStoreRandom, OffsetsLinesAndParsesAtRandomParagraphsEqualAPlainWalk) {
   std::mt19937 rng(55);
   std::string text;
-  while (text.size() < 60000) text += LargeStorePieces(rng, 40) + "\r\n";
+  while (text.size() < 60000) text += RandomKeyText(rng, 40) + "\r\n";
   HighlightDoc doc(text);
-  AddLargeStorePairs(doc);
+  AddKeyPairs(doc);
   ASSERT_GT(doc.store.BlockCount(), 3);
   doc.ParseAll();
   for (int round = 0; round < 40; ++round) {
@@ -61,7 +47,7 @@ TEST(LargeStoreRandom, OffsetsLinesAndParsesAtRandomParagraphsEqualAPlainWalk) {
       }
       // The edit is made where the view is, which was parsed down to it when painted.
       ParseStartStopNow(doc.ctx, toNav.GetParNb(), doc.endAttr);
-      doc.ReparseWholeParagraphs(fromNav.GetPos(), toNav.GetPos(), LargeStorePieces(rng, static_cast<int>(rng() % 4)));
+      doc.ReparseWholeParagraphs(fromNav.GetPos(), toNav.GetPos(), RandomKeyText(rng, static_cast<int>(rng() % 4)));
     }
     std::vector<Seen> seen;
     for (int k = 0; k < 12; ++k) {
@@ -72,7 +58,7 @@ TEST(LargeStoreRandom, OffsetsLinesAndParsesAtRandomParagraphsEqualAPlainWalk) {
     const auto top = static_cast<std::int32_t>(rng() % static_cast<std::uint32_t>(doc.store.Count()));
     ParseStartStopNow(doc.ctx, top, doc.endAttr);
     HighlightDoc fresh(WholeText(doc.store));
-    AddLargeStorePairs(fresh);
+    AddKeyPairs(fresh);
     fresh.ParseAll();
     for (std::int32_t p = 0; p <= top; ++p) {
       ASSERT_EQ(doc.Contexts(p), fresh.Contexts(p)) << "round " << round << " paragraph " << p;
