@@ -63,6 +63,25 @@ std::int32_t TLexmNavigator::ParFromEstimate(std::int64_t estimate, std::int32_t
     const ParInfo* p = store_.getParPointers(k);
     return byLines ? n >= p->firstLine + GetLineCount(p) : n > p->absOffset + GetParLength(p) + 1;
   };
+  // A position's paragraph is the last one starting at or before it: a guess far off in a
+  // large text is bracketed by steps that double, then halved down to it.
+  if (!byLines) {
+    std::int32_t lo = i;      // not below, or 0
+    std::int32_t hi = i + 1;  // below, or last + 1
+    for (std::int64_t step = 1; lo > 0 && below(lo); step *= 2) {
+      hi = lo;
+      lo = static_cast<std::int32_t>(std::max<std::int64_t>(lo - step, 0));
+    }
+    for (std::int64_t step = 1; hi <= last && !below(hi); step *= 2) {
+      lo = hi;
+      hi = static_cast<std::int32_t>(std::min<std::int64_t>(hi + step, last + 1));
+    }
+    while (hi - lo > 1) {
+      const std::int32_t mid = lo + (hi - lo) / 2;
+      (below(mid) ? hi : lo) = mid;
+    }
+    i = lo;
+  }
   while (i > 0 && below(i)) --i;
   while (i < last && beyond(i)) ++i;
   return i;

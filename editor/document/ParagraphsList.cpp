@@ -134,8 +134,8 @@ void TParagraphsList::SetCount(std::int32_t n) {
   TDynArray2::SetCount(n);
 }
 
-std::int32_t TParagraphsList::SkipParsedBlocks(std::int32_t p) const {
-  while (p < Count() && InParsedBlock(p)) p = (p / ItemsPerBlock() + 1) * ItemsPerBlock();
+std::int32_t TParagraphsList::SkipParsedBlocks(std::int32_t p, std::int32_t last) const {
+  while (p <= last && p < Count() && InParsedBlock(p)) p = (p / ItemsPerBlock() + 1) * ItemsPerBlock();
   return std::min(p, Count());
 }
 

@@ -129,8 +129,9 @@ class TParagraphsList : public TDynArray2 {
     const auto b = static_cast<std::size_t>(p / ItemsPerBlock());
     return b < parsedBlocks_.size() && parsedBlocks_[b];
   }
-  // The first paragraph from p on outside the blocks known parsed (Count() when none).
-  std::int32_t SkipParsedBlocks(std::int32_t p) const;
+  // The first paragraph from p through last outside the blocks known parsed; past last (at
+  // most Count()) when there is none.
+  std::int32_t SkipParsedBlocks(std::int32_t p, std::int32_t last) const;
   void NoteBlockParsed(std::int32_t p);
   void NoteUnparsed(std::int32_t p);
   // The paragraphs whose display lines must be recomputed; empty when Last < First.

@@ -143,8 +143,8 @@ void ParseStartStopNow(TLexmHighlightContext& ctx, std::int32_t last, DynInfoRec
   TParagraphsList& store = ctx.store;
   const std::int32_t perBlock = store.ItemsPerBlock();
   // Everything before ParsedUpTo holds its parse: a block walked to its end is known parsed.
-  for (std::int32_t p = store.SkipParsedBlocks(std::max(store.ParsedUpTo + 1, 0)); p <= last && p < store.Count();
-       p = store.SkipParsedBlocks(p + 1)) {
+  for (std::int32_t p = store.SkipParsedBlocks(std::max(store.ParsedUpTo + 1, 0), last);
+       p <= last && p < store.Count(); p = store.SkipParsedBlocks(p + 1, last)) {
     ParInfo* par = store.getParPointers(p);
     if (!(par->state & lxpSSDone)) {
       TLexmNavigator start(store);

@@ -40,14 +40,15 @@ TEST(ParagraphsList, ABlockIsKnownParsedOnlyWhileEveryParagraphInItIs) {
   auto allKnown = [&] {
     for (std::int32_t b = 0; b <= lastBlock; ++b) store.NoteBlockParsed(b * perBlock);
   };
-  EXPECT_EQ(store.SkipParsedBlocks(0), 0) << "a loaded text is not parsed";
+  EXPECT_EQ(store.SkipParsedBlocks(0, store.Count() - 1), 0) << "a loaded text is not parsed";
   allKnown();
-  EXPECT_EQ(store.SkipParsedBlocks(0), store.Count());
+  EXPECT_EQ(store.SkipParsedBlocks(0, store.Count() - 1), store.Count());
+  EXPECT_EQ(store.SkipParsedBlocks(0, 5), perBlock) << "no further than asked";
 
   // A paragraph that loses its parse, moved into the next block by a break above it.
   store.NoteUnparsed(perBlock - 1);
-  EXPECT_EQ(store.SkipParsedBlocks(0), 0);
-  EXPECT_EQ(store.SkipParsedBlocks(perBlock), store.Count());
+  EXPECT_EQ(store.SkipParsedBlocks(0, store.Count() - 1), 0);
+  EXPECT_EQ(store.SkipParsedBlocks(perBlock, store.Count() - 1), store.Count());
   Replace(store, 8, 8, "\r\n");
   EXPECT_FALSE(store.InParsedBlock(perBlock));
   EXPECT_TRUE(store.InParsedBlock(2 * perBlock));
@@ -56,15 +57,15 @@ TEST(ParagraphsList, ABlockIsKnownParsedOnlyWhileEveryParagraphInItIs) {
   allKnown();
   store.NoteUnparsed(perBlock);
   Replace(store, 2, 4, "");
-  EXPECT_EQ(store.SkipParsedBlocks(0), 0);
+  EXPECT_EQ(store.SkipParsedBlocks(0, store.Count() - 1), 0);
 
   // New paragraphs, from an edit or added at the end, are not parsed.
   allKnown();
   Replace(store, 4 * (2 * perBlock + 5), 4 * (2 * perBlock + 5), "x\ny");
-  EXPECT_EQ(store.SkipParsedBlocks(0), 2 * perBlock);
+  EXPECT_EQ(store.SkipParsedBlocks(0, store.Count() - 1), 2 * perBlock);
   allKnown();
   store.AddPar(ParInfo{});
-  EXPECT_EQ(store.SkipParsedBlocks(0), lastBlock * perBlock);
+  EXPECT_EQ(store.SkipParsedBlocks(0, store.Count() - 1), lastBlock * perBlock);
 }
 
 TEST(ParagraphsList, ModifiedRangeGrowsToCoverEveryChange) {
