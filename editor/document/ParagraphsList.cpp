@@ -130,7 +130,8 @@ void TParagraphsList::SetItem(std::int32_t i, const ParInfo& par) {
 void TParagraphsList::SetCount(std::int32_t n) {
   // Records that come or go take no shift with them, nor leave one behind.
   SettleBlocks(std::min(n, Count()), std::max(n, Count()) + 1);
-  for (std::int32_t b = Count() / ItemsPerBlock(); b <= (n - 1) / ItemsPerBlock(); ++b) NoteUnparsed(b * ItemsPerBlock());
+  const std::int32_t perBlock = ItemsPerBlock();
+  for (std::int32_t b = Count() / perBlock; b <= (n - 1) / perBlock; ++b) NoteUnparsed(b * perBlock);
   TDynArray2::SetCount(n);
 }
 

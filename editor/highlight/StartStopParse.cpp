@@ -142,9 +142,9 @@ void ApplyStartStopKeyListP(TLexmHighlightContext& ctx, TLexmNavigator& startNav
 void ParseStartStopNow(TLexmHighlightContext& ctx, std::int32_t last, DynInfoRec& endAttr) {
   TParagraphsList& store = ctx.store;
   const std::int32_t perBlock = store.ItemsPerBlock();
-  // Everything before ParsedUpTo holds its parse: a block walked to its end is known parsed.
-  for (std::int32_t p = store.SkipParsedBlocks(std::max(store.ParsedUpTo + 1, 0), last);
-       p <= last && p < store.Count(); p = store.SkipParsedBlocks(p + 1, last)) {
+  const std::int32_t from = std::max(store.ParsedUpTo + 1, 0);
+  for (std::int32_t p = store.SkipParsedBlocks(from, last); p <= last && p < store.Count();
+       p = store.SkipParsedBlocks(p + 1, last)) {
     ParInfo* par = store.getParPointers(p);
     if (!(par->state & lxpSSDone)) {
       TLexmNavigator start(store);
@@ -153,7 +153,9 @@ void ParseStartStopNow(TLexmHighlightContext& ctx, std::int32_t last, DynInfoRec
       PlaceAt(stop, p, GetParLength(par));
       ApplyStartStopKeyListP(ctx, start, stop, endAttr);
     }
-    if ((p + 1) % perBlock == 0 || p + 1 == store.Count()) store.NoteBlockParsed(p);
+    // A block this walk went through from its start to its end is known parsed.
+    const bool blockEnd = (p + 1) % perBlock == 0 || p + 1 == store.Count();
+    if (blockEnd && p / perBlock * perBlock >= from) store.NoteBlockParsed(p);
   }
   store.ParsedUpTo = std::max(store.ParsedUpTo, last);
 }
