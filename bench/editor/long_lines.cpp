@@ -21,9 +21,10 @@
 #include "bench/editor/InChild.h"
 #include "bench/editor/LoadMeasure.h"
 #include "bench/editor/LongLines.h"
-#include "bench/editor/ShownMemo.h"
 #include "bench/editor/toolkit/QtEditorLongLines.h"
 #include "editor/control/Lexmira.h"
+#include "platform/rtl/files/FileStream.h"
+#include "platform/ui/app/Forms.h"
 
 namespace {
 
@@ -36,6 +37,32 @@ void WriteText(const std::string& path, long bytes, bool words) {
   }
   std::ofstream(path, std::ios::binary) << text;
 }
+
+// The memo in a shown form, loaded from the file and painted once.
+struct ShownMemo {
+  ShownMemo(const std::string& path, bool wrap) {
+    static int argc = 1;
+    static char name[] = "editor_long_lines";
+    static char* argv[] = {name, nullptr};
+    app = new TApplication(argc, argv);
+    form = new TForm(nullptr);
+    memo = new TLexmira(form);
+    memo->SetParent(form);
+    memo->MemoFont.Name = "DejaVu Sans Mono";
+    memo->MemoFont.Size = 10;
+    memo->FontChanged();
+    memo->setWordWrap(wrap);
+    form->SetBounds(0, 0, kViewWidth + 40, kViewHeight + 40);
+    memo->SetBounds(0, 0, kViewWidth, kViewHeight);
+    form->Show();
+    TFileStream file(path, fmOpenRead);
+    memo->LoadFromStream(file);
+    Repaint(*memo->Widget());
+  }
+  TApplication* app = nullptr;
+  TForm* form = nullptr;
+  TLexmira* memo = nullptr;
+};
 
 LongLineTimes MemoKeystrokes(const std::string& path) {
   ShownMemo shown(path, false);
