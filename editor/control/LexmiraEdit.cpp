@@ -225,6 +225,7 @@ void TLexmira::ReparseEdit() {
   par = FParagraphs.getParPointers(parNb);
   if (FUpdateCount >= 1) {
     par->state &= static_cast<std::uint8_t>(~(lxpSSDone | lxpKeywDone));
+    FParagraphs.NoteUnparsed(parNb);
     return;
   }
   auto limitToPar = [&] {

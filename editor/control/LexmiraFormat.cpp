@@ -59,6 +59,7 @@ void TLexmira::ReApplyKeywords() {
   for (std::int32_t p = 0; p < GetParCount(); ++p) {
     ParInfo* par = FParagraphs.getParPointers(p);
     par->state &= static_cast<std::uint8_t>(~(lxpFormatted | lxpSSDone | lxpKeywDone));
+    FParagraphs.NoteUnparsed(p);
     SetParDyns(par, {});
     SetStartDynAttrib(par, nullptr, false);
   }

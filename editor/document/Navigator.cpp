@@ -45,6 +45,7 @@ void TLexmNavigator::SetLocated(ParInfo* par, std::int32_t parNb, std::int32_t o
   par_ = par;
   parNb_ = parNb;
   parOffset_ = offset;
+  store_.Settle(parNb);
   pos_ = par->absOffset + offset;
   if (navLines_) navLines_->SetPar(par_);
 }
@@ -62,6 +63,25 @@ std::int32_t TLexmNavigator::ParFromEstimate(std::int64_t estimate, std::int32_t
     const ParInfo* p = store_.getParPointers(k);
     return byLines ? n >= p->firstLine + GetLineCount(p) : n > p->absOffset + GetParLength(p) + 1;
   };
+  // A position's paragraph is the last one starting at or before it: a guess far off in a
+  // large text is bracketed by steps that double, then halved down to it.
+  if (!byLines) {
+    std::int32_t lo = i;      // not below, or 0
+    std::int32_t hi = i + 1;  // below, or last + 1
+    for (std::int64_t step = 1; lo > 0 && below(lo); step *= 2) {
+      hi = lo;
+      lo = static_cast<std::int32_t>(std::max<std::int64_t>(lo - step, 0));
+    }
+    for (std::int64_t step = 1; hi <= last && !below(hi); step *= 2) {
+      lo = hi;
+      hi = static_cast<std::int32_t>(std::min<std::int64_t>(hi + step, last + 1));
+    }
+    while (hi - lo > 1) {
+      const std::int32_t mid = lo + (hi - lo) / 2;
+      (below(mid) ? hi : lo) = mid;
+    }
+    i = lo;
+  }
   while (i > 0 && below(i)) --i;
   while (i < last && beyond(i)) ++i;
   return i;
@@ -85,6 +105,7 @@ void TLexmNavigator::SetPos(std::int32_t p) {
     return;
   }
   const std::int32_t length = GetParLength(par_);
+  store_.Settle(parNb_);
   const std::int32_t newOffset = p - par_->absOffset;
   if (p >= pos_ && newOffset <= length + 1) {
     parOffset_ = newOffset;
@@ -117,6 +138,9 @@ std::int32_t TLexmNavigator::GetParNb() {
 
 ParInfo* TLexmNavigator::GetPar() {
   if (par_ == nullptr) Locate();
+  // The paragraph may have moved since it was located: its offset and first line are
+  // brought up to date for the caller.
+  store_.Settle(parNb_);
   return par_;
 }
 

@@ -143,7 +143,7 @@ std::vector<TLexmWidthMark>* TLexmNavigator::LineMarks(const LineInfo& line) {
   // Justified blanks share out the line's free space as they go: such lines are walked whole.
   if (!list_ || layout_->justified) return nullptr;
   return &list_->WidthMarks().Of(
-      {par_, par_->absOffset, line.start, line.startStyle, store_.StaticFormat, layout_->generation});
+      {par_, GetPar()->absOffset, line.start, line.startStyle, store_.StaticFormat, layout_->generation});
 }
 
 std::int32_t TLexmNavigator::GetDisplayY() {

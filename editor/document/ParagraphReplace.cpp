@@ -312,7 +312,11 @@ class ParagraphReplacer {
     if (parDelta > 0) store_.SetCount(oldCount + parDelta);
     store_.MoveRecords(tailFrom + parDelta, tailFrom, oldCount - tailFrom);
     if (parDelta < 0) store_.SetCount(oldCount + parDelta);
-    for (std::size_t i = 0; i < fresh.size(); ++i) *store_.Rec(startPar_ + static_cast<std::int32_t>(i)) = fresh[i];
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+      const std::int32_t p = startPar_ + static_cast<std::int32_t>(i);
+      *store_.Rec(p) = fresh[i];
+      if (!(fresh[i].state & lxpSSDone)) store_.NoteUnparsed(p);
+    }
     const std::int32_t count = store_.Count();
     // The array shrinks only when more than 1/16 of it and 8 records stand empty.
     if (count + count / 16 + 8 < store_.Capacity()) store_.SetCapacity(count + count / 32 + 4);

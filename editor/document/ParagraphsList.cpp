@@ -49,23 +49,111 @@ void TParagraphsList::CleanUp() {
   SetCount(0);
   SetCapacity(4);
   LoadBuffers.clear();
+  parsedBlocks_.clear();
   LastUnformatted = -1;
 }
 
 void TParagraphsList::UpdateOffsetsLines(std::int32_t from, std::int32_t offsetDelta, std::int32_t lineDelta) {
   if (from < 0) from = 0;
-  // These run over the whole tail of the text after each edit: step with a pointer inside
-  // each block and index only at block boundaries.
-  std::int32_t i = from;
-  while (i < Count()) {
-    const std::int32_t blockEnd = std::min(Count(), (i / ItemsPerBlock() + 1) * ItemsPerBlock());
-    std::uint8_t* p = RecordAt(i);
-    for (; i < blockEnd; ++i, p += Stride()) {
-      auto* par = reinterpret_cast<ParInfo*>(p);
-      par->absOffset += offsetDelta;
-      par->firstLine += lineDelta;
+  if (from >= Count() || (offsetDelta == 0 && lineDelta == 0)) return;
+  // Shifts add up in any order: from's block is shifted now, whatever it still lacks.
+  const std::int32_t perBlock = ItemsPerBlock();
+  const std::int32_t blockEnd = std::min(Count(), (from / perBlock + 1) * perBlock);
+  std::uint8_t* p = RecordAt(from);
+  for (std::int32_t i = from; i < blockEnd; ++i, p += Stride()) {
+    auto* par = reinterpret_cast<ParInfo*>(p);
+    par->absOffset += offsetDelta;
+    par->firstLine += lineDelta;
+  }
+  const auto lastBlock = static_cast<std::size_t>((Count() - 1) / perBlock);
+  if (shifts_.size() <= lastBlock) shifts_.resize(lastBlock + 1);
+  for (auto b = static_cast<std::size_t>(from / perBlock) + 1; b <= lastBlock; ++b) {
+    shifts_[b].offset += offsetDelta;
+    shifts_[b].line += lineDelta;
+  }
+}
+
+void TParagraphsList::SettleBlock(std::size_t b) const {
+  const BlockShift shift = shifts_[b];
+  shifts_[b] = {};
+  const std::int32_t perBlock = ItemsPerBlock();
+  const auto first = static_cast<std::int32_t>(b) * perBlock;
+  const std::int32_t end = std::min(Count(), first + perBlock);
+  std::uint8_t* p = Block(static_cast<std::int32_t>(b));
+  for (std::int32_t i = first; i < end; ++i, p += Stride()) {
+    auto* par = reinterpret_cast<ParInfo*>(p);
+    par->absOffset += shift.offset;
+    par->firstLine += shift.line;
+  }
+}
+
+void TParagraphsList::SettleBlocks(std::int32_t from, std::int32_t to) const {
+  if (to <= from) return;
+  const auto last = std::min(shifts_.size(), static_cast<std::size_t>((to - 1) / ItemsPerBlock()) + 1);
+  for (auto b = static_cast<std::size_t>(std::max(from, 0) / ItemsPerBlock()); b < last; ++b) {
+    if (shifts_[b].offset != 0 || shifts_[b].line != 0) SettleBlock(b);
+  }
+}
+
+void TParagraphsList::MoveRecords(std::int32_t to, std::int32_t from, std::int32_t n) {
+  if (to == from || n <= 0) return;
+  SettleBlocks(std::min(to, from), std::max(to, from) + n);
+  // A block stays known parsed only when every record moved into it came from such blocks.
+  const std::int32_t perBlock = ItemsPerBlock();
+  const std::vector<bool> before = parsedBlocks_;
+  auto wasParsed = [&](std::int32_t i) {
+    const auto b = static_cast<std::size_t>(i / perBlock);
+    return b < before.size() && before[b];
+  };
+  for (std::int32_t d = to / perBlock; d <= (to + n - 1) / perBlock; ++d) {
+    if (!InParsedBlock(d * perBlock)) continue;
+    const std::int32_t lo = std::max(to, d * perBlock) - to + from;
+    const std::int32_t hi = std::min(to + n, (d + 1) * perBlock) - 1 - to + from;
+    for (std::int32_t s = lo / perBlock; s <= hi / perBlock; ++s) {
+      if (!wasParsed(s * perBlock)) parsedBlocks_[static_cast<std::size_t>(d)] = false;
     }
   }
+  TDynArray2::MoveRecords(to, from, n);
+}
+
+std::int32_t TParagraphsList::Add(const void* record) {
+  SettleBlockOf(Count());
+  NoteUnparsed(Count());
+  return TDynArray2::Add(record);
+}
+
+void TParagraphsList::SetItem(std::int32_t i, const ParInfo& par) {
+  *getParPointers(i) = par;
+  NoteUnparsed(i);
+}
+
+void TParagraphsList::SetCount(std::int32_t n) {
+  // Records that come or go take no shift with them, nor leave one behind.
+  SettleBlocks(std::min(n, Count()), std::max(n, Count()) + 1);
+  const std::int32_t perBlock = ItemsPerBlock();
+  for (std::int32_t b = Count() / perBlock; b <= (n - 1) / perBlock; ++b) NoteUnparsed(b * perBlock);
+  TDynArray2::SetCount(n);
+}
+
+std::int32_t TParagraphsList::SkipParsedBlocks(std::int32_t p, std::int32_t last) const {
+  while (p <= last && p < Count() && InParsedBlock(p)) p = (p / ItemsPerBlock() + 1) * ItemsPerBlock();
+  return std::min(p, Count());
+}
+
+void TParagraphsList::NoteBlockParsed(std::int32_t p) {
+  const auto b = static_cast<std::size_t>(p / ItemsPerBlock());
+  if (parsedBlocks_.size() <= b) parsedBlocks_.resize(b + 1);
+  parsedBlocks_[b] = true;
+}
+
+void TParagraphsList::NoteUnparsed(std::int32_t p) {
+  const auto b = static_cast<std::size_t>(p / ItemsPerBlock());
+  if (b < parsedBlocks_.size()) parsedBlocks_[b] = false;
+}
+
+void TParagraphsList::SetCapacity(std::int32_t n) {
+  TDynArray2::SetCapacity(n);
+  if (shifts_.size() > static_cast<std::size_t>(BlockCount())) shifts_.resize(static_cast<std::size_t>(BlockCount()));
 }
 
 void TParagraphsList::ResetAfterLoad() {
@@ -75,6 +163,7 @@ void TParagraphsList::ResetAfterLoad() {
   ModLastPar = Count() - 1;
   VisibleLineDelta = 0;
   ParsedUpTo = -1;
+  parsedBlocks_.clear();
   FirstUnformatted = 0;
   LastUnformatted = Count() - 1;
   LineCount = VisibleLineCount = Count();

@@ -31,10 +31,22 @@ class TParagraphsList : public TDynArray2 {
   TParagraphsList();
   ~TParagraphsList() override;
 
-  ParInfo* getParPointers(std::int32_t i) const { return static_cast<ParInfo*>(GetPointer(i)); }
+  // Every way to a record brings its block's offsets and first lines up to date first.
+  ParInfo* getParPointers(std::int32_t i) const {
+    auto* par = static_cast<ParInfo*>(TDynArray2::GetPointer(i));
+    SettleBlockOf(i);
+    return par;
+  }
+  void* GetPointer(std::int32_t i) const { return getParPointers(i); }
   ParInfo GetItem(std::int32_t i) const { return *getParPointers(i); }
-  void SetItem(std::int32_t i, const ParInfo& par) { *getParPointers(i) = par; }
+  void SetItem(std::int32_t i, const ParInfo& par);
   std::int32_t AddPar(const ParInfo& par) { return Add(&par); }
+  std::int32_t Add(const void* record);
+  void SetCount(std::int32_t n);
+  void SetCapacity(std::int32_t n);
+  // Brings record i's offset and first line up to date, for holders of a pointer to it that
+  // read them after a later edit.
+  void Settle(std::int32_t i) const { SettleBlockOf(i); }
 
   // Appends the paragraphs read from the stream's position; the caller empties the store
   // first. NUL bytes become nulReplacement unless it is NUL, in which case the first NUL
@@ -89,6 +101,9 @@ class TParagraphsList : public TDynArray2 {
   void CleanUp();
   void UpdateOffsets(std::int32_t from, std::int32_t delta) { UpdateOffsetsLines(from, delta, 0); }
   void UpdateLines(std::int32_t from, std::int32_t delta) { UpdateOffsetsLines(from, 0, delta); }
+  // Shifts the offsets and first lines of paragraphs from..Count - 1: at once in from's block,
+  // and for the blocks after it as a shift each block takes on when a record of it is next
+  // reached, so that an edit costs no walk over the rest of the text.
   void UpdateOffsetsLines(std::int32_t from, std::int32_t offsetDelta, std::int32_t lineDelta);
 
   std::int32_t LoadBufferCount() const { return static_cast<std::int32_t>(LoadBuffers.size()); }
@@ -107,6 +122,18 @@ class TParagraphsList : public TDynArray2 {
   // The first position changed in that range (INT32_MAX: none).
   std::int32_t ModFirstPos = INT32_MAX;
   std::int32_t ParsedUpTo = -1;  // start/stop ranges known valid up to here
+  // Blocks of records whose paragraphs all hold their start/stop parse, so that the parsing
+  // step passes over them whole after an edit above them; whoever takes a paragraph's
+  // parse away notes it.
+  bool InParsedBlock(std::int32_t p) const {
+    const auto b = static_cast<std::size_t>(p / ItemsPerBlock());
+    return b < parsedBlocks_.size() && parsedBlocks_[b];
+  }
+  // The first paragraph from p through last outside the blocks known parsed; past last (at
+  // most Count()) when there is none.
+  std::int32_t SkipParsedBlocks(std::int32_t p, std::int32_t last) const;
+  void NoteBlockParsed(std::int32_t p);
+  void NoteUnparsed(std::int32_t p);
   // The paragraphs whose display lines must be recomputed; empty when Last < First.
   std::int32_t FirstUnformatted = 0;
   std::int32_t LastUnformatted = -1;
@@ -116,7 +143,26 @@ class TParagraphsList : public TDynArray2 {
   friend class ParagraphLoader;
   friend class ParagraphReplacer;
   friend class BlockWalker;
-  ParInfo* Rec(std::int32_t i) const { return reinterpret_cast<ParInfo*>(RecordAt(i)); }
+  ParInfo* Rec(std::int32_t i) const {
+    SettleBlockOf(i);
+    return reinterpret_cast<ParInfo*>(RecordAt(i));
+  }
+  // Records move from block to block: their blocks are settled first.
+  void MoveRecords(std::int32_t to, std::int32_t from, std::int32_t n);
+  void SettleBlockOf(std::int32_t i) const {
+    const auto b = static_cast<std::size_t>(i / ItemsPerBlock());
+    if (b < shifts_.size() && (shifts_[b].offset != 0 || shifts_[b].line != 0)) SettleBlock(b);
+  }
+  void SettleBlock(std::size_t b) const;
+  void SettleBlocks(std::int32_t from, std::int32_t to) const;
   bool ShowsAllItsLines(std::int32_t p) const;
   void ResetAfterLoad();
+
+  // What the records of a block still lack of their offsets and first lines.
+  struct BlockShift {
+    std::int32_t offset = 0;
+    std::int32_t line = 0;
+  };
+  mutable std::vector<BlockShift> shifts_;
+  std::vector<bool> parsedBlocks_;
 };

@@ -83,6 +83,7 @@ class StartStopPass {
 void MarkForLaterParse(TParagraphsList& store, std::int32_t n) {
   ParInfo* next = store.getParPointers(n);
   next->state &= static_cast<std::uint8_t>(~(lxpFormatted | lxpSSDone | lxpKeywDone));
+  store.NoteUnparsed(n);
   CarryAttributeTo(store.getParPointers(n - 1), next);
   store.LastUnformatted = std::max(store.LastUnformatted, n);
   if (store.ModLastPar >= store.ModFirstPar) store.ModLastPar = std::max(store.ModLastPar, n);
@@ -139,14 +140,22 @@ void ApplyStartStopKeyListP(TLexmHighlightContext& ctx, TLexmNavigator& startNav
 }
 
 void ParseStartStopNow(TLexmHighlightContext& ctx, std::int32_t last, DynInfoRec& endAttr) {
-  for (std::int32_t p = std::max(ctx.store.ParsedUpTo + 1, 0); p <= last && p < ctx.store.Count(); ++p) {
-    ParInfo* par = ctx.store.getParPointers(p);
-    if (par->state & lxpSSDone) continue;
-    TLexmNavigator start(ctx.store);
-    TLexmNavigator stop(ctx.store);
-    PlaceAt(start, p, 0);
-    PlaceAt(stop, p, GetParLength(par));
-    ApplyStartStopKeyListP(ctx, start, stop, endAttr);
+  TParagraphsList& store = ctx.store;
+  const std::int32_t perBlock = store.ItemsPerBlock();
+  const std::int32_t from = std::max(store.ParsedUpTo + 1, 0);
+  for (std::int32_t p = store.SkipParsedBlocks(from, last); p <= last && p < store.Count();
+       p = store.SkipParsedBlocks(p + 1, last)) {
+    ParInfo* par = store.getParPointers(p);
+    if (!(par->state & lxpSSDone)) {
+      TLexmNavigator start(store);
+      TLexmNavigator stop(store);
+      PlaceAt(start, p, 0);
+      PlaceAt(stop, p, GetParLength(par));
+      ApplyStartStopKeyListP(ctx, start, stop, endAttr);
+    }
+    // A block this walk went through from its start to its end is known parsed.
+    const bool blockEnd = (p + 1) % perBlock == 0 || p + 1 == store.Count();
+    if (blockEnd && p / perBlock * perBlock >= from) store.NoteBlockParsed(p);
   }
-  ctx.store.ParsedUpTo = std::max(ctx.store.ParsedUpTo, last);
+  store.ParsedUpTo = std::max(store.ParsedUpTo, last);
 }

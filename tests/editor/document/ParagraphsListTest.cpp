@@ -3,6 +3,7 @@
 #include <string>
 
 #include "editor/document/Navigator.h"
+#include "tests/editor/document/StoreInvariants.h"
 #include "tests/editor/document/StoreText.h"
 
 namespace {
@@ -28,6 +29,43 @@ TEST(ParagraphsList, OffsetAndLineUpdatesReachEveryParagraphAcrossBlocks) {
   store.UpdateLines(4999, 1);
   EXPECT_EQ(AbsOffset(store, 5000), 4 * 5000 + 7);
   EXPECT_EQ(FirstLine(store, 5000), 5000 - 1);
+}
+
+TEST(ParagraphsList, ABlockIsKnownParsedOnlyWhileEveryParagraphInItIs) {
+  TParagraphsList store;
+  LoadText(store, Lines(5000));
+  const std::int32_t perBlock = store.ItemsPerBlock();
+  const std::int32_t lastBlock = (store.Count() - 1) / perBlock;
+  ASSERT_GE(lastBlock, 2);
+  auto allKnown = [&] {
+    for (std::int32_t b = 0; b <= lastBlock; ++b) store.NoteBlockParsed(b * perBlock);
+  };
+  EXPECT_EQ(store.SkipParsedBlocks(0, store.Count() - 1), 0) << "a loaded text is not parsed";
+  allKnown();
+  EXPECT_EQ(store.SkipParsedBlocks(0, store.Count() - 1), store.Count());
+  EXPECT_EQ(store.SkipParsedBlocks(0, 5), perBlock) << "no further than asked";
+
+  // A paragraph that loses its parse, moved into the next block by a break above it.
+  store.NoteUnparsed(perBlock - 1);
+  EXPECT_EQ(store.SkipParsedBlocks(0, store.Count() - 1), 0);
+  EXPECT_EQ(store.SkipParsedBlocks(perBlock, store.Count() - 1), store.Count());
+  Replace(store, 8, 8, "\r\n");
+  EXPECT_FALSE(store.InParsedBlock(perBlock));
+  EXPECT_TRUE(store.InParsedBlock(2 * perBlock));
+
+  // And moved back into the block before by a break removed above it.
+  allKnown();
+  store.NoteUnparsed(perBlock);
+  Replace(store, 2, 4, "");
+  EXPECT_EQ(store.SkipParsedBlocks(0, store.Count() - 1), 0);
+
+  // New paragraphs, from an edit or added at the end, are not parsed.
+  allKnown();
+  Replace(store, 4 * (2 * perBlock + 5), 4 * (2 * perBlock + 5), "x\ny");
+  EXPECT_EQ(store.SkipParsedBlocks(0, store.Count() - 1), 2 * perBlock);
+  allKnown();
+  store.AddPar(ParInfo{});
+  EXPECT_EQ(store.SkipParsedBlocks(0, store.Count() - 1), lastBlock * perBlock);
 }
 
 TEST(ParagraphsList, ModifiedRangeGrowsToCoverEveryChange) {

@@ -3,6 +3,7 @@
 // result: per paragraph, the context number in force at each character (0 for plain text).
 
 #include <memory>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,12 @@ struct HighlightDoc {
   // The same edit, re-parsed from the start of its first paragraph to the end of its last,
   // which is always wide enough to cover every key the edit touched.
   void EditWholeParagraphs(std::int32_t from, std::int32_t to, const std::string& text) {
+    DynInfoRec saved = ReparseWholeParagraphs(from, to, text);
+    ParseStartStopNow(ctx, store.Count() - 1, saved);
+  }
+  // That edit as the control makes it: the paragraphs after the re-parsed ones are left to
+  // later parsing steps. Returns the attribute at the end of the re-parse.
+  DynInfoRec ReparseWholeParagraphs(std::int32_t from, std::int32_t to, const std::string& text) {
     TLexmNavigator start(store);
     TLexmNavigator stop(store);
     start.SetPos(from);
@@ -58,7 +65,7 @@ struct HighlightDoc {
     stop.setParOffset(GetParLength(stop.GetPar()));
     DynInfoRec saved;
     ApplyStartStopKeyListP(ctx, start, stop, saved);
-    ParseStartStopNow(ctx, store.Count() - 1, saved);
+    return saved;
   }
 
   void MarkAllFormatted() {
@@ -87,3 +94,18 @@ struct HighlightDoc {
 };
 
 using Pictures = std::vector<std::string>;
+
+// Random text made of the keys of AddKeyPairs, letters, blanks and breaks.
+inline std::string RandomKeyText(std::mt19937& rng, int pieces) {
+  static const char* const kPieces[] = {"a", "b", " ", "/", "*", "'", "\r\n", "/*", "*/", "//"};
+  std::string text;
+  for (int i = 0; i < pieces; ++i) text += kPieces[rng() % (sizeof kPieces / sizeof kPieces[0])];
+  return text;
+}
+
+// Comments of both kinds and quoted strings.
+inline void AddKeyPairs(HighlightDoc& doc) {
+  doc.pairs.AddStartStopKey("/*", "*/", 0, 0, 1, 0, 0, 0, false);
+  doc.pairs.AddStartStopKey("//", "", 0, 0, 2, 0, 0, 0, true);
+  doc.pairs.AddStartStopKey("'", "'", 0, 0, 3, 0, 0, 0, true);
+}

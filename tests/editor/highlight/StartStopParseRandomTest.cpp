@@ -10,26 +10,13 @@
 
 namespace {
 
-std::string RandomText(std::mt19937& rng, int pieces) {
-  static const char* const kPieces[] = {"a", "b", " ", "/", "*", "'", "\r\n", "/*", "*/", "//"};
-  std::string text;
-  for (int i = 0; i < pieces; ++i) text += kPieces[rng() % (sizeof kPieces / sizeof kPieces[0])];
-  return text;
-}
-
-void AddPairs(HighlightDoc& doc) {
-  doc.pairs.AddStartStopKey("/*", "*/", 0, 0, 1, 0, 0, 0, false);
-  doc.pairs.AddStartStopKey("//", "", 0, 0, 2, 0, 0, 0, true);
-  doc.pairs.AddStartStopKey("'", "'", 0, 0, 3, 0, 0, 0, true);
-}
-
 TEST(StartStopParseRandom, ReparsingAfterEditsEqualsParsingFromScratch) {
   std::mt19937 rng(105);
   int reachedEnd = 0;
   int stoppedBefore = 0;
   for (int round = 0; round < 300; ++round) {
-    HighlightDoc doc(RandomText(rng, 20 + static_cast<int>(rng() % 60)));
-    AddPairs(doc);
+    HighlightDoc doc(RandomKeyText(rng, 20 + static_cast<int>(rng() % 60)));
+    AddKeyPairs(doc);
     doc.ParseAll();
     for (int edit = 0; edit < 4; ++edit) {
       const std::int32_t from = static_cast<std::int32_t>(rng() % (doc.store.CharCount + 1));
@@ -43,14 +30,14 @@ TEST(StartStopParseRandom, ReparsingAfterEditsEqualsParsingFromScratch) {
         continue;
       }
       doc.MarkAllFormatted();
-      doc.EditWholeParagraphs(from, to, RandomText(rng, static_cast<int>(rng() % 4)));
+      doc.EditWholeParagraphs(from, to, RandomKeyText(rng, static_cast<int>(rng() % 4)));
       // Parsing that reached the last paragraph took its format flag.
       ++(doc.Formatted(doc.store.Count() - 1) ? stoppedBefore : reachedEnd);
 
       std::string text;
       for (std::int32_t p = 0; p < doc.store.Count(); ++p) text += (p ? "\r\n" : "") + ParText(doc.store, p);
       HighlightDoc fresh(text);
-      AddPairs(fresh);
+      AddKeyPairs(fresh);
       fresh.ParseAll();
       ASSERT_EQ(doc.AllContexts(), fresh.AllContexts()) << "round " << round << " edit " << edit;
     }

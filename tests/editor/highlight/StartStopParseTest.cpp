@@ -113,6 +113,7 @@ TEST(StartStopParse, AUserAttributeSurvivesReparsingAroundIt) {
   doc.Edit(0, 1, "z");
   EXPECT_EQ(doc.Contexts(0), "0070111111100");
   doc.store.getParPointers(0)->state &= static_cast<std::uint8_t>(~lxpSSDone);
+  doc.store.NoteUnparsed(0);
   doc.store.ParsedUpTo = -1;
   doc.ParseAll();
   EXPECT_EQ(doc.Contexts(0), "0070111111100");
@@ -132,6 +133,7 @@ TEST(StartStopParse, NoRangeOpensAtTheDeepestLevel) {
   deep.level = 14;
   SetStartDynAttrib(doc.store.getParPointers(0), &deep, true);
   doc.store.getParPointers(0)->state &= static_cast<std::uint8_t>(~lxpSSDone);
+  doc.store.NoteUnparsed(0);
   doc.store.ParsedUpTo = -1;
   doc.ParseAll();
   EXPECT_EQ(doc.Contexts(0), "991111");
