@@ -137,8 +137,12 @@ std::int32_t TLexmira::FormatWidth() const { return EditWidth(); }
 void TLexmira::setWordWrap(bool value) {
   if (formatSetup_.wordWrap == value) return;
   formatSetup_.wordWrap = value;
+  // A column block has no meaning across wrapped lines: its ends stay, selecting the text
+  // between them.
+  if (value) FColumnBlock = false;
   SetupLayout();
   Reformat();
+  RepaintSelectionChange();
 }
 
 // ---- Text access ----

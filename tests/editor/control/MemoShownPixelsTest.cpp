@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -33,6 +34,30 @@ constexpr int kActions = 300;
 #else
 constexpr int kActions = 1500;
 #endif
+
+// A longer hunt chooses its own runs without a rebuild: TOLVANE_MEMO_SEEDS="1-50,77" and
+// TOLVANE_MEMO_ACTIONS=3000. Without them the committed runs are used.
+std::vector<std::uint32_t> ChosenSeeds() {
+  const char* chosen = std::getenv("TOLVANE_MEMO_SEEDS");
+  if (!chosen) return {55u, 400u};
+  std::vector<std::uint32_t> seeds;
+  std::string list(chosen);
+  for (std::size_t at = 0; at < list.size();) {
+    const std::size_t comma = std::min(list.find(',', at), list.size());
+    const std::string item = list.substr(at, comma - at);
+    const std::size_t dash = item.find('-');
+    const unsigned long first = std::stoul(item.substr(0, dash));
+    const unsigned long last = dash == std::string::npos ? first : std::stoul(item.substr(dash + 1));
+    for (unsigned long seed = first; seed <= last; ++seed) seeds.push_back(static_cast<std::uint32_t>(seed));
+    at = comma + 1;
+  }
+  return seeds;
+}
+
+int ChosenActions() {
+  const char* chosen = std::getenv("TOLVANE_MEMO_ACTIONS");
+  return chosen ? std::stoi(chosen) : kActions;
+}
 
 // The client area's 32-bit pixels (blue, green, red, unused), top row first.
 std::vector<std::uint8_t> Grab(TLexmira& memo) {
@@ -350,26 +375,40 @@ class RandomRun {
   MouseDriver mouse_;
 };
 
-class MemoShownPixelsModes : public MemoShownPixels, public ::testing::WithParamInterface<TlxUpdateMode> {};
+class MemoShownPixelsModes : public MemoShownPixels, public ::testing::WithParamInterface<TlxUpdateMode> {
+ protected:
+  // The first action after which the memo breaks its own rules or shows what a full repaint
+  // does not, if any.
+  ::testing::AssertionResult RunRandomly(std::uint32_t seed, int actions) {
+    RandomRun run(*memo, *other, *clock, seed);
+    log.clear();
+    for (int i = 0; i < actions; ++i) {
+      log.push_back(std::to_string(i) + ": " + run.Step());
+      if (log.size() > 12) log.erase(log.begin());
+      try {
+        memo->CheckIntegrity();
+      } catch (const std::exception& broken) {
+        return ::testing::AssertionFailure() << broken.what() << " after:" << Steps();
+      }
+      memo->Update();
+      ::testing::AssertionResult caret = CaretShowsWhereItIs();
+      if (!caret) return caret;
+      ::testing::AssertionResult shown = ShownEqualsFull("random-" + ModeName(GetParam()));
+      if (!shown) return shown;
+    }
+    return ::testing::AssertionSuccess();
+  }
+};
 
 TEST_P(MemoShownPixelsModes, EveryActionOfARandomRunShowsWhatAFullRepaintShows) {
-  // Two runs from fresh memos: the second seed found what the first did not (the one-line
-  // drawing surface kept its width when the vertical bar hid).
-  for (const std::uint32_t base : {55u, 400u}) {
+  // Each run starts from a fresh memo. Of the committed seeds the second found what the first
+  // did not (the one-line drawing surface kept its width when the vertical bar hid).
+  for (const std::uint32_t base : ChosenSeeds()) {
     const std::uint32_t seed = base + static_cast<std::uint32_t>(GetParam());
     SCOPED_TRACE("seed " + std::to_string(seed));
     Open(GetParam());
     ASSERT_TRUE(memo->Focused());
-    RandomRun run(*memo, *other, *clock, seed);
-    log.clear();
-    for (int i = 0; i < kActions; ++i) {
-      log.push_back(std::to_string(i) + ": " + run.Step());
-      if (log.size() > 12) log.erase(log.begin());
-      ASSERT_NO_THROW(memo->CheckIntegrity()) << Steps();
-      memo->Update();
-      ASSERT_TRUE(CaretShowsWhereItIs());
-      ASSERT_TRUE(ShownEqualsFull("random-" + ModeName(GetParam())));
-    }
+    EXPECT_TRUE(RunRandomly(seed, ChosenActions()));
     Close();
   }
 }
@@ -418,6 +457,14 @@ TEST_P(MemoShownPixelsModes, ShortSequencesShowWhatAFullRepaintShows) {
          m.setSelLength(15);
          other.SetFocus();
          m.SetFocus();
+       }},
+      {"word wrap turned on under a column block whose last paragraph then wraps", StartText(),
+       [](TLexmira& m, KeyDriver&, TLexmira&) {
+         m.setWordWrap(false);
+         m.SelectBlock(0, 2, 5, 4);
+         m.setWordWrap(true);
+         m.Update();
+         m.setSelStart(0);
        }},
   };
   for (const auto& c : cases) {
