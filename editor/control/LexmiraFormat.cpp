@@ -103,7 +103,8 @@ void TLexmira::FormatNow(std::int32_t first, std::int32_t last, bool withProgres
   std::int32_t running = firstLine;
   std::int32_t totalChange = 0;
   std::int32_t visibleChange = 0;
-  bool formatted = false;
+  std::int32_t firstFormatted = -1;
+  std::int32_t lastFormatted = -1;
   bool caretToo = false;
   const std::int32_t caretPar = FCaretNav->GetParNb();
   for (std::int32_t p = first; p <= last; ++p) {
@@ -126,14 +127,19 @@ void TLexmira::FormatNow(std::int32_t first, std::int32_t last, bool withProgres
         FCaretNav->ForgetDynAndLine();
         caretToo = true;
       }
-      formatted = true;
+      if (firstFormatted < 0) firstFormatted = p;
+      lastFormatted = p;
     }
     s.FirstUnformatted = p + 1;
     running += s.ShownLineCount(p);
   }
+  const bool formatted = firstFormatted >= 0;
   if (formatted) {
     lineSelAnchor_ = lineSelAnchor_ > running ? lineSelAnchor_ + totalChange : -1;
-    navList_.InvalidateNavs(s.getParPointers(first)->absOffset, last);
+    // A navigator in a paragraph that kept its lines keeps its line too: at the end of a
+    // wrapped line it stands where the next one starts, and placing it again from its
+    // position alone would move it there.
+    navList_.InvalidateNavs(s.getParPointers(firstFormatted)->absOffset, lastFormatted);
     s.LineCount += totalChange;
     if (visibleChange != 0) {
       s.VisibleLineCount += visibleChange;
