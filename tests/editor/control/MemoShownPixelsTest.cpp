@@ -16,6 +16,7 @@
 #include <exception>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -174,14 +175,25 @@ class MemoShownPixels : public ::testing::Test {
   // The window shows its back surface with the caret's cell inverted, on the caret
   // position's display line as the view stands now, where the memo placed it across and as
   // large as the memo makes it, while the memo has the focus; and nothing over the surface
-  // without it. A caret in the hidden half of its blink is waited for.
+  // without it. A caret in the hidden half of its blink is waited for. That line shows the
+  // caret's paragraph unless the paragraph is hidden: a collapsed block's first paragraph
+  // shows only its first line, and a caret on one of its other lines belongs there.
   ::testing::AssertionResult CaretShowsWhereItIs() {
     const bool focused = memo->Focused() && !memo->DisplayOnly;
     std::string expected = "none";
     if (focused) {
       const int lh = memo->LineHeight();
-      const int y = memo->CaretNav().getVisibleLineNumber() * lh - memo->TopOrigin();
-      expected = CaretCell(*memo, memo->PlacedCaret().x, y, std::max(memo->GetCaretWidth(), 1), lh);
+      TLexmNavigator& caret = memo->CaretNav();
+      const std::int32_t line = caret.getVisibleLineNumber();
+      const std::unique_ptr<TLexmNavigator> there = memo->NewNavigator();
+      there->setVisibleLineNumber(line);
+      if (caret.getIsVisible() && there->GetParNb() != caret.GetParNb()) {
+        return ::testing::AssertionFailure() << "the caret in paragraph " << caret.GetParNb() << " stands on line "
+                                             << line << ", which shows paragraph " << there->GetParNb()
+                                             << ", after:" << Steps();
+      }
+      expected = CaretCell(*memo, memo->PlacedCaret().x, line * lh - memo->TopOrigin(),
+                           std::max(memo->GetCaretWidth(), 1), lh);
     }
     const int edge = memo->ClientEdge() ? kClientEdgeSize : 0;
     std::string seen = CaretSeen(*memo, edge);
@@ -479,6 +491,8 @@ TEST_P(MemoShownPixelsModes, ReducedRandomRunsShowWhatAFullRepaintShows) {
   } cases[] = {
       {"word wrap turned on under a column block whose last paragraph then wraps",
        {"word wrap off", "SelectBlock 0,2 5,4", "word wrap on", "click 29,54"}},
+      {"the caret on a hidden line of a collapsed block's first paragraph",
+       {"word wrap off", "collapse 4..6", "word wrap on", "SelStart 140 SelLength 0"}},
       {"Shift+PageDown to the end of a wrapped line while paragraphs above wait to be formatted",
        {"SelStart 470 SelLength 13", "Backspace", "font size 10", "Shift+PageDown"}},
   };
