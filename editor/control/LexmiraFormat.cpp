@@ -151,13 +151,16 @@ void TLexmira::FormatNow(std::int32_t first, std::int32_t last, bool withProgres
     }
     RepaintFormatted(firstLine, running - 1, visibleChange, oldOrigin);
   }
-  if (first == firstAtEntry || all) {
+  // A scroll bar that came or went with the new line count changed the width, and every
+  // paragraph was marked for formatting anew: that range stands.
+  const bool renewed = s.FirstUnformatted <= first;
+  if (!renewed && (first == firstAtEntry || all)) {
     if (s.FirstUnformatted > s.LastUnformatted) {
       s.FirstUnformatted = GetParCount();
       s.LastUnformatted = -1;
       if (progress) OnProgress(this);
     }
-  } else {
+  } else if (!renewed) {
     s.FirstUnformatted = firstAtEntry;
   }
   if (formatted && (caretToo || visibleChange != 0)) UpdateCaret(false);

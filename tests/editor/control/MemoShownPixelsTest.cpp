@@ -493,6 +493,13 @@ TEST_P(MemoShownPixelsModes, ReducedRandomRunsShowWhatAFullRepaintShows) {
        {"word wrap off", "SelectBlock 0,2 5,4", "word wrap on", "click 29,54"}},
       {"the caret on a hidden line of a collapsed block's first paragraph",
        {"word wrap off", "collapse 4..6", "word wrap on", "SelStart 140 SelLength 0"}},
+      {"the scroll bar came while a paragraph below the first unformatted one was formatted, then a drag above",
+       {"drag 175,120 to 192,54", "Home Backspace", "word wrap off", "End Delete", "drag 108,61 to 80,20", "Left",
+        "shift-click 40,98", "type c", "drag 173,9 to 41,53", "type a", "Shift+Down", "type c", "click 99,103",
+        "font size 9", "word wrap on", "TopOrigin 157", "shift-click 111,102", "type y", "SelStart 89 SelLength -10",
+        "type  ", "SelStart 261 SelLength 14", "Delete", "word wrap off", "End Delete", "SelectBlock 1,3 9,6",
+        "type x", "SelStart 115 SelLength 29", "Delete", "SelStart 219 SelLength -9", "word wrap on",
+        "drag 181,32 to 192,5"}},
       {"Shift+PageDown to the end of a wrapped line while paragraphs above wait to be formatted",
        {"SelStart 470 SelLength 13", "Backspace", "font size 10", "Shift+PageDown"}},
   };
