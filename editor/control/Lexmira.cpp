@@ -142,6 +142,8 @@ void TLexmira::setWordWrap(bool value) {
   if (value) FColumnBlock = false;
   SetupLayout();
   Reformat();
+  // Wrapped lines do not scroll sideways: a view scrolled so would stay cut off at the left.
+  if (value && formatSetup_.columnWrap <= 0) SetTopLeft(topOrigin_, 0, 0);
   RepaintSelectionChange();
 }
 
