@@ -1,7 +1,8 @@
 // What the window shows after every action equals a full repaint of the memo: random but
 // reproducible runs of keys, mouse, edits, selections, column blocks, collapsing, scrolling,
 // font and focus changes and background formatting steps, in each update mode, compared
-// pixel for pixel after each action; and short sequences that once left stale pixels.
+// pixel for pixel after each action; and short sequences, and random runs reduced to the
+// actions that mattered, that once left stale pixels or a misplaced caret.
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,8 @@ constexpr int kActions = 1500;
 #endif
 
 // A longer hunt chooses its own runs without a rebuild: TOLVANE_MEMO_SEEDS="1-50,77" and
-// TOLVANE_MEMO_ACTIONS=3000. Without them the committed runs are used.
+// TOLVANE_MEMO_ACTIONS=3000 (each seed is offset by the update mode's number, as the
+// committed ones are). Without them the committed runs are used.
 std::vector<std::uint32_t> ChosenSeeds() {
   const char* chosen = std::getenv("TOLVANE_MEMO_SEEDS");
   if (!chosen) return {55u, 400u};
