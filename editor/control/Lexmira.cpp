@@ -137,8 +137,14 @@ std::int32_t TLexmira::FormatWidth() const { return EditWidth(); }
 void TLexmira::setWordWrap(bool value) {
   if (formatSetup_.wordWrap == value) return;
   formatSetup_.wordWrap = value;
+  // A column block has no meaning across wrapped lines: its ends stay, selecting the text
+  // between them.
+  if (value) FColumnBlock = false;
   SetupLayout();
   Reformat();
+  // Wrapped lines do not scroll sideways: a view scrolled so would stay cut off at the left.
+  if (value && formatSetup_.columnWrap <= 0) SetTopLeft(topOrigin_, 0, 0);
+  RepaintSelectionChange();
 }
 
 // ---- Text access ----

@@ -104,7 +104,8 @@ void TLexmira::FormatNow(std::int32_t first, std::int32_t last, bool withProgres
   std::int32_t running = firstLine;
   std::int32_t totalChange = 0;
   std::int32_t visibleChange = 0;
-  bool formatted = false;
+  std::int32_t firstFormatted = -1;
+  std::int32_t lastFormatted = -1;
   bool caretToo = false;
   const std::int32_t caretPar = FCaretNav->GetParNb();
   for (std::int32_t p = first; p <= last; ++p) {
@@ -127,14 +128,19 @@ void TLexmira::FormatNow(std::int32_t first, std::int32_t last, bool withProgres
         FCaretNav->ForgetDynAndLine();
         caretToo = true;
       }
-      formatted = true;
+      if (firstFormatted < 0) firstFormatted = p;
+      lastFormatted = p;
     }
     s.FirstUnformatted = p + 1;
     running += s.ShownLineCount(p);
   }
+  const bool formatted = firstFormatted >= 0;
   if (formatted) {
     lineSelAnchor_ = lineSelAnchor_ > running ? lineSelAnchor_ + totalChange : -1;
-    navList_.InvalidateNavs(s.getParPointers(first)->absOffset, last);
+    // A navigator in a paragraph that kept its lines keeps its line too: at the end of a
+    // wrapped line it stands where the next one starts, and placing it again from its
+    // position alone would move it there.
+    navList_.InvalidateNavs(s.getParPointers(firstFormatted)->absOffset, lastFormatted);
     s.LineCount += totalChange;
     if (visibleChange != 0) {
       s.VisibleLineCount += visibleChange;
@@ -146,13 +152,16 @@ void TLexmira::FormatNow(std::int32_t first, std::int32_t last, bool withProgres
     }
     RepaintFormatted(firstLine, running - 1, visibleChange, oldOrigin);
   }
-  if (first == firstAtEntry || all) {
+  // A scroll bar that came or went with the new line count changed the width, and every
+  // paragraph was marked for formatting anew: that range stands.
+  const bool renewed = s.FirstUnformatted <= first;
+  if (!renewed && (first == firstAtEntry || all)) {
     if (s.FirstUnformatted > s.LastUnformatted) {
       s.FirstUnformatted = GetParCount();
       s.LastUnformatted = -1;
       if (progress) OnProgress(this);
     }
-  } else {
+  } else if (!renewed) {
     s.FirstUnformatted = firstAtEntry;
   }
   if (formatted && (caretToo || visibleChange != 0)) UpdateCaret(false);

@@ -249,7 +249,9 @@ void TLexmNavigator::SetLineNb(std::int32_t n) {
 
 std::int32_t TLexmNavigator::getVisibleLineNumber() {
   const ParInfo* par = GetPar();
-  return (par->state & lxpHidden) ? par->firstLine : par->firstLine + GetParLine();
+  if (par->state & lxpHidden) return par->firstLine;
+  // A collapsed block's first paragraph shows only its first line: its other lines stand there.
+  return par->firstLine + std::min(GetParLine(), store_.ShownLineCount(GetParNb()) - 1);
 }
 
 void TLexmNavigator::setVisibleLineNumber(std::int32_t n) {

@@ -52,6 +52,18 @@ TEST_F(MemoScroll, ANewFontScrollsBothWaysBackToTheStart) {
   EXPECT_EQ(memo->getTopLine(), 0);
 }
 
+TEST_F(MemoScroll, WordWrapBringsAViewScrolledSidewaysBackToTheLeftEdge) {
+  // Without a horizontal bar, whose range would do it, as with one.
+  for (const TScrollStyle bars : {ssVertical, ssBoth}) {
+    memo->setWordWrap(false);
+    memo->setScrollBars(bars);
+    Load(LinesOf(20, std::string(200, 'x')));
+    memo->SetTopLeft(37, 25, 0);
+    memo->setWordWrap(true);
+    EXPECT_EQ(memo->DisplayLeft(), 0) << bars;
+  }
+}
+
 TEST_F(MemoScroll, TheBarUnitKeepsALargeDocumentInSixteenBits) {
   memo->setWordWrap(false);
   Load(LinesOf(40000, "x"));

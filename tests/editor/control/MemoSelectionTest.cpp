@@ -62,6 +62,15 @@ TEST_F(MemoSelection, ColumnBlocks) {
   EXPECT_EQ(Text(), "abcdef\r\nab\r\nabcdefgh") << "the block's deletions are one undo group";
 }
 
+TEST_F(MemoSelection, WordWrapTurnsAColumnBlockIntoTheTextBetweenItsEnds) {
+  Load("abcdef\r\nab\r\nabcdefgh");
+  memo->setWordWrap(false);
+  memo->SelectBlock(2, 0, 4, 2);
+  memo->setWordWrap(true);
+  EXPECT_FALSE(memo->ColumnBlock());
+  EXPECT_EQ(memo->getSelText(), "cdef\r\nab\r\nabcd");
+}
+
 TEST_F(MemoSelection, ColumnPastePadsShortLines) {
   memo->setWordWrap(false);
   Load("abcdefgh\r\nabc");

@@ -1,19 +1,25 @@
 // What the window shows after every action equals a full repaint of the memo: random but
 // reproducible runs of keys, mouse, edits, selections, column blocks, collapsing, scrolling,
 // font and focus changes and background formatting steps, in each update mode, compared
-// pixel for pixel after each action; and short sequences that once left stale pixels.
+// pixel for pixel after each action; and short sequences, and random runs reduced to the
+// actions that mattered, that once left stale pixels or a misplaced caret.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,6 +39,31 @@ constexpr int kActions = 300;
 #else
 constexpr int kActions = 1500;
 #endif
+
+// A longer hunt chooses its own runs without a rebuild: TOLVANE_MEMO_SEEDS="1-50,77" and
+// TOLVANE_MEMO_ACTIONS=3000 (each seed is offset by the update mode's number, as the
+// committed ones are). Without them the committed runs are used.
+std::vector<std::uint32_t> ChosenSeeds() {
+  const char* chosen = std::getenv("TOLVANE_MEMO_SEEDS");
+  if (!chosen) return {55u, 400u};
+  std::vector<std::uint32_t> seeds;
+  std::string list(chosen);
+  for (std::size_t at = 0; at < list.size();) {
+    const std::size_t comma = std::min(list.find(',', at), list.size());
+    const std::string item = list.substr(at, comma - at);
+    const std::size_t dash = item.find('-');
+    const unsigned long first = std::stoul(item.substr(0, dash));
+    const unsigned long last = dash == std::string::npos ? first : std::stoul(item.substr(dash + 1));
+    for (unsigned long seed = first; seed <= last; ++seed) seeds.push_back(static_cast<std::uint32_t>(seed));
+    at = comma + 1;
+  }
+  return seeds;
+}
+
+int ChosenActions() {
+  const char* chosen = std::getenv("TOLVANE_MEMO_ACTIONS");
+  return chosen ? std::stoi(chosen) : kActions;
+}
 
 // The client area's 32-bit pixels (blue, green, red, unused), top row first.
 std::vector<std::uint8_t> Grab(TLexmira& memo) {
@@ -146,14 +177,25 @@ class MemoShownPixels : public ::testing::Test {
   // The window shows its back surface with the caret's cell inverted, on the caret
   // position's display line as the view stands now, where the memo placed it across and as
   // large as the memo makes it, while the memo has the focus; and nothing over the surface
-  // without it. A caret in the hidden half of its blink is waited for.
+  // without it. A caret in the hidden half of its blink is waited for. That line shows the
+  // caret's paragraph unless the paragraph is hidden: a collapsed block's first paragraph
+  // shows only its first line, and a caret on one of its other lines belongs there.
   ::testing::AssertionResult CaretShowsWhereItIs() {
     const bool focused = memo->Focused() && !memo->DisplayOnly;
     std::string expected = "none";
     if (focused) {
       const int lh = memo->LineHeight();
-      const int y = memo->CaretNav().getVisibleLineNumber() * lh - memo->TopOrigin();
-      expected = CaretCell(*memo, memo->PlacedCaret().x, y, std::max(memo->GetCaretWidth(), 1), lh);
+      TLexmNavigator& caret = memo->CaretNav();
+      const std::int32_t line = caret.getVisibleLineNumber();
+      const std::unique_ptr<TLexmNavigator> there = memo->NewNavigator();
+      there->setVisibleLineNumber(line);
+      if (caret.getIsVisible() && there->GetParNb() != caret.GetParNb()) {
+        return ::testing::AssertionFailure() << "the caret in paragraph " << caret.GetParNb() << " stands on line "
+                                             << line << ", which shows paragraph " << there->GetParNb()
+                                             << ", after:" << Steps();
+      }
+      expected = CaretCell(*memo, memo->PlacedCaret().x, line * lh - memo->TopOrigin(),
+                           std::max(memo->GetCaretWidth(), 1), lh);
     }
     const int edge = memo->ClientEdge() ? kClientEdgeSize : 0;
     std::string seen = CaretSeen(*memo, edge);
@@ -179,197 +221,294 @@ class MemoShownPixels : public ::testing::Test {
   std::vector<std::string> log;
 };
 
-// The random run: each action draws its parameters from a seeded generator (taken modulo,
-// so that every standard library gives the same run).
+// Performs one action written as the random run logs it, so that a logged run, or a part of
+// it, replays as it ran. Several keys are written apart by spaces ("Home Backspace").
+class ActionPlayer {
+ public:
+  ActionPlayer(TLexmira& memo, TLexmira& other, VirtualClock& clock)
+      : memo_(memo), other_(other), clock_(clock), keys_(memo), mouse_(memo) {}
+
+  // False for an action this player does not know.
+  bool Perform(const std::string& action) {
+    int a = 0, b = 0, c = 0, d = 0;
+    char back[8] = {};
+    if (std::sscanf(action.c_str(), "drag %d,%d to %d,%d", &a, &b, &c, &d) == 4) {
+      mouse_.Drag(a, b, c, d);
+    } else if (std::sscanf(action.c_str(), "shift-click %d,%d", &a, &b) == 2) {
+      mouse_.Click(a, b, Qt::LeftButton, Qt::ShiftModifier);
+    } else if (std::sscanf(action.c_str(), "click %d,%d", &a, &b) == 2) {
+      mouse_.Click(a, b);
+    } else if (std::sscanf(action.c_str(), "SelStart %d SelLength %d", &a, &b) == 2) {
+      memo_.setSelStart(a);
+      memo_.setSelLength(b);
+    } else if (std::sscanf(action.c_str(), "SelectBlock %d,%d %d,%d", &a, &b, &c, &d) == 4) {
+      memo_.SelectBlock(a, b, c, d);
+    } else if (std::sscanf(action.c_str(), "collapse %d..%d", &a, &b) == 2) {
+      memo_.MakeCollapsibleBlock(a, b);
+      memo_.CollapseBlock(a, 1);
+    } else if (std::sscanf(action.c_str(), "expand %d..%d", &a, &b) == 2) {
+      memo_.MakeCollapsibleBlock(a, b);
+      memo_.ExpandBlock(a, 1);
+    } else if (std::sscanf(action.c_str(), "TopOrigin %d", &a) == 1) {
+      memo_.setTopOrigin(a);
+    } else if (std::sscanf(action.c_str(), "TopLine %d", &a) == 1) {
+      memo_.setTopLine(a);
+    } else if (std::sscanf(action.c_str(), "DisplayLeft %d", &a) == 1) {
+      memo_.setDisplayLeft(a);
+    } else if (std::sscanf(action.c_str(), "font size %d", &a) == 1) {
+      memo_.MemoFont.Size = a;
+      memo_.AltFont = memo_.MemoFont;
+      memo_.FontChanged();
+    } else if (const int n = std::sscanf(action.c_str(), "style %d over %d..%d on %7s", &a, &b, &c, back); n >= 3) {
+      memo_.SetDynStyle(b, c, static_cast<TLexmFontStyles>(a), false, 0, 0, n == 4 ? 0x00C0FF : kNoColor, kNoColor,
+                        false);
+    } else if (action.rfind("type ", 0) == 0) {
+      keys_.Type(action == "type tab" ? QString("\t") : QString::fromLatin1(action.substr(5).c_str()));
+    } else if (action == "ExpandAll") {
+      memo_.ExpandAll(true, true, true);
+    } else if (action.rfind("focus out and in", 0) == 0) {
+      other_.SetFocus();
+      if (action != "focus out and in") memo_.setHideSelection(!memo_.HideSelection);
+      memo_.SetFocus();
+    } else if (action == "focus out") {
+      other_.SetFocus();
+    } else if (action == "focus in") {
+      memo_.SetFocus();
+    } else if (action == "word wrap on" || action == "word wrap off") {
+      memo_.setWordWrap(action == "word wrap on");
+    } else if (action == "windows colours" || action == "inverted selection") {
+      const TlxOptions rest = memo_.getOptions() & ~lxoWindowsSelColors;
+      memo_.setOptions(action == "windows colours" ? rest | lxoWindowsSelColors : rest);
+    } else if (action == "background step") {
+      clock_.Advance(30);
+      TMessage step{LX_UPDATEBKG, 0, 0, 0};
+      memo_.WndProc(step);
+    } else if (action != "no column block under word wrap") {
+      return PressKeys(action);
+    }
+    return true;
+  }
+
+ private:
+  bool PressKeys(const std::string& action) {
+    struct Named {
+      const char* name;
+      int key;
+    };
+    static const Named keys[] = {{"Left", Qt::Key_Left},         {"Right", Qt::Key_Right},   {"Up", Qt::Key_Up},
+                                 {"Down", Qt::Key_Down},         {"Home", Qt::Key_Home},     {"End", Qt::Key_End},
+                                 {"PageUp", Qt::Key_PageUp},     {"PageDown", Qt::Key_PageDown},
+                                 {"Enter", Qt::Key_Return},      {"Backspace", Qt::Key_Backspace},
+                                 {"Delete", Qt::Key_Delete}};
+    std::istringstream words(action);
+    std::string chord;
+    while (words >> chord) {
+      Qt::KeyboardModifiers mods = Qt::NoModifier;
+      for (const auto& [prefix, mod] : {std::pair{"Ctrl+", Qt::ControlModifier}, std::pair{"Alt+", Qt::AltModifier},
+                                        std::pair{"Shift+", Qt::ShiftModifier}}) {
+        if (chord.rfind(prefix, 0) == 0) {
+          mods |= mod;
+          chord.erase(0, std::strlen(prefix));
+        }
+      }
+      const auto named = std::find_if(std::begin(keys), std::end(keys), [&](const Named& k) { return chord == k.name; });
+      if (named == std::end(keys)) return false;
+      // Column blocks from the keyboard need the option the random run turns on for them.
+      if (mods & Qt::AltModifier) memo_.setOptions(memo_.getOptions() | lxoBlockSelection);
+      keys_.Click(named->key, mods);
+    }
+    return true;
+  }
+
+  TLexmira& memo_;
+  TLexmira& other_;
+  VirtualClock& clock_;
+  KeyDriver keys_;
+  MouseDriver mouse_;
+};
+
+// The random run: each action is drawn from a seeded generator (taken modulo, so that every
+// standard library gives the same run) and written as the player performs it.
 class RandomRun {
  public:
-  RandomRun(TLexmira& memo, TLexmira& other, VirtualClock& clock, std::uint32_t seed)
-      : memo_(memo), other_(other), clock_(clock), rng_(seed), keys_(memo), mouse_(memo) {}
+  RandomRun(TLexmira& memo, std::uint32_t seed) : memo_(memo), rng_(seed) {}
 
-  int Below(int n) { return static_cast<int>(rng_() % static_cast<std::uint32_t>(n)); }
-
-  // Runs one action and returns what it did.
-  std::string Step() {
+  std::string Draw() {
     struct Action {
       int weight;
-      std::function<std::string()> run;
+      std::function<std::string()> draw;
     };
-    const int width = memo_.ClientWidth();
-    const int height = memo_.ClientHeight();
+    const std::string none;
+    const auto num = [](std::int32_t v) { return std::to_string(v); };
     const Action actions[] = {
         {10, [&] {
            const char c = "abc xyz\t"[Below(8)];
-           keys_.Type(QString(QChar(c)));
            return "type " + std::string(c == '\t' ? "tab" : std::string(1, c));
          }},
-        {4, [&] {
-           keys_.Click(Qt::Key_Return);
-           return std::string("Enter");
-         }},
-        {4, [&] {
-           const bool atStart = Below(2) == 0;
-           keys_.Click(atStart ? Qt::Key_Home : Qt::Key_End);
-           keys_.Click(atStart ? Qt::Key_Backspace : Qt::Key_Delete);
-           return std::string(atStart ? "Home Backspace" : "End Delete");
-         }},
-        {3, [&] {
-           const bool back = Below(2) == 0;
-           keys_.Click(back ? Qt::Key_Backspace : Qt::Key_Delete);
-           return std::string(back ? "Backspace" : "Delete");
-         }},
+        {4, [&] { return std::string("Enter"); }},
+        {4, [&] { return std::string(Below(2) == 0 ? "Home Backspace" : "End Delete"); }},
+        {3, [&] { return std::string(Below(2) == 0 ? "Backspace" : "Delete"); }},
         {12, [&] {
-           const int keys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,     Qt::Key_Down,
-                               Qt::Key_Home, Qt::Key_End,   Qt::Key_PageUp, Qt::Key_PageDown};
            const char* const names[] = {"Left", "Right", "Up", "Down", "Home", "End", "PageUp", "PageDown"};
            const int k = Below(8);
            const bool shift = Below(2) == 0;
            const bool ctrl = Below(6) == 0;
-           Qt::KeyboardModifiers mods = Qt::NoModifier;
-           if (shift) mods |= Qt::ShiftModifier;
-           if (ctrl) mods |= Qt::ControlModifier;
-           keys_.Click(keys[k], mods);
            return std::string(ctrl ? "Ctrl+" : "") + (shift ? "Shift+" : "") + names[k];
          }},
         {5, [&] {
-           const int x1 = Below(width), y1 = Below(height), x2 = Below(width), y2 = Below(height);
+           const int x1 = Below(memo_.ClientWidth()), y1 = Below(memo_.ClientHeight());
+           const int x2 = Below(memo_.ClientWidth()), y2 = Below(memo_.ClientHeight());
            const int kind = Below(3);
-           if (kind == 0) mouse_.Click(x1, y1);
-           if (kind == 1) mouse_.Click(x1, y1, Qt::LeftButton, Qt::ShiftModifier);
-           if (kind == 2) mouse_.Drag(x1, y1, x2, y2);
-           const char* const names[] = {"click", "shift-click", "drag"};
-           return std::string(names[kind]) + " " + std::to_string(x1) + "," + std::to_string(y1) +
-                  (kind == 2 ? " to " + std::to_string(x2) + "," + std::to_string(y2) : std::string());
+           const char* const names[] = {"click ", "shift-click ", "drag "};
+           return names[kind] + num(x1) + "," + num(y1) + (kind == 2 ? " to " + num(x2) + "," + num(y2) : none);
          }},
         {5, [&] {
            const std::int32_t start = Below(memo_.GetTextLen() + 1);
-           const std::int32_t length = Below(61) - 30;
-           memo_.setSelStart(start);
-           memo_.setSelLength(length);
-           return "SelStart " + std::to_string(start) + " SelLength " + std::to_string(length);
+           return "SelStart " + num(start) + " SelLength " + num(Below(61) - 30);
          }},
         {3, [&] {
            if (memo_.WordWrap()) return std::string("no column block under word wrap");
            const std::int32_t col1 = Below(12), col2 = Below(12);
            const std::int32_t par1 = Below(memo_.GetParCount()), par2 = Below(memo_.GetParCount());
-           memo_.SelectBlock(col1, par1, col2, par2);
-           return "SelectBlock " + std::to_string(col1) + "," + std::to_string(par1) + " " + std::to_string(col2) +
-                  "," + std::to_string(par2);
+           return "SelectBlock " + num(col1) + "," + num(par1) + " " + num(col2) + "," + num(par2);
          }},
-        {2, [&] {
-           memo_.setOptions(memo_.getOptions() | lxoBlockSelection);
-           const bool right = Below(2) == 0;
-           keys_.Click(right ? Qt::Key_Right : Qt::Key_Down, Qt::AltModifier | Qt::ShiftModifier);
-           return std::string(right ? "Alt+Shift+Right" : "Alt+Shift+Down");
-         }},
+        {2, [&] { return std::string(Below(2) == 0 ? "Alt+Shift+Right" : "Alt+Shift+Down"); }},
         {3, [&] {
            const std::int32_t first = Below(memo_.GetParCount());
            const std::int32_t last = std::min(first + Below(4), memo_.GetParCount() - 1);
-           memo_.MakeCollapsibleBlock(first, last);
-           const bool collapse = Below(2) == 0;
-           if (collapse) {
-             memo_.CollapseBlock(first, 1);
-           } else {
-             memo_.ExpandBlock(first, 1);
-           }
-           return std::string(collapse ? "collapse " : "expand ") + std::to_string(first) + ".." +
-                  std::to_string(last);
+           return (Below(2) == 0 ? "collapse " : "expand ") + num(first) + ".." + num(last);
          }},
-        {1, [&] {
-           memo_.ExpandAll(true, true, true);
-           return std::string("ExpandAll");
-         }},
+        {1, [&] { return std::string("ExpandAll"); }},
         {4, [&] {
            const int kind = Below(3);
            const std::int32_t value = Below(400) - 20;
-           if (kind == 0) memo_.setTopOrigin(value);
-           if (kind == 1) memo_.setTopLine(value / 10);
-           if (kind == 2) memo_.setDisplayLeft(value / 2);
            const char* const names[] = {"TopOrigin ", "TopLine ", "DisplayLeft "};
-           return names[kind] + std::to_string(kind == 0 ? value : kind == 1 ? value / 10 : value / 2);
+           return names[kind] + num(kind == 0 ? value : kind == 1 ? value / 10 : value / 2);
          }},
-        {2, [&] {
-           memo_.MemoFont.Size = 8 + Below(6);
-           memo_.AltFont = memo_.MemoFont;
-           memo_.FontChanged();
-           return "font size " + std::to_string(memo_.MemoFont.Size);
-         }},
-        {2, [&] {
-           other_.SetFocus();
-           const std::string hide = Below(3) == 0 ? " HideSelection off" : "";
-           if (!hide.empty()) memo_.setHideSelection(!memo_.HideSelection);
-           memo_.SetFocus();
-           return "focus out and in" + hide;
-         }},
-        {1, [&] {
-           other_.SetFocus();
-           return std::string("focus out");
-         }},
-        {1, [&] {
-           memo_.SetFocus();
-           return std::string("focus in");
-         }},
-        {1, [&] {
-           memo_.setWordWrap(!memo_.WordWrap());
-           return std::string(memo_.WordWrap() ? "word wrap on" : "word wrap off");
-         }},
+        {2, [&] { return "font size " + num(8 + Below(6)); }},
+        {2, [&] { return std::string(Below(3) == 0 ? "focus out and in HideSelection toggled" : "focus out and in"); }},
+        {1, [&] { return std::string("focus out"); }},
+        {1, [&] { return std::string("focus in"); }},
+        {1, [&] { return std::string(memo_.WordWrap() ? "word wrap off" : "word wrap on"); }},
         {2, [&] {
            const std::int32_t start = Below(memo_.GetTextLen() + 1);
            const std::int32_t stop = std::min(start + Below(20), memo_.GetTextLen());
-           const TLexmFontStyles style = static_cast<TLexmFontStyles>(1 << Below(4));
-           const std::int32_t back = Below(2) == 0 ? kNoColor : 0x00C0FF;
-           memo_.SetDynStyle(start, stop, style, false, 0, 0, back, kNoColor, false);
-           return "style " + std::to_string(style) + " over " + std::to_string(start) + ".." + std::to_string(stop);
+           const int style = 1 << Below(4);
+           return "style " + num(style) + " over " + num(start) + ".." + num(stop) + (Below(2) == 0 ? none : " on back");
          }},
         {1, [&] {
-           memo_.setOptions(memo_.getOptions() ^ lxoWindowsSelColors);
-           return std::string((memo_.Options & lxoWindowsSelColors) ? "windows colours" : "inverted selection");
+           return std::string((memo_.Options & lxoWindowsSelColors) ? "inverted selection" : "windows colours");
          }},
-        {4, [&] {
-           clock_.Advance(30);
-           TMessage step{LX_UPDATEBKG, 0, 0, 0};
-           memo_.WndProc(step);
-           return std::string("background step");
-         }},
+        {4, [&] { return std::string("background step"); }},
     };
     int total = 0;
     for (const Action& a : actions) total += a.weight;
     int pick = Below(total);
     for (const Action& a : actions) {
-      if (pick < a.weight) return a.run();
+      if (pick < a.weight) return a.draw();
       pick -= a.weight;
     }
     return {};
   }
 
  private:
+  int Below(int n) { return static_cast<int>(rng_() % static_cast<std::uint32_t>(n)); }
+
   TLexmira& memo_;
-  TLexmira& other_;
-  VirtualClock& clock_;
   std::minstd_rand rng_;
-  KeyDriver keys_;
-  MouseDriver mouse_;
 };
 
-class MemoShownPixelsModes : public MemoShownPixels, public ::testing::WithParamInterface<TlxUpdateMode> {};
+class MemoShownPixelsModes : public MemoShownPixels, public ::testing::WithParamInterface<TlxUpdateMode> {
+ protected:
+  // Performs count actions from next and returns the first after which the memo breaks its
+  // own rules or shows what a full repaint does not, if any. A failed run leaves its pictures
+  // and all its actions, one a line, for TOLVANE_MEMO_REPLAY to play again, under its name.
+  ::testing::AssertionResult Play(const std::function<std::string()>& next, int count, std::string name) {
+    ActionPlayer player(*memo, *other, *clock);
+    name += "-" + ModeName(GetParam());
+    std::vector<std::string> played;
+    log.clear();
+    for (int i = 0; i < count; ++i) {
+      played.push_back(next());
+      log.push_back(std::to_string(i) + ": " + played.back());
+      if (log.size() > 12) log.erase(log.begin());
+      ::testing::AssertionResult result = ::testing::AssertionSuccess();
+      if (!player.Perform(played.back())) result = ::testing::AssertionFailure() << "no such action: " << played.back();
+      if (result) result = Check(name);
+      if (!result) {
+        std::ofstream out(::testing::TempDir() + name + ".actions");
+        for (const std::string& action : played) out << action << '\n';
+        return result << "\n(all actions " << ::testing::TempDir() << name << ".actions)";
+      }
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  ::testing::AssertionResult Check(const std::string& name) {
+    try {
+      memo->CheckIntegrity();
+    } catch (const std::exception& broken) {
+      return ::testing::AssertionFailure() << broken.what() << " after:" << Steps();
+    }
+    memo->Update();
+    ::testing::AssertionResult caret = CaretShowsWhereItIs();
+    if (!caret) return caret;
+    return ShownEqualsFull(name);
+  }
+
+  ::testing::AssertionResult PlayList(const std::vector<std::string>& actions, const std::string& name) {
+    std::size_t at = 0;
+    return Play([&] { return actions[at++]; }, static_cast<int>(actions.size()), name);
+  }
+};
 
 TEST_P(MemoShownPixelsModes, EveryActionOfARandomRunShowsWhatAFullRepaintShows) {
-  // Two runs from fresh memos: the second seed found what the first did not (the one-line
-  // drawing surface kept its width when the vertical bar hid).
-  for (const std::uint32_t base : {55u, 400u}) {
+  if (const char* replay = std::getenv("TOLVANE_MEMO_REPLAY")) {
+    std::ifstream in(replay);
+    std::vector<std::string> actions;
+    for (std::string action; std::getline(in, action);) actions.push_back(action);
+    Open(GetParam());
+    EXPECT_TRUE(PlayList(actions, "replay"));
+    return;
+  }
+  // Each run starts from a fresh memo. Of the committed seeds the second found what the first
+  // did not (the one-line drawing surface kept its width when the vertical bar hid).
+  for (const std::uint32_t base : ChosenSeeds()) {
     const std::uint32_t seed = base + static_cast<std::uint32_t>(GetParam());
     SCOPED_TRACE("seed " + std::to_string(seed));
     Open(GetParam());
     ASSERT_TRUE(memo->Focused());
-    RandomRun run(*memo, *other, *clock, seed);
-    log.clear();
-    for (int i = 0; i < kActions; ++i) {
-      log.push_back(std::to_string(i) + ": " + run.Step());
-      if (log.size() > 12) log.erase(log.begin());
-      ASSERT_NO_THROW(memo->CheckIntegrity()) << Steps();
-      memo->Update();
-      ASSERT_TRUE(CaretShowsWhereItIs());
-      ASSERT_TRUE(ShownEqualsFull("random-" + ModeName(GetParam())));
-    }
+    RandomRun run(*memo, seed);
+    EXPECT_TRUE(Play([&] { return run.Draw(); }, ChosenActions(), "random-" + std::to_string(seed)));
+    Close();
+  }
+}
+
+// Random runs that once failed, reduced to the fewest actions that still did, each played
+// from the random run's start in every update mode.
+TEST_P(MemoShownPixelsModes, ReducedRandomRunsShowWhatAFullRepaintShows) {
+  const struct {
+    const char* name;
+    std::vector<std::string> actions;
+  } cases[] = {
+      {"word wrap turned on under a column block whose last paragraph then wraps",
+       {"word wrap off", "SelectBlock 0,2 5,4", "word wrap on", "click 29,54"}},
+      {"the caret on a hidden line of a collapsed block's first paragraph",
+       {"word wrap off", "collapse 4..6", "word wrap on", "SelStart 140 SelLength 0"}},
+      {"the scroll bar came while a paragraph below the first unformatted one was formatted, then a drag above",
+       {"drag 175,120 to 192,54", "Home Backspace", "word wrap off", "End Delete", "drag 108,61 to 80,20", "Left",
+        "shift-click 40,98", "type c", "drag 173,9 to 41,53", "type a", "Shift+Down", "type c", "click 99,103",
+        "font size 9", "word wrap on", "TopOrigin 157", "shift-click 111,102", "type y", "SelStart 89 SelLength -10",
+        "type  ", "SelStart 261 SelLength 14", "Delete", "word wrap off", "End Delete", "SelectBlock 1,3 9,6",
+        "type x", "SelStart 115 SelLength 29", "Delete", "SelStart 219 SelLength -9", "word wrap on",
+        "drag 181,32 to 192,5"}},
+      {"Shift+PageDown to the end of a wrapped line while paragraphs above wait to be formatted",
+       {"SelStart 470 SelLength 13", "Backspace", "font size 10", "Shift+PageDown"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(GetParam());
+    EXPECT_TRUE(PlayList(c.actions, "reduced"));
     Close();
   }
 }
