@@ -55,7 +55,13 @@ class LineWalk {
     }
     const TLexmFontStyles style = EffectiveStyle();
     std::int32_t advance = 0;
-    if (offset_ > line_.start && style == previousStyle_) {
+    if (style != tableStyle_) {
+      tableStyle_ = style;
+      table_ = layout_.advances ? layout_.advances(style) : nullptr;
+    }
+    if (table_) {
+      advance = table_[c];
+    } else if (offset_ > line_.start && style == previousStyle_) {
       // Measured with its left neighbour, so that kerning between the two counts.
       const char* pair = par_->text + offset_ - 1;
       advance = layout_.textWidth(style, pair, 2) - layout_.textWidth(style, pair, 1);
@@ -98,6 +104,9 @@ class LineWalk {
   bool codesOff_;
   TLexmFontStyles codeStyle_;
   TLexmFontStyles previousStyle_ = 0xFF;
+  // The advance table of tableStyle_, when its font has one.
+  TLexmFontStyles tableStyle_ = 0xFF;
+  const std::int32_t* table_ = nullptr;
   const TDynInfoArray* dyns_ = nullptr;
   std::size_t next_ = 0;
   const DynInfoRec* attrib_ = nullptr;
