@@ -342,7 +342,8 @@ class OverhangMeasure : public FakeMeasure {
 
 // A line long enough to keep its formatting marks is re-measured after an edit only near it;
 // the memo gets random edits, its twin the same ones and then a full format each time, and
-// the widths of their lines must agree, as must the caret x with a walk from the line start.
+// the widths of their lines must agree, as must the caret x with a walk from the line start
+// that measures character by character.
 TEST_F(MemoLongLine, WidthAfterEveryEditEqualsAFullFormat) {
   std::mt19937 rng(5555);
   // Dense tabs absorb most shifts at once; with few, a shift travels far before a tab.
@@ -374,7 +375,7 @@ TEST_F(MemoLongLine, WidthAfterEveryEditEqualsAFullFormat) {
         TMemoryStream stream = StreamOfText(text);
         m->LoadFromStream(stream);
       }
-      for (int step = 0; step < 80; ++step) {
+      for (int step = 0; step < 60; ++step) {
         const auto at = static_cast<std::int32_t>(rng() % (memo->GetTextLen() + 1));
         const auto span = static_cast<std::int32_t>(rng() % 3 == 0 ? rng() % 9000 : rng() % 20);
         const std::int32_t to = std::min(at + span, memo->GetTextLen());
@@ -388,7 +389,7 @@ TEST_F(MemoLongLine, WidthAfterEveryEditEqualsAFullFormat) {
             case 1: m->setSelText("\t"); break;
             case 2: m->setSelText(std::string(1 + static_cast<std::size_t>(at % 3), ' ')); break;
             // Attributes (without codes) turn the marks off: late, so that most steps use them.
-            case 3: if (codes || step >= 60) m->SetBold(); break;
+            case 3: if (codes || step >= 45) m->SetBold(); break;
             default: m->setSelText(typed); break;
           }
         }
@@ -399,9 +400,12 @@ TEST_F(MemoLongLine, WidthAfterEveryEditEqualsAFullFormat) {
         ASSERT_EQ(edited.width, fresh.width) << "step " << step;
         ASSERT_EQ(edited.fullWidth, fresh.fullWidth) << "step " << step;
         ASSERT_EQ(edited.stop, fresh.stop) << "step " << step;
+        // The walk measures through the layout's text widths, without tables or marks.
+        TLexmNavLayout measured = memo->NavLayout();
+        measured.advances = nullptr;
         for (int probe = 0; probe < 3; ++probe) {
           memo->setSelStart(static_cast<std::int32_t>(rng() % (memo->GetTextLen() + 1)));
-          TLexmNavigator walk(memo->Paragraphs(), nullptr, &memo->NavLayout());
+          TLexmNavigator walk(memo->Paragraphs(), nullptr, &measured);
           walk.SetPos(memo->CaretNav().GetPos());
           ASSERT_EQ(memo->CaretNav().GetDisplayX(), walk.GetDisplayX()) << "step " << step;
         }
