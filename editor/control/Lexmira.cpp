@@ -128,6 +128,10 @@ void TLexmira::SetupLayout() {
     Measure()->SelectStyle(style);
     return GetTextWidth(*Measure(), text, length, formatSetup_.maxRun);
   };
+  layout_.advances = [this](TLexmFontStyles style) {
+    Measure()->SelectStyle(style);
+    return Measure()->Advances();
+  };
   ++layout_.generation;
 }
 

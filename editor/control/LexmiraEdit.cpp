@@ -313,6 +313,11 @@ void TLexmira::EndModifications() {
   s.ModLastPar = std::min(std::max(s.ModLastPar, first), s.Count() - 1);
   TLexmReformat reformat;
   reformat.firstLine = std::max(s.ModFirstLine - s.getParPointers(first)->firstLine, 0);
+  if (first == s.ModLastPar && s.ModFirstPos != INT32_MAX && s.ModKeptTail <= s.CharCount) {
+    const std::int32_t parStart = s.getParPointers(first)->absOffset;
+    reformat.changedFrom = std::max(s.ModFirstPos - parStart, 0);
+    reformat.keptFrom = s.CharCount - s.ModKeptTail - parStart;
+  }
   FormatPar(first, reformat, !(first == s.ModLastPar && s.LinesPatched), true);
   std::int32_t totalChange = reformat.lineDelta;
   std::int32_t visibleChange = s.ShownLineDelta(first, reformat.lineDelta);

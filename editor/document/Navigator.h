@@ -42,6 +42,9 @@ struct TLexmNavLayout {
   TLexmCharSet separators;
   // Width in pixels of a run drawn in the font of an effective style.
   std::function<std::int32_t(TLexmFontStyles style, const char* text, std::int32_t length)> textWidth;
+  // The advances of the 256 characters in the font of an effective style when runs measure as
+  // the sums of their characters' advances; nil when runs must be measured through textWidth.
+  std::function<const std::int32_t*(TLexmFontStyles style)> advances;
   // Changes whenever textWidth may measure differently.
   std::uint32_t generation = 0;
 };

@@ -55,7 +55,10 @@ class LineWalk {
     }
     const TLexmFontStyles style = EffectiveStyle();
     std::int32_t advance = 0;
-    if (offset_ > line_.start && style == previousStyle_) {
+    SelectTable(style);
+    if (table_) {
+      advance = table_[c];
+    } else if (offset_ > line_.start && style == previousStyle_) {
       // Measured with its left neighbour, so that kerning between the two counts.
       const char* pair = par_->text + offset_ - 1;
       advance = layout_.textWidth(style, pair, 2) - layout_.textWidth(style, pair, 1);
@@ -73,23 +76,57 @@ class LineWalk {
     return advance;
   }
 
+  // Moves past the characters before stop that need no more than a table look-up: in one
+  // style, no tab, code or justified blank among them.
+  void StepPlain(std::int32_t stop) {
+    PassAttributes();
+    if (blanks_ > 0) return;
+    const TLexmFontStyles style = EffectiveStyle();
+    SelectTable(style);
+    if (!table_) return;
+    if (dyns_ && next_ < dyns_->size()) stop = std::min(stop, (*dyns_)[next_].offset);
+    const auto* text = reinterpret_cast<const unsigned char*>(par_->text);
+    const std::int32_t* table = table_;
+    std::int32_t width = width_;
+    std::int32_t i = offset_;
+    for (; i < stop; ++i) {
+      const unsigned char c = text[i];
+      if (c == '\t' || (codesOff_ && IsStyleCode(c))) break;
+      width += table[c];
+    }
+    if (i == offset_) return;
+    previousStyle_ = style;
+    width_ = width;
+    offset_ = i;
+  }
+
   // Moves past the current character, whose width is advance.
   void Step(std::int32_t advance) {
     const auto c = static_cast<unsigned char>(par_->text[offset_]);
     previousStyle_ = EffectiveStyle();
-    if (codesOff_) codeStyle_ = XORStyleCode(codeStyle_, c);
+    if (codesOff_ && IsStyleCode(c)) codeStyle_ = XORStyleCode(codeStyle_, c);
     width_ += advance;
     ++offset_;
   }
 
  private:
+  void SelectTable(TLexmFontStyles style) {
+    if (style == tableStyle_) return;
+    tableStyle_ = style;
+    table_ = layout_.advances ? layout_.advances(style) : nullptr;
+  }
   void PassAttributes() {
     while (dyns_ && next_ < dyns_->size() && (*dyns_)[next_].offset <= offset_) attrib_ = &(*dyns_)[next_++];
   }
-  TLexmFontStyles EffectiveStyle() const {
+  TLexmFontStyles EffectiveStyle() {
+    // Kept while neither the codes nor the attribute change, which on a long line is almost
+    // always.
+    if (codeStyle_ == styleCodes_ && attrib_ == styleAttrib_) return style_;
+    styleCodes_ = codeStyle_;
+    styleAttrib_ = attrib_;
     // Highlight changes colours only, never the measure.
-    const TLexmFontStyles style = AttrToExtFontStyles(codeStyle_, attrib_->style, layout_.fontStyle);
-    return style & static_cast<TLexmFontStyles>(~lxfsHighlight);
+    style_ = AttrToExtFontStyles(codeStyle_, attrib_->style, layout_.fontStyle) & static_cast<TLexmFontStyles>(~lxfsHighlight);
+    return style_;
   }
 
   const TLexmNavLayout& layout_;
@@ -98,6 +135,13 @@ class LineWalk {
   bool codesOff_;
   TLexmFontStyles codeStyle_;
   TLexmFontStyles previousStyle_ = 0xFF;
+  // The effective style of styleCodes_ under styleAttrib_.
+  TLexmFontStyles styleCodes_ = 0;
+  const DynInfoRec* styleAttrib_ = nullptr;
+  TLexmFontStyles style_ = 0;
+  // The advance table of tableStyle_, when its font has one.
+  TLexmFontStyles tableStyle_ = 0xFF;
+  const std::int32_t* table_ = nullptr;
   const TDynInfoArray* dyns_ = nullptr;
   std::size_t next_ = 0;
   const DynInfoRec* attrib_ = nullptr;
@@ -119,18 +163,20 @@ std::int32_t LineOrigin(const TLexmNavLayout& layout, const LineInfo& line, std:
 // Walks to end, starting from the last mark at or before it and marking the line every
 // stride characters past the last mark.
 void WalkTo(LineWalk& walk, std::vector<TLexmWidthMark>* lineMarks, std::int32_t end) {
-  if (!lineMarks) {
-    while (walk.Offset() < end) walk.Step(walk.Advance());
-    return;
+  std::int32_t nextMark = INT32_MAX;
+  if (lineMarks) {
+    std::vector<TLexmWidthMark>& marks = *lineMarks;
+    const auto after = std::partition_point(marks.begin(), marks.end(),
+                                            [end](const TLexmWidthMark& mark) { return mark.offset <= end; });
+    if (after != marks.begin() && walk.CanResume(*(after - 1))) walk.Resume(*(after - 1));
+    nextMark = (marks.empty() ? walk.Offset() : marks.back().offset) + TLexmWidthMarks::kStride;
   }
-  std::vector<TLexmWidthMark>& marks = *lineMarks;
-  const auto after = std::partition_point(marks.begin(), marks.end(),
-                                          [end](const TLexmWidthMark& mark) { return mark.offset <= end; });
-  if (after != marks.begin() && walk.CanResume(*(after - 1))) walk.Resume(*(after - 1));
-  std::int32_t nextMark = (marks.empty() ? walk.Offset() : marks.back().offset) + TLexmWidthMarks::kStride;
   while (walk.Offset() < end) {
-    walk.Step(walk.Advance());
+    const std::int32_t stop = std::min(end, nextMark);
+    walk.StepPlain(stop);
+    if (walk.Offset() < stop) walk.Step(walk.Advance());
     if (walk.Offset() == nextMark) {
+      std::vector<TLexmWidthMark>& marks = *lineMarks;
       if (marks.empty() || marks.back().offset < nextMark) marks.push_back(walk.Mark());
       nextMark += TLexmWidthMarks::kStride;
     }

@@ -46,6 +46,27 @@ struct LineInfo {
   std::uint16_t tag = 0;
 };
 
+// Where formatting stood at a gap between words of a long line formatted unbroken, about
+// every few thousand characters, so that an edit re-measures from the mark before it only
+// until the widths after it are known again.
+struct FormatMark {
+  std::int32_t offset = 0;  // of the gap, in the paragraph
+  std::int32_t width = 0;   // from the line's start to offset
+  TLexmFontStyles codeStyle = 0;
+  bool tabBefore = false;  // a tab lies between the previous mark (or the line's start) and offset
+};
+
+struct FormatMarks {
+  std::vector<FormatMark> marks;
+  bool tabAfterLast = false;
+  std::int32_t length = 0;  // of the text they were taken on
+  std::int32_t width = 0;   // and that text's line
+  std::int32_t fullWidth = 0;
+  // The styles the paragraph starts in, which every width after them depends on.
+  TLexmFontStyles startStyle = 0;
+  std::uint8_t attribStyle = 0;
+};
+
 struct ParExtraInfo {
   std::int32_t foreground = kNoColor;
   std::int32_t background = kNoColor;
@@ -57,6 +78,7 @@ struct ParExtraInfo {
   std::uint32_t collapsedBits = 0;     // bit k: the block of level k + 2 is collapsed
   std::uint8_t startLevelDiff = 0;     // with lxbStartBlock: levels starting here
   std::uint8_t endLevelDiff = 0;       // with lxbEndBlock: levels ending here
+  FormatMarks formatMarks;             // of a long line formatted unbroken; empty otherwise
 };
 
 #pragma pack(push, 1)

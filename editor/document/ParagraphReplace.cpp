@@ -130,6 +130,7 @@ class ParagraphReplacer {
     }
     store_.VisibleLineDelta += visibleDelta_;
     store_.CharCount += charDelta_;
+    store_.ModKeptTail = std::min(store_.ModKeptTail, store_.CharCount - (startPos_ + inserted));
     store_.LineCount += lineDelta_;
     store_.VisibleLineCount += visibleDelta_;
 

@@ -20,7 +20,10 @@ void TParagraphsList::ExtendMods(std::int32_t firstPar, std::int32_t lineWithin,
     const ParInfo* last = Rec(Count() - 1);
     ModFirstLine = last->firstLine + GetLineCount(last);
     ModFirstPos = INT32_MAX;
+    ModKeptTail = INT32_MAX;
   }
+  // Only a replacement (which passes INT32_MAX) knows where its change ends, and says so.
+  if (changedFrom != INT32_MAX) ModKeptTail = 0;
   if (changedFrom == kFromLineStart) {
     ParInfo* par = Rec(firstPar);
     TLinesList lines;

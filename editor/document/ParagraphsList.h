@@ -121,6 +121,8 @@ class TParagraphsList : public TDynArray2 {
   std::int32_t VisibleLineDelta = 0;
   // The first position changed in that range (INT32_MAX: none).
   std::int32_t ModFirstPos = INT32_MAX;
+  // How many characters at the end of the text that range left as they were.
+  std::int32_t ModKeptTail = INT32_MAX;
   std::int32_t ParsedUpTo = -1;  // start/stop ranges known valid up to here
   // Blocks of records whose paragraphs all hold their start/stop parse, so that the parsing
   // step passes over them whole after an edit above them; whoever takes a paragraph's

@@ -16,6 +16,7 @@ class TFontAdvanceMeasure : public TLexmTextMeasure {
   void SelectStyle(TLexmFontStyles style) override;
   std::int32_t TextExtent(const char* text, std::int32_t count) override { return selected_->Width(text, count); }
   std::int32_t AverageCharWidth() override { return selected_->AverageCharWidth(); }
+  const std::int32_t* Advances() override { return selected_->Table(); }
 
  private:
   TFont font_;

@@ -14,6 +14,10 @@ class TLexmTextMeasure {
   // The extent of a run in the selected font.
   virtual std::int32_t TextExtent(const char* text, std::int32_t count) = 0;
   virtual std::int32_t AverageCharWidth() = 0;
+  // The advances of the 256 characters in the selected font when the extent of every run is
+  // the sum of its characters' advances, so that long lines are measured by table look-ups;
+  // nil when runs must be measured whole.
+  virtual const std::int32_t* Advances() { return nullptr; }
 };
 
 // The width of a run measured in pieces of at most maxRun characters (the most one

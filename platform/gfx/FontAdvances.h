@@ -15,6 +15,7 @@ class TFontAdvances {
   explicit TFontAdvances(const TFont& font);
 
   std::int32_t Advance(unsigned char c) const { return advances_[c]; }
+  const std::int32_t* Table() const { return advances_.data(); }
   std::int32_t Width(const char* text, std::int32_t count) const {
     std::int32_t width = 0;
     for (std::int32_t i = 0; i < count; ++i) width += advances_[static_cast<unsigned char>(text[i])];

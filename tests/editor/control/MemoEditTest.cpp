@@ -1,10 +1,12 @@
 // The one edit path: replacing the selection, what it does to navigators, breaks and style
 // codes, notification, the text accessors, and loading.
 
+#include <array>
 #include <cstring>
 #include <random>
 
 #include "MemoFixture.h"
+#include "editor/document/ParAccessors.h"
 
 namespace {
 
@@ -297,6 +299,118 @@ TEST_F(MemoLongLine, CaretXEqualsAWalkFromTheLineStartAfterEveryChange) {
       walk.SetPos(memo->CaretNav().GetPos());
       ASSERT_EQ(memo->CaretNav().GetDisplayX(), walk.GetDisplayX()) << "step " << step;
       ASSERT_EQ(memo->CaretNav().getDisplayWidth(), walk.getDisplayWidth()) << "step " << step;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Wide characters: 'W' and the upper half of the code page.
+std::int32_t WideAdvance(unsigned char c) { return c == 'W' ? 23 : c >= 0x80 ? 17 : 10; }
+
+// Measures from advance tables, and says so, so that lines are measured by look-ups.
+class TableMeasure : public FakeMeasure {
+ public:
+  TableMeasure() : FakeMeasure(WideAdvance) {
+    for (int c = 0; c < 256; ++c) {
+      plain_[static_cast<std::size_t>(c)] = WideAdvance(static_cast<unsigned char>(c));
+      bold_[static_cast<std::size_t>(c)] = plain_[static_cast<std::size_t>(c)] + 2;
+    }
+  }
+  void SelectStyle(TLexmFontStyles style) override {
+    FakeMeasure::SelectStyle(style);
+    table_ = (style & lxfsBold) ? bold_.data() : plain_.data();
+  }
+  const std::int32_t* Advances() override { return table_; }
+
+ private:
+  std::array<std::int32_t, 256> plain_{};
+  std::array<std::int32_t, 256> bold_{};
+  const std::int32_t* table_ = plain_.data();
+};
+
+// Every run reaches 3 pixels past its advances, which a word's width leaves out once.
+class OverhangMeasure : public FakeMeasure {
+ public:
+  OverhangMeasure() : FakeMeasure(WideAdvance) {}
+  std::int32_t TextExtent(const char* text, std::int32_t count) override {
+    return count > 0 ? FakeMeasure::TextExtent(text, count) + 3 : 0;
+  }
+};
+
+// A line long enough to keep its formatting marks is re-measured after an edit only near it;
+// the memo gets random edits, its twin the same ones and then a full format each time, and
+// the widths of their lines must agree, as must the caret x with a walk from the line start
+// that measures character by character.
+TEST_F(MemoLongLine, WidthAfterEveryEditEqualsAFullFormat) {
+  std::mt19937 rng(5555);
+  // Dense tabs absorb most shifts at once; with few, a shift travels far before a tab.
+  struct Case {
+    bool overhang, codes, denseTabs;
+  };
+  for (const Case& c : {Case{false, true, true}, Case{false, false, false}, Case{true, false, true},
+                        Case{true, true, false}}) {
+    const bool codes = c.codes;
+    const std::string alphabet =
+        std::string("abcdW\xE9\xFF      ") + (c.denseTabs ? "\t" : "") + kCodeBold + kCodeItalic;
+    auto randomText = [&](std::size_t length) {
+      std::string text;
+      for (std::size_t i = 0; i < length; ++i) text += alphabet[rng() % alphabet.size()];
+      return text;
+    };
+    {
+      SCOPED_TRACE(testing::Message() << "overhang " << c.overhang << " codes " << codes << " dense tabs "
+                                      << c.denseTabs);
+      std::array<TLexmira*, 2> memos{memo, new TLexmira(nullptr)};
+      Setup(*memos[1]);
+      std::string text = randomText(70000);
+      for (int k = 0; k < 4; ++k) text[rng() % text.size()] = '\t';
+      for (TLexmira* m : memos) {
+        m->SetTextMeasure(c.overhang ? std::unique_ptr<TLexmTextMeasure>(std::make_unique<OverhangMeasure>())
+                                   : std::make_unique<TableMeasure>());
+        m->setWordWrap(false);
+        m->setStaticFormat(codes);
+        TMemoryStream stream = StreamOfText(text);
+        m->LoadFromStream(stream);
+      }
+      for (int step = 0; step < 60; ++step) {
+        const auto at = static_cast<std::int32_t>(rng() % (memo->GetTextLen() + 1));
+        const auto span = static_cast<std::int32_t>(rng() % 3 == 0 ? rng() % 9000 : rng() % 20);
+        const std::int32_t to = std::min(at + span, memo->GetTextLen());
+        const int kind = static_cast<int>(rng() % 6);
+        const std::string typed = randomText(kind == 4 ? 5000 : 1 + rng() % 3);
+        for (TLexmira* m : memos) {
+          m->setSelStart(at);
+          m->setSelLength(to - at);
+          switch (kind) {
+            case 0: m->setSelText(""); break;
+            case 1: m->setSelText("\t"); break;
+            case 2: m->setSelText(std::string(1 + static_cast<std::size_t>(at % 3), ' ')); break;
+            // Attributes (without codes) turn the marks off: late, so that most steps use them.
+            case 3: if (codes || step >= 45) m->SetBold(); break;
+            default: m->setSelText(typed); break;
+          }
+        }
+        memos[1]->Reformat();
+        ASSERT_EQ(memo->GetTextContent(), memos[1]->GetTextContent());
+        const LineInfo edited = GetFirstLine(memo->Paragraphs().getParPointers(0));
+        const LineInfo fresh = GetFirstLine(memos[1]->Paragraphs().getParPointers(0));
+        ASSERT_EQ(edited.width, fresh.width) << "step " << step;
+        ASSERT_EQ(edited.fullWidth, fresh.fullWidth) << "step " << step;
+        ASSERT_EQ(edited.stop, fresh.stop) << "step " << step;
+        // The walk measures through the layout's text widths, without tables or marks.
+        TLexmNavLayout measured = memo->NavLayout();
+        measured.advances = nullptr;
+        for (int probe = 0; probe < 3; ++probe) {
+          memo->setSelStart(static_cast<std::int32_t>(rng() % (memo->GetTextLen() + 1)));
+          TLexmNavigator walk(memo->Paragraphs(), nullptr, &measured);
+          walk.SetPos(memo->CaretNav().GetPos());
+          ASSERT_EQ(memo->CaretNav().GetDisplayX(), walk.GetDisplayX()) << "step " << step;
+        }
+      }
+      memos[1]->Free();
     }
   }
 }
