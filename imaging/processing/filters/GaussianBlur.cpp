@@ -15,26 +15,32 @@ namespace {
 constexpr std::uint32_t kRoundingHalf = 32768;
 // Samples per accumulator run: the accumulators stay in the first-level cache.
 constexpr std::int32_t kLineChunk = 1024;
-// Columns gathered at a time by the vertical pass.
-constexpr std::int32_t kColumnBand = 64;
+// Bytes of a row taken at a time by the vertical pass: its ring of rows stays in the
+// second-level cache for every half-width.
+constexpr std::int32_t kColumnBandBytes = 2048;
 
-// Out[j] = (32768 + sum over k = -n .. n of w[k] x Centre[j + k x Stride]) >> 16 for
-// j < Length. The kernel is symmetric, so each weight multiplies a pair of samples.
-// Wider vector units take eight accumulators at a time where the processor has them.
-[[gnu::target_clones("avx2", "default")]] void ConvolveLine(const std::uint8_t* Centre, std::ptrdiff_t Stride, std::int32_t Length, const TGaussKernel& Kernel,
-                  std::uint8_t* Out) {
+// Acc[j] += w x (After[j] + Before[j]) for j < Length. Wider vector units take eight
+// accumulators at a time where the processor has them. Being dispatched at run time, it is
+// never inlined into the loop over taps, whose sweeps then stay one tap each and
+// vectorised (two taps jammed into one sweep are not).
+[[gnu::target_clones("avx2", "default")]] void AddPairs(std::uint32_t* Acc, const std::uint8_t* After,
+                                                        const std::uint8_t* Before, std::uint32_t w,
+                                                        std::int32_t Length) {
+  for (std::int32_t j = 0; j < Length; ++j) Acc[j] += w * (static_cast<std::uint32_t>(After[j]) + Before[j]);
+}
+
+// Out[j] = (32768 + sum over k = -n .. n of w[k] x Taps[n + k][j]) >> 16 for j < Length.
+// The kernel is symmetric, so each weight multiplies a pair of samples.
+void Convolve(const std::uint8_t* const* Taps, const TGaussKernel& Kernel, std::int32_t Length, std::uint8_t* Out) {
+  const std::int32_t n = Kernel.HalfWidth;
   std::uint32_t acc[kLineChunk];
   const auto w0 = static_cast<std::uint32_t>(Kernel.At(0));
   for (std::int32_t start = 0; start < Length; start += kLineChunk) {
     const std::int32_t len = std::min(kLineChunk, Length - start);
-    const std::uint8_t* p = Centre + start;
-    for (std::int32_t j = 0; j < len; ++j) acc[j] = kRoundingHalf + w0 * p[j];
-    for (std::int32_t k = 1; k <= Kernel.HalfWidth; ++k) {
-      const auto wk = static_cast<std::uint32_t>(Kernel.At(k));
-      const std::uint8_t* after = p + k * Stride;
-      const std::uint8_t* before = p - k * Stride;
-      for (std::int32_t j = 0; j < len; ++j) acc[j] += wk * (static_cast<std::uint32_t>(after[j]) + before[j]);
-    }
+    const std::uint8_t* centre = Taps[n] + start;
+    for (std::int32_t j = 0; j < len; ++j) acc[j] = kRoundingHalf + w0 * centre[j];
+    for (std::int32_t k = 1; k <= n; ++k)
+      AddPairs(acc, Taps[n + k] + start, Taps[n - k] + start, static_cast<std::uint32_t>(Kernel.At(k)), len);
     for (std::int32_t j = 0; j < len; ++j) Out[start + j] = static_cast<std::uint8_t>(acc[j] >> 16);
   }
 }
@@ -59,38 +65,45 @@ void HorizontalPass(const TBlurArea& Area, const TGaussKernel& Kernel, const TUn
   RunUnits(Area, Area.Rows(), [&](std::int32_t first, std::int32_t last) {
     // The line with n copies of its first pixel before it and of its last pixel after.
     std::vector<std::uint8_t> padded(static_cast<std::size_t>(len + 2 * n * c));
+    std::uint8_t* line = padded.data() + static_cast<std::ptrdiff_t>(n) * c;
+    std::vector<const std::uint8_t*> taps(static_cast<std::size_t>(2 * n + 1));
+    for (std::int32_t k = -n; k <= n; ++k) taps[static_cast<std::size_t>(n + k)] = line + k * c;
     for (std::int32_t i = first; i < last; ++i) {
       std::uint8_t* row = Area.Bitmap->GetScanLine(Area.y1 + i) + static_cast<std::ptrdiff_t>(Area.x1) * c;
-      std::uint8_t* line = padded.data() + static_cast<std::ptrdiff_t>(n) * c;
       std::memcpy(line, row, static_cast<std::size_t>(len));
       for (std::int32_t k = 1; k <= n; ++k) {
         std::memcpy(line - k * c, line, static_cast<std::size_t>(c));
         std::memcpy(line + len - c + k * c, line + len - c, static_cast<std::size_t>(c));
       }
-      ConvolveLine(line, c, len, Kernel, row);
+      Convolve(taps.data(), Kernel, len, row);
     }
   }, RowDone);
 }
 
+// Columns convolve side by side, a row at a time: each result row goes straight into the
+// raster, and the source rows its sums reach wait in a ring of 2n + 1 copies, so that a
+// row is copied once on its way in and never gathered or scattered.
 void VerticalPass(const TBlurArea& Area, const TGaussKernel& Kernel, const TUnitDone& ColumnDone) {
-  const std::int32_t n = Kernel.HalfWidth, c = Area.Channels, rows = Area.Rows();
+  const std::int32_t n = Kernel.HalfWidth, c = Area.Channels, rows = Area.Rows(), slots = 2 * n + 1;
+  const std::int32_t bandColumns = std::max(kColumnBandBytes / c, 1);
   RunUnits(Area, Area.Columns(), [&](std::int32_t first, std::int32_t last) {
-    // A band of columns gathered row by row, with n copies of its first and last rows
-    // before and after, so that the columns convolve side by side.
-    std::vector<std::uint8_t> band;
-    for (std::int32_t column = first; column < last; column += kColumnBand) {
-      const std::int32_t bytes = std::min(kColumnBand, last - column) * c;
+    std::vector<std::uint8_t> ring;
+    std::vector<const std::uint8_t*> taps(static_cast<std::size_t>(slots));
+    for (std::int32_t column = first; column < last; column += bandColumns) {
+      const std::int32_t bytes = std::min(bandColumns, last - column) * c;
       const std::ptrdiff_t offset = static_cast<std::ptrdiff_t>(Area.x1 + column) * c;
-      band.resize(static_cast<std::size_t>(rows + 2 * n) * static_cast<std::size_t>(bytes));
-      auto bandRow = [&](std::int32_t r) { return band.data() + static_cast<std::ptrdiff_t>(r + n) * bytes; };
-      for (std::int32_t r = 0; r < rows; ++r)
-        std::memcpy(bandRow(r), Area.Bitmap->GetScanLine(Area.y1 + r) + offset, static_cast<std::size_t>(bytes));
-      for (std::int32_t k = 1; k <= n; ++k) {
-        std::memcpy(bandRow(-k), bandRow(0), static_cast<std::size_t>(bytes));
-        std::memcpy(bandRow(rows - 1 + k), bandRow(rows - 1), static_cast<std::size_t>(bytes));
+      ring.resize(static_cast<std::size_t>(slots) * static_cast<std::size_t>(bytes));
+      auto slot = [&](std::int32_t r) { return ring.data() + static_cast<std::ptrdiff_t>(r % slots) * bytes; };
+      auto load = [&](std::int32_t r) {
+        std::memcpy(slot(r), Area.Bitmap->GetScanLine(Area.y1 + r) + offset, static_cast<std::size_t>(bytes));
+      };
+      for (std::int32_t r = 0; r < std::min(n, rows); ++r) load(r);
+      for (std::int32_t y = 0; y < rows; ++y) {
+        if (y + n < rows) load(y + n);
+        for (std::int32_t k = -n; k <= n; ++k)
+          taps[static_cast<std::size_t>(n + k)] = slot(std::clamp(y + k, 0, rows - 1));
+        Convolve(taps.data(), Kernel, bytes, Area.Bitmap->GetScanLine(Area.y1 + y) + offset);
       }
-      for (std::int32_t r = 0; r < rows; ++r)
-        ConvolveLine(bandRow(r), bytes, bytes, Kernel, Area.Bitmap->GetScanLine(Area.y1 + r) + offset);
     }
   }, ColumnDone);
 }
