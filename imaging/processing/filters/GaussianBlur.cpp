@@ -19,19 +19,26 @@ constexpr std::int32_t kLineChunk = 1024;
 // second-level cache for every half-width.
 constexpr std::int32_t kColumnBandBytes = 2048;
 
-// Acc[j] += w x (After[j] + Before[j]) for j < Length. Wider vector units take eight
-// accumulators at a time where the processor has them. Being dispatched at run time, it is
-// never inlined into the loop over taps, whose sweeps then stay one tap each and
-// vectorised (two taps jammed into one sweep are not).
-[[gnu::target_clones("avx2", "default")]] void AddPairs(std::uint32_t* Acc, const std::uint8_t* After,
-                                                        const std::uint8_t* Before, std::uint32_t w,
-                                                        std::int32_t Length) {
-  for (std::int32_t j = 0; j < Length; ++j) Acc[j] += w * (static_cast<std::uint32_t>(After[j]) + Before[j]);
+// Acc[j] += w x (After[j] + Before[j]) for j < Length. A pair (at most 510) and w (below
+// 65536) each fit 16 bits, so the compiler multiplies them in 16-bit lanes, taking the
+// product's low and high words, twice as many at a time as 32-bit multiplies. It is built
+// for 128-bit vectors: in 256-bit ones the words are paired up across the halves of the
+// register, and the shuffles that mends cost more than the lanes gained. Being dispatched
+// at run time, it is never inlined into the loop over taps, which the compiler would
+// otherwise jam into sweeps of two taps that it leaves unvectorised.
+[[gnu::target_clones("avx", "default")]] void AddPairs(std::uint32_t* Acc, const std::uint8_t* After,
+                                                       const std::uint8_t* Before, std::uint16_t w,
+                                                       std::int32_t Length) {
+  for (std::int32_t j = 0; j < Length; ++j)
+    Acc[j] += static_cast<std::uint32_t>(w) * static_cast<std::uint16_t>(After[j] + Before[j]);
 }
 
 // Out[j] = (32768 + sum over k = -n .. n of w[k] x Taps[n + k][j]) >> 16 for j < Length.
-// The kernel is symmetric, so each weight multiplies a pair of samples.
-void Convolve(const std::uint8_t* const* Taps, const TGaussKernel& Kernel, std::int32_t Length, std::uint8_t* Out) {
+// The kernel is symmetric, so each weight multiplies a pair of samples. Only the centre
+// weight can reach 65536: every other one is at most the centre one and, twice over,
+// within the kernel's sum.
+[[gnu::target_clones("avx2", "default")]] void Convolve(const std::uint8_t* const* Taps, const TGaussKernel& Kernel,
+                                                        std::int32_t Length, std::uint8_t* Out) {
   const std::int32_t n = Kernel.HalfWidth;
   std::uint32_t acc[kLineChunk];
   const auto w0 = static_cast<std::uint32_t>(Kernel.At(0));
@@ -40,7 +47,7 @@ void Convolve(const std::uint8_t* const* Taps, const TGaussKernel& Kernel, std::
     const std::uint8_t* centre = Taps[n] + start;
     for (std::int32_t j = 0; j < len; ++j) acc[j] = kRoundingHalf + w0 * centre[j];
     for (std::int32_t k = 1; k <= n; ++k)
-      AddPairs(acc, Taps[n + k] + start, Taps[n - k] + start, static_cast<std::uint32_t>(Kernel.At(k)), len);
+      AddPairs(acc, Taps[n + k] + start, Taps[n - k] + start, static_cast<std::uint16_t>(Kernel.At(k)), len);
     for (std::int32_t j = 0; j < len; ++j) Out[start + j] = static_cast<std::uint8_t>(acc[j] >> 16);
   }
 }

@@ -76,6 +76,8 @@ TEST(GaussKernel, WeightsStayNearOneForEveryRadius) {
     EXPECT_LE(std::abs(sum - 65536), 101) << r;
     EXPECT_GE(k.HalfWidth, 1) << r;
     EXPECT_LE(k.HalfWidth, kGaussMaxTaps) << r;
+    // The blur multiplies the off-centre weights in 16 bits.
+    for (std::int32_t t = 1; t <= kGaussMaxTaps; ++t) EXPECT_LE(k.At(t), std::min(k.At(0), 65535)) << r << " " << t;
   }
 }
 
