@@ -19,26 +19,34 @@ constexpr std::int32_t kLineChunk = 1024;
 // second-level cache for every half-width.
 constexpr std::int32_t kColumnBandBytes = 2048;
 
-// Acc[j] += w x (After[j] + Before[j]) for j < Length. A pair (at most 510) and w (below
-// 65536) each fit 16 bits, so the compiler multiplies them in 16-bit lanes, taking the
-// product's low and high words, twice as many at a time as 32-bit multiplies. It is built
-// for 128-bit vectors: in 256-bit ones the words are paired up across the halves of the
-// register, and the shuffles that mends cost more than the lanes gained. Being dispatched
-// at run time, it is never inlined into the loop over taps, which the compiler would
-// otherwise jam into sweeps of two taps that it leaves unvectorised.
+// Acc[j] += w x (After[j] + Before[j]) for j < Length; for the last tap, where Out is
+// given, Out[j] = the sum shifted down by 16 instead, which saves a sweep. A pair (at most
+// 510) and w (below 65536) each fit 16 bits, so the compiler multiplies them in 16-bit
+// lanes, taking the product's low and high words, twice as many at a time as 32-bit
+// multiplies. It is built for 128-bit vectors: in 256-bit ones the words are paired up
+// across the halves of the register, and the shuffles that mend that cost more than the
+// lanes gained. Being dispatched at run time, it is never inlined into the loop over taps,
+// which the compiler would otherwise jam into sweeps of two taps that it leaves
+// unvectorised.
 [[gnu::target_clones("avx", "default")]] void AddPairs(std::uint32_t* Acc, const std::uint8_t* After,
                                                        const std::uint8_t* Before, std::uint16_t w,
-                                                       std::int32_t Length) {
-  for (std::int32_t j = 0; j < Length; ++j)
-    Acc[j] += static_cast<std::uint32_t>(w) * static_cast<std::uint16_t>(After[j] + Before[j]);
+                                                       std::int32_t Length, std::uint8_t* Out) {
+  const auto sum = [&](std::int32_t j) {
+    return Acc[j] + static_cast<std::uint32_t>(w) * static_cast<std::uint16_t>(After[j] + Before[j]);
+  };
+  if (Out) {
+    for (std::int32_t j = 0; j < Length; ++j) Out[j] = static_cast<std::uint8_t>(sum(j) >> 16);
+  } else {
+    for (std::int32_t j = 0; j < Length; ++j) Acc[j] = sum(j);
+  }
 }
 
 // Out[j] = (32768 + sum over k = -n .. n of w[k] x Taps[n + k][j]) >> 16 for j < Length.
 // The kernel is symmetric, so each weight multiplies a pair of samples. Only the centre
 // weight can reach 65536: every other one is at most the centre one and, twice over,
 // within the kernel's sum.
-[[gnu::target_clones("avx2", "default")]] void Convolve(const std::uint8_t* const* Taps, const TGaussKernel& Kernel,
-                                                        std::int32_t Length, std::uint8_t* Out) {
+[[gnu::target_clones("avx", "default")]] void Convolve(const std::uint8_t* const* Taps, const TGaussKernel& Kernel,
+                                                       std::int32_t Length, std::uint8_t* Out) {
   const std::int32_t n = Kernel.HalfWidth;
   std::uint32_t acc[kLineChunk];
   const auto w0 = static_cast<std::uint32_t>(Kernel.At(0));
@@ -47,8 +55,8 @@ constexpr std::int32_t kColumnBandBytes = 2048;
     const std::uint8_t* centre = Taps[n] + start;
     for (std::int32_t j = 0; j < len; ++j) acc[j] = kRoundingHalf + w0 * centre[j];
     for (std::int32_t k = 1; k <= n; ++k)
-      AddPairs(acc, Taps[n + k] + start, Taps[n - k] + start, static_cast<std::uint16_t>(Kernel.At(k)), len);
-    for (std::int32_t j = 0; j < len; ++j) Out[start + j] = static_cast<std::uint8_t>(acc[j] >> 16);
+      AddPairs(acc, Taps[n + k] + start, Taps[n - k] + start, static_cast<std::uint16_t>(Kernel.At(k)), len,
+               k == n ? Out + start : nullptr);
   }
 }
 
