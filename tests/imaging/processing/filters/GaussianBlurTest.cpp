@@ -34,7 +34,8 @@ struct TPlainBlur {
              Bytes[First + static_cast<std::size_t>(std::clamp(x + k, 0, Len - 1)) * Step];
       out[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(a >> 16);
     }
-    for (std::int32_t x = 0; x < Len; ++x) Bytes[First + static_cast<std::size_t>(x) * Step] = out[static_cast<std::size_t>(x)];
+    for (std::int32_t x = 0; x < Len; ++x)
+      Bytes[First + static_cast<std::size_t>(x) * Step] = out[static_cast<std::size_t>(x)];
   }
 
   void Rect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
@@ -43,9 +44,8 @@ struct TPlainBlur {
                  static_cast<std::size_t>(Channels) + static_cast<std::size_t>(c);
     };
     const std::size_t rowBytes = static_cast<std::size_t>(Width) * static_cast<std::size_t>(Channels);
-    for (std::int32_t c = 0; c < Channels; ++c) {
+    for (std::int32_t c = 0; c < Channels; ++c)
       for (std::int32_t y = y1; y <= y2; ++y) Line(at(x1, y, c), x2 - x1 + 1, static_cast<std::size_t>(Channels));
-    }
     for (std::int32_t c = 0; c < Channels; ++c)
       for (std::int32_t x = x1; x <= x2; ++x) Line(at(x, y1, c), y2 - y1 + 1, rowBytes);
   }
@@ -203,6 +203,7 @@ TEST(GaussianBlur, RectanglesMatchThePlainBlur) {
       filter_test::MakeNoise(b, 40, 30, 8, rk8g);
       const std::vector<std::uint8_t> expected = PlainlyBlurred(b, radius, r.x1, r.y1, r.x2, r.y2);
       _RKGBlurRect8(&b, r.x1, r.y1, r.x2, r.y2, radius);
-      EXPECT_EQ(filter_test::PixelBytes(b), expected) << r.x1 << "," << r.y1 << "-" << r.x2 << "," << r.y2 << " r" << radius;
+      EXPECT_EQ(filter_test::PixelBytes(b), expected)
+          << r.x1 << "," << r.y1 << "-" << r.x2 << "," << r.y2 << " r" << radius;
     }
 }
