@@ -15,27 +15,48 @@ namespace {
 constexpr std::uint32_t kRoundingHalf = 32768;
 // Samples per accumulator run: the accumulators stay in the first-level cache.
 constexpr std::int32_t kLineChunk = 1024;
-// Columns gathered at a time by the vertical pass.
-constexpr std::int32_t kColumnBand = 64;
+// Bytes of a row taken at a time by the vertical pass: its ring of rows stays in the
+// second-level cache for every half-width.
+constexpr std::int32_t kColumnBandBytes = 2048;
 
-// Out[j] = (32768 + sum over k = -n .. n of w[k] x Centre[j + k x Stride]) >> 16 for
-// j < Length. The kernel is symmetric, so each weight multiplies a pair of samples.
-// Wider vector units take eight accumulators at a time where the processor has them.
-[[gnu::target_clones("avx2", "default")]] void ConvolveLine(const std::uint8_t* Centre, std::ptrdiff_t Stride, std::int32_t Length, const TGaussKernel& Kernel,
-                  std::uint8_t* Out) {
+// Acc[j] += w x (After[j] + Before[j]) for j < Length; for the last tap, where Out is
+// given, Out[j] = the sum shifted down by 16 instead, which saves a sweep. A pair (at most
+// 510) and w (below 65536) each fit 16 bits, so the compiler multiplies them in 16-bit
+// lanes, taking the product's low and high words, twice as many at a time as 32-bit
+// multiplies. It is built for 128-bit vectors: in 256-bit ones the words are paired up
+// across the halves of the register, and the shuffles that mend that cost more than the
+// lanes gained. Being dispatched at run time, it is never inlined into the loop over taps,
+// which the compiler would otherwise jam into sweeps of two taps that it leaves
+// unvectorised.
+[[gnu::target_clones("avx", "default")]] void AddPairs(std::uint32_t* Acc, const std::uint8_t* After,
+                                                       const std::uint8_t* Before, std::uint16_t w,
+                                                       std::int32_t Length, std::uint8_t* Out) {
+  const auto sum = [&](std::int32_t j) {
+    return Acc[j] + static_cast<std::uint32_t>(w) * static_cast<std::uint16_t>(After[j] + Before[j]);
+  };
+  if (Out) {
+    for (std::int32_t j = 0; j < Length; ++j) Out[j] = static_cast<std::uint8_t>(sum(j) >> 16);
+  } else {
+    for (std::int32_t j = 0; j < Length; ++j) Acc[j] = sum(j);
+  }
+}
+
+// Out[j] = (32768 + sum over k = -n .. n of w[k] x Taps[n + k][j]) >> 16 for j < Length.
+// The kernel is symmetric, so each weight multiplies a pair of samples. Only the centre
+// weight can reach 65536: every other one is at most the centre one and, twice over,
+// within the kernel's sum.
+[[gnu::target_clones("avx", "default")]] void Convolve(const std::uint8_t* const* Taps, const TGaussKernel& Kernel,
+                                                       std::int32_t Length, std::uint8_t* Out) {
+  const std::int32_t n = Kernel.HalfWidth;
   std::uint32_t acc[kLineChunk];
   const auto w0 = static_cast<std::uint32_t>(Kernel.At(0));
   for (std::int32_t start = 0; start < Length; start += kLineChunk) {
     const std::int32_t len = std::min(kLineChunk, Length - start);
-    const std::uint8_t* p = Centre + start;
-    for (std::int32_t j = 0; j < len; ++j) acc[j] = kRoundingHalf + w0 * p[j];
-    for (std::int32_t k = 1; k <= Kernel.HalfWidth; ++k) {
-      const auto wk = static_cast<std::uint32_t>(Kernel.At(k));
-      const std::uint8_t* after = p + k * Stride;
-      const std::uint8_t* before = p - k * Stride;
-      for (std::int32_t j = 0; j < len; ++j) acc[j] += wk * (static_cast<std::uint32_t>(after[j]) + before[j]);
-    }
-    for (std::int32_t j = 0; j < len; ++j) Out[start + j] = static_cast<std::uint8_t>(acc[j] >> 16);
+    const std::uint8_t* centre = Taps[n] + start;
+    for (std::int32_t j = 0; j < len; ++j) acc[j] = kRoundingHalf + w0 * centre[j];
+    for (std::int32_t k = 1; k <= n; ++k)
+      AddPairs(acc, Taps[n + k] + start, Taps[n - k] + start, static_cast<std::uint16_t>(Kernel.At(k)), len,
+               k == n ? Out + start : nullptr);
   }
 }
 
@@ -54,44 +75,99 @@ void RunUnits(const TBlurArea& Area, std::int32_t Count, const std::function<voi
   RunRowUnits(Count, RowsReachableConcurrently(Area.Bitmap), Work, UnitDone);
 }
 
+// A line of Pixels pixels with n copies of its first pixel before it and of its last pixel
+// after, so that every tap reaches a sample.
+class TPaddedLine {
+ public:
+  TPaddedLine(std::int32_t Pixels, std::int32_t Channels, const TGaussKernel& Kernel)
+      : kernel_(Kernel), channels_(Channels), length_(Pixels * Channels),
+        padded_(static_cast<std::size_t>(length_ + 2 * Kernel.HalfWidth * Channels)),
+        taps_(static_cast<std::size_t>(2 * Kernel.HalfWidth + 1)) {
+    const std::int32_t n = Kernel.HalfWidth;
+    for (std::int32_t k = -n; k <= n; ++k) taps_[static_cast<std::size_t>(n + k)] = Samples() + k * Channels;
+  }
+  // Where the line's own samples go before each ConvolveInto.
+  std::uint8_t* Samples() { return padded_.data() + static_cast<std::ptrdiff_t>(kernel_.HalfWidth) * channels_; }
+  void ConvolveInto(std::uint8_t* Out) {
+    std::uint8_t* line = Samples();
+    const auto c = static_cast<std::size_t>(channels_);
+    for (std::int32_t k = 1; k <= kernel_.HalfWidth; ++k) {
+      std::memcpy(line - k * channels_, line, c);
+      std::memcpy(line + length_ + (k - 1) * channels_, line + length_ - channels_, c);
+    }
+    Convolve(taps_.data(), kernel_, length_, Out);
+  }
+
+ private:
+  const TGaussKernel& kernel_;
+  std::int32_t channels_, length_;
+  std::vector<std::uint8_t> padded_;
+  std::vector<const std::uint8_t*> taps_;
+};
+
 void HorizontalPass(const TBlurArea& Area, const TGaussKernel& Kernel, const TUnitDone& RowDone) {
-  const std::int32_t n = Kernel.HalfWidth, c = Area.Channels, len = Area.Columns() * c;
+  const std::int32_t c = Area.Channels, len = Area.Columns() * c;
   RunUnits(Area, Area.Rows(), [&](std::int32_t first, std::int32_t last) {
-    // The line with n copies of its first pixel before it and of its last pixel after.
-    std::vector<std::uint8_t> padded(static_cast<std::size_t>(len + 2 * n * c));
+    TPaddedLine line(Area.Columns(), c, Kernel);
     for (std::int32_t i = first; i < last; ++i) {
       std::uint8_t* row = Area.Bitmap->GetScanLine(Area.y1 + i) + static_cast<std::ptrdiff_t>(Area.x1) * c;
-      std::uint8_t* line = padded.data() + static_cast<std::ptrdiff_t>(n) * c;
-      std::memcpy(line, row, static_cast<std::size_t>(len));
-      for (std::int32_t k = 1; k <= n; ++k) {
-        std::memcpy(line - k * c, line, static_cast<std::size_t>(c));
-        std::memcpy(line + len - c + k * c, line + len - c, static_cast<std::size_t>(c));
-      }
-      ConvolveLine(line, c, len, Kernel, row);
+      std::memcpy(line.Samples(), row, static_cast<std::size_t>(len));
+      line.ConvolveInto(row);
     }
   }, RowDone);
 }
 
-void VerticalPass(const TBlurArea& Area, const TGaussKernel& Kernel, const TUnitDone& ColumnDone) {
-  const std::int32_t n = Kernel.HalfWidth, c = Area.Channels, rows = Area.Rows();
-  RunUnits(Area, Area.Columns(), [&](std::int32_t first, std::int32_t last) {
-    // A band of columns gathered row by row, with n copies of its first and last rows
-    // before and after, so that the columns convolve side by side.
-    std::vector<std::uint8_t> band;
-    for (std::int32_t column = first; column < last; column += kColumnBand) {
-      const std::int32_t bytes = std::min(kColumnBand, last - column) * c;
-      const std::ptrdiff_t offset = static_cast<std::ptrdiff_t>(Area.x1 + column) * c;
-      band.resize(static_cast<std::size_t>(rows + 2 * n) * static_cast<std::size_t>(bytes));
-      auto bandRow = [&](std::int32_t r) { return band.data() + static_cast<std::ptrdiff_t>(r + n) * bytes; };
-      for (std::int32_t r = 0; r < rows; ++r)
-        std::memcpy(bandRow(r), Area.Bitmap->GetScanLine(Area.y1 + r) + offset, static_cast<std::size_t>(bytes));
-      for (std::int32_t k = 1; k <= n; ++k) {
-        std::memcpy(bandRow(-k), bandRow(0), static_cast<std::size_t>(bytes));
-        std::memcpy(bandRow(rows - 1 + k), bandRow(rows - 1), static_cast<std::size_t>(bytes));
-      }
-      for (std::int32_t r = 0; r < rows; ++r)
-        ConvolveLine(bandRow(r), bytes, bytes, Kernel, Area.Bitmap->GetScanLine(Area.y1 + r) + offset);
+// Fewer columns than this are too narrow to sweep across in vectors, and each is gathered
+// into a line of its own (as a column at a time is, when progress follows every column).
+constexpr std::int32_t kRowWiseColumns = 16;
+
+// Each column of First .. Last - 1 gathered, convolved as a line and scattered back.
+void ColumnsAsLines(const TBlurArea& Area, const TGaussKernel& Kernel, std::int32_t First, std::int32_t Last) {
+  const std::int32_t c = Area.Channels, rows = Area.Rows();
+  TPaddedLine line(rows, c, Kernel);
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(rows) * static_cast<std::size_t>(c));
+  const auto pixel = static_cast<std::size_t>(c);
+  for (std::int32_t column = First; column < Last; ++column) {
+    const std::ptrdiff_t offset = static_cast<std::ptrdiff_t>(Area.x1 + column) * c;
+    for (std::int32_t r = 0; r < rows; ++r)
+      std::memcpy(line.Samples() + r * c, Area.Bitmap->GetScanLine(Area.y1 + r) + offset, pixel);
+    line.ConvolveInto(out.data());
+    for (std::int32_t r = 0; r < rows; ++r)
+      std::memcpy(Area.Bitmap->GetScanLine(Area.y1 + r) + offset, out.data() + r * c, pixel);
+  }
+}
+
+// Columns convolve side by side, a row at a time: each result row goes straight into the
+// raster, and the source rows its sums reach wait in a ring of 2n + 1 copies, so that a
+// row is copied once on its way in and never gathered or scattered.
+void ColumnsRowWise(const TBlurArea& Area, const TGaussKernel& Kernel, std::int32_t First, std::int32_t Last) {
+  const std::int32_t n = Kernel.HalfWidth, c = Area.Channels, rows = Area.Rows(), slots = 2 * n + 1;
+  const std::int32_t bandColumns = std::max(kColumnBandBytes / c, 1);
+  std::vector<std::uint8_t> ring;
+  std::vector<const std::uint8_t*> taps(static_cast<std::size_t>(slots));
+  for (std::int32_t column = First; column < Last; column += bandColumns) {
+    const std::int32_t bytes = std::min(bandColumns, Last - column) * c;
+    const std::ptrdiff_t offset = static_cast<std::ptrdiff_t>(Area.x1 + column) * c;
+    ring.resize(static_cast<std::size_t>(slots) * static_cast<std::size_t>(bytes));
+    auto slot = [&](std::int32_t r) { return ring.data() + static_cast<std::ptrdiff_t>(r % slots) * bytes; };
+    auto load = [&](std::int32_t r) {
+      std::memcpy(slot(r), Area.Bitmap->GetScanLine(Area.y1 + r) + offset, static_cast<std::size_t>(bytes));
+    };
+    for (std::int32_t r = 0; r < std::min(n, rows); ++r) load(r);
+    for (std::int32_t y = 0; y < rows; ++y) {
+      if (y + n < rows) load(y + n);
+      for (std::int32_t k = -n; k <= n; ++k) taps[static_cast<std::size_t>(n + k)] = slot(std::clamp(y + k, 0, rows - 1));
+      Convolve(taps.data(), Kernel, bytes, Area.Bitmap->GetScanLine(Area.y1 + y) + offset);
     }
+  }
+}
+
+void VerticalPass(const TBlurArea& Area, const TGaussKernel& Kernel, const TUnitDone& ColumnDone) {
+  RunUnits(Area, Area.Columns(), [&](std::int32_t first, std::int32_t last) {
+    if (last - first < kRowWiseColumns)
+      ColumnsAsLines(Area, Kernel, first, last);
+    else
+      ColumnsRowWise(Area, Kernel, first, last);
   }, ColumnDone);
 }
 
