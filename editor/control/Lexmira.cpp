@@ -335,6 +335,8 @@ void TLexmira::LoadFromStream(TStream& stream) {
     FinishLoad(oldLineCount);
   }
   if (FUpdateCount == 0) {
+    // A new text: nothing shown before stays, whether it is formatted now or later.
+    if (HandleAllocated()) Invalidate();
     if (updateMode_ == umImmediate) {
       FormatNow(0, GetParCount() - 1, true, true);
       FParagraphs.FirstUnformatted = GetParCount();
