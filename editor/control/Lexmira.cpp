@@ -362,7 +362,10 @@ void TLexmira::FinishLoad(std::int32_t oldLineCount) {
     nav->Invalidate();
     nav->SetPos(0);
   }
-  FParagraphs.MarkUnformatted();
+  // Every paragraph is new and carries no formatted mark: only the range still to format is
+  // set, without a second walk through a large text.
+  FParagraphs.FirstUnformatted = 0;
+  FParagraphs.LastUnformatted = GetParCount() - 1;
   if (OnParse) OnParse(this, 0, GetTextLen());
   topOrigin_ = 0;
   layout_.horzScroll = 0;
