@@ -40,6 +40,9 @@ class ShownMemo : public ShownEditor {
   void PlaceCaret(long line, long column) override {
     memo_->setSelPar(static_cast<std::int32_t>(line));
     memo_->setSelStart(memo_->getSelStart() + static_cast<std::int32_t>(column));
+    // The peers bring a caret placed from code into view; setting SelStart does not, and the
+    // first key would pay for the jump to the middle of the text.
+    memo_->ScrollInView();
   }
 
  private:

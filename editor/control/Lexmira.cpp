@@ -345,6 +345,8 @@ void TLexmira::LoadFromStream(TStream& stream) {
     FinishLoad(oldLineCount);
   }
   if (FUpdateCount == 0) {
+    // A new text: nothing shown before stays, whether it is formatted now or later.
+    if (HandleAllocated()) Invalidate();
     if (updateMode_ == umImmediate) {
       FormatNow(0, GetParCount() - 1, true, true);
       FParagraphs.FirstUnformatted = GetParCount();
@@ -370,7 +372,10 @@ void TLexmira::FinishLoad(std::int32_t oldLineCount) {
     nav->Invalidate();
     nav->SetPos(0);
   }
-  FParagraphs.MarkUnformatted();
+  // Every paragraph is new and carries no formatted mark: only the range still to format is
+  // set, without a second walk through a large text.
+  FParagraphs.FirstUnformatted = 0;
+  FParagraphs.LastUnformatted = GetParCount() - 1;
   if (OnParse) OnParse(this, 0, GetTextLen());
   topOrigin_ = 0;
   layout_.horzScroll = 0;

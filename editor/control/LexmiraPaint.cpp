@@ -56,8 +56,12 @@ void TLexmira::CreateHandle() {
 void TLexmira::MakeOffscreen() {
   FOffscreen = std::make_unique<TBitmap>();
   FOffscreen->SetSize(EditWidth(), std::max(lineHeight_, 1));
+  // The surface reads the metrics the control read without it. Only a run limit that came
+  // out otherwise breaks lines elsewhere; all else that was formatted stays, so that the first
+  // paint does not leave a whole large text to be formatted again by the first key.
+  const std::int32_t maxRun = formatSetup_.maxRun;
   UpdateFontDependantFields();
-  Reformat();
+  if (formatSetup_.maxRun != maxRun) Reformat();
 }
 
 void TLexmira::DestroyWindowHandle() { FOffscreen.reset(); }

@@ -140,6 +140,11 @@ void ApplyStartStopKeyListP(TLexmHighlightContext& ctx, TLexmNavigator& startNav
 }
 
 void ParseStartStopNow(TLexmHighlightContext& ctx, std::int32_t last, DynInfoRec& endAttr) {
+  // With no pair to apply and no highlighter to ask, a walk would find nothing, yet it would
+  // still visit every paragraph above the caret: the first key after loading a large text
+  // would pay for the whole text. Nothing is marked parsed either, so that keys set later
+  // are applied from where parsing stopped.
+  if (!ctx.highlighter && (!ctx.applyStartStopKeys || ctx.pairs.Count() == 0)) return;
   TParagraphsList& store = ctx.store;
   const std::int32_t perBlock = store.ItemsPerBlock();
   const std::int32_t from = std::max(store.ParsedUpTo + 1, 0);

@@ -12,5 +12,5 @@ void ApplyStartStopKeyListP(TLexmHighlightContext& ctx, TLexmNavigator& startNav
                             DynInfoRec& endAttr);
 
 // The control's parsing step: parses every paragraph after ParsedUpTo through last that is
-// not parsed yet, whole.
+// not parsed yet, whole; nothing while there is nothing to parse with.
 void ParseStartStopNow(TLexmHighlightContext& ctx, std::int32_t last, DynInfoRec& endAttr);

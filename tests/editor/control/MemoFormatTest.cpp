@@ -37,6 +37,21 @@ TEST_F(MemoFormat, OnNeedModeFormatsOnlyWhatIsReached) {
   EXPECT_NO_THROW(memo->CheckIntegrity());
 }
 
+// Nothing formatted depends on the drawing surface that the first paint makes: a text
+// formatted before the memo is first shown stays formatted through that paint.
+TEST_F(MemoFormat, TheFirstPaintKeepsWhatWasFormatted) {
+  Load(Paragraphs(50));
+  memo->setUpdateMode(umOnNeed);
+  ASSERT_FALSE(memo->HandleAllocated());
+  memo->Widget()->grab();
+  ASSERT_TRUE(memo->HandleAllocated());
+  EXPECT_EQ(memo->getFormatCompleted(), 100);
+  for (std::int32_t p = 0; p < 50; ++p) {
+    EXPECT_TRUE(memo->Paragraphs().getParPointers(p)->state & lxpFormatted) << p;
+  }
+  EXPECT_NO_THROW(memo->CheckIntegrity());
+}
+
 TEST_F(MemoFormat, BackgroundStepsFormatSlicesWithProgressUpToAHundred) {
   memo->setUpdateMode(umOnNeed);
   memo->SetTextMeasure(std::make_unique<SlowMeasure>(*clock));

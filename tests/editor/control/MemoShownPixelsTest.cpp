@@ -551,6 +551,11 @@ TEST_P(MemoShownPixelsModes, ShortSequencesShowWhatAFullRepaintShows) {
          m.setSelStart(6);
          m.setSelLength(15);
        }},
+      {"another text loaded into the shown memo", threeLines,
+       [](TLexmira& m, KeyDriver&, TLexmira&) {
+         TMemoryStream stream = StreamOfText("a shorter\r\ntext");
+         m.LoadFromStream(stream);
+       }},
       {"the focus leaves and returns with HideSelection", threeLines,
        [](TLexmira& m, KeyDriver&, TLexmira& other) {
          m.setSelStart(6);

@@ -20,6 +20,28 @@ TEST(StartStopParse, RangesOpenAtTheirStartAndCloseAfterTheirStop) {
   EXPECT_EQ(doc.store.ParsedUpTo, 3);
 }
 
+// A step with nothing to parse with marks nothing parsed: keys set afterwards still apply
+// to the whole text.
+TEST(StartStopParse, AStepWithNothingToParseWithLeavesTheTextForKeysSetLater) {
+  struct Case {
+    const char* name;
+    bool pairs;
+    bool applyPairs;
+  };
+  for (const Case& c : {Case{"no pairs", false, true}, Case{"pairs not applied", true, false}}) {
+    HighlightDoc doc("x /* a\r\nb */ c");
+    if (c.pairs) AddComment(doc);
+    doc.ctx.applyStartStopKeys = c.applyPairs;
+    doc.ParseAll();
+    EXPECT_EQ(doc.store.ParsedUpTo, -1) << c.name;
+    EXPECT_FALSE(doc.store.getParPointers(0)->state & lxpSSDone) << c.name;
+    if (!c.pairs) AddComment(doc);
+    doc.ctx.applyStartStopKeys = true;
+    doc.ParseAll();
+    EXPECT_EQ(doc.AllContexts(), (Pictures{"001111", "111100"})) << c.name;
+  }
+}
+
 TEST(StartStopParse, OpeningACommentParsesToTheEndOfTheText) {
   HighlightDoc doc("one\r\ntwo\r\nthree\r\nfour");
   AddComment(doc);
