@@ -254,6 +254,13 @@ void TLexmNavigator::SetDisplayX(std::int32_t x) {
   const LineInfo line = GetNavLines().GetItem(GetParLine());
   LineWalk walk(*layout_, par_, line, store_.StaticFormat);
   const std::int32_t target = x + layout_->horzScroll - LineOrigin(*layout_, line, line.stop);
+  // Widths only grow along the line, so no character before a mark no wider than the target
+  // is where the walk would stop.
+  if (const std::vector<FormatMark>* marks = FormatMarksOf(*layout_, par_, line)) {
+    const auto after = std::partition_point(marks->begin(), marks->end(),
+                                            [target](const FormatMark& mark) { return mark.width <= target; });
+    if (after != marks->begin()) walk.Resume(*(after - 1));
+  }
   while (walk.Offset() < line.stop) {
     const std::int32_t advance = walk.Advance();
     if (2 * walk.Width() + advance > 2 * target) break;

@@ -422,6 +422,13 @@ TEST_F(MemoLongLine, WidthAfterEveryEditEqualsAFullFormat) {
           ASSERT_EQ(memo->CaretNav().GetDisplayX(), walk.GetDisplayX()) << "step " << step << " probe " << probe;
           if (probe == 1) {
             ASSERT_EQ(memo->CaretNav().getDisplayWidth(), walk.getDisplayWidth()) << "step " << step;
+            // And back: the x of the position, or a pixel either side, finds what a walk finds.
+            const std::int32_t x = walk.GetDisplayX() + step % 3 - 1;
+            TLexmNavigator found(memo->Paragraphs(), nullptr, &memo->NavLayout());
+            found.SetPos(walk.GetPos());
+            found.SetDisplayX(x);
+            walk.SetDisplayX(x);
+            ASSERT_EQ(found.GetPos(), walk.GetPos()) << "step " << step;
           }
         }
       }
