@@ -44,6 +44,18 @@ class LineWalk {
   bool CanResume(const TLexmWidthMark& mark) const {
     return mark.passedDyns == 0 || (dyns_ && mark.passedDyns <= dyns_->size());
   }
+  // Goes on from where the formatter marked a line without attribute records.
+  void Resume(const FormatMark& mark) {
+    offset_ = mark.offset;
+    width_ = mark.width;
+    codeStyle_ = mark.codeStyle;
+    if (offset_ == 0) return;
+    // The character before the mark was measured in the style before it toggled, if a code.
+    const auto before = static_cast<unsigned char>(par_->text[offset_ - 1]);
+    if (codesOff_ && IsStyleCode(before)) codeStyle_ = XORStyleCode(mark.codeStyle, before);
+    previousStyle_ = EffectiveStyle();
+    codeStyle_ = mark.codeStyle;
+  }
 
   // The width the character at the current offset adds.
   std::int32_t Advance() {
@@ -160,24 +172,50 @@ std::int32_t LineOrigin(const TLexmNavLayout& layout, const LineInfo& line, std:
   return layout.alignment == lxaRight ? layout.leftMargin + free : layout.leftMargin + free / 2;
 }
 
-// Walks to end, starting from the last mark at or before it and marking the line every
-// stride characters past the last mark.
-void WalkTo(LineWalk& walk, std::vector<TLexmWidthMark>* lineMarks, std::int32_t end) {
+// The formatter's marks of a line it measured unbroken, when they hold the walk's own states:
+// taken on the text as it is, without attribute records, and in fonts that measure by advance
+// tables, whose widths the formatter adds up as the walk does.
+const std::vector<FormatMark>* FormatMarksOf(const TLexmNavLayout& layout, ParInfo* par, const LineInfo& line) {
+  if (line.start != 0 || layout.justified || (par->state & (lxpHasExtra | lxpFormatted)) != (lxpHasExtra | lxpFormatted)) {
+    return nullptr;
+  }
+  const FormatMarks& kept = par->extra->formatMarks;
+  if (kept.marks.empty() || kept.length != GetParLength(par) || GetDynCount(par) != 0) return nullptr;
+  if (!layout.advances || !layout.advances(line.startStyle)) return nullptr;
+  return &kept.marks;
+}
+
+// Walks to end, starting from the last mark at or before it, the formatter's or the line's
+// own, and marking the line every stride characters where the formatter's marks lie further
+// apart.
+void WalkTo(LineWalk& walk, std::vector<TLexmWidthMark>* lineMarks, const std::vector<FormatMark>* formatMarks,
+            std::int32_t end) {
+  std::int32_t nextFormatMark = INT32_MAX;
+  if (formatMarks) {
+    const auto after = std::partition_point(formatMarks->begin(), formatMarks->end(),
+                                            [end](const FormatMark& mark) { return mark.offset <= end; });
+    if (after != formatMarks->begin()) walk.Resume(*(after - 1));
+    if (after != formatMarks->end()) nextFormatMark = after->offset;
+  }
   std::int32_t nextMark = INT32_MAX;
   if (lineMarks) {
     std::vector<TLexmWidthMark>& marks = *lineMarks;
     const auto after = std::partition_point(marks.begin(), marks.end(),
                                             [end](const TLexmWidthMark& mark) { return mark.offset <= end; });
-    if (after != marks.begin() && walk.CanResume(*(after - 1))) walk.Resume(*(after - 1));
-    nextMark = (marks.empty() ? walk.Offset() : marks.back().offset) + TLexmWidthMarks::kStride;
+    if (after != marks.begin() && (after - 1)->offset > walk.Offset() && walk.CanResume(*(after - 1))) {
+      walk.Resume(*(after - 1));
+    }
+    nextMark = std::max(marks.empty() ? 0 : marks.back().offset, walk.Offset()) + TLexmWidthMarks::kStride;
   }
+  // A mark of its own pays only where the next formatter's mark is more than a stride beyond.
+  const std::int32_t lastMark = nextFormatMark - TLexmWidthMarks::kStride;
   while (walk.Offset() < end) {
     const std::int32_t stop = std::min(end, nextMark);
     walk.StepPlain(stop);
     if (walk.Offset() < stop) walk.Step(walk.Advance());
     if (walk.Offset() == nextMark) {
       std::vector<TLexmWidthMark>& marks = *lineMarks;
-      if (marks.empty() || marks.back().offset < nextMark) marks.push_back(walk.Mark());
+      if (nextMark <= lastMark && (marks.empty() || marks.back().offset < nextMark)) marks.push_back(walk.Mark());
       nextMark += TLexmWidthMarks::kStride;
     }
   }
@@ -208,7 +246,7 @@ void TLexmNavigator::setDisplayY(std::int32_t y) {
 std::int32_t TLexmNavigator::GetDisplayX() {
   const LineInfo line = GetNavLines().GetItem(GetParLine());
   LineWalk walk(*layout_, par_, line, store_.StaticFormat);
-  WalkTo(walk, LineMarks(line), std::min(parOffset_, line.stop));
+  WalkTo(walk, LineMarks(line), FormatMarksOf(*layout_, par_, line), std::min(parOffset_, line.stop));
   return LineOrigin(*layout_, line, GetParLength(par_)) + walk.Width() - layout_->horzScroll;
 }
 
@@ -216,6 +254,13 @@ void TLexmNavigator::SetDisplayX(std::int32_t x) {
   const LineInfo line = GetNavLines().GetItem(GetParLine());
   LineWalk walk(*layout_, par_, line, store_.StaticFormat);
   const std::int32_t target = x + layout_->horzScroll - LineOrigin(*layout_, line, line.stop);
+  // Widths only grow along the line, so no character before a mark no wider than the target
+  // is where the walk would stop.
+  if (const std::vector<FormatMark>* marks = FormatMarksOf(*layout_, par_, line)) {
+    const auto after = std::partition_point(marks->begin(), marks->end(),
+                                            [target](const FormatMark& mark) { return mark.width <= target; });
+    if (after != marks->begin()) walk.Resume(*(after - 1));
+  }
   while (walk.Offset() < line.stop) {
     const std::int32_t advance = walk.Advance();
     if (2 * walk.Width() + advance > 2 * target) break;
@@ -237,6 +282,6 @@ std::int32_t TLexmNavigator::getDisplayWidth() {
   const LineInfo line = GetNavLines().GetItem(GetParLine());
   if (parOffset_ >= GetParLength(par_)) return 0;
   LineWalk walk(*layout_, par_, line, store_.StaticFormat);
-  WalkTo(walk, LineMarks(line), parOffset_);
+  WalkTo(walk, LineMarks(line), FormatMarksOf(*layout_, par_, line), parOffset_);
   return walk.Advance();
 }

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "MemoFixture.h"
+#include "tests/support/KeyDriver.h"
 #include "editor/document/ParAccessors.h"
 
 namespace {
@@ -347,11 +348,15 @@ class OverhangMeasure : public FakeMeasure {
 TEST_F(MemoLongLine, WidthAfterEveryEditEqualsAFullFormat) {
   std::mt19937 rng(5555);
   // Dense tabs absorb most shifts at once; with few, a shift travels far before a tab.
+  // Deletions take a short text below the length that keeps marks; a longer one keeps them,
+  // so that the caret goes on from them through styles the codes toggle.
   struct Case {
     bool overhang, codes, denseTabs;
+    std::size_t length = 70000;
+    int steps = 60;
   };
   for (const Case& c : {Case{false, true, true}, Case{false, false, false}, Case{true, false, true},
-                        Case{true, true, false}}) {
+                        Case{true, true, false}, Case{false, true, false, 100000, 20}}) {
     const bool codes = c.codes;
     const std::string alphabet =
         std::string("abcdW\xE9\xFF      ") + (c.denseTabs ? "\t" : "") + kCodeBold + kCodeItalic;
@@ -362,10 +367,12 @@ TEST_F(MemoLongLine, WidthAfterEveryEditEqualsAFullFormat) {
     };
     {
       SCOPED_TRACE(testing::Message() << "overhang " << c.overhang << " codes " << codes << " dense tabs "
-                                      << c.denseTabs);
+                                      << c.denseTabs << " length " << c.length);
       std::array<TLexmira*, 2> memos{memo, new TLexmira(nullptr)};
       Setup(*memos[1]);
-      std::string text = randomText(70000);
+      memo->ScrollTime = 0;
+      KeyDriver keys{*memo};
+      std::string text = randomText(c.length);
       for (int k = 0; k < 4; ++k) text[rng() % text.size()] = '\t';
       for (TLexmira* m : memos) {
         m->SetTextMeasure(c.overhang ? std::unique_ptr<TLexmTextMeasure>(std::make_unique<OverhangMeasure>())
@@ -375,7 +382,7 @@ TEST_F(MemoLongLine, WidthAfterEveryEditEqualsAFullFormat) {
         TMemoryStream stream = StreamOfText(text);
         m->LoadFromStream(stream);
       }
-      for (int step = 0; step < 60; ++step) {
+      for (int step = 0; step < c.steps; ++step) {
         const auto at = static_cast<std::int32_t>(rng() % (memo->GetTextLen() + 1));
         const auto span = static_cast<std::int32_t>(rng() % 3 == 0 ? rng() % 9000 : rng() % 20);
         const std::int32_t to = std::min(at + span, memo->GetTextLen());
@@ -400,14 +407,29 @@ TEST_F(MemoLongLine, WidthAfterEveryEditEqualsAFullFormat) {
         ASSERT_EQ(edited.width, fresh.width) << "step " << step;
         ASSERT_EQ(edited.fullWidth, fresh.fullWidth) << "step " << step;
         ASSERT_EQ(edited.stop, fresh.stop) << "step " << step;
-        // The walk measures through the layout's text widths, without tables or marks.
-        TLexmNavLayout measured = memo->NavLayout();
-        measured.advances = nullptr;
-        for (int probe = 0; probe < 3; ++probe) {
-          memo->setSelStart(static_cast<std::int32_t>(rng() % (memo->GetTextLen() + 1)));
+        // The walk measures through the layout's text widths, without tables or marks. Ctrl+End
+        // comes first, while the edit has left no marks of the caret's own past it.
+        for (int probe = 0; probe < 4; ++probe) {
+          if (probe == 0) {
+            keys.Click(Qt::Key_End, Qt::ControlModifier);
+          } else {
+            memo->setSelStart(static_cast<std::int32_t>(rng() % (memo->GetTextLen() + 1)));
+          }
+          TLexmNavLayout measured = memo->NavLayout();
+          measured.advances = nullptr;
           TLexmNavigator walk(memo->Paragraphs(), nullptr, &measured);
           walk.SetPos(memo->CaretNav().GetPos());
-          ASSERT_EQ(memo->CaretNav().GetDisplayX(), walk.GetDisplayX()) << "step " << step;
+          ASSERT_EQ(memo->CaretNav().GetDisplayX(), walk.GetDisplayX()) << "step " << step << " probe " << probe;
+          if (probe == 1) {
+            ASSERT_EQ(memo->CaretNav().getDisplayWidth(), walk.getDisplayWidth()) << "step " << step;
+            // And back: the x of the position, or a pixel either side, finds what a walk finds.
+            const std::int32_t x = walk.GetDisplayX() + step % 3 - 1;
+            TLexmNavigator found(memo->Paragraphs(), nullptr, &memo->NavLayout());
+            found.SetPos(walk.GetPos());
+            found.SetDisplayX(x);
+            walk.SetDisplayX(x);
+            ASSERT_EQ(found.GetPos(), walk.GetPos()) << "step " << step;
+          }
         }
       }
       memos[1]->Free();
