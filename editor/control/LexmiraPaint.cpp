@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -408,13 +409,28 @@ void TLexmira::DrawLine(PaintLine& pl) {
   std::int32_t nextMark = INT32_MAX;
   if (!(layout_.justified && line.stretchBlanks > 0) && stop - line.start > TLexmWidthMarks::kStride) {
     marks = &navList_.PenMarks().Of({par, par->absOffset, line.start, line.startStyle, staticFormat, layout_.generation});
+    const auto leftOfWindow = [&](std::int32_t offset, std::int32_t width) {
+      return offset <= stop && left + width <= -inkMargin;
+    };
     const auto after = std::partition_point(marks->begin(), marks->end(), [&](const TLexmWidthMark& mark) {
-      return mark.offset <= stop && left + mark.width <= -inkMargin;
+      return leftOfWindow(mark.offset, mark.width);
     });
-    const bool resumable = after != marks->begin() &&
-                           ((after - 1)->passedDyns == 0 || (dyns && (after - 1)->passedDyns <= dyns->size()));
-    if (resumable) {
-      const TLexmWidthMark& mark = *(after - 1);
+    std::optional<TLexmWidthMark> resumeAt;
+    if (after != marks->begin() &&
+        ((after - 1)->passedDyns == 0 || (dyns && (after - 1)->passedDyns <= dyns->size()))) {
+      resumeAt = *(after - 1);
+    }
+    // The formatter's marks of an unbroken line reach where no paint has been yet.
+    if (const std::vector<FormatMark>* kept = FormatMarksOf(layout_, par, line)) {
+      const auto past = std::partition_point(kept->begin(), kept->end(), [&](const FormatMark& mark) {
+        return leftOfWindow(mark.offset, mark.width);
+      });
+      if (past != kept->begin() && (!resumeAt || (past - 1)->offset > resumeAt->offset)) {
+        resumeAt = TLexmWidthMark{(past - 1)->offset, (past - 1)->width, (past - 1)->codeStyle, 0, 0};
+      }
+    }
+    if (resumeAt) {
+      const TLexmWidthMark& mark = *resumeAt;
       const TLexmFontStyles styleThere = AttrToExtFontStyles(
           mark.codeStyle, (mark.passedDyns > 0 ? (*dyns)[mark.passedDyns - 1] : *dyn).style,
           static_cast<TLexmFontStyles>(MemoFont.Style));
@@ -429,7 +445,8 @@ void TLexmira::DrawLine(PaintLine& pl) {
         if (hasSel && !block && pl.selA < pos) x1 = -1;
       }
     }
-    nextMark = (marks->empty() ? line.start : marks->back().offset) + TLexmWidthMarks::kStride;
+    // Past a formatter's mark beyond the pen's last, the pen marks go on from there.
+    nextMark = std::max(marks->empty() ? line.start : marks->back().offset, pos) + TLexmWidthMarks::kStride;
   }
   while (pos < stop) {
     if (c.PenPos.x >= editWidth + inkMargin) break;

@@ -49,6 +49,10 @@ struct TLexmNavLayout {
   std::uint32_t generation = 0;
 };
 
+// The formatter's marks of a line it measured unbroken, when a walk along the line may resume
+// from them (nil otherwise).
+const std::vector<FormatMark>* FormatMarksOf(const TLexmNavLayout& layout, const ParInfo* par, const LineInfo& line);
+
 class TLexmNavigator;
 
 // The navigators of one control, so that edits can drop their cached fields.

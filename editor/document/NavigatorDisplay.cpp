@@ -172,19 +172,6 @@ std::int32_t LineOrigin(const TLexmNavLayout& layout, const LineInfo& line, std:
   return layout.alignment == lxaRight ? layout.leftMargin + free : layout.leftMargin + free / 2;
 }
 
-// The formatter's marks of a line it measured unbroken, when they hold the walk's own states:
-// taken on the text as it is, without attribute records, and in fonts that measure by advance
-// tables, whose widths the formatter adds up as the walk does.
-const std::vector<FormatMark>* FormatMarksOf(const TLexmNavLayout& layout, ParInfo* par, const LineInfo& line) {
-  if (line.start != 0 || layout.justified || (par->state & (lxpHasExtra | lxpFormatted)) != (lxpHasExtra | lxpFormatted)) {
-    return nullptr;
-  }
-  const FormatMarks& kept = par->extra->formatMarks;
-  if (kept.marks.empty() || kept.length != GetParLength(par) || GetDynCount(par) != 0) return nullptr;
-  if (!layout.advances || !layout.advances(line.startStyle)) return nullptr;
-  return &kept.marks;
-}
-
 // Walks to end, starting from the last mark at or before it, the formatter's or the line's
 // own, and marking the line every stride characters where the formatter's marks lie further
 // apart.
@@ -222,6 +209,19 @@ void WalkTo(LineWalk& walk, std::vector<TLexmWidthMark>* lineMarks, const std::v
 }
 
 }  // namespace
+
+// The formatter's marks of a line it measured unbroken, when they hold the walk's own states:
+// taken on the text as it is, without attribute records, and in fonts that measure by advance
+// tables, whose widths the formatter adds up as the walk does.
+const std::vector<FormatMark>* FormatMarksOf(const TLexmNavLayout& layout, const ParInfo* par, const LineInfo& line) {
+  if (line.start != 0 || layout.justified || (par->state & (lxpHasExtra | lxpFormatted)) != (lxpHasExtra | lxpFormatted)) {
+    return nullptr;
+  }
+  const FormatMarks& kept = par->extra->formatMarks;
+  if (kept.marks.empty() || kept.length != GetParLength(par) || GetDynCount(par) != 0) return nullptr;
+  if (!layout.advances || !layout.advances(line.startStyle)) return nullptr;
+  return &kept.marks;
+}
 
 std::vector<TLexmWidthMark>* TLexmNavigator::LineMarks(const LineInfo& line) {
   // Justified blanks share out the line's free space as they go: such lines are walked whole.

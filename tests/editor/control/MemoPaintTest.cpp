@@ -598,4 +598,66 @@ TEST_F(MemoPaint, LongLinePaintedFromPenMarksEqualsPaintingItFromItsStart) {
   }
 }
 
+TEST_F(MemoPaint, UnbrokenLinePaintedFromFormatMarksEqualsPaintingItFromItsStart) {
+  // A line long enough for the formatter to mark it, with tabs and style codes, edited and
+  // scrolled at random: painted from the formatter's marks (the pen's dropped), each picture
+  // equals a twin's painted from the line's start. The twin's one attribute record, on its
+  // last character and never in view, keeps the formatter's marks out of its paint.
+  memo->setStaticFormat(true);
+  memo->setWordWrap(false);
+  TLexmira* twin = new TLexmira(nullptr);
+  Setup(*twin);
+  twin->setStaticFormat(true);
+  twin->setWordWrap(false);
+  std::mt19937 rng(77);
+  // Tabs are rare, so that a width off by a pixel is not taken back by the next tab stop.
+  const std::string alphabet = std::string("abcdefgh    W") + kCodeBold;
+  std::string text;
+  while (text.size() < 90000) text += rng() % 3000 == 0 ? '\t' : alphabet[rng() % alphabet.size()];
+  Load(*memo, text);
+  Load(*twin, text);
+  memo->HideSelection = false;
+  twin->HideSelection = false;
+  const auto bothSelect = [&](std::int32_t from, std::int32_t to) {
+    for (TLexmira* m : {memo, twin}) {
+      m->setSelStart(from);
+      m->setSelLength(to - from);
+    }
+  };
+  const auto below = [&](std::int32_t n) { return static_cast<std::int32_t>(rng() % static_cast<std::uint32_t>(n)); };
+  twin->SetDynStyle(twin->GetTextLen() - 1, twin->GetTextLen(), lxfsBold, false, 0, 0, kNoColor, kNoColor, false);
+  for (int round = 0; round < 60; ++round) {
+    const std::int32_t editable = memo->GetTextLen() - 100;
+    switch (below(4)) {
+      case 0: {
+        const std::int32_t at = below(editable);
+        bothSelect(at, at);
+        const std::string typed = below(2) == 0 ? std::string("\t") : std::string(1, kCodeBold) + "xy";
+        for (TLexmira* m : {memo, twin}) m->setSelText(typed);
+        break;
+      }
+      case 1: {
+        const std::int32_t from = below(editable);
+        bothSelect(from, from + below(3000) + 1);
+        for (TLexmira* m : {memo, twin}) m->setSelText("");
+        break;
+      }
+      case 2:
+        bothSelect(below(editable), below(editable));
+        break;
+      default:
+        break;
+    }
+    const std::int32_t left = below(memo->GetTextLen() * 4);
+    memo->setDisplayLeft(left);
+    twin->setDisplayLeft(left);
+    memo->Navigators().PenMarks().DropFrom(0);
+    twin->Navigators().PenMarks().DropFrom(0);
+    const Picture fromFormatMarks = Snapshot(*memo);
+    const Picture fromStart = Snapshot(*twin);
+    ASSERT_TRUE(fromFormatMarks == fromStart) << "round " << round << ", display left " << left;
+  }
+  twin->Free();
+}
+
 }  // namespace
