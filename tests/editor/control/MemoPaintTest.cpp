@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -523,6 +524,72 @@ TEST_F(MemoPaint, InTheSystemsSelectionColoursTextAndTabsBesideItAreFilledWithou
     for (int y = 0; y < memo->LineHeight(); ++y) {
       for (int x = memo->LeftMargin(); x < right; ++x) ASSERT_FALSE(IsColor(p, x, y, clWhite)) << x << "," << y;
     }
+  }
+}
+
+TEST_F(MemoPaint, InTheSystemsSelectionColoursTheDefaultFontLeavesNoGapAcrossASelectedLine) {
+  // The default font is proportional, with advances of fractional pixels: each run's
+  // selection background must end where the pen stands for what follows it (a tab's gap,
+  // a run of another style or attribute, the blanks a justified line widens).
+  TLexmira* fresh = new TLexmira(nullptr);
+  memo->MemoFont = fresh->MemoFont;
+  fresh->Free();
+  memo->FontChanged();
+  memo->SetBounds(0, 0, 400, 100);
+  memo->Options |= lxoWindowsSelColors;
+  memo->HideSelection = false;
+  memo->SelTextColor = 0x00FFFF;  // yellow: the window's white shows nowhere in the selection
+  const std::string code(1, kCodeBold);
+  const struct {
+    const char* name;
+    std::string text;
+    std::int32_t from, to;
+    bool staticFormat = false;
+    bool justified = false;
+    std::int32_t boldFrom = 0, boldTo = 0;  // a dynamic attribute
+  } cases[] = {
+      {"a selected word before a tab", "Line one\r\nTab\there 1\r\nShort 2", 2, 22},
+      {"words and tabs", "one\ttwo three\tfour five\tsix", 1, 26},
+      {"ends inside a word", "alpha\tbeta gamma\tdelta", 2, 15},
+      {"tabs in a row", "a\t\tbc\tdef\t\tg", 0, 12},
+      {"style codes", "We" + code + "ll" + code + " wo" + code + "rd" + code + "s\tand" + code + " more" + code + "\tend",
+       0, 27, true},
+      {"a dynamic attribute", "plain words\tbolder words\tplain", 3, 30, false, false, 8, 20},
+      {"a justified line",
+       "Some words " + code + "in bold" + code + " and some more words to fill a line that wraps at the edge of "
+       "the memo\r\nend",
+       0, 80, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    memo->setStaticFormat(c.staticFormat);
+    memo->setJustified(c.justified);
+    Load(*memo, c.text);
+    if (c.boldTo > c.boldFrom) memo->SetDynStyle(c.boldFrom, c.boldTo, lxfsBold, false, 0, 0, kNoColor, kNoColor, false);
+    // The selection's span on each display line: from the leftmost to the rightmost caret
+    // place of its characters there.
+    std::map<int, std::pair<int, int>> spans;
+    for (std::int32_t pos = c.from; pos <= c.to; ++pos) {
+      memo->setSelStart(pos);
+      const auto [it, added] = spans.try_emplace(memo->CaretY(), memo->CaretX(), memo->CaretX());
+      it->second.first = std::min(it->second.first, memo->CaretX());
+      it->second.second = std::max(it->second.second, memo->CaretX());
+    }
+    Select(c.from, c.to);
+    const Picture p = Snapshot(*memo);
+    std::vector<int> windowColumns;
+    for (const auto& [top, span] : spans) {
+      for (int x = span.first; x < span.second; ++x) {
+        for (int y = top; y < top + memo->LineHeight(); ++y) {
+          if (IsColor(p, x, y, clWhite)) {
+            windowColumns.push_back(x);
+            break;
+          }
+        }
+      }
+    }
+    EXPECT_TRUE(windowColumns.empty()) << "the window's colour shows in " << windowColumns.size()
+                                       << " columns, the first at x " << windowColumns.front();
   }
 }
 
