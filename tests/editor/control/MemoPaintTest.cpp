@@ -593,6 +593,55 @@ TEST_F(MemoPaint, InTheSystemsSelectionColoursTheDefaultFontLeavesNoGapAcrossASe
   }
 }
 
+TEST_F(MemoPaint, TheSystemsSelectionColoursCoverWhatInvertingCovers) {
+  // Read on the top row of each line, above every glyph: in the default, proportional font,
+  // the filled selection reaches exactly as far as the inverted one, over the blanks a
+  // wrapped line hangs past its end and, with whole lines selected, to the right edge.
+  TLexmira* fresh = new TLexmira(nullptr);
+  memo->MemoFont = fresh->MemoFont;
+  fresh->Free();
+  memo->FontChanged();
+  memo->SetBounds(0, 0, 200, 100);
+  memo->HideSelection = false;
+  const std::string wrapped = "Some words to fill a line that wraps at the edge of the memo\r\nend";
+  const std::string tabs = "Tab\there 1\r\nShort\t2";
+  const struct {
+    const char* name;
+    std::string text;
+    std::int32_t from, to;
+    TlxOptions options;
+    TlxNonPrint shown;
+  } cases[] = {
+      {"across a wrap", wrapped, 5, 40, 0, 0},
+      {"across a wrap, whole lines", wrapped, 5, 40, lxoFullLineSelect, 0},
+      {"tabs and a break", tabs, 2, 18, 0, 0},
+      {"tabs and a break, whole lines", tabs, 2, 18, lxoFullLineSelect, 0},
+      {"tabs and markers", tabs, 2, 18, 0, lxNPTab | lxNPReturn},
+      {"tabs and markers, whole lines", tabs, 2, 18, lxoFullLineSelect, lxNPTab | lxNPReturn},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    memo->Options = (memo->Options & ~(lxoFullLineSelect | lxoWindowsSelColors)) | c.options;
+    memo->setShowNonPrintChars(c.shown);
+    Load(*memo, c.text);
+    const Picture plain = Snapshot(*memo);
+    Select(c.from, c.to);
+    const Picture inverted = Snapshot(*memo);
+    memo->Options |= lxoWindowsSelColors;
+    const Picture filled = Snapshot(*memo);
+    std::vector<std::pair<int, int>> differing;
+    for (int line = 0; line < memo->getTotalLineCount(); ++line) {
+      const int y = line * memo->LineHeight();
+      for (int x = 0; x < plain.width; ++x) {
+        ASSERT_TRUE(IsColor(plain, x, y, clWhite)) << "ink on a line's top row at " << x << "," << y;
+        if (IsColor(inverted, x, y, clBlack) != IsColor(filled, x, y, memo->SelBackColor)) differing.emplace_back(x, y);
+      }
+    }
+    EXPECT_TRUE(differing.empty()) << differing.size() << " pixels differ, the first at " << differing.front().first
+                                   << "," << differing.front().second;
+  }
+}
+
 TEST_F(MemoPaint, TabStopsZeroMakeATabOneColumnWideInPaintingAndTheCaret) {
   // In the bundled fixed-pitch font a column is a blank's width.
   memo->setTabStops(0);
