@@ -113,6 +113,13 @@ class MemoPaint : public ::testing::Test {
     memo->setSelStart(from);
     memo->setSelLength(to - from);
   }
+  // The font a memo is made with, in place of the bundled one.
+  void UseDefaultFont() {
+    TLexmira* fresh = new TLexmira(nullptr);
+    memo->MemoFont = fresh->MemoFont;
+    fresh->Free();
+    memo->FontChanged();
+  }
 
   VirtualClockScope clock;
   TLexmira* memo = new TLexmira(nullptr);
@@ -531,10 +538,7 @@ TEST_F(MemoPaint, InTheSystemsSelectionColoursTheDefaultFontLeavesNoGapAcrossASe
   // The default font is proportional, with advances of fractional pixels: each run's
   // selection background must end where the pen stands for what follows it (a tab's gap,
   // a run of another style or attribute, the blanks a justified line widens).
-  TLexmira* fresh = new TLexmira(nullptr);
-  memo->MemoFont = fresh->MemoFont;
-  fresh->Free();
-  memo->FontChanged();
+  UseDefaultFont();
   memo->SetBounds(0, 0, 400, 100);
   memo->Options |= lxoWindowsSelColors;
   memo->HideSelection = false;
@@ -552,8 +556,9 @@ TEST_F(MemoPaint, InTheSystemsSelectionColoursTheDefaultFontLeavesNoGapAcrossASe
       {"words and tabs", "one\ttwo three\tfour five\tsix", 1, 26},
       {"ends inside a word", "alpha\tbeta gamma\tdelta", 2, 15},
       {"tabs in a row", "a\t\tbc\tdef\t\tg", 0, 12},
-      {"style codes", "We" + code + "ll" + code + " wo" + code + "rd" + code + "s\tand" + code + " more" + code + "\tend",
-       0, 27, true},
+      {"style codes",
+       "We" + code + "ll" + code + " wo" + code + "rd" + code + "s\tand" + code + " more" + code + "\tend", 0, 27,
+       true},
       {"a dynamic attribute", "plain words\tbolder words\tplain", 3, 30, false, false, 8, 20},
       {"a justified line",
        "Some words " + code + "in bold" + code + " and some more words to fill a line that wraps at the edge of "
@@ -565,7 +570,9 @@ TEST_F(MemoPaint, InTheSystemsSelectionColoursTheDefaultFontLeavesNoGapAcrossASe
     memo->setStaticFormat(c.staticFormat);
     memo->setJustified(c.justified);
     Load(*memo, c.text);
-    if (c.boldTo > c.boldFrom) memo->SetDynStyle(c.boldFrom, c.boldTo, lxfsBold, false, 0, 0, kNoColor, kNoColor, false);
+    if (c.boldTo > c.boldFrom) {
+      memo->SetDynStyle(c.boldFrom, c.boldTo, lxfsBold, false, 0, 0, kNoColor, kNoColor, false);
+    }
     // The selection's span on each display line: from the leftmost to the rightmost caret
     // place of its characters there.
     std::map<int, std::pair<int, int>> spans;
@@ -597,10 +604,7 @@ TEST_F(MemoPaint, TheSystemsSelectionColoursCoverWhatInvertingCovers) {
   // Read on the top row of each line, above every glyph: in the default, proportional font,
   // the filled selection reaches exactly as far as the inverted one, over the blanks a
   // wrapped line hangs past its end and, with whole lines selected, to the right edge.
-  TLexmira* fresh = new TLexmira(nullptr);
-  memo->MemoFont = fresh->MemoFont;
-  fresh->Free();
-  memo->FontChanged();
+  UseDefaultFont();
   memo->SetBounds(0, 0, 200, 100);
   memo->HideSelection = false;
   const std::string wrapped = "Some words to fill a line that wraps at the edge of the memo\r\nend";
