@@ -348,6 +348,7 @@ void TLexmira::DrawLine(PaintLine& pl) {
   if (layout_.wordWrap && !pl.lastOfPar && !(ShowNonPrintChars & lxNPSpace)) {
     while (stop > line.start && text[stop - 1] == ' ') --stop;
   }
+  const auto selected = [&](std::int32_t pos) { return hasSel && pos >= pl.selA && pos < pl.selB; };
   const auto applyState = [&](std::int32_t pos) {
     while (dyns && nextDyn < dyns->size() && (*dyns)[nextDyn].offset <= pos) dyn = &(*dyns)[nextDyn++];
     const TLexmFontStyles style = AttrToExtFontStyles(codeStyle, dyn->style, static_cast<TLexmFontStyles>(MemoFont.Style));
@@ -367,7 +368,7 @@ void TLexmira::DrawLine(PaintLine& pl) {
       if (!IsColor(parFore) && IsColor(dyn->foreground)) fore = dyn->foreground;
       if ((!(Options & lxoKeepParBackgnd) || !IsColor(parBack)) && IsColor(dyn->background)) back = dyn->background;
     }
-    if (windowsColors && hasSel && pos >= pl.selA && pos < pl.selB) {
+    if (windowsColors && selected(pos)) {
       fore = SelTextColor;
       back = kNoColor;
     }
@@ -375,13 +376,16 @@ void TLexmira::DrawLine(PaintLine& pl) {
     c.Brush.Style = IsColor(back) ? bsSolid : bsClear;
     if (IsColor(back)) c.Brush.Color = back;
   };
-  const auto selBackground = [&](std::int32_t pos, std::int32_t width) {
-    if (!windowsColors || !hasSel || block || pos < pl.selA || pos >= pl.selB) return;
+  // The selection's background from the pen to toX, where the character at pos is selected;
+  // a column block has been filled whole. Everything drawn fills only from the pen to where
+  // its own output moves the pen, so that what follows meets it without a gap.
+  const auto selBackground = [&](std::int32_t pos, std::int32_t toX) {
+    if (!windowsColors || block || !selected(pos)) return;
     const TBrushStyle style = c.Brush.Style;
     const TColor color = c.Brush.Color;
     c.Brush.Style = bsSolid;
     c.Brush.Color = SelBackColor;
-    c.FillRect(Rect(c.PenPos.x, 0, c.PenPos.x + width, lineHeight_));
+    c.FillRect(Rect(c.PenPos.x, 0, toX, lineHeight_));
     c.Brush.Style = style;
     c.Brush.Color = color;
   };
@@ -390,7 +394,7 @@ void TLexmira::DrawLine(PaintLine& pl) {
     if (windowsColors) {
       SIZE size;
       GetTextExtentPoint32(dc, chars, n, &size);
-      selBackground(pos, size.cx);
+      selBackground(pos, c.PenPos.x + size.cx);
     }
     TextOut(dc, 0, 0, chars, n);
   };
@@ -466,10 +470,8 @@ void TLexmira::DrawLine(PaintLine& pl) {
       if (ShowNonPrintChars & lxNPTab) drawText(pos, kTabMarker, 1);
       const std::int32_t stopX = NextTabStopPixels(startX - left, formatSetup_.tabStops, layout_.avgCharWidth) + left;
       const std::int32_t gapFrom = c.PenPos.x;
-      if (c.Brush.Style == bsSolid || (windowsColors && hasSel && pos >= pl.selA && pos < pl.selB)) {
-        if (windowsColors && hasSel && pos >= pl.selA && pos < pl.selB) c.Brush.Color = SelBackColor;
-        c.FillRect(Rect(gapFrom, 0, std::max(stopX, gapFrom), lineHeight_));
-      }
+      if (c.Brush.Style == bsSolid) c.FillRect(Rect(gapFrom, 0, std::max(stopX, gapFrom), lineHeight_));
+      selBackground(pos, stopX);
       c.PenPos.x = std::max(stopX, gapFrom);
       ++pos;
       continue;
@@ -500,23 +502,13 @@ void TLexmira::DrawLine(PaintLine& pl) {
     // Past the window's right edge wherever the walk stopped short of the line's end.
     x2 = (pos < stop || !(Options & lxoFullLineSelect)) ? std::max(left + line.fullWidth, c.PenPos.x) : editWidth;
   }
+  // A selection going on past the drawn text covers the blanks the line hangs past its end,
+  // or the rest of the line when whole lines are selected.
+  if (x2 != INT32_MIN) selBackground(pos, x2);
   if (pl.lastOfPar && (ShowNonPrintChars & lxNPReturn)) {
     applyState(pl.parLength);
     const bool breakSelected = hasSel && pl.selA <= pl.parLength && pl.selB > pl.parLength;
-    if (breakSelected && windowsColors && !(Options & lxoFullLineSelect)) {
-      SIZE size;
-      GetTextExtentPoint32(dc, kReturnMarker, 1, &size);
-      c.Font.Color = SelTextColor;
-      c.Brush.Style = bsClear;
-      selBackground(pl.selA, 0);
-      const TColor color = c.Brush.Color;
-      c.Brush.Style = bsSolid;
-      c.Brush.Color = SelBackColor;
-      c.FillRect(Rect(c.PenPos.x, 0, c.PenPos.x + size.cx, lineHeight_));
-      c.Brush.Style = bsClear;
-      c.Brush.Color = color;
-    }
-    TextOut(dc, 0, 0, kReturnMarker, 1);
+    drawText(pl.parLength, kReturnMarker, 1);
     if (breakSelected && !(Options & lxoFullLineSelect)) x2 = std::max(x2, c.PenPos.x);
   } else if (ShowEndParSelected && pl.lastOfPar && !block && hasSel && !(Options & lxoFullLineSelect) &&
              pl.selA <= pl.parLength && pl.selB > pl.parLength && x2 != INT32_MIN) {

@@ -180,7 +180,33 @@ const GlyphFont& GlyphFontOf(const QFont& font) {
   return *entry;
 }
 
+// Every glyph stands at the whole-pixel sum of the advances before it, blanks widened by
+// their share of the justification (the first extra mod breaks one pixel more), so that
+// text drawn in pieces looks as text drawn at once, where measuring put it. Hands each
+// character and its pen offset to `place`; returns the whole advance. Measuring and drawing
+// both lay text out here, so that what is filled before a run ends where its pen stops.
+template <typename Place>
+int LayGlyphs(const GlyphFont& glyphFont, std::string_view text, int justifyExtra, int justifyBreaks,
+              Place&& place) {
+  int pen = 0;
+  int blanks = 0;
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    place(c, pen);
+    pen += glyphFont.advances[c];
+    if (justifyBreaks > 0 && c == ' ') {
+      pen += justifyExtra / justifyBreaks + (blanks < justifyExtra % justifyBreaks ? 1 : 0);
+      ++blanks;
+    }
+  }
+  return pen;
+}
+
 }  // namespace
+
+int TCanvas::AlignedTextAdvance(std::string_view text) const {
+  return LayGlyphs(GlyphFontOf(QtFont(Font)), text, JustifyExtra, JustifyBreaks, [](unsigned char, int) {});
+}
 
 int TCanvas::AlignedTextOut(int x, int y, std::string_view text) {
   const QFont font = QtFont(Font);
@@ -191,23 +217,7 @@ int TCanvas::AlignedTextOut(int x, int y, std::string_view text) {
     y = PenPos.y;
   }
   const int top = (TextAlign & TA_BASELINE) == TA_BASELINE ? y - metrics.ascent() : y;
-  // Every glyph stands at the whole-pixel sum of the advances before it, blanks widened by
-  // their share of the justification (the first extra mod breaks one pixel more), so that
-  // text drawn in pieces looks as text drawn at once, where measuring put it.
-  const auto lay = [&](auto&& place) {
-    int pen = 0;
-    int blanks = 0;
-    for (char ch : text) {
-      const auto c = static_cast<unsigned char>(ch);
-      place(c, pen);
-      pen += glyphFont.advances[c];
-      if (JustifyBreaks > 0 && c == ' ') {
-        pen += JustifyExtra / JustifyBreaks + (blanks < JustifyExtra % JustifyBreaks ? 1 : 0);
-        ++blanks;
-      }
-    }
-    return pen;
-  };
+  const auto lay = [&](auto&& place) { return LayGlyphs(glyphFont, text, JustifyExtra, JustifyBreaks, place); };
   // Text outside the surface only moves the pen: its glyphs are not even listed.
   const int advance = lay([](unsigned char, int) {});
   if (TextAlign & TA_UPDATECP) PenPos.x = x + advance;

@@ -71,6 +71,8 @@ class TCanvas : public TDeviceContext {
   // Text output under that state, each character placed at the sum of the advances before
   // it (no kerning), as the editors measure; returns the advance.
   int AlignedTextOut(int x, int y, std::string_view text);
+  // The advance AlignedTextOut would move the pen by, justification included.
+  int AlignedTextAdvance(std::string_view text) const;
   // Outlines (x1, y1)-(x2 - 1, y2 - 1) with the pen and fills the inside with the brush
   // (not with bsClear).
   void Rectangle(int x1, int y1, int x2, int y2);

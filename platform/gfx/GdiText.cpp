@@ -46,7 +46,7 @@ BOOL GetTextExtentPoint32(HDC dc, const char* text, int count, SIZE* size) {
   TCanvas* canvas = CanvasOfDC(dc);
   if (!canvas || !size || count < 0 || (count > 0 && !text)) return 0;
   const std::string_view run(text ? text : "", static_cast<std::size_t>(count));
-  size->cx = canvas->TextWidth(run);
+  size->cx = canvas->AlignedTextAdvance(run);
   size->cy = canvas->TextHeight(run);
   return 1;
 }

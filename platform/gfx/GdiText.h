@@ -34,7 +34,9 @@ BOOL SetTextJustification(HDC dc, int extra, int breaks);
 BOOL MoveToEx(HDC dc, int x, int y, TPoint* previous);
 // Writes count bytes of Windows-1251 text (a negative count writes nothing).
 BOOL TextOut(HDC dc, int x, int y, const char* text, int count);
-// The advance and height of the text in the selected font, justification not included.
+// The height of the text in the selected font and the advance TextOut moves the current
+// position by for it: the same whole-pixel layout, justification included, so that a
+// background filled by the extent meets the next output without a gap.
 BOOL GetTextExtentPoint32(HDC dc, const char* text, int count, SIZE* size);
 BOOL GetTextMetrics(HDC dc, TEXTMETRIC* metrics);
 // Inverts every colour byte of the rectangle's pixels.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -111,6 +112,13 @@ class MemoPaint : public ::testing::Test {
   void Select(std::int32_t from, std::int32_t to) {
     memo->setSelStart(from);
     memo->setSelLength(to - from);
+  }
+  // The font a memo is made with, in place of the bundled one.
+  void UseDefaultFont() {
+    TLexmira* fresh = new TLexmira(nullptr);
+    memo->MemoFont = fresh->MemoFont;
+    fresh->Free();
+    memo->FontChanged();
   }
 
   VirtualClockScope clock;
@@ -523,6 +531,118 @@ TEST_F(MemoPaint, InTheSystemsSelectionColoursTextAndTabsBesideItAreFilledWithou
     for (int y = 0; y < memo->LineHeight(); ++y) {
       for (int x = memo->LeftMargin(); x < right; ++x) ASSERT_FALSE(IsColor(p, x, y, clWhite)) << x << "," << y;
     }
+  }
+}
+
+TEST_F(MemoPaint, InTheSystemsSelectionColoursTheDefaultFontLeavesNoGapAcrossASelectedLine) {
+  // The default font is proportional, with advances of fractional pixels: each run's
+  // selection background must end where the pen stands for what follows it (a tab's gap,
+  // a run of another style or attribute, the blanks a justified line widens).
+  UseDefaultFont();
+  memo->SetBounds(0, 0, 400, 100);
+  memo->Options |= lxoWindowsSelColors;
+  memo->HideSelection = false;
+  memo->SelTextColor = 0x00FFFF;  // yellow: the window's white shows nowhere in the selection
+  const std::string code(1, kCodeBold);
+  const struct {
+    const char* name;
+    std::string text;
+    std::int32_t from, to;
+    bool staticFormat = false;
+    bool justified = false;
+    std::int32_t boldFrom = 0, boldTo = 0;  // a dynamic attribute
+  } cases[] = {
+      {"a selected word before a tab", "Line one\r\nTab\there 1\r\nShort 2", 2, 22},
+      {"words and tabs", "one\ttwo three\tfour five\tsix", 1, 26},
+      {"ends inside a word", "alpha\tbeta gamma\tdelta", 2, 15},
+      {"tabs in a row", "a\t\tbc\tdef\t\tg", 0, 12},
+      {"style codes",
+       "We" + code + "ll" + code + " wo" + code + "rd" + code + "s\tand" + code + " more" + code + "\tend", 0, 27,
+       true},
+      {"a dynamic attribute", "plain words\tbolder words\tplain", 3, 30, false, false, 8, 20},
+      {"a justified line",
+       "Some words " + code + "in bold" + code + " and some more words to fill a line that wraps at the edge of "
+       "the memo\r\nend",
+       0, 80, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    memo->setStaticFormat(c.staticFormat);
+    memo->setJustified(c.justified);
+    Load(*memo, c.text);
+    if (c.boldTo > c.boldFrom) {
+      memo->SetDynStyle(c.boldFrom, c.boldTo, lxfsBold, false, 0, 0, kNoColor, kNoColor, false);
+    }
+    // The selection's span on each display line: from the leftmost to the rightmost caret
+    // place of its characters there.
+    std::map<int, std::pair<int, int>> spans;
+    for (std::int32_t pos = c.from; pos <= c.to; ++pos) {
+      memo->setSelStart(pos);
+      const auto [it, added] = spans.try_emplace(memo->CaretY(), memo->CaretX(), memo->CaretX());
+      it->second.first = std::min(it->second.first, memo->CaretX());
+      it->second.second = std::max(it->second.second, memo->CaretX());
+    }
+    Select(c.from, c.to);
+    const Picture p = Snapshot(*memo);
+    std::vector<int> windowColumns;
+    for (const auto& [top, span] : spans) {
+      for (int x = span.first; x < span.second; ++x) {
+        for (int y = top; y < top + memo->LineHeight(); ++y) {
+          if (IsColor(p, x, y, clWhite)) {
+            windowColumns.push_back(x);
+            break;
+          }
+        }
+      }
+    }
+    EXPECT_TRUE(windowColumns.empty()) << "the window's colour shows in " << windowColumns.size()
+                                       << " columns, the first at x " << windowColumns.front();
+  }
+}
+
+TEST_F(MemoPaint, TheSystemsSelectionColoursCoverWhatInvertingCovers) {
+  // Read on the top row of each line, above every glyph: in the default, proportional font,
+  // the filled selection reaches exactly as far as the inverted one, over the blanks a
+  // wrapped line hangs past its end and, with whole lines selected, to the right edge.
+  UseDefaultFont();
+  memo->SetBounds(0, 0, 200, 100);
+  memo->HideSelection = false;
+  const std::string wrapped = "Some words to fill a line that wraps at the edge of the memo\r\nend";
+  const std::string tabs = "Tab\there 1\r\nShort\t2";
+  const struct {
+    const char* name;
+    std::string text;
+    std::int32_t from, to;
+    TlxOptions options;
+    TlxNonPrint shown;
+  } cases[] = {
+      {"across a wrap", wrapped, 5, 40, 0, 0},
+      {"across a wrap, whole lines", wrapped, 5, 40, lxoFullLineSelect, 0},
+      {"tabs and a break", tabs, 2, 18, 0, 0},
+      {"tabs and a break, whole lines", tabs, 2, 18, lxoFullLineSelect, 0},
+      {"tabs and markers", tabs, 2, 18, 0, lxNPTab | lxNPReturn},
+      {"tabs and markers, whole lines", tabs, 2, 18, lxoFullLineSelect, lxNPTab | lxNPReturn},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    memo->Options = (memo->Options & ~(lxoFullLineSelect | lxoWindowsSelColors)) | c.options;
+    memo->setShowNonPrintChars(c.shown);
+    Load(*memo, c.text);
+    const Picture plain = Snapshot(*memo);
+    Select(c.from, c.to);
+    const Picture inverted = Snapshot(*memo);
+    memo->Options |= lxoWindowsSelColors;
+    const Picture filled = Snapshot(*memo);
+    std::vector<std::pair<int, int>> differing;
+    for (int line = 0; line < memo->getTotalLineCount(); ++line) {
+      const int y = line * memo->LineHeight();
+      for (int x = 0; x < plain.width; ++x) {
+        ASSERT_TRUE(IsColor(plain, x, y, clWhite)) << "ink on a line's top row at " << x << "," << y;
+        if (IsColor(inverted, x, y, clBlack) != IsColor(filled, x, y, memo->SelBackColor)) differing.emplace_back(x, y);
+      }
+    }
+    EXPECT_TRUE(differing.empty()) << differing.size() << " pixels differ, the first at " << differing.front().first
+                                   << "," << differing.front().second;
   }
 }
 
