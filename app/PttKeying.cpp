@@ -5,6 +5,7 @@
 #include "app/RxForm.h"
 #include "app/TtyParams.h"
 #include "platform/comm/WinComm.h"
+#include "platform/rtl/core/WinError.h"
 #include "platform/svc/FileApi.h"
 #include "platform/ui/app/Forms.h"
 #include "platform/ui/desktop/Shell.h"
@@ -36,8 +37,15 @@ std::uint8_t DataBitMask(int pin) { return pin == 0 ? 0 : static_cast<std::uint8
 
 TZelPort& KeyingPortComponent() { return *RxForm->ZelPort1; }
 
+// The box of a failed serial call, read before anything else can change the last error: the
+// fixed text, then the port and what the system said about it (its tty and the reason).
+void ShowSerialFailure(const char* text) {
+  const std::string why = "COM" + std::to_string(Tty_Params.PttPortNumber) + ": " + LastErrorMessage();
+  Application->MessageBox(std::string(text) + "\r\n" + why, kSerialCaption, MB_OK);
+}
+
 void SerialError(const char* text) {
-  Application->MessageBox(text, kSerialCaption, MB_OK);
+  ShowSerialFailure(text);
   CloseHandle(Tty_Params.ComHandle);
   Tty_Params.ComHandle = INVALID_HANDLE_VALUE;
 }
@@ -46,7 +54,7 @@ void OpenSerialPort() {
   const std::string path = "\\\\.\\COM" + std::to_string(Tty_Params.PttPortNumber);
   const HANDLE port = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   if (port == INVALID_HANDLE_VALUE) {
-    Application->MessageBox("COM-port open error!", kSerialCaption, MB_OK);
+    ShowSerialFailure("COM-port open error!");
     return;
   }
   Tty_Params.ComHandle = port;

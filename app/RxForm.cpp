@@ -202,7 +202,7 @@ void TRxForm::FormCreate(TObject*) {
   DiscardNotices();
   BuildSineTable();
   CheckSettingsLocation();
-  CheckSettingsSize();
+  CheckSettingsReadable();
   ReadLptDisabledFlag();
   if (!ReadOnTop()) {
     try {

@@ -70,12 +70,17 @@ void CheckSettingsLocation() {
                  "\r\nWorking directory was changed to default directory\r\n" + CurrentDirectory() + "\r\n");
 }
 
-void CheckSettingsSize() {
-  if (!TIniFile(kSettingsFile).TooLarge()) return;
+void CheckSettingsReadable() {
+  const TIniFile ini(kSettingsFile);
   std::error_code error;
   const std::string path = std::filesystem::absolute(NativePath(kSettingsFile), error).lexically_normal().string();
-  SettingsNotice("TOLVANE.INI file is larger than " + std::to_string(kMaxProfileBytes) + " bytes and was not read:\r\n" +
-                 path + "\r\nAll settings have their default values\r\n");
+  const std::string defaults = "\r\nAll settings have their default values\r\n";
+  if (ini.TooLarge()) {
+    SettingsNotice("TOLVANE.INI file is larger than " + std::to_string(kMaxProfileBytes) + " bytes and was not read:\r\n" +
+                   path + defaults);
+  } else if (const std::string problem = ini.ReadProblem(); !problem.empty()) {
+    SettingsNotice("TOLVANE.INI file cannot be read:\r\n" + path + ": " + problem + defaults);
+  }
 }
 
 void ReadLptDisabledFlag() {

@@ -15,9 +15,9 @@ double ParseDecimal(const std::string& text);
 
 // When the settings file is missing, moves to the registry's default folder and says so.
 void CheckSettingsLocation();
-// When the settings file is too large to be read, says so: every setting then has its
-// default, and a beacon started so would otherwise stay silent without a word.
-void CheckSettingsSize();
+// When the settings file exists but is too large or cannot be read, says so: every setting
+// then has its default, and a beacon started so would otherwise stay silent without a word.
+void CheckSettingsReadable();
 void ReadLptDisabledFlag();
 
 // The measured sample rate from the file; rates the audio path cannot work with keep 48000.

@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "app/Ifsk16Transmitter.h"
 #include "app/OperatorNotices.h"
 #include "app/RxForm.h"
 #include "app/TtyParams.h"
+#include "platform/rtl/core/WinError.h"
 #include "platform/rtl/time/Clock.h"
 
 HWAVEOUT WaveOut = nullptr;
@@ -41,7 +43,7 @@ struct ProgressWatch {
 
 void ShowError(const std::string& text, const char* caption = "Error") { PostNotice(text, caption); }
 
-std::string OpenErrorText(MMRESULT code) {
+const char* OpenErrorCodeText(MMRESULT code) {
   switch (code) {
     case MMSYSERR_BADDEVICEID:
       return "  Specified device identifier is out of range";
@@ -54,8 +56,19 @@ std::string OpenErrorText(MMRESULT code) {
     case WAVERR_BADFORMAT:
       return "  Attempted to open with an unsupported waveform-audio format\n";
     default:
-      return " Unrecognized ERROR ";
+      return nullptr;
   }
+}
+
+// Read straight after the failed open: the device layer leaves the file or device it could
+// not open and the system's reason in the last error. A code without a text of its own is
+// then told by that reason alone, rather than as an unrecognised error.
+std::string OpenErrorText(MMRESULT code) {
+  const std::string reason = GetLastError() == ERROR_SUCCESS ? "" : LastErrorMessage();
+  const char* text = OpenErrorCodeText(code);
+  if (!text) return reason.empty() ? " Unrecognized ERROR " : reason;
+  if (reason.empty()) return text;
+  return std::string(text) + (std::string_view(text).ends_with('\n') ? "" : "\r\n") + reason;
 }
 
 template <class... Args>

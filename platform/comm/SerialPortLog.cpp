@@ -1,5 +1,6 @@
 #include "platform/comm/SerialPortLog.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <map>
 #include <vector>
@@ -74,22 +75,22 @@ class LogPort final : public SerialPort {
 }  // namespace
 
 std::shared_ptr<SerialPort> OpenLogPort(const std::string& name, const std::string& logFile,
-                                        const std::string& failSpec, DWORD& error) {
+                                        const std::string& failSpec) {
   const auto faults = settings::ParseFaults(failSpec, kSteps);
   if (!faults) {
     settings::ReportBadSetting("PLATFORM_SERIAL_FAIL", failSpec, "a list of serial-port faults", "no serial port opens");
-    error = ERROR_INVALID_PARAMETER;
+    SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
   for (const settings::Fault& fault : *faults) {
     if (fault.name == kOpenStep) {
-      error = fault.code.value_or(ERROR_FILE_NOT_FOUND);
+      SetLastError(fault.code.value_or(ERROR_FILE_NOT_FOUND));
       return nullptr;
     }
   }
   std::FILE* log = std::fopen(logFile.c_str(), "a");
   if (!log) {
-    error = ERROR_ACCESS_DENIED;
+    SetLastFileError(logFile, ERROR_ACCESS_DENIED, errno);
     return nullptr;
   }
   return std::make_shared<LogPort>(name, log, *faults);

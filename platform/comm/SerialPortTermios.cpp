@@ -81,10 +81,11 @@ class TermiosPort final : public SerialPort {
 
 }  // namespace
 
-std::shared_ptr<SerialPort> OpenTermiosPort(const std::string& name, const std::string& device, DWORD& error) {
+std::shared_ptr<SerialPort> OpenTermiosPort(const std::string& name, const std::string& device) {
   const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    error = errno == EBUSY ? ERROR_ACCESS_DENIED : LastErrnoError();
+    const int cause = errno;
+    SetLastFileError(device, cause == EBUSY ? ERROR_ACCESS_DENIED : Win32ErrorFromErrno(cause), cause);
     return nullptr;
   }
   const int both = TIOCM_DTR | TIOCM_RTS;
@@ -92,7 +93,13 @@ std::shared_ptr<SerialPort> OpenTermiosPort(const std::string& name, const std::
   // pseudo-terminal) refuses this and cannot key anything. Then the port is made exclusive:
   // no other program but the superuser's can open it and key the lines while we hold it.
   if (ioctl(fd, TIOCMBIC, &both) != 0 || ioctl(fd, TIOCEXCL) != 0) {
-    error = isatty(fd) ? ERROR_NOT_SUPPORTED : ERROR_FILE_NOT_FOUND;
+    // A file that is no tty says so through ENOTTY; a tty without the lines has no errno
+    // that says it.
+    if (isatty(fd)) {
+      SetLastFileError(device, ERROR_NOT_SUPPORTED, 0);
+    } else {
+      SetLastFileError(device, ERROR_FILE_NOT_FOUND, ENOTTY);
+    }
     close(fd);
     return nullptr;
   }
@@ -114,7 +121,7 @@ std::shared_ptr<SerialPort> OpenTermiosPort(const std::string& name, const std::
         return quiet;
       }());
       applied != ERROR_SUCCESS) {
-    error = applied;
+    SetLastFileError(device, applied, 0);
     return nullptr;
   }
   return port;

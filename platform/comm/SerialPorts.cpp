@@ -44,26 +44,26 @@ BOOL Result(DWORD error) {
 
 bool IsCommPortName(std::string_view fileName) { return PortNumber(fileName) != 0; }
 
-std::shared_ptr<handles::HandleObject> OpenCommPort(std::string_view fileName, DWORD& error) {
+std::shared_ptr<handles::HandleObject> OpenCommPort(std::string_view fileName) {
   const int number = PortNumber(fileName);
   if (number == 0) {
-    error = ERROR_FILE_NOT_FOUND;
+    SetLastError(ERROR_FILE_NOT_FOUND);
     return nullptr;
   }
   const std::string name = "COM" + std::to_string(number);
   const std::string backend = settings::Setting("PLATFORM_SERIAL");
   if (backend.starts_with(kLogBackend)) {
     return comm_detail::OpenLogPort(name, backend.substr(kLogBackend.size()),
-                                    settings::Setting("PLATFORM_SERIAL_FAIL"), error);
+                                    settings::Setting("PLATFORM_SERIAL_FAIL"));
   }
   if (!backend.empty() && backend != "real") {
     settings::ReportBadSetting("PLATFORM_SERIAL", backend, "real or log:<file>", "no serial port opens");
-    error = ERROR_FILE_NOT_FOUND;
+    SetLastError(ERROR_FILE_NOT_FOUND);
     return nullptr;
   }
   std::string device = settings::Setting(("PLATFORM_" + name).c_str());
   if (device.empty()) device = "/dev/ttyS" + std::to_string(number - 1);
-  return comm_detail::OpenTermiosPort(name, device, error);
+  return comm_detail::OpenTermiosPort(name, device);
 }
 
 BOOL SetupComm(HANDLE port, DWORD inQueue, DWORD outQueue) {

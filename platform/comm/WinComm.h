@@ -77,6 +77,6 @@ BOOL SetCommTimeouts(HANDLE port, const COMMTIMEOUTS* timeouts);
 BOOL EscapeCommFunction(HANDLE port, DWORD function);
 
 // For CreateFileA: whether a file name names a serial port, and the opening itself (null,
-// with `error` set, on failure).
+// with the thread's last error set, on failure; LastErrorMessage then names the tty).
 bool IsCommPortName(std::string_view fileName);
-std::shared_ptr<handles::HandleObject> OpenCommPort(std::string_view fileName, DWORD& error);
+std::shared_ptr<handles::HandleObject> OpenCommPort(std::string_view fileName);

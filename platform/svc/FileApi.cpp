@@ -43,9 +43,8 @@ HANDLE CreateFileA(const char* fileName, DWORD, DWORD, void*, DWORD, DWORD, HAND
   if (fileName == nullptr) return FailOpen(ERROR_INVALID_PARAMETER);
   const std::string_view name = fileName;
   if (IsCommPortName(name)) {
-    DWORD error = ERROR_SUCCESS;
-    auto port = OpenCommPort(name, error);
-    return port ? NewFileHandle(std::move(port)) : FailOpen(error);
+    auto port = OpenCommPort(name);
+    return port ? NewFileHandle(std::move(port)) : INVALID_HANDLE_VALUE;
   }
   if (!name.starts_with(kDevicePrefix)) return FailOpen(ERROR_FILE_NOT_FOUND);
   DWORD error = ERROR_SUCCESS;

@@ -102,7 +102,9 @@ using WaveOutProc = void (*)(HWAVEOUT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR);
 
 UINT waveOutGetNumDevs();
 MMRESULT waveOutGetDevCapsA(UINT deviceId, WAVEOUTCAPSA* caps, UINT capsSize);
-// 16-bit (or 8-bit) PCM, 1 or 2 channels, 8000..192000 samples per second.
+// 16-bit (or 8-bit) PCM, 1 or 2 channels, 8000..192000 samples per second. When the system
+// refused the device's file, the failure leaves the thread's last error naming the file and
+// the reason (LastErrorMessage); otherwise the last error is ERROR_SUCCESS afterwards.
 MMRESULT waveOutOpen(HWAVEOUT* device, UINT deviceId, const WAVEFORMATEX* format, DWORD_PTR callback,
                      DWORD_PTR instance, DWORD flags);
 MMRESULT waveOutPrepareHeader(HWAVEOUT device, WAVEHDR* header, UINT headerSize);

@@ -15,7 +15,7 @@ class WavFileWriter {
   WavFileWriter& operator=(const WavFileWriter&) = delete;
   ~WavFileWriter();
 
-  // False when the file cannot be created.
+  // False, with errno set, when the file cannot be created.
   bool Open(const std::string& path, const WAVEFORMATEX& format);
   void Append(const void* data, std::size_t bytes);
   void AppendSilence(std::uint64_t bytes);

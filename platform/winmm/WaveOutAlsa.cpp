@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/rtl/core/WinError.h"
 #include "platform/winmm/WaveDriver.h"
 
 namespace {
@@ -34,6 +35,13 @@ MMRESULT OpenErrorOf(int error) {
     default:
       return MMSYSERR_ERROR;
   }
+}
+
+// The code of a device that did not open, with the system's reason kept for the operator
+// (ALSA's own error numbers have no such reason).
+MMRESULT OpenFailure(const std::string& device, int error) {
+  if (-error < SND_ERROR_BEGIN) SetLastFileError(device, Win32ErrorFromErrno(-error), -error);
+  return OpenErrorOf(error);
 }
 
 class AlsaStream : public WaveDriver {
@@ -145,10 +153,10 @@ class AlsaBackend : public WaveBackend {
     // lets go, and the window that asked hangs meanwhile; opened without blocking, it fails
     // with EBUSY at once. The driver thread's writes block as before.
     const int opened = snd_pcm_open(&pcm, names[index].c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
-    if (opened < 0) return OpenErrorOf(opened);
+    if (opened < 0) return OpenFailure(names[index], opened);
     if (const int blocking = snd_pcm_nonblock(pcm, 0); blocking < 0) {
       snd_pcm_close(pcm);
-      return OpenErrorOf(blocking);
+      return OpenFailure(names[index], blocking);
     }
     const snd_pcm_format_t sampleFormat = format.wBitsPerSample == 8 ? SND_PCM_FORMAT_U8 : SND_PCM_FORMAT_S16_LE;
     snd_pcm_uframes_t bufferSize = 0, periodSize = 0;

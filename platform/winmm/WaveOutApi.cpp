@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "platform/rtl/core/HandleTable.h"
+#include "platform/rtl/core/WinError.h"
 #include "platform/winmm/WaveDevice.h"
 
 namespace {
@@ -71,6 +72,7 @@ MMRESULT waveOutGetDevCapsA(UINT deviceId, WAVEOUTCAPSA* caps, UINT capsSize) {
 
 MMRESULT waveOutOpen(HWAVEOUT* device, UINT deviceId, const WAVEFORMATEX* format, DWORD_PTR callback,
                      DWORD_PTR instance, DWORD flags) {
+  SetLastError(ERROR_SUCCESS);
   if (device == nullptr || format == nullptr) return MMSYSERR_INVALPARAM;
   *device = nullptr;
   if (flags != CALLBACK_NULL && flags != CALLBACK_FUNCTION) return MMSYSERR_INVALFLAG;

@@ -12,8 +12,8 @@
 // clock) sees the same sequence of events in every run. Under a clock that runs by itself
 // the driver thread sleeps until the next buffer's end.
 
+#include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -21,6 +21,7 @@
 #include <vector>
 #include <utility>
 
+#include "platform/rtl/core/WinError.h"
 #include "platform/rtl/time/Clock.h"
 #include "platform/winmm/WavFile.h"
 #include "platform/winmm/WaveDriver.h"
@@ -190,7 +191,8 @@ class VirtualBackend : public WaveBackend {
       }
       file = std::make_unique<OpenWavFile>(path);
       if (!file->writer.Open(path, format)) {
-        std::fprintf(stderr, "Cannot create the WAV file %s\n", path.c_str());
+        const int cause = errno;
+        SetLastFileError(path, Win32ErrorFromErrno(cause), cause);
         return MMSYSERR_ERROR;
       }
     }

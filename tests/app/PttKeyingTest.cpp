@@ -46,13 +46,15 @@ TEST_F(PttKeyingTest, SerialPinAboveRtsKeysNothing) {
   EXPECT_EQ(SerialLog(), "");
 }
 
+// Each box names the port and the reason the layer gave (the virtual port's faults give
+// codes only).
 TEST_F(PttKeyingTest, EachFailingSerialStepIsReportedAndLeavesThePortClosed) {
   const std::pair<const char*, const char*> cases[] = {
-      {"open", "COM-port open error!"},
-      {"SetupComm", "SetupComm error!"},
-      {"GetCommState", "GetCommState error!"},
-      {"SetCommState", "SetCommState error!"},
-      {"SetCommTimeouts", "SetCommTimeouts error!"},
+      {"open", "COM-port open error!\r\nCOM2: File or device not found"},
+      {"SetupComm", "SetupComm error!\r\nCOM2: Device not working"},
+      {"GetCommState", "GetCommState error!\r\nCOM2: Device not working"},
+      {"SetCommState=5", "SetCommState error!\r\nCOM2: Access denied"},
+      {"SetCommTimeouts", "SetCommTimeouts error!\r\nCOM2: Device not working"},
   };
   for (const auto& [step, text] : cases) {
     boxes_.clear();
@@ -66,6 +68,19 @@ TEST_F(PttKeyingTest, EachFailingSerialStepIsReportedAndLeavesThePortClosed) {
     SetPtt(true);  // keying a closed port does nothing
   }
   EXPECT_EQ(SerialLog(), "");
+}
+
+// The box says which tty the port is and what the system said about it.
+TEST_F(PttKeyingTest, ATtyThatCannotBeOpenedIsNamedWithTheSystemsReason) {
+  const std::string tty = (dir_ / "no-such-tty").string();
+  setenv("PLATFORM_SERIAL", "real", 1);
+  setenv("PLATFORM_COM5", tty.c_str(), 1);
+  SetPttConfig(1, 5, 2, 0, 0);
+  unsetenv("PLATFORM_COM5");
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, "COM-port open error!\r\nCOM5: " + tty + ": No such file or directory");
+  EXPECT_EQ(boxes_[0].caption, "Brisca - COM-port error");
+  EXPECT_EQ(Tty_Params.ComHandle, INVALID_HANDLE_VALUE);
 }
 
 TEST_F(PttKeyingTest, ParallelDataBits) {

@@ -202,6 +202,9 @@ const LoadCase kLoadCases[] = {
        EXPECT_EQ(form.Left(), area.Left);
        EXPECT_EQ(form.Top(), area.Top);
      }},
+    // Read, but nothing in it is a section or a key: no word about it, and every default.
+    {"FileWithNothingUsable", "\x01\x02\xFF\xFE garbage\r\n=\r\n[Main\r\nTxPeriod\r\n;TxPeriod=20\r\n",
+     [](const TTtyParams& p, TRxForm&) { ExpectSameRecord(p, LoadedDefaults()); }},
     {"ScreenWidthAtTheIntegerLimit", "[Screen]\nWidth=2147483647\n",
      [](const TTtyParams&, TRxForm& form) {
        EXPECT_EQ(form.Width(), ScreenWorkArea().Width());
@@ -311,6 +314,21 @@ TEST_F(RxFormTest, FileTooLargeToReadIsToldAndLeavesEveryDefault) {
   EXPECT_EQ(boxes_[0].caption, "Tolvane");
   EXPECT_EQ(boxes_[0].text, "ATTENTION!\r\nTOLVANE.INI file is larger than 1048576 bytes and was not read:\r\n" +
                                 (dir_ / "work" / "TOLVANE.INI").string() + "\r\nAll settings have their default values\r\n");
+  EXPECT_EQ(boxes_[0].flags, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
+}
+
+// The tests run as root, whom file permissions do not stop; a folder under the file's name
+// cannot be read by anyone.
+TEST_F(RxFormTest, FileThatCannotBeReadIsToldAndLeavesEveryDefault) {
+  std::filesystem::create_directory(dir_ / "work" / "TOLVANE.INI");
+  CreateAndActivate();
+  ExpectSameRecord(Tty_Params, LoadedDefaults());
+  EXPECT_EQ(std::filesystem::current_path(), dir_ / "work");
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].caption, "Tolvane");
+  EXPECT_EQ(boxes_[0].text, "ATTENTION!\r\nTOLVANE.INI file cannot be read:\r\n" +
+                                (dir_ / "work" / "TOLVANE.INI").string() +
+                                ": Is a directory\r\nAll settings have their default values\r\n");
   EXPECT_EQ(boxes_[0].flags, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
 }
 

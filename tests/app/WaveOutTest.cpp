@@ -185,6 +185,21 @@ TEST_F(WaveOutTest, OpenFailuresAreShownAndLeaveNoDevice) {
   EXPECT_FALSE(app_->Terminated());
 }
 
+// One box, naming the file and the system's reason, and nothing else on the terminal.
+TEST_F(WaveOutTest, AWavFileThatCannotBeCreatedIsShownOnceWithItsReason) {
+  const std::string path = (dir_ / "missing" / "out.wav").string();
+  CreateAndActivate();
+  UseDevices("wav:" + path);
+  ::testing::internal::CaptureStderr();
+  OpenWaveOut();
+  QCoreApplication::processEvents();  // the box opens from a posted message
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(WaveOut, nullptr);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, path + ": No such file or directory");
+  EXPECT_EQ(boxes_[0].caption, "Brisca - Output Sound Device Open Error");
+}
+
 TEST_F(WaveOutTest, APreparationFailureClosesTheDevice) {
   CreateAndActivate();
   UseDevices("wav:" + Wav(), "prepare=11@8");

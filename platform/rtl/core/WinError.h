@@ -2,6 +2,8 @@
 // The calling thread's last-error code and the error numbers the service manager, the
 // device files, the port driver and the window functions report.
 
+#include <string>
+
 #include "platform/rtl/core/WinTypes.h"
 
 constexpr DWORD ERROR_SUCCESS = 0;
@@ -23,7 +25,15 @@ constexpr DWORD ERROR_SERVICE_EXISTS = 1073;
 constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
 
 DWORD GetLastError();
+// Sets the code alone; the message is then the code's own text.
 void SetLastError(DWORD error);
+// A call on the file or device `path` failed: `error` is the code callers see, and `cause`,
+// when not 0, the errno of the system call that failed, whose reason says more than the code.
+void SetLastFileError(std::string path, DWORD error, int cause);
+// The calling thread's last error in words for the operator: "<path>: <reason>", or only the
+// reason when no file was named. The reason is the system's text for the errno when one was
+// kept, else the text of the code.
+std::string LastErrorMessage();
 // What a failing call that returns BOOL does: sets the last error and returns FALSE.
 inline BOOL FailWith(DWORD error) {
   SetLastError(error);

@@ -43,6 +43,9 @@ ReadStatus ReadProfileText(const std::string& path, std::string& text, std::stri
   if (::fstat(fd, &st) != 0) {
     problem = ErrnoText(errno);
     status = ReadStatus::Failed;
+  } else if (S_ISDIR(st.st_mode)) {
+    problem = ErrnoText(EISDIR);
+    status = ReadStatus::Failed;
   } else if (!S_ISREG(st.st_mode)) {
     problem = "not a regular file";
     status = ReadStatus::Failed;
@@ -268,6 +271,11 @@ IniDocument LoadProfileForUpdate(const std::string& path) {
 bool ProfileTooLarge(const std::string& path) {
   std::string text, problem;
   return ReadProfileText(path, text, problem) == ReadStatus::TooLarge;
+}
+
+std::string ProfileReadProblem(const std::string& path) {
+  std::string text, problem;
+  return ReadProfileText(path, text, problem) == ReadStatus::Failed ? problem : std::string();
 }
 
 void SaveProfile(const std::string& linkOrPath, const IniDocument& document) {

@@ -61,6 +61,8 @@ std::string UnstorableReason(std::string_view section, std::string_view key, std
 std::optional<IniDocument> LoadProfileForReading(const std::string& path);
 // The file exists and is larger than kMaxProfileBytes.
 bool ProfileTooLarge(const std::string& path);
+// Why the file exists but cannot be read; empty when it is missing, too large or readable.
+std::string ProfileReadProblem(const std::string& path);
 // The document to update: empty when the file is missing. Raises Exception when the file
 // exists but cannot be read, rather than let a write replace content it never saw.
 IniDocument LoadProfileForUpdate(const std::string& path);

@@ -27,6 +27,8 @@ bool TIniFile::ValueExists(const std::string& section, const std::string& ident)
 
 bool TIniFile::TooLarge() const { return rtl_detail::ProfileTooLarge(fileName_); }
 
+std::string TIniFile::ReadProblem() const { return rtl_detail::ProfileReadProblem(fileName_); }
+
 namespace {
 
 // A single write is a batch of one, so that the rules live in one place.

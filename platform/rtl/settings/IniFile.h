@@ -34,6 +34,9 @@ class TIniFile {
   // The file exists but is larger than kMaxProfileBytes: every read gives its default as for
   // a missing file, and only this tells the two apart.
   bool TooLarge() const;
+  // Why the file exists but cannot be read for another reason ("Permission denied", "Is a
+  // directory"); empty when it is missing or can be read. Reads then give their defaults too.
+  std::string ReadProblem() const;
 
   // Raise Exception when the file cannot be written.
   void WriteString(const std::string& section, const std::string& ident, const std::string& value);

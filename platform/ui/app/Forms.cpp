@@ -339,12 +339,16 @@ bool TApplication::HelpContext(int context) {
 
 int TApplication::MessageBox(const AnsiString& text, const AnsiString& caption, UINT flags) {
   if (BoxHook()) return BoxHook()(text, caption, flags);
-  // Headless, nobody would see the box: its words go to the terminal as well.
+  // Every box has the one button OK, so OK is also the answer of a box nobody can answer.
+  constexpr int kDefaultAnswer = IDOK;
+  // Headless, nobody can see or answer the box: its words go to the terminal, and the program
+  // goes on as if OK had been pressed rather than wait for ever.
   if (QGuiApplication::platformName() == "offscreen") {
     std::string line = AnsiToUtf8(caption) + ": " + AnsiToUtf8(text);
     std::erase(line, '\r');
     std::fprintf(stderr, "%s\n", line.c_str());
     std::fflush(stderr);
+    return kDefaultAnswer;
   }
   QMessageBox box;
   box.setWindowTitle(ToQString(caption));
@@ -357,7 +361,7 @@ int TApplication::MessageBox(const AnsiString& text, const AnsiString& caption, 
   }
   box.setStandardButtons(QMessageBox::Ok);
   box.exec();
-  return IDOK;
+  return kDefaultAnswer;
 }
 
 void ShowHandlerException(const std::exception& error) {

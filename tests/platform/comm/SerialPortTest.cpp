@@ -169,11 +169,40 @@ TEST(PseudoTerminal, HasNoModemLinesAndCannotKey) {
   ASSERT_GE(master, 0);
   ASSERT_EQ(grantpt(master), 0);
   ASSERT_EQ(unlockpt(master), 0);
-  setenv("PLATFORM_COM9", ptsname(master), 1);
+  const std::string tty = ptsname(master);
+  setenv("PLATFORM_COM9", tty.c_str(), 1);
   EXPECT_EQ(OpenPort("COM9"), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
+  EXPECT_EQ(LastErrorMessage(), tty + ": Not supported");
   unsetenv("PLATFORM_COM9");
   close(master);
+}
+
+// The operator learns which tty a port is and why it did not open.
+TEST(UnopenableTty, NamesTheTtyAndTheSystemsReason) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("unopenable_tty_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "plain") << "not a tty\n";
+  struct Row {
+    std::string device;
+    DWORD code;
+    std::string reason;
+  };
+  const Row rows[] = {
+      {(dir / "missing").string(), ERROR_FILE_NOT_FOUND, "No such file or directory"},
+      {(dir / "plain").string(), ERROR_FILE_NOT_FOUND, "Inappropriate ioctl for device"},
+      {dir.string(), ERROR_GEN_FAILURE, "Is a directory"},
+  };
+  for (const Row& row : rows) {
+    setenv("PLATFORM_COM5", row.device.c_str(), 1);
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(OpenPort("\\\\.\\COM5"), INVALID_HANDLE_VALUE) << row.device;
+    EXPECT_EQ(GetLastError(), row.code) << row.device;
+    EXPECT_EQ(LastErrorMessage(), row.device + ": " + row.reason);
+  }
+  unsetenv("PLATFORM_COM5");
+  std::filesystem::remove_all(dir);
 }
 
 // The modem lines of the machine's first UART, as the hardware reports them.

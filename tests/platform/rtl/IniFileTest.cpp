@@ -127,6 +127,7 @@ TEST_F(IniFileTest, OversizedFileReadsAsMissingAndRefusesWrites) {
   EXPECT_EQ(ini.ReadString("A", "Key", "-"), "-");
   EXPECT_FALSE(ini.SectionExists("A"));
   EXPECT_TRUE(ini.TooLarge());
+  EXPECT_EQ(ini.ReadProblem(), "");  // told by TooLarge
   EXPECT_THROW(ini.WriteString("A", "Key", "y"), Exception);
   EXPECT_EQ(ReadBytes(Path()), before);
 
@@ -142,6 +143,7 @@ TEST_F(IniFileTest, ReadsNeverCreateTheFile) {
   EXPECT_FALSE(ini.SectionExists("Radio"));
   EXPECT_FALSE(ini.ValueExists("Radio", "Port"));
   EXPECT_FALSE(ini.TooLarge());
+  EXPECT_EQ(ini.ReadProblem(), "");
   EXPECT_TRUE(Listing().empty());
 }
 
@@ -271,6 +273,7 @@ TEST_F(IniFileTest, PathThatIsNoFileReadsAsMissingAndRefusesWrites) {
   TIniFile ini(Path());
   EXPECT_EQ(ini.ReadString("Radio", "Port", "COM1"), "COM1");
   EXPECT_FALSE(ini.TooLarge());  // unreadable for another reason
+  EXPECT_EQ(ini.ReadProblem(), "Is a directory");
   EXPECT_THROW(ini.WriteString("Radio", "Port", "COM2"), Exception);
   EXPECT_TRUE(std::filesystem::is_directory(Path()));
   EXPECT_EQ(Listing().size(), 1u);

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QTimer>
 #include <QWidget>
 #include <cstddef>
 #include <filesystem>
@@ -119,6 +122,30 @@ TEST(MessageBox, TheHookAnswersWithTextAndCaption) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].first, "MARVEXIO driver not found!");
   EXPECT_EQ(shown[0].second, " Error!");
+}
+
+// Nobody can see or answer a box on the offscreen platform: one that waited would stop an
+// unattended program for good. A box that does open anyway is closed from the loop it runs
+// and counted, so that such a fault fails here instead of hanging.
+TEST(MessageBox, HeadlessWritesTheBoxToStderrAndAnswersOkAtOnce) {
+  TApplication app(app_args::argc, app_args::argv);
+  ASSERT_EQ(QGuiApplication::platformName(), "offscreen");
+  int opened = 0;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (QWidget* box = QApplication::activeModalWidget()) {
+      ++opened;
+      box->close();
+    }
+  });
+  closer.start(0);
+  ::testing::internal::CaptureStderr();
+  const int answer = app.MessageBox("COM-port open error!\r\nCOM5: /dev/ttyS4: No such file or directory",
+                                    "Brisca - COM-port error", MB_OK);
+  const std::string written = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(answer, IDOK);
+  EXPECT_EQ(opened, 0);
+  EXPECT_EQ(written, "Brisca - COM-port error: COM-port open error!\nCOM5: /dev/ttyS4: No such file or directory\n");
 }
 
 TEST(Terminate, BeforeTheLoopStartsTheLoopDoesNotRun) {

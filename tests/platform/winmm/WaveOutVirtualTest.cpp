@@ -8,6 +8,7 @@
 #include <numeric>
 #include <thread>
 
+#include "platform/rtl/core/WinError.h"
 #include "tests/platform/winmm/WaveOutTestSupport.h"
 #include "tests/support/VirtualClockScope.h"
 
@@ -118,6 +119,25 @@ TEST_F(VirtualDeviceTest, OpenRefusesBadIdsFormatsAndFlags) {
   ASSERT_EQ(OpenWithLog(&device, 1, format), MMSYSERR_NOERROR);
   EXPECT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
   EXPECT_EQ(waveOutClose(device), MMSYSERR_INVALHANDLE);
+}
+
+// The operator learns which file and why; once it can be created the device opens, and the
+// error of the failed opening is gone.
+TEST_F(VirtualDeviceTest, AWavFileThatCannotBeCreatedLeavesItsPathAndReason) {
+  const std::string path = Path("missing/one.wav");
+  WaveOutEnvironment env("wav:" + path);
+  HWAVEOUT device = nullptr;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(OpenWithLog(&device, 0, Pcm16(1)), MMSYSERR_ERROR);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");  // the caller tells it, once
+  EXPECT_EQ(device, nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(LastErrorMessage(), path + ": No such file or directory");
+
+  std::filesystem::create_directory(Path("missing"));
+  ASSERT_EQ(OpenWithLog(&device, 0, Pcm16(1)), MMSYSERR_NOERROR);
+  EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+  EXPECT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
 }
 
 TEST_F(VirtualDeviceTest, AWavFileInUseCannotBeOpenedTwice) {

@@ -1,0 +1,123 @@
+// The beacon program itself, headless and unattended: every notice it gives at start-up, or
+// when its audio output fails, is written to stderr and answered at once, and the schedule
+// goes on to key the transmitter and transmit.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/app/ProgramRun.h"
+
+namespace {
+
+// A transmission every 20 minutes, keyed by RTS of COM1: the program's clock starts half a
+// second before the 10:40 slot.
+constexpr char kScheduled[] = "[Main]\nPttPortType=1\nPttPin=2\nTxPeriod=20\n";
+// In place of the settings text: a folder named TOLVANE.INI, which cannot be read. (The tests
+// run as root, whom a file's permissions do not keep from reading it.)
+constexpr char kAFolder[] = "<folder>";
+
+struct NoticeCase {
+  const char* name;
+  const char* settings;           // TOLVANE.INI in the working folder, nullptr for none, or kAFolder
+  std::vector<std::string> env;   // beside the virtual devices
+  bool defaultFolder;             // the registry names a folder that holds kScheduled
+  std::string notice;             // on stderr
+  std::string keying;             // the keying log's first changes, without their times
+  bool transmits;                 // the audio reaches the WAV file
+};
+[[maybe_unused]] void PrintTo(const NoticeCase& c, std::ostream* os) { *os << c.name; }
+
+// <dir>, <work> and <default> stand for the run's folders.
+std::string Expand(std::string text, const std::filesystem::path& dir) {
+  for (const auto& [mark, folder] : {std::pair{std::string("<dir>"), dir.string()},
+                                     std::pair{std::string("<work>"), (dir / "work").string()},
+                                     std::pair{std::string("<default>"), (dir / "default").string()}}) {
+    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark)) {
+      text.replace(at, mark.size(), folder);
+    }
+  }
+  return text;
+}
+
+std::string WithoutTimes(const std::string& log) {
+  std::istringstream lines(log);
+  std::string changes;
+  for (std::string line; std::getline(lines, line);) changes += line.substr(line.find(' ') + 1) + "\n";
+  return changes;
+}
+
+// A settings file over the size a profile file may have, nearly all of it the beacon text.
+const char* OversizedSettings() {
+  static const std::string text = std::string(kScheduled) + "BeaconText=" + std::string(1u << 20, 'x') + "\n";
+  return text.c_str();
+}
+
+class ProgramStartupNoticeTest : public ::testing::TestWithParam<NoticeCase> {};
+
+TEST_P(ProgramStartupNoticeTest, WritesTheNoticeToStderrAndGoesOnWithTheSchedule) {
+  const NoticeCase& c = GetParam();
+  const std::filesystem::path dir = ProgramScratchDir(std::string("notice_") + c.name);
+  std::vector<std::string> env = {"PLATFORM_WAVEOUT=wav:<dir>/beacon.wav"};
+  env.insert(env.end(), c.env.begin(), c.env.end());
+  for (std::string& entry : env) entry = Expand(entry, dir);
+  ProgramRun run(dir, env);
+  if (c.settings == kAFolder) {
+    std::filesystem::create_directory(run.Work() / "TOLVANE.INI");
+  } else if (c.settings) {
+    std::ofstream(run.Work() / "TOLVANE.INI") << c.settings;
+  }
+  if (c.defaultFolder) {
+    std::filesystem::create_directories(run.Dir() / "default");
+    std::ofstream(run.Dir() / "default" / "TOLVANE.INI") << kScheduled;
+    std::ofstream(run.Dir() / "registry.ini")
+        << "[Software\\Marvex\\Tolvane]\nDefaultDir=\"" << (run.Dir() / "default").string() << "\"\n";
+  }
+  run.Start();
+  const std::string notice = Expand(c.notice, dir);
+  EXPECT_TRUE(run.WaitFor([&] { return run.Stderr().find(notice) != std::string::npos; })) << run.Stderr();
+  if (!c.keying.empty()) {
+    EXPECT_TRUE(run.WaitFor([&] { return WithoutTimes(run.KeyingLog()).starts_with(c.keying); }))
+        << run.KeyingLog() << run.Stderr();
+  }
+  if (c.transmits) {
+    // More than the 44-byte header: the silence that opens a transmission has played.
+    EXPECT_TRUE(run.WaitFor([&] { return ReadFile(run.Dir() / "beacon.wav").size() > 44; })) << run.Stderr();
+  }
+  run.Signal(SIGTERM);
+  EXPECT_EQ(run.Exit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Notices, ProgramStartupNoticeTest,
+    ::testing::Values(
+        NoticeCase{"SettingsElsewhere", nullptr, {}, true,
+                   "Tolvane: ATTENTION!\nTOLVANE.INI file was not found in a working directory\n"
+                   "<work>\nWorking directory was changed to default directory\n<default>\n\n",
+                   "COM1 RTS on\n", true},
+        NoticeCase{"ComPortCannotOpen",
+                   "[Main]\nPttPortType=1\nPttPortNumber=5\nTxPeriod=20\n",
+                   {"PLATFORM_SERIAL=real", "PLATFORM_COM5=<dir>/no-such-tty"},
+                   false,
+                   "Brisca - COM-port error: COM-port open error!\nCOM5: <dir>/no-such-tty: No such file or directory\n",
+                   "", true},
+        // Every setting keeps its default: there is no schedule to go on with.
+        NoticeCase{"SettingsTooLarge", OversizedSettings(), {}, false,
+                   "Tolvane: ATTENTION!\nTOLVANE.INI file is larger than 1048576 bytes and was not "
+                   "read:\n<work>/TOLVANE.INI\nAll settings have their default values\n\n",
+                   "", false},
+        NoticeCase{"SettingsCannotBeRead", kAFolder, {}, false,
+                   "Tolvane: ATTENTION!\nTOLVANE.INI file cannot be read:\n<work>/TOLVANE.INI: Is a directory\n"
+                   "All settings have their default values\n\n",
+                   "", false},
+        // The output fails at the start of each transmission; each ends and releases PTT at once.
+        NoticeCase{"WavFileCannotBeCreated", kScheduled, {"PLATFORM_WAVEOUT=wav:<dir>/missing/beacon.wav"}, false,
+                   "Brisca - Output Sound Device Open Error: <dir>/missing/beacon.wav: No such file or directory\n",
+                   "COM1 RTS on\nCOM1 RTS off\n", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
