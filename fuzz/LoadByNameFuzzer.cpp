@@ -1,8 +1,8 @@
-// Loading by file name as users do: the input is written under every extension the format
-// registry knows and loaded with the I/O component, which picks the reader by the extension
-// and, where that says nothing, by the content. Every load either fails or leaves a raster
-// of the size the record reports. Inputs holding JPEG frames of more than a few megapixels
-// are skipped (see JpegFuzzSupport.h).
+// Loading by file name as users do, with the LZW coders installed as a host installs them:
+// the input is written under every extension the format registry knows and loaded with the
+// I/O component, which picks the reader by the extension alone, whatever the content. Every
+// load either fails or leaves a raster of the size the record reports. Inputs holding JPEG
+// frames of more than a few megapixels are skipped (see JpegFuzzSupport.h).
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -10,6 +10,8 @@
 
 #include "FuzzSupport.h"
 #include "JpegFuzzSupport.h"
+#include "imaging/io/codecs/lzw/GIFLZW.h"
+#include "imaging/io/codecs/lzw/TIFFLZW.h"
 #include "imaging/io/component/RastekIO.h"
 #include "imaging/io/formats/FileFormats.h"
 
@@ -33,8 +35,15 @@ std::vector<std::string> RegisteredExtensions() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size > (1u << 18) || LargestJpegFrame(data, size) > kMaxJpegPixels) return 0;
-  static const std::vector<std::string> extensions = RegisteredExtensions();
+  // Rasters may be far wider than the samples the data decode to (see TIFFReaderFuzzer.cpp):
+  // small inputs keep them within the fuzzer's memory.
+  if (size > (1u << 14) || LargestJpegFrame(data, size) > kMaxJpegPixels) return 0;
+  // Without the coders, GIF and LZW-coded TIFF files are refused before they are decoded.
+  static const std::vector<std::string> extensions = [] {
+    RKInstallGIFLZW();
+    RKInstallTIFFLZW();
+    return RegisteredExtensions();
+  }();
   TRastekIO io(nullptr);
   for (const std::string& extension : extensions) {
     const std::string path = ScratchPath(("input." + extension).c_str());

@@ -36,7 +36,8 @@ void ReadPage(const std::uint8_t* data, std::size_t size, std::int32_t page, boo
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // A file may describe a raster of up to 2048 bytes per byte of its own; small inputs
+  // A page's own samples may take up to 2048 bytes per byte of the file, and its raster
+  // holds them up to 24 times wider (a 1-bit palette page in 24-bit colour); small inputs
   // keep the rasters within the fuzzer's memory.
   if (size > (1u << 14)) return 0;
   RKInstallTIFFLZW();

@@ -25,16 +25,27 @@ inline std::int32_t PixelsPerMetreFromDpi(std::int32_t Dpi) {
 // The flag a filter reports failure in: the caller's, or Local when the record has none.
 inline bool& AbortFlag(TProgressRec& Progress, bool& Local) { return Progress.Aborting ? *Progress.Aborting : Local; }
 
-// A reader allocates a raster only when the data left in the stream could plausibly
-// describe it: compressed data expand at most about a thousandfold, and a truncated file
-// still gets its full raster so that the rows it holds are kept. The slack lets small
-// files with large empty areas (run-length skips) through.
+// A reader allocates a raster only when the data left in the stream could plausibly fill
+// it: compressed data expand at most about Expansion-fold into the file's own rows
+// (DecodedRowBytes each), and the raster may hold those rows wider (RasterRowBytes each: a
+// grey or palette row of a few bits becomes 24-bit colour), so the data bound the decoded
+// rows, never the raster itself. A truncated file still gets its full raster so that the
+// rows it holds are kept. The slack, counted on the raster, lets small files with large
+// empty areas (run-length skips) through.
 constexpr std::int64_t kRasterSlackBytes = std::int64_t{16} << 20;
 constexpr std::int64_t kMaxExpansion = 1100;
-// Rows of RowBytes each; compared by division, since the product may not fit in 64 bits.
+// Counted in rows, since byte counts may not fit in 64 bits.
+inline bool RasterFitsData(std::int64_t RasterRowBytes, std::int64_t DecodedRowBytes, std::int64_t Rows,
+                           std::int64_t DataBytes, std::int64_t Expansion = kMaxExpansion) {
+  if (RasterRowBytes < 0 || DecodedRowBytes < 0 || Rows <= 0) return false;
+  if (RasterRowBytes == 0 || DecodedRowBytes == 0) return true;
+  const std::int64_t rowsInSlack = kRasterSlackBytes / RasterRowBytes;
+  const std::int64_t rowsInData = Expansion * std::max<std::int64_t>(DataBytes, 0) / DecodedRowBytes;
+  return Rows <= rowsInSlack + rowsInData;
+}
+// A raster that holds the file's rows as they decode.
 inline bool RasterFitsData(std::int64_t RowBytes, std::int64_t Rows, std::int64_t DataBytes) {
-  const std::int64_t limit = kRasterSlackBytes + kMaxExpansion * (DataBytes > 0 ? DataBytes : 0);
-  return RowBytes >= 0 && Rows > 0 && RowBytes <= limit / Rows;
+  return RasterFitsData(RowBytes, RowBytes, Rows, DataBytes);
 }
 
 // What a decoding library may take for the buffers it sizes from a file's header alone,

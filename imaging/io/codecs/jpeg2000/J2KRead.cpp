@@ -93,12 +93,13 @@ bool BlocksFitData(const TJ2KSetUp& SetUp, std::int64_t DataBytes) {
 
 // The library decodes every component the header declares, 32 bits a sample, although the
 // raster uses at most three: a file of a few kilobytes can declare thousands of empty ones.
-std::int64_t DecodedSampleBytes(const opj_image_t& image) {
-  std::int64_t bytes = 0;
+// Counted in floating point: thousands of components of 2^31 x 2^31 samples pass 64 bits.
+double DecodedSampleBytes(const opj_image_t& image) {
+  double bytes = 0;
   for (OPJ_UINT32 i = 0; i < image.numcomps; ++i) {
     const std::int64_t dx = std::max<OPJ_UINT32>(image.comps[i].dx, 1), dy = std::max<OPJ_UINT32>(image.comps[i].dy, 1);
     const std::int64_t w = CeilDiv(image.x1, dx) - CeilDiv(image.x0, dx), h = CeilDiv(image.y1, dy) - CeilDiv(image.y0, dy);
-    bytes += w * h * 4;
+    bytes += static_cast<double>(w) * static_cast<double>(h) * 4;
   }
   return bytes;
 }
@@ -162,8 +163,13 @@ void J2KReadStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
   IOParams.Width = w;
   IOParams.Height = h;
   if (ParamsOnly) return;
-  if (!RasterFitsData(std::int64_t{w} * 3, h, dataBytes) || (known && !BlocksFitData(setUp, dataBytes)) ||
-      DecodedSampleBytes(*image) > DecoderMemoryLimit() ||
+  // Code-stream data do not bound the samples they fill: an empty code-block takes less
+  // than a bit, and a flat page of millions of pixels is a few hundred bytes. What the
+  // library sets up for the code-blocks is bounded by the data, and the samples it decodes,
+  // with the raster they go into, by the memory there is.
+  const double rasterBytes = static_cast<double>(w) * 3 * h;
+  if ((known && !BlocksFitData(setUp, dataBytes)) ||
+      DecodedSampleBytes(*image) + rasterBytes > static_cast<double>(DecoderMemoryLimit()) ||
       !opj_decode(codec.get(), stream.get(), image.get()) || !opj_end_decompress(codec.get(), stream.get())) {
     aborting = true;
     return;

@@ -189,11 +189,17 @@ void ReadPNGStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
                                  ((h.colorType == PNG_COLOR_TYPE_PALETTE || h.bitDepth < 8) &&
                                   png_get_valid(png, info, PNG_INFO_tRNS) != 0));
   const bool interlaced = IOParams.PNG_Interlaced;
-  const std::int64_t rowBytes = oneBit ? (std::int64_t{w} + 7) / 8 : std::int64_t{w} * (alpha ? 4 : 3);
   // Checked before the mask, which is made also when only the parameters are asked for: a
   // header of a few bytes may declare a gigabyte of it. Parameters alone allocate nothing.
+  // The data inflate to the file's own rows, each led by its filter byte; only the raster
+  // widens a grey or palette row of a few bits to 24-bit colour, and holds an interlaced
+  // image with alpha whole at 4 bytes a pixel besides.
+  const std::int64_t pixelRowBytes =
+      oneBit ? (std::int64_t{w} + 7) / 8 : std::int64_t{w} * (alpha && interlaced ? 3 + 4 : 3);
+  const std::int64_t rasterRowBytes = (ParamsOnly ? 0 : pixelRowBytes) + (BlendOnBackground ? 0 : w);
+  const std::int64_t fileRowBytes = static_cast<std::int64_t>(png_get_rowbytes(png, info)) + 1;
   const bool allocates = !ParamsOnly || !BlendOnBackground;
-  if (allocates && !RasterFitsData(rowBytes, rows, dataLeft)) {
+  if (allocates && !RasterFitsData(rasterRowBytes, fileRowBytes, rows, dataLeft)) {
     aborting = true;
     return;
   }

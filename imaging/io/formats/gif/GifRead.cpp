@@ -329,6 +329,9 @@ void ReadGifStream(TStream& Stream, TRKBitmap& Bitmap, std::int32_t& Count, TIOP
   }
   Stream.SetPosition(start + static_cast<std::int32_t>(at));
   IOParams.GIF_ImageCount = Count;
+  // A file without a single frame is damaged (cut short, or its image separator lost); a
+  // wanted frame beyond the last of a file that has frames is only a question asked of it.
+  if (Count == 0) aborting = true;
   // Only a walk that reached the trailer knows every frame; a frame that failed to decode
   // leaves the walk short.
   if (walked && !aborting) {

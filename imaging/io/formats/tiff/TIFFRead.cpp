@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "imaging/io/formats/FilterSupport.h"
 #include "imaging/io/formats/tiff/TIFFAbort.h"
 #include "imaging/io/formats/tiff/TIFFBlocks.h"
 #include "imaging/io/formats/tiff/TIFFJpegStrip.h"
@@ -19,10 +20,9 @@ namespace {
 constexpr std::int32_t kLargestBitsPerSample = 16;
 constexpr std::int32_t kLargestSamplesPerPixel = 16;
 // Pages may describe more pixels than their bytes hold (fax and LZW pack blank areas
-// tightly), but not without bound: a page is refused when its raster would need more than
-// this many bytes per byte of the file, plus a floor for small files.
+// tightly), but not without bound: a page is refused when its own samples would need more
+// than this many bytes per byte of the file, beyond a floor for small files.
 constexpr std::int64_t kLargestExpansion = 2048;
-constexpr std::int64_t kRasterFloorBytes = 16 << 20;
 // Old-style JPEG pages are one JPEG stream when the process is baseline or lossless.
 constexpr std::int32_t kOldJpegSingleStreamProcs = 2;
 
@@ -35,13 +35,20 @@ std::uint32_t FirstOffset(const std::uint8_t* header, bool intel) {
 bool Plausible(const TTIFFVars& v) {
   if (v.BitsPerSample < 1 || v.BitsPerSample > kLargestBitsPerSample) return false;
   if (v.SamplesPerPixel < 1 || v.SamplesPerPixel > kLargestSamplesPerPixel) return false;
-  // Rasters and rows have 32-bit lengths whatever the file.
-  const std::int64_t limit = std::min<std::int64_t>(v.StreamSize * kLargestExpansion + kRasterFloorBytes, INT32_MAX);
-  // a x b above the limit, for a and b of at most 36 bits.
-  const auto exceeds = [limit](std::int64_t a, std::int64_t b) { return b > 0 && a > limit / b; };
   const std::int64_t w = v.ImageWidth;
   const std::int64_t h = v.ImageHeight;
-  if (v.Bilevel() ? exceeds((w + 7) / 8, h) : exceeds(w * 3, h)) return false;
+  const std::int64_t pageRowBytes = (w * v.SamplesPerPixel * v.BitsPerSample + 7) / 8;
+  // Rasters and rows have 32-bit lengths whatever the file.
+  const std::int64_t limit = std::min<std::int64_t>(v.StreamSize * kLargestExpansion + kRasterSlackBytes, INT32_MAX);
+  // a x b above the limit, for a and b of at most 36 bits.
+  const auto exceeds = [limit](std::int64_t a, std::int64_t b) { return b > 0 && a > limit / b; };
+  // The raster may hold the page's samples wider: a grey or palette page of a few bits in
+  // 24-bit colour.
+  const std::int64_t rasterRowBytes = v.Bilevel() ? (w + 7) / 8 : w * 3;
+  if (w > 0 && h > 0 &&
+      (rasterRowBytes > INT32_MAX / h ||
+       !RasterFitsData(rasterRowBytes, pageRowBytes, h, v.StreamSize, kLargestExpansion)))
+    return false;
   if (v.Tiled() && (v.TileWidth <= 0 || v.TileLength <= 0)) return false;
   const std::int64_t blockWidth = v.Tiled() ? v.TileWidth : w;
   const std::int64_t blockRows = v.Tiled() ? v.TileLength : 1;

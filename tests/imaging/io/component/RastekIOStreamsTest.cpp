@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "imaging/io/codecs/lzw/GIFLZW.h"
 #include "imaging/io/detection/FormatDetection.h"
 #include "imaging/io/detection/StreamHeader.h"
 #include "imaging/io/formats/BuiltInFileTypes.h"
@@ -98,6 +99,17 @@ TEST_F(Streams, ATIFFWithoutAReadablePageFails) {
   LoadStream(s, std::string("II*\0\0\1\0\0", 8));
   EXPECT_EQ(io.LoadFromStreamTIFF(s), 0);
   EXPECT_TRUE(io.Aborting);
+}
+
+// A GIF with a header and no image, loaded by name as users do, fails; the component keeps
+// the picture it held.
+TEST_F(Streams, AGIFWithoutAFrameFails) {
+  RKInstallGIFLZW();
+  ToolDir dir;
+  WriteFile(dir / "x.gif", std::string("GIF89a\x10\0\x10\0\0\0\0;", 14));
+  io.LoadFromFile(dir / "x.gif");
+  EXPECT_TRUE(io.Aborting);
+  EXPECT_EQ(io.GetRKBitmap()->Width, 7);
 }
 
 TEST_F(Streams, AJpegHeaderIsLookedForWhateverTheProperty) {

@@ -134,6 +134,29 @@ TEST(J2KReadLimits, ComponentsBeyondTheFreeMemoryAreRefused) {
   }
 }
 
+// A blank A4 page at 600 dpi is a code stream of a few hundred bytes: its data do not bound
+// its size, the memory does. The library's 139 MB of samples fit in 200 MB, but not with
+// the raster's 104 MB beside them.
+TEST(J2KReadLimits, ALargePageOfFewBytesReadsWhenItAndItsRasterFitTheFreeMemory) {
+  ToolDir dir;
+  ASSERT_TRUE(dir.Run("pgmmake 1 4960 7016 > p.pgm && opj_compress -i p.pgm -o x.j2k")) << dir.Log();
+  const std::string file = ReadFile(dir / "x.j2k");
+  ASSERT_LT(file.size(), 4u << 10);
+  for (const std::int32_t freeBytes : {200 << 20, 1 << 30}) {
+    const TRKFreeMemoryQuery previous = RKSetFreeMemoryQuery([=] { return freeBytes; });
+    TMemoryStream stream;
+    LoadStream(stream, file);
+    ReadTarget t;
+    J2KReadStream(stream, t.raster, t.params, t.progress, false);
+    RKSetFreeMemoryQuery(previous);
+    EXPECT_EQ(t.aborting, freeBytes < (1 << 30)) << freeBytes << " bytes free";
+    if (!t.aborting) {
+      EXPECT_EQ(t.raster.GetWidth(), 4960);
+      EXPECT_EQ(t.raster.GetPixels(4959, 7015).g, 255);
+    }
+  }
+}
+
 // The library sets up every tile's coding parameters while it reads the main header: a
 // file of one 64 x 64 tile whose size segment is made to declare 1 x 1 tiles asks for
 // 4096 tiles' worth, far more than its few hundred bytes could hold, and is refused before

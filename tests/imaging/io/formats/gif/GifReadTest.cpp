@@ -348,6 +348,26 @@ std::string FrameItsDataCannotFill() {
   return g;
 }
 
+// A file that holds no frame at all: a header and the trailer, a file cut after the
+// graphic control of its first image, one whose image separator was flipped, so that no
+// frame is found.
+std::string WithoutFrames(const std::string& damage) {
+  const std::string whole =
+      GifBuilder().Header(4, 3, kFour).Control(0x04, 10, 0).Image(0, 0, 4, 3, Filled(4, 3, 1), 2).Trailer().Bytes();
+  const std::size_t image = whole.find('\x2C', 13 + 12 + 8);
+  if (damage == "cut") return whole.substr(0, image);
+  std::string flipped = whole;
+  flipped[image] = static_cast<char>(flipped[image] ^ 0x80);
+  return flipped;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frameless, GifReadRefuses,
+    ::testing::Values(BadCase{"HeaderAndTrailerOnly", std::string("GIF89a\x10\0\x10\0\0\0\0;", 14)},
+                      BadCase{"CutBeforeTheFirstImage", WithoutFrames("cut")},
+                      BadCase{"ImageSeparatorFlipped", WithoutFrames("flipped")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(
     Damaged, GifReadRefuses,
     ::testing::Values(BadCase{"NotAGif", "GIX89a" + std::string(20, '\0')},
