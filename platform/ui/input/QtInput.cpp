@@ -1,6 +1,7 @@
 #include "platform/ui/input/QtInput.h"
 
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QPointer>
 #include <QWidget>
 #include <array>
@@ -51,6 +52,22 @@ std::string TypedCharacters(std::string text, WORD key, TShiftState shift) {
   return controlCharacter ? text : std::string();
 }
 
+// Fires OnKeyPress for each character; true when a handler consumed any.
+bool DeliverCharacters(TWinControl& control, const std::string& typed) {
+  bool took = false;
+  for (char character : typed) took = control.DoKeyPress(character) || took;
+  return took;
+}
+
+// Input methods, the composing of a dead key's accent with the next letter among them, serve
+// the controls that take characters, as their answer to WM_GETDLGCODE says; the others get
+// their keys untouched.
+bool TakesCharacters(TWinControl& control) {
+  TMessage message{WM_GETDLGCODE, 0, 0, 0};
+  control.Dispatch(message);
+  return (message.Result & DLGC_WANTCHARS) != 0;
+}
+
 QPointer<QWidget>& CaptureWidget() {
   static QPointer<QWidget> widget;
   return widget;
@@ -89,9 +106,7 @@ bool DeliverKey(TWinControl& control, const QKeyEvent& event) {
   // nothing to type. A handler that only zeroed Key did not: the character comes after the
   // key as a message of its own, and only the key-press handlers decide what becomes of it.
   if (tookKey && key != 0) return true;
-  bool tookCharacter = false;
-  for (char character : typed) tookCharacter = control.DoKeyPress(character) || tookCharacter;
-  return tookKey || tookCharacter;
+  return DeliverCharacters(control, typed) || tookKey;
 }
 
 bool InputFilter::eventFilter(QObject* watched, QEvent* event) {
@@ -140,8 +155,20 @@ bool InputFilter::eventFilter(QObject* watched, QEvent* event) {
       return false;
     case QEvent::FocusIn:
     case QEvent::FocusOut:
+      if (keys_ && event->type() == QEvent::FocusIn) {
+        control_->inputWidget_->setAttribute(Qt::WA_InputMethodEnabled,
+                                             TakesCharacters(static_cast<TWinControl&>(*control_)));
+      }
       RunHandler([&] { control_->FocusChanged(event->type() == QEvent::FocusIn); });
       return false;
+    case QEvent::InputMethod: {
+      // What an input method made arrives as text without a key.
+      if (!keys_) return false;
+      const QString& text = static_cast<QInputMethodEvent*>(event)->commitString();
+      DeliverCharacters(static_cast<TWinControl&>(*control_), control_->TypedText(text));
+      event->accept();
+      return true;
+    }
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
       return keys_ && DeliverKey(static_cast<TWinControl&>(*control_), static_cast<QKeyEvent&>(*event));

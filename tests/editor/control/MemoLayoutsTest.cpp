@@ -9,6 +9,7 @@
 // the layout's code page, "?" for one the code page lacks (str.encode(codec, "replace")).
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 
 #include <string_view>
@@ -277,15 +278,26 @@ TEST_F(MemoLayouts, DeadKeysTypeNothingAndTheComposedLetterTypesOnTheNextKey) {
   }
 }
 
-TEST_F(MemoLayouts, AKeyMadeByAProgramWithoutAPlaceOnTheKeyboardTypesToo) {
-  memo->SetFontCharset(RUSSIAN_CHARSET);
-  // A shown, focused memo: the keys go where the window system sends them.
+// A shown memo with the focus: keys and input methods go where the window system sends them.
+class FocusedMemoLayouts : public MemoLayouts {
+ protected:
+  FocusedMemoLayouts() {
+    memo->SetParent(form);
+    form->Show();
+    form->Widget()->activateWindow();
+    memo->SetFocus();
+    QCoreApplication::processEvents();
+  }
+  ~FocusedMemoLayouts() override {
+    memo->SetParent(nullptr);
+    delete form;
+  }
+
   TForm* form = new TForm(nullptr);
-  memo->SetParent(form);
-  form->Show();
-  form->Widget()->activateWindow();
-  memo->SetFocus();
-  QCoreApplication::processEvents();
+};
+
+TEST_F(FocusedMemoLayouts, AKeyMadeByAProgramWithoutAPlaceOnTheKeyboardTypesToo) {
+  memo->SetFontCharset(RUSSIAN_CHARSET);
   ASSERT_TRUE(memo->Focused());
   const std::pair<int, const char16_t*> presses[] = {{Qt::Key_Semicolon, u";"}, {0x416, u"ж"}, {Qt::Key_X, u"x"}};
   for (const auto& [key, text] : presses) {
@@ -293,8 +305,18 @@ TEST_F(MemoLayouts, AKeyMadeByAProgramWithoutAPlaceOnTheKeyboardTypesToo) {
     QCoreApplication::sendEvent(QApplication::focusWidget(), &press);
   }
   EXPECT_EQ(Text(), "\x3B\xE6\x78");
-  memo->SetParent(nullptr);
-  delete form;
+}
+
+// On X11 a dead key and the letter after it reach a control that takes input methods as the
+// composed letter alone, committed by the input method.
+TEST_F(FocusedMemoLayouts, TextAnInputMethodComposedTypes) {
+  memo->SetFontCharset(ANSI_CHARSET);
+  ASSERT_TRUE(memo->Focused());
+  EXPECT_TRUE(memo->Widget()->testAttribute(Qt::WA_InputMethodEnabled));
+  QInputMethodEvent composed;
+  composed.setCommitString(QStringLiteral("âé"));
+  QCoreApplication::sendEvent(QApplication::focusWidget(), &composed);
+  EXPECT_EQ(Text(), "\xE2\xE9");
 }
 
 // Shortcuts as X11 delivers them: Ctrl with a letter brings its control character as text

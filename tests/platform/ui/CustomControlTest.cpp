@@ -139,6 +139,22 @@ TEST_F(CustomControlTest, ThePressTypesItsCharacterWhateverTheKeyDownHandlerDid)
   EXPECT_EQ(typed, std::string("\xB9\xEA;\x01\x1b"));
 }
 
+// A control that does not ask for characters keeps its keys from input methods.
+TEST_F(CustomControlTest, InputMethodsServeOnlyControlsThatTakeCharacters) {
+  auto* other = new PaintCounter(form);
+  other->SetParent(form);
+  other->SetMessageHandler(WM_GETDLGCODE, [](TMessage& m) { m.Result = DLGC_WANTCHARS; });
+  other->Widget()->setFocusPolicy(Qt::StrongFocus);
+  form->Widget()->activateWindow();
+  for (TControl* focused : {static_cast<TControl*>(control), static_cast<TControl*>(other)}) {
+    focused->Widget()->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(focused->Widget()->hasFocus());
+  }
+  EXPECT_FALSE(control->Widget()->testAttribute(Qt::WA_InputMethodEnabled));
+  EXPECT_TRUE(other->Widget()->testAttribute(Qt::WA_InputMethodEnabled));
+}
+
 TEST_F(CustomControlTest, MouseButtonsArriveWithButtonAndShiftState) {
   const struct {
     Qt::MouseButton qt;
