@@ -6,7 +6,6 @@
 #include <QWidget>
 #include <array>
 
-#include "platform/gfx/QtText.h"
 #include "platform/ui/app/HandlerGuard.h"
 #include "platform/ui/app/WindowRegistry.h"
 #include "platform/ui/controls/Controls.h"

@@ -7,17 +7,18 @@
 // libxkbcommon (the library Qt reads them with) for the evdev rules and a pc105 keyboard;
 // dead keys type nothing. The bytes expected are Python's encoding of those characters in
 // the layout's code page, "?" for one the code page lacks (str.encode(codec, "replace")).
+// The US rows are also what Qt delivered from an X server (Xvfb, keys sent with XTEST).
 
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 
+#include <set>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "MemoFixture.h"
-#include "editor/document/StyleCodes.h"
 #include "platform/ui/app/Forms.h"
 #include "tests/support/KeyDriver.h"
 
@@ -256,6 +257,16 @@ TEST_F(MemoLayouts, EveryKeyTypesItsCharacterInTheMemosCodePage) {
       EXPECT_EQ(Text(), layout.bytes);
     }
   }
+}
+
+TEST(MemoLayoutTable, HoldsEveryPrintableAsciiCharacter) {
+  std::set<char> typed;
+  for (const LayoutCase& layout : kLayouts) {
+    if (std::string_view(layout.name).starts_with("US")) typed.insert(layout.bytes.begin(), layout.bytes.end());
+  }
+  std::set<char> printable;
+  for (char c = ' '; c <= '~'; ++c) printable.insert(c);
+  EXPECT_EQ(typed, printable);
 }
 
 TEST_F(MemoLayouts, DeadKeysTypeNothingAndTheComposedLetterTypesOnTheNextKey) {
