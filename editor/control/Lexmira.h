@@ -567,6 +567,7 @@ class TLexmira : public TCustomControl {
   bool scrollGuard_ = false;
   bool keyHandling_ = false;
   bool altShift_ = false;
+  bool hotKeyPressed_ = false;  // from a hot key's key-down to the end of its press
   bool keyUpSeen_ = false;
   std::int32_t vScrollUnit_ = 1;
   std::int32_t hScrollUnit_ = 1;

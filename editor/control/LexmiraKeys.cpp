@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 #include "editor/control/Lexmira.h"
 #include "editor/document/Columns.h"
@@ -29,6 +30,7 @@ TLexmNavigator& TLexmira::KeyNav() {
 bool TLexmira::WantsTab() const { return WantTabs && !DisplayOnly; }
 
 bool TLexmira::DoKeyDown(WORD& key, TShiftState shift) {
+  hotKeyPressed_ = false;
   // A tab the memo does not want travels on to the form, which moves the focus.
   if (key == VK_TAB && !WantsTab()) return false;
   TCustomControl::DoKeyDown(key, shift);
@@ -39,6 +41,8 @@ bool TLexmira::DoKeyDown(WORD& key, TShiftState shift) {
 bool TLexmira::DoKeyPress(char& key) {
   if (key == '\t' && !WantsTab()) return false;
   TCustomControl::DoKeyPress(key);
+  // The character a hot key's press types (Ctrl+I a tab) is the hot key's, not text.
+  if (std::exchange(hotKeyPressed_, false)) key = 0;
   if (key != 0) KeyPress(key);
   return key == 0;
 }
@@ -83,6 +87,7 @@ void TLexmira::KeyDown(WORD& key, TShiftState shift) {
     return;
   }
   if ((shift & (ssCtrl | ssAlt)) == ssCtrl && HotKey(key, shift)) {
+    hotKeyPressed_ = true;
     key = 0;
     return;
   }

@@ -16,6 +16,12 @@ class KeyDriver {
     Send(QEvent::KeyPress, key, mods, text);
   }
   void Release(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) { Send(QEvent::KeyRelease, key, mods, {}); }
+  // A press and release of the key in the given place of the keyboard (the X keycode, which
+  // the toolkit gives as the native scan code), as a window system delivers them.
+  void Stroke(int key, quint32 scanCode, Qt::KeyboardModifiers mods, const QString& text) {
+    Send(QEvent::KeyPress, key, mods, text, scanCode);
+    Send(QEvent::KeyRelease, key, mods, {}, scanCode);
+  }
   void Click(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}, int times = 1) {
     for (int i = 0; i < times; ++i) {
       Press(key, mods, text);
@@ -31,8 +37,8 @@ class KeyDriver {
   }
 
  private:
-  void Send(QEvent::Type type, int key, Qt::KeyboardModifiers mods, const QString& text) {
-    QKeyEvent event(type, key, mods, text);
+  void Send(QEvent::Type type, int key, Qt::KeyboardModifiers mods, const QString& text, quint32 scanCode = 0) {
+    QKeyEvent event(type, key, mods, scanCode, 0, 0, text);
     QCoreApplication::sendEvent(&widget_, &event);
   }
 

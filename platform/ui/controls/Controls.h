@@ -138,6 +138,7 @@ class TControl : public TComponent {
 
  private:
   friend class InputFilter;
+  friend bool DeliverKey(TWinControl& control, const QKeyEvent& event);
   void ShowTextsAgain();
   QPointer<QWidget> widget_;
   QPointer<QWidget> inputWidget_;

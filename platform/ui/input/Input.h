@@ -50,6 +50,22 @@ constexpr WORD VK_SUBTRACT = 0x6D;
 constexpr WORD VK_DECIMAL = 0x6E;
 constexpr WORD VK_DIVIDE = 0x6F;
 constexpr WORD VK_F1 = 0x70;  // .. VK_F24 = 0x87
+// Character keys outside the letters and digits, named after what they type on a US keyboard
+// and given to the key in that place whatever the layout types there.
+constexpr WORD VK_OEM_1 = 0xBA;  // ; :
+constexpr WORD VK_OEM_PLUS = 0xBB;
+constexpr WORD VK_OEM_COMMA = 0xBC;
+constexpr WORD VK_OEM_MINUS = 0xBD;
+constexpr WORD VK_OEM_PERIOD = 0xBE;
+constexpr WORD VK_OEM_2 = 0xBF;    // / ?
+constexpr WORD VK_OEM_3 = 0xC0;    // ` ~
+constexpr WORD VK_OEM_4 = 0xDB;    // [ {
+constexpr WORD VK_OEM_5 = 0xDC;    // \ |
+constexpr WORD VK_OEM_6 = 0xDD;    // ] }
+constexpr WORD VK_OEM_7 = 0xDE;    // ' "
+constexpr WORD VK_OEM_102 = 0xE2;  // the extra key left of Z on 102-key keyboards
+// A typed character that comes from no key the keyboard has a place for (an input method's).
+constexpr WORD VK_PACKET = 0xE7;
 
 // A control's answer to WM_GETDLGCODE: the keys it keeps from the dialog around it.
 constexpr UINT WM_GETDLGCODE = 0x0087;
@@ -66,7 +82,8 @@ using TMouseWheelEvent =
     std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta, int X, int Y, bool& Handled)>;
 // Setting Key to 0 consumes the key.
 using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shift)>;
-// Key is the typed character in the Windows-1251 code page; setting it to 0 consumes it.
+// Key is the typed character in the code page of the control's font character set (Windows-1251
+// by default); setting it to 0 consumes it.
 using TKeyPressEvent = std::function<void(TObject* Sender, char& Key)>;
 
 // Negative (bit 15 set) while the key or mouse button `virtualKey` is down, as the

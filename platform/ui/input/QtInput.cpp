@@ -1,38 +1,16 @@
 #include "platform/ui/input/QtInput.h"
 
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QPointer>
 #include <QWidget>
 #include <array>
 
-#include "platform/gfx/QtText.h"
 #include "platform/ui/app/HandlerGuard.h"
 #include "platform/ui/app/WindowRegistry.h"
 #include "platform/ui/controls/Controls.h"
 
 namespace {
-
-struct KeyPair {
-  int qt;
-  WORD vk;
-};
-
-// Keys whose code does not follow from the key itself; keypad keys come after the check
-// for the keypad.
-constexpr KeyPair kKeys[] = {
-    {Qt::Key_Backspace, VK_BACK},   {Qt::Key_Tab, VK_TAB},         {Qt::Key_Backtab, VK_TAB},
-    {Qt::Key_Return, VK_RETURN},    {Qt::Key_Enter, VK_RETURN},    {Qt::Key_Shift, VK_SHIFT},
-    {Qt::Key_Control, VK_CONTROL},  {Qt::Key_Alt, VK_MENU},        {Qt::Key_Pause, VK_PAUSE},
-    {Qt::Key_CapsLock, VK_CAPITAL}, {Qt::Key_Escape, VK_ESCAPE},   {Qt::Key_Space, VK_SPACE},
-    {Qt::Key_PageUp, VK_PRIOR},     {Qt::Key_PageDown, VK_NEXT},   {Qt::Key_End, VK_END},
-    {Qt::Key_Home, VK_HOME},        {Qt::Key_Left, VK_LEFT},       {Qt::Key_Up, VK_UP},
-    {Qt::Key_Right, VK_RIGHT},      {Qt::Key_Down, VK_DOWN},       {Qt::Key_Insert, VK_INSERT},
-    {Qt::Key_Delete, VK_DELETE},    {Qt::Key_Menu, VK_APPS},
-};
-constexpr KeyPair kKeypadKeys[] = {
-    {Qt::Key_Asterisk, VK_MULTIPLY}, {Qt::Key_Plus, VK_ADD},     {Qt::Key_Minus, VK_SUBTRACT},
-    {Qt::Key_Period, VK_DECIMAL},    {Qt::Key_Comma, VK_DECIMAL}, {Qt::Key_Slash, VK_DIVIDE},
-};
 
 constexpr std::uint16_t kDown = 0x8000;
 
@@ -61,6 +39,34 @@ bool ButtonOf(Qt::MouseButton button, TMouseButton& result) {
   }
 }
 
+// The characters a press types, as bytes of the control's code page. With Ctrl alone the
+// keyboard types control characters only: Ctrl with a letter types its code (Ctrl+A 1 ..
+// Ctrl+Z 26) whether or not the toolkit supplies it, and a printable character nothing, so
+// that shortcuts such as Ctrl+1 or Ctrl+; do not type.
+std::string TypedCharacters(std::string text, WORD key, TShiftState shift) {
+  if ((shift & (ssCtrl | ssAlt)) != ssCtrl) return text;
+  if (key >= 'A' && key <= 'Z') return std::string(1, static_cast<char>(key - 'A' + 1));
+  const bool controlCharacter =
+      text.size() == 1 && (static_cast<unsigned char>(text[0]) < ' ' || text[0] == '\x7f');
+  return controlCharacter ? text : std::string();
+}
+
+// Fires OnKeyPress for each character; true when a handler consumed any.
+bool DeliverCharacters(TWinControl& control, const std::string& typed) {
+  bool took = false;
+  for (char character : typed) took = control.DoKeyPress(character) || took;
+  return took;
+}
+
+// Input methods, the composing of a dead key's accent with the next letter among them, serve
+// the controls that take characters, as their answer to WM_GETDLGCODE says; the others get
+// their keys untouched.
+bool TakesCharacters(TWinControl& control) {
+  TMessage message{WM_GETDLGCODE, 0, 0, 0};
+  control.Dispatch(message);
+  return (message.Result & DLGC_WANTCHARS) != 0;
+}
+
 QPointer<QWidget>& CaptureWidget() {
   static QPointer<QWidget> widget;
   return widget;
@@ -72,22 +78,6 @@ HWND& CaptureWindow() {
 }
 
 }  // namespace
-
-WORD VirtualKeyOf(const QKeyEvent& event) {
-  const int key = event.key();
-  if (event.modifiers() & Qt::KeypadModifier) {
-    if (key >= Qt::Key_0 && key <= Qt::Key_9) return static_cast<WORD>(VK_NUMPAD0 + (key - Qt::Key_0));
-    for (const KeyPair& pair : kKeypadKeys) {
-      if (pair.qt == key) return pair.vk;
-    }
-  }
-  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return static_cast<WORD>(VK_F1 + (key - Qt::Key_F1));
-  if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z)) return static_cast<WORD>(key);
-  for (const KeyPair& pair : kKeys) {
-    if (pair.qt == key) return pair.vk;
-  }
-  return 0;
-}
 
 TShiftState ShiftOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
   TShiftState shift = 0;
@@ -109,18 +99,13 @@ bool DeliverKey(TWinControl& control, const QKeyEvent& event) {
     return control.DoKeyUp(key, shift);
   }
   if (key) KeysDown()[key] = true;
-  if (control.DoKeyDown(key, shift)) return true;
-  // The typed character, as one byte of the code page; none for keys that type nothing.
-  std::string typed = FromQString(event.text());
-  // Ctrl with a letter types its control character (Ctrl+A 1 .. Ctrl+Z 26), as the
-  // keyboard of the original platform does, whether or not the toolkit supplies it.
-  const bool ctrlOnly = (shift & (ssCtrl | ssAlt)) == ssCtrl;
-  if (ctrlOnly && key >= 'A' && key <= 'Z' && (typed.empty() || typed[0] != static_cast<char>(key - 'A' + 1))) {
-    typed.assign(1, static_cast<char>(key - 'A' + 1));
-  }
-  if (typed.size() != 1) return false;
-  char character = typed[0];
-  return control.DoKeyPress(character);
+  const std::string typed = TypedCharacters(control.TypedText(event.text()), key, shift);
+  const bool tookKey = control.DoKeyDown(key, shift);
+  // A control that took the key for itself (a dialog's default button, a move) leaves
+  // nothing to type. A handler that only zeroed Key did not: the character comes after the
+  // key as a message of its own, and only the key-press handlers decide what becomes of it.
+  if (tookKey && key != 0) return true;
+  return DeliverCharacters(control, typed) || tookKey;
 }
 
 bool InputFilter::eventFilter(QObject* watched, QEvent* event) {
@@ -169,8 +154,20 @@ bool InputFilter::eventFilter(QObject* watched, QEvent* event) {
       return false;
     case QEvent::FocusIn:
     case QEvent::FocusOut:
+      if (keys_ && event->type() == QEvent::FocusIn) {
+        control_->inputWidget_->setAttribute(Qt::WA_InputMethodEnabled,
+                                             TakesCharacters(static_cast<TWinControl&>(*control_)));
+      }
       RunHandler([&] { control_->FocusChanged(event->type() == QEvent::FocusIn); });
       return false;
+    case QEvent::InputMethod: {
+      // What an input method made arrives as text without a key.
+      if (!keys_) return false;
+      const QString& text = static_cast<QInputMethodEvent*>(event)->commitString();
+      DeliverCharacters(static_cast<TWinControl&>(*control_), control_->TypedText(text));
+      event->accept();
+      return true;
+    }
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
       return keys_ && DeliverKey(static_cast<TWinControl&>(*control_), static_cast<QKeyEvent&>(*event));

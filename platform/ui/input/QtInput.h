@@ -9,16 +9,16 @@
 #include <QWheelEvent>
 
 #include "platform/ui/input/Input.h"
+#include "platform/ui/input/QtVirtualKeys.h"
 
 class TControl;
 class TWinControl;
 
-// 0 for a key that has no virtual-key code.
-WORD VirtualKeyOf(const QKeyEvent& event);
 TShiftState ShiftOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons = Qt::NoButton);
 
-// Fires the control's key handlers for a press (OnKeyDown, then OnKeyPress for a typed
-// character) or a release (OnKeyUp); true when a handler consumed the key.
+// Fires the control's key handlers for a press (OnKeyDown, then OnKeyPress for each
+// character it types, in the control's code page) or a release (OnKeyUp); true when a
+// handler consumed the key or a character.
 bool DeliverKey(TWinControl& control, const QKeyEvent& event);
 
 // Watches a widget of a control and hands its mouse events, and its keys when `keys`, to

@@ -111,6 +111,50 @@ TEST_F(CustomControlTest, TypedCharactersArriveInTheCodePage) {
   EXPECT_EQ(typed, std::string("a1\r\xD4"));
 }
 
+// A key-down handler that zeroes the key stops the key, not the character the press types;
+// the character comes in the code page of the control's font character set. With Ctrl alone
+// only control characters come.
+TEST_F(CustomControlTest, ThePressTypesItsCharacterWhateverTheKeyDownHandlerDid) {
+  control->SetFontCharset(EASTEUROPE_CHARSET);
+  control->OnKeyDown = [](TObject*, WORD& key, TShiftState) { key = 0; };
+  std::string typed;
+  control->OnKeyPress = [&](TObject*, char& key) { typed += key; };
+  const struct {
+    int key;
+    quint32 scanCode;
+    Qt::KeyboardModifiers mods;
+    const char16_t* text;
+  } presses[] = {
+      {0x104, 38, Qt::NoModifier, u"ą"},                           // AltGr+a on a Polish layout
+      {0x118, 26, Qt::ControlModifier | Qt::AltModifier, u"ę"},    // AltGr taken for Ctrl+Alt
+      {Qt::Key_Semicolon, 47, Qt::NoModifier, u";"},
+      {Qt::Key_A, 38, Qt::ControlModifier, u""},                   // Ctrl+A without its text
+      {Qt::Key_Semicolon, 47, Qt::ControlModifier, u";"},          // types nothing
+      {Qt::Key_BracketLeft, 34, Qt::ControlModifier, u"\x1b"},
+  };
+  for (const auto& press : presses) {
+    QKeyEvent event(QEvent::KeyPress, press.key, press.mods, press.scanCode, 0, 0, QString::fromUtf16(press.text));
+    QCoreApplication::sendEvent(control->Widget(), &event);
+  }
+  EXPECT_EQ(typed, std::string("\xB9\xEA;\x01\x1b"));
+}
+
+// A control that does not ask for characters keeps its keys from input methods.
+TEST_F(CustomControlTest, InputMethodsServeOnlyControlsThatTakeCharacters) {
+  auto* other = new PaintCounter(form);
+  other->SetParent(form);
+  other->SetMessageHandler(WM_GETDLGCODE, [](TMessage& m) { m.Result = DLGC_WANTCHARS; });
+  other->Widget()->setFocusPolicy(Qt::StrongFocus);
+  form->Widget()->activateWindow();
+  for (TControl* focused : {static_cast<TControl*>(control), static_cast<TControl*>(other)}) {
+    focused->Widget()->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(focused->Widget()->hasFocus());
+  }
+  EXPECT_FALSE(control->Widget()->testAttribute(Qt::WA_InputMethodEnabled));
+  EXPECT_TRUE(other->Widget()->testAttribute(Qt::WA_InputMethodEnabled));
+}
+
 TEST_F(CustomControlTest, MouseButtonsArriveWithButtonAndShiftState) {
   const struct {
     Qt::MouseButton qt;
