@@ -10,3 +10,7 @@ char* NewParText(std::int32_t capacity);
 void FreeParText(char* text);
 // 0 for nil.
 std::int32_t ParTextCapacity(const char* text);
+// The capacity a new or grown buffer of a text of length n gets: 1/64 slack and its NUL, so that
+// typing into a long paragraph reallocates once per 1/64 of its length. It may exceed
+// INT32_MAX; callers refuse such texts.
+constexpr std::int64_t SlackedParCapacity(std::int64_t n) { return n + n / 64 + 1; }

@@ -23,10 +23,6 @@ constexpr std::int64_t kMaxRestoringCodes = 5;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// New and grown buffers get 1/64 slack, so that typing reallocates once per 1/64 of a
-// paragraph.
-std::int64_t SlackedCapacity(std::int64_t n) { return n + n / 64 + 1; }
-
 [[noreturn]] void TextTooLong() { throw Exception("Text too long"); }
 
 // The buffer cut at CR LF, LF CR, a lone CR and a lone LF.
@@ -74,7 +70,7 @@ std::string_view ParView(const ParInfo* par, std::int32_t from, std::int32_t to)
 void SetNewText(ParInfo* par, std::initializer_list<std::string_view> pieces) {
   std::int32_t n = 0;
   for (std::string_view piece : pieces) n += static_cast<std::int32_t>(piece.size());
-  char* text = NewParText(static_cast<std::int32_t>(SlackedCapacity(n) - (n == 0 ? 1 : 0)));
+  char* text = NewParText(static_cast<std::int32_t>(SlackedParCapacity(n) - (n == 0 ? 1 : 0)));
   if (text != nullptr) {
     char* at = text;
     for (std::string_view piece : pieces) at = std::copy(piece.begin(), piece.end(), at);
@@ -156,7 +152,7 @@ class ParagraphReplacer {
       std::int64_t n = static_cast<std::int64_t>(segs_[i].size());
       if (i == 0) n += head;
       if (i + 1 == segs_.size()) n += kMaxRestoringCodes + tail;
-      if (SlackedCapacity(n) > INT32_MAX) TextTooLong();
+      if (SlackedParCapacity(n) > INT32_MAX) TextTooLong();
       total += static_cast<std::int64_t>(segs_[i].size());
     }
     if (total > INT32_MAX) TextTooLong();
@@ -225,13 +221,13 @@ class ParagraphReplacer {
       std::memmove(text + tailTo, text + stopOff_, tailWithNul);
       // A buffer is shrunk only when at least 1/8 of it would stay empty.
       if (capacity >= n + n / 8) {
-        char* tight = NewParText(static_cast<std::int32_t>(SlackedCapacity(n)));
+        char* tight = NewParText(static_cast<std::int32_t>(SlackedParCapacity(n)));
         std::memcpy(tight, text, static_cast<std::size_t>(n) + 1);
         FreeParText(text);
         text = tight;
       }
     } else if (n > 0) {
-      char* grown = NewParText(static_cast<std::int32_t>(SlackedCapacity(n)));
+      char* grown = NewParText(static_cast<std::int32_t>(SlackedParCapacity(n)));
       if (text != nullptr) {
         std::memcpy(grown, text, static_cast<std::size_t>(startOff_));
         std::memcpy(grown + tailTo, text + stopOff_, tailWithNul);

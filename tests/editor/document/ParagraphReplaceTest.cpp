@@ -158,10 +158,11 @@ TEST(InsertBuf, InPlaceEditsGrowWithSlackAndShrinkOnlyWhenAnEighthWouldStayEmpty
     bool sameBuffer;
   };
   const Step steps[] = {
-      {"first edit outgrows the exact copy", 0, 0, "b", 65 + 1 + 1, false},
-      {"fits the slack", 0, 0, "c", 67, true},
-      {"less than an eighth left empty stays", 0, 5, "", 67, true},
-      {"an eighth left empty shrinks", 0, 5, "", 56 + 1, false},
+      {"the first edit's own copy has room to grow", 0, 0, "b", 64 + 1 + 1, false},
+      {"outgrowing the slack grows by 1/64", 0, 0, "cd", 67 + 1 + 1, false},
+      {"fits the slack", 0, 0, "e", 69, true},
+      {"less than an eighth left empty stays", 0, 5, "", 69, true},
+      {"an eighth left empty shrinks", 0, 5, "", 58 + 1, false},
   };
   for (const Step& s : steps) {
     const char* before = store.getParPointers(0)->text;
@@ -170,7 +171,7 @@ TEST(InsertBuf, InPlaceEditsGrowWithSlackAndShrinkOnlyWhenAnEighthWouldStayEmpty
     EXPECT_EQ(store.getParPointers(0)->text == before, s.sameBuffer) << s.name;
     EXPECT_EQ(BrokenInvariant(store), "") << s.name;
   }
-  EXPECT_EQ(ParText(store, 0), std::string(56, 'a'));
+  EXPECT_EQ(ParText(store, 0), std::string(58, 'a'));
 }
 
 // Three display lines [0,4) [4,8) [8,12) of "aaaabbbbcccc".
