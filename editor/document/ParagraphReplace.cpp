@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/document/CarriedMarks.h"
 #include "editor/document/Navigator.h"
 #include "editor/document/ParAccessors.h"
 #include "editor/document/ParText.h"
@@ -200,6 +201,7 @@ class ParagraphReplacer {
     const std::int32_t oldLength = GetParLength(par);
     const auto inserted = static_cast<std::int32_t>(segs_[0].size() + codes_.size());
     const std::int32_t n = oldLength - (stopOff_ - startOff_) + inserted;
+    VouchForMarks(store_, par);
     MakeOwnTextBuffer(par);
     if (TDynInfoArray* dyns = GetDynArray(par)) {
       for (auto d = dyns->begin() + stopDyn_; d != dyns->end(); ++d) d->offset += charDelta_;
@@ -287,6 +289,7 @@ class ParagraphReplacer {
     CarryAttributes(fresh, first, last);
     CarryStartStyles(fresh, first);
     CarryStartAttributes(fresh, first);
+    CarryFormatMarks(fresh, first, last);
     CarryBlocks(fresh, first);
     NumberNewRecords(fresh, first);
     UpdateUnformatted();
@@ -338,21 +341,34 @@ class ParagraphReplacer {
   }
 
   // The first new paragraph keeps the attributes before the range, the last one those after
-  // it, moved to where the old tail now starts (behind the restoring codes too).
+  // it, moved to where the old tail now starts.
   void CarryAttributes(std::vector<ParInfo>& fresh, ParInfo* first, ParInfo* last) {
     TDynInfoArray* before = GetDynArray(first);
     if (before != nullptr && startDyn_ > 0) SetParDyns(&fresh[0], TDynInfoArray(before->begin(), before->begin() + startDyn_));
     TDynInfoArray* after = GetDynArray(last);
     if (after == nullptr || stopDyn_ >= static_cast<std::int32_t>(after->size())) return;
-    const std::int32_t tailStart =
-        (newBreaks_ == 0 ? startOff_ : 0) + static_cast<std::int32_t>(segs_.back().size() + codes_.size());
-    const std::int32_t shift = tailStart - stopOff_;
+    const std::int32_t shift = TailStart() - stopOff_;
     SetParExtras(&fresh.back());
     TDynInfoArray& target = fresh.back().extra->dyns;
     for (auto d = after->begin() + stopDyn_; d != after->end(); ++d) {
       target.push_back(*d);
       target.back().offset += shift;
     }
+  }
+
+  // Where the last new paragraph takes up the old text after the range (behind the restoring
+  // codes too).
+  std::int32_t TailStart() const {
+    return (newBreaks_ == 0 ? startOff_ : 0) + static_cast<std::int32_t>(segs_.back().size() + codes_.size());
+  }
+
+  void CarryFormatMarks(std::vector<ParInfo>& fresh, const ParInfo* first, const ParInfo* last) {
+    if (newBreaks_ == 0) {
+      CarryMarks(store_, &fresh[0], first, startOff_, last, stopOff_, TailStart());
+      return;
+    }
+    CarryMarks(store_, &fresh[0], first, startOff_, nullptr, 0, 0);
+    CarryMarks(store_, &fresh.back(), nullptr, 0, last, stopOff_, TailStart());
   }
 
   void CarryStartStyles(std::vector<ParInfo>& fresh, const ParInfo* first) {

@@ -21,6 +21,7 @@ void TParagraphsList::ExtendMods(std::int32_t firstPar, std::int32_t lineWithin,
     ModFirstLine = last->firstLine + GetLineCount(last);
     ModFirstPos = INT32_MAX;
     ModKeptTail = INT32_MAX;
+    NextEditBatch();
   }
   // Only a replacement (which passes INT32_MAX) knows where its change ends, and says so.
   if (changedFrom != INT32_MAX) ModKeptTail = 0;
@@ -42,6 +43,8 @@ void TParagraphsList::ExtendMods(std::int32_t firstPar, std::int32_t lineWithin,
 
 void TParagraphsList::MarkUnformatted() {
   for (std::int32_t i = 0; i < Count(); ++i) Rec(i)->state &= static_cast<std::uint8_t>(~lxpFormatted);
+  // Whatever voids the formatting (fonts, tabs, widths) voids the marks an edit vouched for.
+  NextEditBatch();
   FirstUnformatted = 0;
   LastUnformatted = Count() - 1;
 }

@@ -123,6 +123,10 @@ class TParagraphsList : public TDynArray2 {
   std::int32_t ModFirstPos = INT32_MAX;
   // How many characters at the end of the text that range left as they were.
   std::int32_t ModKeptTail = INT32_MAX;
+  // Numbers each batch of edits (from the first change of an empty range on) and each voiding
+  // of every paragraph's formatting, never 0; see FormatMarks::batch.
+  std::uint32_t EditBatch = 1;
+  void NextEditBatch() { EditBatch = EditBatch == UINT32_MAX ? 1 : EditBatch + 1; }
   std::int32_t ParsedUpTo = -1;  // start/stop ranges known valid up to here
   // Blocks of records whose paragraphs all hold their start/stop parse, so that the parsing
   // step passes over them whole after an edit above them; whoever takes a paragraph's
