@@ -577,4 +577,28 @@ TEST_F(MemoLongLine, BreaksJoinsUndoAndRedoMeasureOnlyNearTheChange) {
   EXPECT_EQ(memo->GetParCount(), 2);
 }
 
+// An edit inside a bracket vouches for the marks it found; a change of the fonts in the same
+// bracket (a new measure and a re-format, as a font change makes them) voids them, and the line
+// is measured anew.
+TEST_F(MemoLongLine, AFontChangedInTheEditsBracketVoidsTheMarks) {
+  std::string text;
+  for (int i = 0; text.size() < 100000; ++i) text += (i % 500 == 0 ? "\tword " : "word ");
+  std::array<TLexmira*, 2> memos{memo, new TLexmira(nullptr)};
+  Setup(*memos[1]);
+  for (TLexmira* m : memos) {
+    m->setWordWrap(false);
+    TMemoryStream stream = StreamOfText(text);
+    m->LoadFromStream(stream);
+    m->BeginUpdate();
+    m->setSelStart(60000);
+    m->setSelText("a");
+    m->SetTextMeasure(std::make_unique<FakeMeasure>([](unsigned char) { return 13; }));
+    m->Reformat();
+    m->EndUpdate();
+  }
+  memos[1]->Reformat();
+  EXPECT_EQ(AllLines(*memo), AllLines(*memos[1]));
+  memos[1]->Free();
+}
+
 }  // namespace
