@@ -43,7 +43,7 @@ void TParagraphsList::ExtendMods(std::int32_t firstPar, std::int32_t lineWithin,
 
 void TParagraphsList::MarkUnformatted() {
   for (std::int32_t i = 0; i < Count(); ++i) Rec(i)->state &= static_cast<std::uint8_t>(~lxpFormatted);
-  // Whatever voids the formatting (fonts, tabs, widths) voids the marks an edit vouched for.
+  // Whatever voids every paragraph's formatting voids the marks an edit vouched for too.
   NextEditBatch();
   FirstUnformatted = 0;
   LastUnformatted = Count() - 1;
