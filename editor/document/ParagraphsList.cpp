@@ -1,6 +1,7 @@
 #include "editor/document/ParagraphsList.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "editor/document/LinesList.h"
 #include "editor/document/ParAccessors.h"
@@ -39,6 +40,28 @@ void TParagraphsList::ExtendMods(std::int32_t firstPar, std::int32_t lineWithin,
   ModLastPar = std::max(ModLastPar, lastPar);
   if (ParsedUpTo >= firstPar) ParsedUpTo = firstPar - 1;
   LinesPatched = false;
+}
+
+bool TParagraphsList::AdoptLoadBuffer(std::int32_t parNb) {
+  ParInfo* par = Rec(parNb);
+  if ((par->state & lxpOwnTextBuffer) || par->text == nullptr) return false;
+  const auto buffer = std::find_if(LoadBuffers.begin(), LoadBuffers.end(),
+                                   [par](const OwnedParText& b) { return b.get() == par->text; });
+  if (buffer == LoadBuffers.end()) return false;
+  // Paragraphs lie in their buffers in order, and edits give the paragraphs they make buffers
+  // of their own: a text of the same buffer follows as the next one not owning its text.
+  const std::less<const char*> before;
+  const char* end = par->text + ParTextCapacity(par->text);
+  for (std::int32_t q = parNb + 1; q < Count(); ++q) {
+    const ParInfo* next = Rec(q);
+    if (next->state & lxpOwnTextBuffer) continue;
+    if (!before(next->text, par->text) && before(next->text, end)) return false;
+    break;
+  }
+  par->text = buffer->release();
+  LoadBuffers.erase(buffer);
+  par->state |= lxpOwnTextBuffer;
+  return true;
 }
 
 void TParagraphsList::MarkUnformatted() {

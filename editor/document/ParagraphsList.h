@@ -12,6 +12,7 @@
 
 #include "editor/document/DynArray2.h"
 #include "editor/document/ParInfo.h"
+#include "editor/document/ParText.h"
 #include "platform/rtl/objects/Classes.h"
 #include "platform/rtl/objects/Streams.h"
 
@@ -108,7 +109,11 @@ class TParagraphsList : public TDynArray2 {
 
   std::int32_t LoadBufferCount() const { return static_cast<std::int32_t>(LoadBuffers.size()); }
 
-  std::vector<std::unique_ptr<char[]>> LoadBuffers;
+  // Gives the paragraph the load buffer its text starts, when no other paragraph's text lies
+  // there: its first edit then needs no copy of a long text. False when it cannot.
+  bool AdoptLoadBuffer(std::int32_t parNb);
+
+  std::vector<OwnedParText> LoadBuffers;
   bool StaticFormat = false;
   bool ChangePending = false;
   std::int32_t CharCount = 0;
