@@ -17,6 +17,10 @@ class ShownEditor {
   // Takes the key events; its repaint shows what they changed.
   virtual QWidget& Widget() = 0;
   virtual void PlaceCaret(long line, long column) = 0;
+  // Replaces every occurrence of what (matching case, parts of words too) by with, one after
+  // another from the text's start as a user's "replace all" does, each its own edit; returns
+  // how many there were.
+  virtual long ReplaceAll(const std::string& what, const std::string& with) = 0;
 };
 
 // Reads the file, sets its text (word wrap on or off) and paints the editor once.

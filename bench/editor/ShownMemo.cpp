@@ -44,6 +44,12 @@ class ShownMemo : public ShownEditor {
     // first key would pay for the jump to the middle of the text.
     memo_->ScrollInView();
   }
+  long ReplaceAll(const std::string& what, const std::string& with) override {
+    memo_->setSelStart(0);
+    long count = 0;
+    for (; memo_->FindTxt(what, true, true, false, false); ++count) memo_->setSelText(with);
+    return count;
+  }
 
  private:
   TForm* form_;  // owns the memo

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "bench/editor/LoadMeasure.h"
@@ -83,5 +84,38 @@ CaseTimes TimeKey(OpenEditor open, const std::string& path, EditorKey key, std::
   std::function<void()> before;
   if (back) before = [&] { press(*back); };
   Repeat(t, repetitions, before, [&] { press(key); });
+  return t;
+}
+
+CaseTimes TimeKeyAndBack(OpenEditor open, const std::string& path, long line, long column, const std::string& typed,
+                         EditorKey key, EditorKey back, int repetitions) {
+  CaseTimes t;
+  const std::unique_ptr<ShownEditor> editor = OpenMeasured(open, path, false, t);
+  QWidget& widget = editor->Widget();
+  editor->PlaceCaret(line, column);
+  Repaint(widget);
+  for (char letter : typed) {
+    TypeLetter(widget, letter);
+    Repaint(widget);
+  }
+  const auto press = [&widget](EditorKey pressed) {
+    PressKey(widget, pressed);
+    Repaint(widget);
+  };
+  std::vector<double> backMs;
+  Repeat(t, repetitions, [&] { backMs.push_back(ElapsedMs([&] { press(back); })); }, [&] { press(key); });
+  backMs.push_back(ElapsedMs([&] { press(back); }));
+  t.backMs = Median(backMs);
+  return t;
+}
+
+CaseTimes TimeReplaceAll(OpenEditor open, const std::string& path, const std::string& what, const std::string& with) {
+  CaseTimes t;
+  const std::unique_ptr<ShownEditor> editor = OpenMeasured(open, path, false, t);
+  QWidget& widget = editor->Widget();
+  Repeat(t, 1, nullptr, [&] {
+    t.count = editor->ReplaceAll(what, with);
+    Repaint(widget);
+  });
   return t;
 }

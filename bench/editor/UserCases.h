@@ -6,6 +6,7 @@
 // repetitions find done.
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "bench/editor/ShownEditor.h"
@@ -16,6 +17,8 @@ struct CaseTimes {
   long loadKiB = 0;   // the memory that opening added at its peak
   double firstMs = 0;
   double medianMs = 0;
+  double backMs = 0;  // the median of the key that goes back, where that is timed too
+  long count = 0;     // of the occurrences a replacement found
 };
 
 // Of at least one value.
@@ -30,3 +33,9 @@ CaseTimes TimeTyping(OpenEditor open, const std::string& path, long line, long c
 // before each repetition after the first.
 CaseTimes TimeKey(OpenEditor open, const std::string& path, EditorKey key, std::optional<EditorKey> back,
                   int repetitions);
+// After the letters are typed at the line and column (no wrap), the key and then the key that
+// goes back, both timed, in turn.
+CaseTimes TimeKeyAndBack(OpenEditor open, const std::string& path, long line, long column, const std::string& typed,
+                         EditorKey key, EditorKey back, int repetitions);
+// Every occurrence of what replaced by with, once.
+CaseTimes TimeReplaceAll(OpenEditor open, const std::string& path, const std::string& what, const std::string& with);

@@ -9,8 +9,10 @@
 // - a 100 MB C-like text of CR LF lines: loaded from its file up to the first paint (and the
 //   memory that added at its peak), a keystroke in the middle of the file, PageDown from the
 //   top, and Ctrl+End (the first one, and the median of several after Ctrl+Home);
-// - a 50 MiB line of words (no wrap): loaded, a keystroke in its middle, and Ctrl+End (the
-//   first, and again after Ctrl+Home);
+// - a 50 MiB line of words (no wrap): loaded, a keystroke in its middle (the first one, and the
+//   median of several), Ctrl+End (the first, and again after Ctrl+Home), undo and redo of a
+//   word typed in its middle, Enter there and Backspace joining the line again, and every
+//   occurrence of a three-letter string (about 1700) replaced, one after another;
 // - a file of one 10 MiB word loaded with word wrap on up to the first paint, and its memory.
 // Prints one table, with the ratios ours / peer and the aims where there are some.
 
@@ -35,8 +37,11 @@ namespace {
 constexpr long kCodeLines = 1'850'000;  // about 100 MB
 constexpr long kLongLineBytes = 50L << 20;
 constexpr long kLongWordBytes = 10L << 20;
+// Found about 1700 times in the random letters of the long line, never in its replacement.
+constexpr const char* kReplacedWord = "abc";
+constexpr const char* kReplacement = "XYZ";
 // A peer that has not finished a case by then is reported as "> limit", which keeps the
-// whole run within about ten minutes: on the 50 MiB line QScintilla re-lays the whole line
+// whole run within about twenty minutes: on the 50 MiB line QScintilla re-lays the whole line
 // on every keystroke (about 40 s each), and QPlainTextEdit takes minutes.
 constexpr int kLimitSeconds = 90;
 
@@ -71,7 +76,7 @@ struct Case {
   std::function<CaseTimes(OpenEditor)> run;
 };
 
-enum class Figure { Load, LoadMemory, First, Median };
+enum class Figure { Load, LoadMemory, First, Median, Back };
 
 // A row of the table: one figure of one or more cases (the loads of every case that opens the
 // same text, their median, or the most memory one took).
@@ -104,6 +109,9 @@ std::optional<double> RowValue(const Row& row, const Results& results, std::size
       case Figure::Median:
         values.push_back(t->medianMs);
         break;
+      case Figure::Back:
+        values.push_back(t->backMs);
+        break;
     }
   }
   if (values.empty()) return std::nullopt;
@@ -134,6 +142,16 @@ int main(int argc, char** argv) {
       {"Ctrl+End 50 MiB line",
        [&](OpenEditor open) { return TimeKey(open, line, EditorKey::CtrlEnd, EditorKey::CtrlHome, 3); }},
       {"wrapped load 10 MiB word", [&](OpenEditor open) { return TimeLoads(open, word, true, 3); }},
+      {"undo, redo 50 MiB line",
+       [&](OpenEditor open) {
+         return TimeKeyAndBack(open, line, 0, kLongLineBytes / 2, "word", EditorKey::Undo, EditorKey::Redo, 5);
+       }},
+      {"Enter, Backspace 50 MiB line",
+       [&](OpenEditor open) {
+         return TimeKeyAndBack(open, line, 0, kLongLineBytes / 2, "", EditorKey::Enter, EditorKey::Backspace, 5);
+       }},
+      {"replace-all 50 MiB line",
+       [&](OpenEditor open) { return TimeReplaceAll(open, line, kReplacedWord, kReplacement); }},
   };
   const std::vector<Row> rows = {
       {"100 MB text: load + first paint", {0, 1, 2}, Figure::Load, "ms", 0},
@@ -142,10 +160,16 @@ int main(int argc, char** argv) {
       {"100 MB text: PageDown", {1}, Figure::Median, "us", 0},
       {"100 MB text: first Ctrl+End", {2}, Figure::First, "ms", 5},
       {"100 MB text: Ctrl+End again", {2}, Figure::Median, "ms", 5},
-      {"50 MiB line: load + first paint", {3, 4}, Figure::Load, "ms", 0},
+      {"50 MiB line: load + first paint", {3, 4, 6, 7, 8}, Figure::Load, "ms", 0},
+      {"50 MiB line: first keystroke", {3}, Figure::First, "ms", 50},
       {"50 MiB line: keystroke mid-line", {3}, Figure::Median, "ms", 0},
       {"50 MiB line: first Ctrl+End", {4}, Figure::First, "ms", 0},
       {"50 MiB line: Ctrl+End again", {4}, Figure::Median, "ms", 0},
+      {"50 MiB line: undo of a typed word", {6}, Figure::Median, "ms", 50},
+      {"50 MiB line: redo of a typed word", {6}, Figure::Back, "ms", 50},
+      {"50 MiB line: Enter mid-line", {7}, Figure::Median, "ms", 100},
+      {"50 MiB line: Backspace joining", {7}, Figure::Back, "ms", 100},
+      {"50 MiB line: replace-all of a word", {8}, Figure::Median, "ms", 5000},
       {"10 MiB word, wrapped: load + paint", {5}, Figure::Load, "ms", 0},
       {"10 MiB word, wrapped: peak memory", {5}, Figure::LoadMemory, "MiB", 0},
   };
@@ -164,10 +188,13 @@ int main(int argc, char** argv) {
       times[k].push_back(InChildWithin<CaseTimes>(kLimitSeconds, [&] { return cases[k].run(c.open); }));
       if (times[k].back()) {
         const CaseTimes& t = *times[k].back();
-        std::fprintf(stderr, "%-26s %-16s load %10.1f ms %8.1f MiB, first %10.3f ms, median %10.3f ms\n", cases[k].label,
-                     c.name, t.loadMs, static_cast<double>(t.loadKiB) / 1024, t.firstMs, t.medianMs);
+        std::fprintf(stderr,
+                     "%-28s %-16s load %10.1f ms %8.1f MiB, first %10.3f ms, median %10.3f ms, back %10.3f ms,"
+                     " %ld found\n",
+                     cases[k].label, c.name, t.loadMs, static_cast<double>(t.loadKiB) / 1024, t.firstMs, t.medianMs,
+                     t.backMs, t.count);
       } else {
-        std::fprintf(stderr, "%-26s %-16s > %d s\n", cases[k].label, c.name, kLimitSeconds);
+        std::fprintf(stderr, "%-28s %-16s > %d s\n", cases[k].label, c.name, kLimitSeconds);
       }
     }
   }

@@ -620,6 +620,9 @@ class TLexmira : public TCustomControl {
   TLexmTextMeasure* Measure();
   // Formats one paragraph; returns its change in display lines through reformat.
   void FormatPar(std::int32_t parNb, TLexmReformat& reformat, bool fullFormat, bool setUpFont);
+  // Tells the formatting of a paragraph of the modified range what of its text the edits since
+  // the range opened changed, when the store knows.
+  void NoteEditedRange(std::int32_t parNb, TLexmReformat& reformat);
   void SignalFormatPacer();
   // Marks re-formatted display lines for repainting; when lines were added or removed
   // (moved != 0), all below them too, and when the view moved, all of it.

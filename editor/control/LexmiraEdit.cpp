@@ -298,6 +298,15 @@ void TLexmira::GroupCleanUpWithEdit(std::int32_t record, std::int32_t recordsBef
   }
 }
 
+void TLexmira::NoteEditedRange(std::int32_t parNb, TLexmReformat& reformat) {
+  const TParagraphsList& s = FParagraphs;
+  if (parNb > s.ModLastPar || s.ModFirstPos == INT32_MAX || s.ModKeptTail > s.CharCount) return;
+  const ParInfo* par = s.getParPointers(parNb);
+  const std::int32_t parStart = par->absOffset;
+  reformat.changedFrom = std::clamp(s.ModFirstPos - parStart, 0, GetParLength(par));
+  reformat.keptFrom = s.CharCount - s.ModKeptTail - parStart;
+}
+
 void TLexmira::EndModifications() {
   TParagraphsList& s = FParagraphs;
   if (s.ModFirstLine < 0 || s.ModLastPar < 0) return;
@@ -313,11 +322,7 @@ void TLexmira::EndModifications() {
   s.ModLastPar = std::min(std::max(s.ModLastPar, first), s.Count() - 1);
   TLexmReformat reformat;
   reformat.firstLine = std::max(s.ModFirstLine - s.getParPointers(first)->firstLine, 0);
-  if (first == s.ModLastPar && s.ModFirstPos != INT32_MAX && s.ModKeptTail <= s.CharCount) {
-    const std::int32_t parStart = s.getParPointers(first)->absOffset;
-    reformat.changedFrom = std::max(s.ModFirstPos - parStart, 0);
-    reformat.keptFrom = s.CharCount - s.ModKeptTail - parStart;
-  }
+  NoteEditedRange(first, reformat);
   FormatPar(first, reformat, !(first == s.ModLastPar && s.LinesPatched), true);
   std::int32_t totalChange = reformat.lineDelta;
   std::int32_t visibleChange = s.ShownLineDelta(first, reformat.lineDelta);
@@ -341,6 +346,7 @@ void TLexmira::EndModifications() {
     ParInfo* par = s.getParPointers(p);
     par->firstLine = prev->firstLine + s.ShownLineCount(p - 1);
     TLexmReformat r;
+    NoteEditedRange(p, r);
     FormatPar(p, r, true, true);
     lastNewLine = r.lastLine;
     totalChange += r.lineDelta;

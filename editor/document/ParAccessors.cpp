@@ -1,5 +1,7 @@
 #include "editor/document/ParAccessors.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "editor/document/ParText.h"
@@ -33,7 +35,8 @@ void MakeOwnTextBuffer(ParInfo* par) {
   const std::int32_t length = GetParLength(par);
   char* own = nullptr;
   if (length > 0) {
-    own = NewParText(length + 1);
+    // The copy is made for an edit: room to grow spares the edit a second copy.
+    own = NewParText(static_cast<std::int32_t>(std::min<std::int64_t>(SlackedParCapacity(length), INT32_MAX)));
     std::memcpy(own, par->text, static_cast<std::size_t>(length) + 1);
   }
   par->text = own;

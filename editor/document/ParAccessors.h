@@ -9,7 +9,8 @@
 std::int32_t GetParLength(const ParInfo* par);
 // Below 65535 and without extension the length stays compact.
 void SetParLength(ParInfo* par, std::int32_t n);
-// Gives the paragraph a copy of its text (and the closing NUL) of its own.
+// Gives the paragraph a copy of its text (and the closing NUL) of its own, with the slack of a
+// grown buffer.
 void MakeOwnTextBuffer(ParInfo* par);
 // Frees what the record points to: its own text, its extension and the extension's start
 // attribute reference. The record is left empty and compact.

@@ -65,6 +65,9 @@ struct FormatMarks {
   // The styles the paragraph starts in, which every width after them depends on.
   TLexmFontStyles startStyle = 0;
   std::uint8_t attribStyle = 0;
+  // Nonzero: the store's edit batch in which the marks described the paragraph's text when an
+  // edit began, so that the batch's changed range tells what they still hold after it.
+  std::uint32_t batch = 0;
 };
 
 struct ParExtraInfo {

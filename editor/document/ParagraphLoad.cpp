@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "editor/document/ParAccessors.h"
+#include "editor/document/ParText.h"
 #include "editor/document/ParagraphsList.h"
 #include "editor/document/StyleCodes.h"
 #include "platform/rtl/time/Clock.h"
@@ -103,9 +104,10 @@ class ParagraphLoader {
     deadline_ = GetTickCount() + intervalMs_;
   }
 
-  static std::unique_ptr<char[]> NewBuffer(std::int32_t capacity) {
+  // A paragraph buffer, so that a paragraph alone in it may take it over.
+  static OwnedParText NewBuffer(std::int32_t capacity) {
     // One byte more for the NUL that closes the last paragraph.
-    return std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(capacity) + 1);
+    return OwnedParText(NewParText(capacity + 1));
   }
 
   // Reads into the current buffer behind the carry bytes of the unfinished paragraph.

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/document/CarriedMarks.h"
 #include "editor/document/Navigator.h"
 #include "editor/document/ParAccessors.h"
 #include "editor/document/ParText.h"
@@ -22,10 +23,6 @@ namespace {
 constexpr std::int64_t kMaxRestoringCodes = 5;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-// New and grown buffers get 1/64 slack, so that typing reallocates once per 1/64 of a
-// paragraph.
-std::int64_t SlackedCapacity(std::int64_t n) { return n + n / 64 + 1; }
 
 [[noreturn]] void TextTooLong() { throw Exception("Text too long"); }
 
@@ -70,18 +67,29 @@ std::string_view ParView(const ParInfo* par, std::int32_t from, std::int32_t to)
   return {par->text + from, static_cast<std::size_t>(to - from)};
 }
 
-// Gives a new record a buffer of its own holding the pieces one after another.
-void SetNewText(ParInfo* par, std::initializer_list<std::string_view> pieces) {
+std::int32_t LengthOf(std::initializer_list<std::string_view> pieces) {
   std::int32_t n = 0;
   for (std::string_view piece : pieces) n += static_cast<std::int32_t>(piece.size());
-  char* text = NewParText(static_cast<std::int32_t>(SlackedCapacity(n) - (n == 0 ? 1 : 0)));
+  return n;
+}
+
+// Gives a new record the buffer text, of length n once the pieces are written one after
+// another from at on.
+void PlaceText(ParInfo* par, char* text, std::int32_t at, std::initializer_list<std::string_view> pieces,
+               std::int32_t n) {
   if (text != nullptr) {
-    char* at = text;
-    for (std::string_view piece : pieces) at = std::copy(piece.begin(), piece.end(), at);
-    *at = 0;
+    char* end = text + at;
+    for (std::string_view piece : pieces) end = std::copy(piece.begin(), piece.end(), end);
+    *end = 0;
   }
   par->text = text;
   SetParLength(par, n);
+}
+
+// Gives a new record a buffer of its own holding the pieces one after another.
+void SetNewText(ParInfo* par, std::initializer_list<std::string_view> pieces) {
+  const std::int32_t n = LengthOf(pieces);
+  PlaceText(par, NewParText(static_cast<std::int32_t>(SlackedParCapacity(n) - (n == 0 ? 1 : 0))), 0, pieces, n);
 }
 
 }  // namespace
@@ -156,7 +164,7 @@ class ParagraphReplacer {
       std::int64_t n = static_cast<std::int64_t>(segs_[i].size());
       if (i == 0) n += head;
       if (i + 1 == segs_.size()) n += kMaxRestoringCodes + tail;
-      if (SlackedCapacity(n) > INT32_MAX) TextTooLong();
+      if (SlackedParCapacity(n) > INT32_MAX) TextTooLong();
       total += static_cast<std::int64_t>(segs_[i].size());
     }
     if (total > INT32_MAX) TextTooLong();
@@ -204,7 +212,8 @@ class ParagraphReplacer {
     const std::int32_t oldLength = GetParLength(par);
     const auto inserted = static_cast<std::int32_t>(segs_[0].size() + codes_.size());
     const std::int32_t n = oldLength - (stopOff_ - startOff_) + inserted;
-    MakeOwnTextBuffer(par);
+    VouchForMarks(store_, par);
+    if (!store_.AdoptLoadBuffer(startPar_)) MakeOwnTextBuffer(par);
     if (TDynInfoArray* dyns = GetDynArray(par)) {
       for (auto d = dyns->begin() + stopDyn_; d != dyns->end(); ++d) d->offset += charDelta_;
       dyns->erase(dyns->begin() + startDyn_, dyns->begin() + stopDyn_);
@@ -224,22 +233,15 @@ class ParagraphReplacer {
     if (n < capacity) {
       std::memmove(text + tailTo, text + stopOff_, tailWithNul);
       // A buffer is shrunk only when at least 1/8 of it would stay empty.
-      if (capacity >= n + n / 8) {
-        char* tight = NewParText(static_cast<std::int32_t>(SlackedCapacity(n)));
-        std::memcpy(tight, text, static_cast<std::size_t>(n) + 1);
-        FreeParText(text);
-        text = tight;
-      }
+      if (capacity >= n + n / 8) text = ResizeParText(text, static_cast<std::int32_t>(SlackedParCapacity(n)));
     } else if (n > 0) {
-      char* grown = NewParText(static_cast<std::int32_t>(SlackedCapacity(n)));
-      if (text != nullptr) {
-        std::memcpy(grown, text, static_cast<std::size_t>(startOff_));
-        std::memcpy(grown + tailTo, text + stopOff_, tailWithNul);
+      const bool empty = text == nullptr;
+      text = ResizeParText(text, static_cast<std::int32_t>(SlackedParCapacity(n)));
+      if (empty) {
+        text[n] = 0;
       } else {
-        grown[n] = 0;
+        std::memmove(text + tailTo, text + stopOff_, tailWithNul);
       }
-      FreeParText(text);
-      text = grown;
     }
     // A nil buffer cuts into one empty segment without data: nothing to copy.
     if (text != nullptr && !segs_[0].empty()) std::memcpy(text + startOff_, segs_[0].data(), segs_[0].size());
@@ -291,6 +293,7 @@ class ParagraphReplacer {
     CarryAttributes(fresh, first, last);
     CarryStartStyles(fresh, first);
     CarryStartAttributes(fresh, first);
+    CarryFormatMarks(fresh, first, last);
     CarryBlocks(fresh, first);
     NumberNewRecords(fresh, first);
     UpdateUnformatted();
@@ -326,37 +329,67 @@ class ParagraphReplacer {
     store_.UpdateOffsetsLines(startPar_ + newBreaks_ + 1, charDelta_, visibleDelta_);
   }
 
-  void BuildTexts(std::vector<ParInfo>& fresh, const ParInfo* first, const ParInfo* last) {
+  void BuildTexts(std::vector<ParInfo>& fresh, ParInfo* first, const ParInfo* last) {
     const std::string_view head = ParView(first, 0, startOff_);
     const std::string_view tail = ParView(last, stopOff_, GetParLength(last));
     const std::uint8_t hidden = first->state & lxpHidden;
     for (ParInfo& par : fresh) par.state = lxpOwnTextBuffer | hidden;
     fresh[0].state |= first->state & (lxpNoWrap | lxpSSDone | lxpKeywDone);
     if (newBreaks_ == 0) {
-      SetNewText(&fresh[0], {head, segs_[0], codes_, tail});
+      if (!TakeOverHead(fresh[0], first, {segs_[0], codes_, tail})) {
+        SetNewText(&fresh[0], {head, segs_[0], codes_, tail});
+      }
       return;
     }
-    SetNewText(&fresh[0], {head, segs_[0]});
-    for (std::int32_t i = 1; i < newBreaks_; ++i) SetNewText(&fresh[static_cast<std::size_t>(i)], {segs_[i]});
+    // The tail first: the head may take over the buffer it lies in.
     SetNewText(&fresh.back(), {segs_.back(), codes_, tail});
+    for (std::int32_t i = 1; i < newBreaks_; ++i) SetNewText(&fresh[static_cast<std::size_t>(i)], {segs_[i]});
+    if (!TakeOverHead(fresh[0], first, {segs_[0]})) SetNewText(&fresh[0], {head, segs_[0]});
+  }
+
+  // Builds the first new paragraph in the buffer of the first old one when that owns it (or
+  // may take over its load buffer): the head stays where it lies, and a long paragraph broken
+  // or joined is not copied whole. The buffer gets the capacity a new one would.
+  bool TakeOverHead(ParInfo& target, ParInfo* first, std::initializer_list<std::string_view> rest) {
+    const std::int32_t n = startOff_ + LengthOf(rest);
+    if (n == 0 || first->text == nullptr) return false;
+    if (!(first->state & lxpOwnTextBuffer) && !store_.AdoptLoadBuffer(startPar_)) return false;
+    char* text = ResizeParText(first->text, static_cast<std::int32_t>(SlackedParCapacity(n)));
+    first->text = nullptr;
+    first->state &= static_cast<std::uint8_t>(~lxpOwnTextBuffer);
+    PlaceText(&target, text, startOff_, rest, n);
+    return true;
   }
 
   // The first new paragraph keeps the attributes before the range, the last one those after
-  // it, moved to where the old tail now starts (behind the restoring codes too).
+  // it, moved to where the old tail now starts.
   void CarryAttributes(std::vector<ParInfo>& fresh, ParInfo* first, ParInfo* last) {
     TDynInfoArray* before = GetDynArray(first);
     if (before != nullptr && startDyn_ > 0) SetParDyns(&fresh[0], TDynInfoArray(before->begin(), before->begin() + startDyn_));
     TDynInfoArray* after = GetDynArray(last);
     if (after == nullptr || stopDyn_ >= static_cast<std::int32_t>(after->size())) return;
-    const std::int32_t tailStart =
-        (newBreaks_ == 0 ? startOff_ : 0) + static_cast<std::int32_t>(segs_.back().size() + codes_.size());
-    const std::int32_t shift = tailStart - stopOff_;
+    const std::int32_t shift = TailStart() - stopOff_;
     SetParExtras(&fresh.back());
     TDynInfoArray& target = fresh.back().extra->dyns;
     for (auto d = after->begin() + stopDyn_; d != after->end(); ++d) {
       target.push_back(*d);
       target.back().offset += shift;
     }
+  }
+
+  // Where the last new paragraph takes up the old text after the range (behind the restoring
+  // codes too).
+  std::int32_t TailStart() const {
+    return (newBreaks_ == 0 ? startOff_ : 0) + static_cast<std::int32_t>(segs_.back().size() + codes_.size());
+  }
+
+  void CarryFormatMarks(std::vector<ParInfo>& fresh, const ParInfo* first, const ParInfo* last) {
+    if (newBreaks_ == 0) {
+      CarryMarks(store_, &fresh[0], first, startOff_, last, stopOff_, TailStart());
+      return;
+    }
+    CarryMarks(store_, &fresh[0], first, startOff_, nullptr, 0, 0);
+    CarryMarks(store_, &fresh.back(), nullptr, 0, last, stopOff_, TailStart());
   }
 
   void CarryStartStyles(std::vector<ParInfo>& fresh, const ParInfo* first) {

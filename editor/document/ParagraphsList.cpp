@@ -1,6 +1,7 @@
 #include "editor/document/ParagraphsList.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "editor/document/LinesList.h"
 #include "editor/document/ParAccessors.h"
@@ -21,6 +22,7 @@ void TParagraphsList::ExtendMods(std::int32_t firstPar, std::int32_t lineWithin,
     ModFirstLine = last->firstLine + GetLineCount(last);
     ModFirstPos = INT32_MAX;
     ModKeptTail = INT32_MAX;
+    NextEditBatch();
   }
   // Only a replacement (which passes INT32_MAX) knows where its change ends, and says so.
   if (changedFrom != INT32_MAX) ModKeptTail = 0;
@@ -40,8 +42,32 @@ void TParagraphsList::ExtendMods(std::int32_t firstPar, std::int32_t lineWithin,
   LinesPatched = false;
 }
 
+bool TParagraphsList::AdoptLoadBuffer(std::int32_t parNb) {
+  ParInfo* par = Rec(parNb);
+  if ((par->state & lxpOwnTextBuffer) || par->text == nullptr) return false;
+  const auto buffer = std::find_if(LoadBuffers.begin(), LoadBuffers.end(),
+                                   [par](const OwnedParText& b) { return b.get() == par->text; });
+  if (buffer == LoadBuffers.end()) return false;
+  // Paragraphs lie in their buffers in order, and edits give the paragraphs they make buffers
+  // of their own: a text of the same buffer follows as the next one not owning its text.
+  const std::less<const char*> before;
+  const char* end = par->text + ParTextCapacity(par->text);
+  for (std::int32_t q = parNb + 1; q < Count(); ++q) {
+    const ParInfo* next = Rec(q);
+    if (next->state & lxpOwnTextBuffer) continue;
+    if (!before(next->text, par->text) && before(next->text, end)) return false;
+    break;
+  }
+  par->text = buffer->release();
+  LoadBuffers.erase(buffer);
+  par->state |= lxpOwnTextBuffer;
+  return true;
+}
+
 void TParagraphsList::MarkUnformatted() {
   for (std::int32_t i = 0; i < Count(); ++i) Rec(i)->state &= static_cast<std::uint8_t>(~lxpFormatted);
+  // Whatever voids every paragraph's formatting voids the marks an edit vouched for too.
+  NextEditBatch();
   FirstUnformatted = 0;
   LastUnformatted = Count() - 1;
 }

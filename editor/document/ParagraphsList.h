@@ -12,6 +12,7 @@
 
 #include "editor/document/DynArray2.h"
 #include "editor/document/ParInfo.h"
+#include "editor/document/ParText.h"
 #include "platform/rtl/objects/Classes.h"
 #include "platform/rtl/objects/Streams.h"
 
@@ -108,7 +109,11 @@ class TParagraphsList : public TDynArray2 {
 
   std::int32_t LoadBufferCount() const { return static_cast<std::int32_t>(LoadBuffers.size()); }
 
-  std::vector<std::unique_ptr<char[]>> LoadBuffers;
+  // Gives the paragraph the load buffer its text starts, when no other paragraph's text lies
+  // there: its first edit then needs no copy of a long text. False when it cannot.
+  bool AdoptLoadBuffer(std::int32_t parNb);
+
+  std::vector<OwnedParText> LoadBuffers;
   bool StaticFormat = false;
   bool ChangePending = false;
   std::int32_t CharCount = 0;
@@ -123,6 +128,10 @@ class TParagraphsList : public TDynArray2 {
   std::int32_t ModFirstPos = INT32_MAX;
   // How many characters at the end of the text that range left as they were.
   std::int32_t ModKeptTail = INT32_MAX;
+  // Numbers each batch of edits (from the first change of an empty range on) and each voiding
+  // of every paragraph's formatting, never 0; see FormatMarks::batch.
+  std::uint32_t EditBatch = 1;
+  void NextEditBatch() { EditBatch = EditBatch == UINT32_MAX ? 1 : EditBatch + 1; }
   std::int32_t ParsedUpTo = -1;  // start/stop ranges known valid up to here
   // Blocks of records whose paragraphs all hold their start/stop parse, so that the parsing
   // step passes over them whole after an edit above them; whoever takes a paragraph's

@@ -37,7 +37,7 @@ struct TLexmReformat {
   std::int32_t lastLine = 0;   // out: the last of the new lines that replaced old ones
   std::int32_t lineDelta = 0;  // out: new line count minus old
   std::int32_t lineCount = 1;  // out: the paragraph's display lines
-  // in, when known: the edit since the last format changed the paragraph's text from
+  // in, when known: the edits since the paragraph's marks were taken changed its text from
   // changedFrom on and left it as it was from keptFrom (both in today's offsets) on.
   std::int32_t changedFrom = -1;
   std::int32_t keptFrom = 0;

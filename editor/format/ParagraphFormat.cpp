@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "editor/document/CarriedMarks.h"
 #include "editor/document/ParAccessors.h"
 #include "editor/highlight/KeywordPass.h"
 #include "editor/format/LineBreaker.h"
@@ -55,9 +56,9 @@ void NoteWidestUnwrapped(TLexmFormatSetup& setup, const ParInfo* par, const std:
 
 // A long line formatted unbroken: after an edit from its marks where they tell, else whole.
 void FormatLongUnbroken(LineBreaker& breaker, ParInfo* par, const std::vector<LineInfo>& old, bool setUpFont,
-                        bool wasFormatted, TLexmReformat& out) {
+                        bool marksTell, TLexmReformat& out) {
   TLexmFormatSetup& setup = breaker.Setup();
-  const bool tryMarks = wasFormatted && out.changedFrom >= 0 && old.size() == 1;
+  const bool tryMarks = marksTell && out.changedFrom >= 0 && old.size() == 1;
   std::optional<LineInfo> line;
   if (tryMarks) line = RemeasureUnbroken(breaker, par, out);
   std::vector<LineInfo> lines;
@@ -114,7 +115,7 @@ void ReformatParP(TLexmFormatSetup& setup, TParagraphsList& store, TLexmTextMeas
   LineBreaker breaker(setup, store, par, *measure, metrics);
   breaker.SetLimit(width);
   if (KeepsFormatMarks(breaker, par)) {
-    FormatLongUnbroken(breaker, par, old, setUpFont, wasFormatted, out);
+    FormatLongUnbroken(breaker, par, old, setUpFont, wasFormatted || MarksVouchedFor(store, par), out);
     return;
   }
   if (par->state & lxpHasExtra) par->extra->formatMarks = {};

@@ -21,6 +21,10 @@ struct TLexmSearchSetup {
   TLexmCharSet separators;
 };
 
+// How many candidate starts the first window of a paragraph folded for a search holds; the
+// windows after it double.
+constexpr std::int32_t kFirstSearchWindow = 4096;
+
 // Searches from the selection start (or, fromEdge, from the text's start going forward or
 // its end going backward). On success selects the occurrence with the caret after it
 // (forward) or before it (backward) and returns true; otherwise leaves the selection.

@@ -30,6 +30,18 @@ void PressKey(QWidget& target, EditorKey key) {
     case EditorKey::CtrlEnd:
       Send(target, Qt::Key_End, Qt::ControlModifier, {});
       return;
+    case EditorKey::Enter:
+      Send(target, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+      return;
+    case EditorKey::Backspace:
+      Send(target, Qt::Key_Backspace, Qt::NoModifier, {});
+      return;
+    case EditorKey::Undo:
+      Send(target, Qt::Key_Z, Qt::ControlModifier, {});
+      return;
+    case EditorKey::Redo:
+      Send(target, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, {});
+      return;
   }
 }
 

@@ -4,7 +4,7 @@
 
 class QWidget;
 
-enum class EditorKey { PageDown, CtrlHome, CtrlEnd };
+enum class EditorKey { PageDown, CtrlHome, CtrlEnd, Enter, Backspace, Undo, Redo };
 
 void TypeLetter(QWidget& target, char letter);
 void PressKey(QWidget& target, EditorKey key);

@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <Qsci/qsciscintilla.h>
 
 #include "bench/editor/LoadMeasure.h"
@@ -44,6 +45,16 @@ class ShownScintilla : public ShownEditor {
     const long start = editor_.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
     editor_.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(start + column));
   }
+  long ReplaceAll(const std::string& what, const std::string& with) override {
+    long count = 0;
+    const QString replacement = QString::fromLatin1(with);
+    for (bool found = editor_.findFirst(QString::fromLatin1(what), false, true, false, false, true, 0, 0); found;
+         found = editor_.findNext()) {
+      editor_.replace(replacement);
+      ++count;
+    }
+    return count;
+  }
 
  private:
   QsciScintilla editor_;
@@ -63,6 +74,18 @@ class ShownPlainTextEdit : public ShownEditor {
     QTextCursor cursor(editor_.document()->findBlockByNumber(static_cast<int>(line)));
     cursor.setPosition(cursor.position() + static_cast<int>(column));
     editor_.setTextCursor(cursor);
+  }
+  long ReplaceAll(const std::string& what, const std::string& with) override {
+    long count = 0;
+    const QString sought = QString::fromLatin1(what);
+    const QString replacement = QString::fromLatin1(with);
+    QTextDocument& document = *editor_.document();
+    for (QTextCursor found = document.find(sought, 0, QTextDocument::FindCaseSensitively); !found.isNull();
+         found = document.find(sought, found, QTextDocument::FindCaseSensitively)) {
+      found.insertText(replacement);
+      ++count;
+    }
+    return count;
   }
 
  private:

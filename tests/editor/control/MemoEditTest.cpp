@@ -3,10 +3,13 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
 #include <random>
+#include <vector>
 
 #include "MemoFixture.h"
 #include "tests/support/KeyDriver.h"
+#include "editor/document/LinesList.h"
 #include "editor/document/ParAccessors.h"
 
 namespace {
@@ -435,6 +438,167 @@ TEST_F(MemoLongLine, WidthAfterEveryEditEqualsAFullFormat) {
       memos[1]->Free();
     }
   }
+}
+
+// Counts the characters measured, so that a test can tell a walk near an edit from one over a
+// whole line.
+class CountingMeasure : public FakeMeasure {
+ public:
+  std::int32_t TextExtent(const char* text, std::int32_t count) override {
+    measured += count;
+    return FakeMeasure::TextExtent(text, count);
+  }
+  std::int64_t measured = 0;
+};
+
+// The lines of every paragraph: where each starts and stops, and its two widths.
+std::vector<std::array<std::int32_t, 4>> AllLines(TLexmira& m) {
+  std::vector<std::array<std::int32_t, 4>> lines;
+  TLinesList list;
+  for (std::int32_t p = 0; p < m.GetParCount(); ++p) {
+    list.SetPar(m.Paragraphs().getParPointers(p));
+    for (std::int32_t k = 0; k < list.GetCount(); ++k) {
+      const LineInfo line = list.GetItem(k);
+      lines.push_back({line.start, line.stop, line.width, line.fullWidth});
+    }
+  }
+  return lines;
+}
+
+// Breaking a long line, joining it again (one break or a range across several), typing, undo
+// and redo (single edits and groups made in brackets) re-measure from the formatting marks
+// near the change, which the new paragraphs take from the old ones; the memo and its twin get
+// the same keys and edits, the twin a full format after each, and their lines, text and caret
+// must agree, as must the caret x with a walk from the line's start.
+TEST_F(MemoLongLine, BreaksJoinsUndoAndRedoFormatAsAFullFormatDoes) {
+  std::mt19937 rng(777);
+  struct Case {
+    bool overhang, codes, denseTabs;
+  };
+  for (const Case& c : {Case{false, false, false}, Case{false, true, true}, Case{true, false, true},
+                        Case{true, true, false}}) {
+    SCOPED_TRACE(testing::Message() << "overhang " << c.overhang << " codes " << c.codes << " dense tabs "
+                                    << c.denseTabs);
+    const std::string alphabet =
+        std::string("abcdW\xE9\xFF      ") + (c.denseTabs ? "\t" : "") + kCodeBold + kCodeItalic;
+    auto randomText = [&](std::size_t length) {
+      std::string text;
+      for (std::size_t i = 0; i < length; ++i) text += alphabet[rng() % alphabet.size()];
+      return text;
+    };
+    std::array<TLexmira*, 2> memos{memo, new TLexmira(nullptr)};
+    Setup(*memos[1]);
+    std::array<KeyDriver, 2> keys{KeyDriver{*memos[0]}, KeyDriver{*memos[1]}};
+    const std::string text = randomText(150000);
+    for (TLexmira* m : memos) {
+      m->SetTextMeasure(c.overhang ? std::unique_ptr<TLexmTextMeasure>(std::make_unique<OverhangMeasure>())
+                                 : std::make_unique<TableMeasure>());
+      m->setWordWrap(false);
+      m->setStaticFormat(c.codes);
+      TMemoryStream stream = StreamOfText(text);
+      m->LoadFromStream(stream);
+    }
+    for (int step = 0; step < 80; ++step) {
+      const auto at = static_cast<std::int32_t>(rng() % (memo->GetTextLen() + 1));
+      const auto par = static_cast<std::int32_t>(rng() % static_cast<std::uint32_t>(memo->GetParCount()));
+      const auto span = static_cast<std::int32_t>(rng() % 20000);
+      const int kind = static_cast<int>(rng() % 8);
+      const std::string typed = randomText(1 + rng() % 4);
+      for (std::size_t i = 0; i < memos.size(); ++i) {
+        TLexmira& m = *memos[i];
+        switch (kind) {
+          case 0: m.setSelStart(at); keys[i].Click(Qt::Key_Return, Qt::NoModifier, "\r"); break;
+          case 1: m.setSelStart(m.getParsOffset(par)); keys[i].Click(Qt::Key_Backspace); break;
+          case 2: m.setSelStart(at); m.setSelLength(std::min(span, m.GetTextLen() - at)); m.setSelText(""); break;
+          case 3: m.setSelStart(at); for (char ch : typed) m.setSelText(std::string(1, ch)); break;
+          case 4: keys[i].Click(Qt::Key_Z, Qt::ControlModifier); break;
+          case 5: keys[i].Click(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); break;
+          case 6:
+            // A group: two edits in one bracket, which one undo takes back together.
+            m.BeginUpdate();
+            m.setSelStart(at);
+            m.setSelText(typed);
+            m.setSelStart(std::max(at - 7, 0));
+            m.setSelText("\r\n");
+            m.EndUpdate();
+            break;
+          default: m.setSelStart(at); m.setSelText(typed + "\r\n" + typed); break;
+        }
+      }
+      memos[1]->Reformat();
+      ASSERT_EQ(memo->GetTextContent(), memos[1]->GetTextContent()) << "step " << step;
+      ASSERT_EQ(memo->CaretNav().GetPos(), memos[1]->CaretNav().GetPos()) << "step " << step;
+      ASSERT_EQ(AllLines(*memo), AllLines(*memos[1])) << "step " << step << " kind " << kind;
+      TLexmNavLayout measured = memo->NavLayout();
+      measured.advances = nullptr;
+      TLexmNavigator walk(memo->Paragraphs(), nullptr, &measured);
+      walk.SetPos(memo->CaretNav().GetPos());
+      ASSERT_EQ(memo->CaretNav().GetDisplayX(), walk.GetDisplayX()) << "step " << step;
+    }
+    memos[1]->Free();
+  }
+}
+
+// Each of these actions on a long line measures a few strides of it, not the line: counted in
+// characters measured, not in time. Measuring without advance tables, the caret walks from the
+// line's start as far as its own marks tell, which the edits of a break or a join drop: those
+// stand near the start, where the caret costs little.
+TEST_F(MemoLongLine, BreaksJoinsUndoAndRedoMeasureOnlyNearTheChange) {
+  auto measure = std::make_unique<CountingMeasure>();
+  CountingMeasure& counted = *measure;
+  memo->SetTextMeasure(std::move(measure));
+  memo->setWordWrap(false);
+  std::string text;
+  for (int i = 0; text.size() < 400000; ++i) text += "word" + std::to_string(i % 97) + ' ';
+  Load(text);
+  KeyDriver keys{*memo};
+  memo->setSelStart(memo->GetTextLen() / 2);
+  const std::int32_t nearStart = 6000;
+  struct Action {
+    const char* name;
+    std::function<void()> run;
+  };
+  const Action actions[] = {
+      {"typing", [&] { Type("abc"); }},
+      {"undo", [&] { keys.Click(Qt::Key_Z, Qt::ControlModifier); }},
+      {"redo", [&] { keys.Click(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }},
+      {"Enter", [&] { memo->setSelStart(nearStart); keys.Click(Qt::Key_Return, Qt::NoModifier, "\r"); }},
+      {"undo of Enter", [&] { keys.Click(Qt::Key_Z, Qt::ControlModifier); }},
+      {"redo of Enter", [&] { keys.Click(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }},
+      {"Backspace joining", [&] { keys.Click(Qt::Key_Backspace); }},
+      {"undo of the join", [&] { keys.Click(Qt::Key_Z, Qt::ControlModifier); }},
+  };
+  for (const Action& action : actions) {
+    counted.measured = 0;
+    action.run();
+    // A few strides of marks and the caret's walk; a format of the whole line measures all of it.
+    EXPECT_LT(counted.measured, static_cast<std::int64_t>(text.size() / 6)) << action.name;
+  }
+  EXPECT_EQ(memo->GetParCount(), 2);
+}
+
+// An edit inside a bracket vouches for the marks it found; a change of the fonts in the same
+// bracket (a new measure and a re-format, as a font change makes them) voids them, and the line
+// is measured anew.
+TEST_F(MemoLongLine, AFontChangedInTheEditsBracketVoidsTheMarks) {
+  std::string text;
+  for (int i = 0; text.size() < 100000; ++i) text += (i % 500 == 0 ? "\tword " : "word ");
+  std::array<TLexmira*, 2> memos{memo, new TLexmira(nullptr)};
+  Setup(*memos[1]);
+  for (TLexmira* m : memos) {
+    m->setWordWrap(false);
+    TMemoryStream stream = StreamOfText(text);
+    m->LoadFromStream(stream);
+    m->BeginUpdate();
+    m->setSelStart(60000);
+    m->setSelText("a");
+    m->SetTextMeasure(std::make_unique<FakeMeasure>([](unsigned char) { return 13; }));
+    m->Reformat();
+    m->EndUpdate();
+  }
+  memos[1]->Reformat();
+  EXPECT_EQ(AllLines(*memo), AllLines(*memos[1]));
+  memos[1]->Free();
 }
 
 }  // namespace

@@ -155,22 +155,77 @@ TEST(InsertBuf, InPlaceEditsGrowWithSlackAndShrinkOnlyWhenAnEighthWouldStayEmpty
     std::int32_t start, stop;
     const char* buffer;
     std::int32_t capacity;
-    bool sameBuffer;
+    bool keepsBuffer;  // else it is reallocated, which may leave it where it was or not
   };
   const Step steps[] = {
-      {"first edit outgrows the exact copy", 0, 0, "b", 65 + 1 + 1, false},
-      {"fits the slack", 0, 0, "c", 67, true},
-      {"less than an eighth left empty stays", 0, 5, "", 67, true},
-      {"an eighth left empty shrinks", 0, 5, "", 56 + 1, false},
+      {"the first edit takes the load buffer over, shrunk with slack", 0, 0, "b", 65 + 1 + 1, false},
+      {"outgrowing the slack grows by 1/64", 0, 0, "cd", 67 + 1 + 1, false},
+      {"fits the slack", 0, 0, "e", 69, true},
+      {"less than an eighth left empty stays", 0, 5, "", 69, true},
+      {"an eighth left empty shrinks", 0, 5, "", 58 + 1, false},
   };
   for (const Step& s : steps) {
     const char* before = store.getParPointers(0)->text;
     Replace(store, s.start, s.stop, s.buffer);
     EXPECT_EQ(ParTextCapacity(store.getParPointers(0)->text), s.capacity) << s.name;
-    EXPECT_EQ(store.getParPointers(0)->text == before, s.sameBuffer) << s.name;
+    if (s.keepsBuffer) {
+      EXPECT_EQ(store.getParPointers(0)->text, before) << s.name;
+    }
     EXPECT_EQ(BrokenInvariant(store), "") << s.name;
   }
-  EXPECT_EQ(ParText(store, 0), std::string(56, 'a'));
+  EXPECT_EQ(ParText(store, 0), std::string(58, 'a'));
+}
+
+// A paragraph alone in the buffer it was loaded into takes the buffer over at its first edit
+// instead of copying its text; one whose buffer holds another paragraph's text too gets a copy,
+// with the slack of a grown buffer, so that the edit needs no second one.
+TEST(InsertBuf, TheFirstEditTakesOverALoadBufferOnlyWhenNoOtherTextLiesThere) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::int32_t> editedPars;  // in turn, an "x" at the start of each
+    std::int32_t buffersLeft;
+    std::int32_t capacity;  // of the last one edited
+  };
+  const Case cases[] = {
+      {"a long line alone in its grown buffer", std::string(200000, 'a'), {0}, 0, 200001 + 3125 + 1},
+      {"a short text alone in the first buffer", "abc", {0}, 0, 4 + 1},
+      {"the next paragraph's text lies in the buffer", std::string(640, 'a') + "\r\ndef", {0}, 1, 640 + 10 + 1},
+      {"the next paragraph owns its text, the one after it does not", "abc\r\ndef\r\nghi", {1, 0}, 1, 4 + 1},
+      {"every later paragraph owns its text", "abc\r\ndef\r\nghi", {2, 1, 0}, 0, 4 + 1},
+  };
+  for (const Case& c : cases) {
+    TParagraphsList store;
+    LoadText(store, c.text);
+    ASSERT_EQ(store.LoadBufferCount(), 1) << c.name;
+    std::vector<std::string> expected = Paragraphs(store);
+    for (const std::int32_t p : c.editedPars) {
+      Replace(store, store.getParPointers(p)->absOffset, store.getParPointers(p)->absOffset, "x");
+      expected[static_cast<std::size_t>(p)].insert(0, "x");
+    }
+    EXPECT_EQ(store.LoadBufferCount(), c.buffersLeft) << c.name;
+    EXPECT_EQ(ParTextCapacity(store.getParPointers(c.editedPars.back())->text), c.capacity) << c.name;
+    EXPECT_EQ(Paragraphs(store), expected) << c.name;
+    EXPECT_EQ(BrokenInvariant(store), "") << c.name;
+  }
+}
+
+// A break in a paragraph alone in its load buffer leaves the head where it lies, in the buffer
+// the paragraph takes over, and joining the two again builds the line in the head's buffer;
+// both get the capacity a new buffer would.
+TEST(InsertBuf, BreaksAndJoinsKeepTheHeadInItsBuffer) {
+  TParagraphsList store;
+  const std::string line = std::string(100000, 'a') + std::string(100000, 'b');
+  LoadText(store, line);
+  Replace(store, 100000, 100000, "\r\n");
+  EXPECT_EQ(store.LoadBufferCount(), 0);
+  EXPECT_EQ(Paragraphs(store), (std::vector<std::string>{std::string(100000, 'a'), std::string(100000, 'b')}));
+  EXPECT_EQ(ParTextCapacity(store.getParPointers(0)->text), 100000 + 1562 + 1);
+  EXPECT_EQ(ParTextCapacity(store.getParPointers(1)->text), 100000 + 1562 + 1);
+  Replace(store, 100000, 100002, "c");
+  EXPECT_EQ(Paragraphs(store), (std::vector<std::string>{std::string(100000, 'a') + 'c' + std::string(100000, 'b')}));
+  EXPECT_EQ(ParTextCapacity(store.getParPointers(0)->text), 200001 + 3125 + 1);
+  EXPECT_EQ(BrokenInvariant(store), "");
 }
 
 // Three display lines [0,4) [4,8) [8,12) of "aaaabbbbcccc".
