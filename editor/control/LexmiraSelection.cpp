@@ -255,8 +255,8 @@ void TLexmira::RepaintSelectionChange() {
   const ShownSelection was = shownSelection_;
   shownSelection_ = now;
   if (!HandleAllocated()) return;
-  // The ends are found again in the text as it is now: an edit in between repaints what it
-  // moved itself.
+  // The ends followed every edit since they were shown; their lines are found in the text as
+  // it is now, and an edit in between repaints the lines it moved itself.
   const auto lineOf = [this](std::int32_t pos) {
     selLinesNav_->SetPos(std::clamp(pos, 0, GetTextLen()));
     return selLinesNav_->getVisibleLineNumber();
@@ -272,6 +272,13 @@ void TLexmira::RepaintSelectionChange() {
   }
   if (was.shown) repaint(was.lower, was.upper);
   if (now.shown) repaint(now.lower, now.upper);
+}
+
+void TLexmira::MoveShownSelection(std::int32_t lower, std::int32_t oldUpper, std::int32_t charDelta) {
+  // An end inside the replaced text goes to its start: the edit repaints the text it put there.
+  const auto moved = [&](std::int32_t pos) { return pos > oldUpper ? pos + charDelta : std::min(pos, lower); };
+  shownSelection_.lower = moved(shownSelection_.lower);
+  shownSelection_.upper = moved(shownSelection_.upper);
 }
 
 void TLexmira::UpdateCaret(bool recreate) {
