@@ -614,6 +614,9 @@ class TLexmira : public TCustomControl {
   // The system caret of the focused memo, as high as a line, placed and shown; and gone.
   void CreateFocusCaret();
   void DestroyFocusCaret();
+  // The wide overwrite caret is narrow while text is selected: a selection that comes or goes
+  // without the caret moving gives the caret its other shape at once.
+  void ReshapeOverwriteCaret();
   // A new line height makes a new caret: as high, and as wide when the width is automatic.
   void ReapplyCaretWidth();
   TLexmTextMeasure* Measure();

@@ -24,6 +24,7 @@ void TLexmira::setSelLength(std::int32_t length) {
     return;
   }
   startNewRecord_ = true;
+  const bool wasEmpty = FSelLength == 0;
   const std::int32_t anchor = FSelLength < 0 ? FSelStopNav->GetPos() : FSelStartNav->GetPos();
   length = static_cast<std::int32_t>(
       std::clamp<std::int64_t>(std::int64_t{anchor} + length, 0, GetTextLen()) - anchor);
@@ -38,6 +39,7 @@ void TLexmira::setSelLength(std::int32_t length) {
     FCaretNav = FSelStartNav.get();
   }
   RepaintSelectionChange();
+  if (wasEmpty != (length == 0)) ReshapeOverwriteCaret();
 }
 
 void TLexmira::setSelPar(std::int32_t index) {
