@@ -77,7 +77,11 @@ int ChosenActions() {
 // shows them once it has painted what it was asked to: read from the top-level window's
 // backing store, caret included.
 std::vector<std::uint8_t> Shown(TLexmira& memo) {
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+  // A paint may leave a later one to show what it drew outside its own region.
+  for (int round = 0; round < 4; ++round) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+  }
   QWidget* window = memo.Widget()->window();
   const int edge = memo.ClientEdge() ? kClientEdgeSize : 0;
   const QPoint corner = memo.Widget()->mapTo(window, QPoint(edge, edge));
@@ -184,8 +188,9 @@ class MemoShownPixels : public ::testing::Test {
   }
 
   // What incremental painting leaves equals a full repaint; the failure names the actions.
+  // The window paints what it was asked to before it is read, as its event loop would; a
+  // forced repaint first would hide what was never asked for.
   ::testing::AssertionResult ShownEqualsFull(const std::string& name) {
-    memo->Update();
     const std::vector<std::uint8_t> shown = Shown(*memo);
     memo->Invalidate();
     memo->Update();
@@ -529,10 +534,10 @@ class MemoShownPixelsModes : public MemoShownPixels, public ::testing::WithParam
     } catch (const std::exception& broken) {
       return ::testing::AssertionFailure() << broken.what() << " after:" << Steps();
     }
+    ::testing::AssertionResult shown = ShownEqualsFull(name);
+    if (!shown) return shown;
     memo->Update();
-    ::testing::AssertionResult caret = CaretShowsWhereItIs();
-    if (!caret) return caret;
-    return ShownEqualsFull(name);
+    return CaretShowsWhereItIs();
   }
 
   ::testing::AssertionResult PlayList(const std::vector<std::string>& actions, const std::string& name) {
@@ -588,6 +593,8 @@ TEST_P(MemoShownPixelsModes, ReducedRandomRunsShowWhatAFullRepaintShows) {
        {"SelStart 1 SelLength 12", "type x", "SelStart 93 SelLength -6", "Shift+Right", "Ctrl+T"}},
       {"a style that ends between the two characters of a break",
        {"style 1 over 0..0", "style 8 over 0..17 on back"}},
+      {"word wrap turned off with the view moved down: the paint formats, and marks lines anew",
+       {"SelStart 87 SelLength -19", "TopLine 13", "word wrap off"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
