@@ -615,6 +615,9 @@ class TLexmira : public TCustomControl {
   // The system caret of the focused memo, as high as a line, placed and shown; and gone.
   void CreateFocusCaret();
   void DestroyFocusCaret();
+  // The wide overwrite caret is narrow while text is selected: a selection that comes or goes
+  // without the caret moving gives the caret its other shape at once.
+  void ReshapeOverwriteCaret();
   // A new line height makes a new caret: as high, and as wide when the width is automatic.
   void ReapplyCaretWidth();
   TLexmTextMeasure* Measure();
@@ -755,6 +758,9 @@ class TLexmira : public TCustomControl {
   // Marks for repainting the lines where the selection now shows otherwise than it last did:
   // every change of selection, focus or HideSelection ends here.
   void RepaintSelectionChange();
+  // The selection last shown stays where its characters go: an edit inside an update
+  // bracket comes before the repaint, which must find the lines the old selection shows on.
+  void MoveShownSelection(std::int32_t lower, std::int32_t oldUpper, std::int32_t charDelta);
   ShownSelection shownSelection_;
   std::unique_ptr<TLexmNavigator> selLinesNav_;  // finds the lines of the selection last shown
   // FMouseNav to the point; false when its line is not formatted yet.

@@ -25,6 +25,13 @@ void TLexmira::CreateFocusCaret() {
 
 void TLexmira::DestroyFocusCaret() { DestroyCaret(); }
 
+void TLexmira::ReshapeOverwriteCaret() {
+  // Inside an update the caret is placed, and shaped, when the update ends.
+  if (FUpdateCount > 0 || !Focused() || DisplayOnly || !Overwrite || !(Options & lxoWideOverwriteCaret)) return;
+  DestroyFocusCaret();
+  CreateFocusCaret();
+}
+
 std::int32_t TLexmira::GetCaretWidth() {
   if (FSelLength == 0 && Overwrite && (Options & lxoWideOverwriteCaret)) return FCaretNav->getDisplayWidth();
   return autoCaretWidth_ ? lineHeight_ / 14 + 1 : CaretWidth;

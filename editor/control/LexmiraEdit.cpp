@@ -104,6 +104,7 @@ void TLexmira::ReplaceSelection(const char* text) {
   RecordUndoAfter(record, oldLower, blanks);
   if (FUpdateCount > 0) FSelStartNav->GetPar()->state &= static_cast<std::uint8_t>(~lxpFormatted);
   MoveOtherNavigators(lower, oldUpper, charDelta);
+  MoveShownSelection(lower, oldUpper, charDelta);
   reparseStart_->Assign(*FSelStartNav);
   reparseStop_->Assign(*FSelStopNav);
   if (WidenReparse(attribsHit, startRec)) ReparseEdit();

@@ -24,6 +24,7 @@ void TLexmira::setSelLength(std::int32_t length) {
     return;
   }
   startNewRecord_ = true;
+  const bool wasEmpty = FSelLength == 0;
   const std::int32_t anchor = FSelLength < 0 ? FSelStopNav->GetPos() : FSelStartNav->GetPos();
   length = static_cast<std::int32_t>(
       std::clamp<std::int64_t>(std::int64_t{anchor} + length, 0, GetTextLen()) - anchor);
@@ -38,6 +39,7 @@ void TLexmira::setSelLength(std::int32_t length) {
     FCaretNav = FSelStartNav.get();
   }
   RepaintSelectionChange();
+  if (wasEmpty != (length == 0)) ReshapeOverwriteCaret();
 }
 
 void TLexmira::setSelPar(std::int32_t index) {
@@ -255,8 +257,8 @@ void TLexmira::RepaintSelectionChange() {
   const ShownSelection was = shownSelection_;
   shownSelection_ = now;
   if (!HandleAllocated()) return;
-  // The ends are found again in the text as it is now: an edit in between repaints what it
-  // moved itself.
+  // The ends followed every edit since they were shown; their lines are found in the text as
+  // it is now, and an edit in between repaints the lines it moved itself.
   const auto lineOf = [this](std::int32_t pos) {
     selLinesNav_->SetPos(std::clamp(pos, 0, GetTextLen()));
     return selLinesNav_->getVisibleLineNumber();
@@ -272,6 +274,13 @@ void TLexmira::RepaintSelectionChange() {
   }
   if (was.shown) repaint(was.lower, was.upper);
   if (now.shown) repaint(now.lower, now.upper);
+}
+
+void TLexmira::MoveShownSelection(std::int32_t lower, std::int32_t oldUpper, std::int32_t charDelta) {
+  // An end inside the replaced text goes to its start: the edit repaints the text it put there.
+  const auto moved = [&](std::int32_t pos) { return pos > oldUpper ? pos + charDelta : std::min(pos, lower); };
+  shownSelection_.lower = moved(shownSelection_.lower);
+  shownSelection_.upper = moved(shownSelection_.upper);
 }
 
 void TLexmira::UpdateCaret(bool recreate) {

@@ -58,6 +58,10 @@ void TLexmira::SetDynStyle(std::int32_t start, std::int32_t stop, TLexmFontStyle
                            bool collapsible) {
   scratch1_->SetPos(start);
   scratch2_->SetPos(stop);
+  // A position between the two characters of a break stands for the end of its paragraph,
+  // as it does for an edit.
+  SnapOutOfBreak(*scratch1_);
+  SnapOutOfBreak(*scratch2_);
   SetDynStyle(*scratch1_, *scratch2_, style, nested, context, cursor, backgnd, foregnd, collapsible);
 }
 

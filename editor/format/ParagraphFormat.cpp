@@ -124,6 +124,9 @@ void ReformatParP(TLexmFormatSetup& setup, TParagraphsList& store, TLexmTextMeas
   auto stopAfter = [&](std::int32_t stop, TLexmFontStyles nextStyle) {
     // The line made from the early start may only have grown; it is never a rejoin.
     if (fullFormat || (breaker.lines.size() < 2 && start < requested)) return false;
+    // The old lines up to the one that holds the first kept character hold edited text: the
+    // edit only moved their records, so none of them is taken over as it stands.
+    if (out.changedFrom >= 0 && stop <= out.keptFrom) return false;
     while (oldIndex < oldCount && old[static_cast<std::size_t>(oldIndex)].stop < stop) ++oldIndex;
     if (oldIndex + 1 < oldCount && old[static_cast<std::size_t>(oldIndex)].stop == stop &&
         old[static_cast<std::size_t>(oldIndex) + 1].start == stop &&

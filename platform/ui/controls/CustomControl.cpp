@@ -141,9 +141,11 @@ class CustomControlWidget : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override {
     if (!control_) return;
-    control_->PaintMarked();
-    QPainter painter(this);
     const QPoint origin = control_->ClientOrigin();
+    const TRect marked = control_->painting_ ? TRect{0, 0, 0, 0} : control_->invalid_;
+    control_->PaintMarked();
+    ShowLaterWhatThisPaintLeaves(marked, event->region().translated(-origin));
+    QPainter painter(this);
     const QImage image = ImageOverBitmap(control_->surface_);
     if (!image.isNull() && !CopyIntoWindowImage(painter, image, origin, event->region())) {
       // The surface's rows lie bottom-up. Drawn one row at a time, each is a plain copy;
@@ -211,6 +213,24 @@ class CustomControlWidget : public QWidget {
       painter.drawLine(r.bottomLeft(), r.bottomRight());
       painter.drawLine(r.topRight(), r.bottomRight());
     }
+  }
+
+  // The surface may now hold pixels this paint does not show: the marked part outside its
+  // region, and what the paint marked anew on the way (formatting on demand moves lines).
+  // A paint of their own shows them, asked for once this one is over: the toolkit may drop
+  // updates a widget asks for while it paints (a layout change of its bars on the way).
+  void ShowLaterWhatThisPaintLeaves(const TRect& marked, const QRegion& shown) {
+    TRect left = control_->invalid_;
+    if (!IsEmpty(marked) && !(QRegion(marked.Left, marked.Top, marked.Width(), marked.Height()) - shown).isEmpty()) {
+      left = Union(left, marked);
+    }
+    if (IsEmpty(left)) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this, left] {
+          if (control_) control_->RedrawOverSurface(left);
+        },
+        Qt::QueuedConnection);
   }
 
   TCustomControl* control_;

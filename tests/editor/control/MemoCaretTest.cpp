@@ -100,6 +100,8 @@ TEST_F(MemoShownCaret, TheCaretShowsWhereTheCaretIsAndNowhereElse) {
       {"overwrite with a selection keeps the thin caret", [&] { keys.Click(Qt::Key_Insert); }, 3, 1, 1},
       {"overwrite without one is a character wide", [&] { keys.Click(Qt::Key_Left); }, 2, 1, 10},
       {"overwrite typing", [&] { keys.Type("Z"); }, 3, 1, 10},
+      {"overwrite with a selection set from code", [&] { memo->setSelLength(2); }, 3, 1, 1},
+      {"overwrite with that selection cleared from code", [&] { memo->setSelLength(0); }, 3, 1, 10},
       {"insert mode again", [&] { keys.Click(Qt::Key_Insert); }, 3, 1, 1},
       {"Enter", [&] { keys.Click(Qt::Key_Return, Qt::NoModifier, "\r"); }, 0, 2, 1},
       {"Backspace", [&] { keys.Click(Qt::Key_Backspace); }, 3, 1, 1},

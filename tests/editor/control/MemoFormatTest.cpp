@@ -99,4 +99,39 @@ TEST_F(MemoFormat, EditsKeepTheBookkeepingConsistent) {
   }
 }
 
+// The display lines of paragraph 0 as start, stop and widths, one a line.
+std::string LinesOfFirstParagraph(TLexmira& m) {
+  const ParInfo* par = m.Paragraphs().getParPointers(0);
+  std::string lines;
+  for (std::int32_t k = 0; k < GetLineCount(par); ++k) {
+    const LineInfo& line = k == 0 ? par->extra->firstLine : par->extra->furtherLines[static_cast<std::size_t>(k - 1)];
+    lines += std::to_string(line.start) + ".." + std::to_string(line.stop) + " width " + std::to_string(line.width) +
+             " full " + std::to_string(line.fullWidth) + "\n";
+  }
+  return lines;
+}
+
+// An edit from the last word of a line through the first word of the next, whose first
+// kept word still does not fit above: the new first line ends where the kept text starts,
+// and the lines the edit cut into are formatted anew (here the second, left empty, goes), as
+// a fresh format of the same text has them.
+TEST_F(MemoFormat, LinesThatAnEditCutIntoAreFormattedAnew) {
+  const std::string text = "aaa bbb ccc ddd eee fff ggg hhh iii zzz " + std::string(36, 'x') + " end";
+  Load(text);
+  ASSERT_GE(memo->getTotalLineCount(), 3);
+  const std::int32_t secondLine = static_cast<std::int32_t>(memo->getLineString(0).size());
+  const std::int32_t lastWordOfFirst = static_cast<std::int32_t>(memo->getLineString(0).rfind(' ', secondLine - 2)) + 1;
+  const std::int32_t afterFirstWordOfSecond = secondLine + static_cast<std::int32_t>(memo->getLineString(1).find(' ')) + 1;
+  Select(lastWordOfFirst, afterFirstWordOfSecond);
+  memo->setSelText("q ");
+  const std::string edited = Text();
+
+  TLexmira* fresh = new TLexmira(nullptr);
+  Setup(*fresh);
+  TMemoryStream stream = StreamOfText(edited);
+  fresh->LoadFromStream(stream);
+  EXPECT_EQ(LinesOfFirstParagraph(*memo), LinesOfFirstParagraph(*fresh)) << edited;
+  fresh->Free();
+}
+
 }  // namespace

@@ -1,12 +1,18 @@
 // What the window shows after every action equals a full repaint of the memo: random but
-// reproducible runs of keys, mouse, edits, selections, column blocks, collapsing, scrolling,
-// font and focus changes and background formatting steps, in each update mode, compared
-// pixel for pixel after each action; and short sequences, and random runs reduced to the
-// actions that mattered, that once left stale pixels or a misplaced caret.
+// reproducible runs of keys (every key of the memo's key map, undo and redo among them), the
+// popup menu's items, mouse, edits, selections, column blocks, collapsing, scrolling, font
+// and focus changes and background formatting steps, in each update mode, compared pixel for
+// pixel after each action; and short sequences, and random runs reduced to the actions that
+// mattered, that once left stale pixels or a misplaced caret. What the window shows is read
+// from the window's backing store: a fresh render of the memo would paint over every
+// rectangle a change forgot to invalidate.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
+#include <QMenu>
+#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
@@ -28,6 +34,8 @@
 #include "platform/gfx/ScreenMetrics.h"
 #include "platform/ui/controls/Caret.h"
 #include "platform/ui/app/Forms.h"
+#include "platform/ui/controls/Menus.h"
+#include "platform/ui/input/Clipboard.h"
 #include "tests/imaging/views/MouseDriver.h"
 #include "tests/support/CaretPicture.h"
 #include "tests/support/KeyDriver.h"
@@ -45,7 +53,7 @@ constexpr int kActions = 1500;
 // committed ones are). Without them the committed runs are used.
 std::vector<std::uint32_t> ChosenSeeds() {
   const char* chosen = std::getenv("TOLVANE_MEMO_SEEDS");
-  if (!chosen) return {55u, 400u};
+  if (!chosen) return {18u, 27u, 55u, 400u};
   std::vector<std::uint32_t> seeds;
   std::string list(chosen);
   for (std::size_t at = 0; at < list.size();) {
@@ -65,15 +73,39 @@ int ChosenActions() {
   return chosen ? std::stoi(chosen) : kActions;
 }
 
-// The client area's 32-bit pixels (blue, green, red, unused), top row first.
-std::vector<std::uint8_t> Grab(TLexmira& memo) {
-  const TDibSurface surface = memo.Canvas()->Surface();
-  const std::size_t rowBytes = static_cast<std::size_t>(surface.Width) * 4;
-  std::vector<std::uint8_t> pixels(rowBytes * static_cast<std::size_t>(surface.Height));
-  for (int y = 0; y < surface.Height; ++y) {
-    std::memcpy(pixels.data() + rowBytes * static_cast<std::size_t>(y), surface.Row(y), rowBytes);
+// The client area's 32-bit pixels (blue, green, red, unused), top row first, as the window
+// shows them once it has painted what it was asked to: read from the top-level window's
+// backing store, caret included.
+std::vector<std::uint8_t> Shown(TLexmira& memo) {
+  // A paint may leave a later one to show what it drew outside its own region.
+  for (int round = 0; round < 4; ++round) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+  }
+  QWidget* window = memo.Widget()->window();
+  const int edge = memo.ClientEdge() ? kClientEdgeSize : 0;
+  const QPoint corner = memo.Widget()->mapTo(window, QPoint(edge, edge));
+  const QImage image = window->screen()
+                           ->grabWindow(window->winId(), corner.x(), corner.y(), memo.ClientWidth(), memo.ClientHeight())
+                           .toImage()
+                           .convertToFormat(QImage::Format_RGB32);
+  const std::size_t rowBytes = static_cast<std::size_t>(memo.ClientWidth()) * 4;
+  std::vector<std::uint8_t> pixels(rowBytes * static_cast<std::size_t>(memo.ClientHeight()));
+  if (image.width() != memo.ClientWidth() || image.height() != memo.ClientHeight()) {
+    ADD_FAILURE() << "the window's backing store holds no picture of the client area";
+    return pixels;
+  }
+  for (int y = 0; y < image.height(); ++y) {
+    std::memcpy(pixels.data() + rowBytes * static_cast<std::size_t>(y), image.constScanLine(y), rowBytes);
   }
   return pixels;
+}
+
+// Empties the clipboard, so that a run pastes only what it copied itself.
+void EmptyTheClipboard() {
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  CloseClipboard();
 }
 
 // A picture for a person to look at when a comparison fails: binary PPM in the temporary folder.
@@ -117,6 +149,7 @@ class MemoShownPixels : public ::testing::Test {
   static void SetUpTestSuite() { ASSERT_GT(AddFontResource(TOLVANE_TEST_DATA "/fonts/DejaVuSansMono.ttf"), 0); }
 
   void Open(TlxUpdateMode mode, const std::string& text = StartText()) {
+    EmptyTheClipboard();
     form = new TForm(nullptr);
     form->SetBounds(0, 0, 400, 300);
     memo = new TLexmira(nullptr);
@@ -155,12 +188,13 @@ class MemoShownPixels : public ::testing::Test {
   }
 
   // What incremental painting leaves equals a full repaint; the failure names the actions.
+  // The window paints what it was asked to before it is read, as its event loop would; a
+  // forced repaint first would hide what was never asked for.
   ::testing::AssertionResult ShownEqualsFull(const std::string& name) {
-    memo->Update();
-    const std::vector<std::uint8_t> shown = Grab(*memo);
+    const std::vector<std::uint8_t> shown = Shown(*memo);
     memo->Invalidate();
     memo->Update();
-    const std::vector<std::uint8_t> full = Grab(*memo);
+    const std::vector<std::uint8_t> full = Shown(*memo);
     if (shown == full) {
       return ::testing::AssertionSuccess();
     }
@@ -283,6 +317,8 @@ class ActionPlayer {
       clock_.Advance(30);
       TMessage step{LX_UPDATEBKG, 0, 0, 0};
       memo_.WndProc(step);
+    } else if (action.rfind("popup ", 0) == 0) {
+      return ChooseFromPopup(action.substr(6));
     } else if (action != "no column block under word wrap") {
       return PressKeys(action);
     }
@@ -290,16 +326,39 @@ class ActionPlayer {
   }
 
  private:
+  // The menu key opens the memo's own popup menu, and the item is chosen as a person chooses
+  // it: Return on it, or, when it is disabled, Escape, which only closes the menu.
+  bool ChooseFromPopup(const std::string& caption) {
+    keys_.Click(Qt::Key_Menu);
+    TPopupMenu& popup = *memo_.getInternalPopup();
+    QMenu& menu = *popup.Menu();
+    if (!menu.isVisible()) return false;
+    TMenuItem* chosen = nullptr;
+    for (int i = 0; i < popup.Items()->Count(); ++i) {
+      std::string plain = popup.Items()->Items(i)->Caption();
+      std::erase(plain, '&');
+      if (plain == caption) chosen = popup.Items()->Items(i);
+    }
+    if (!chosen) return false;
+    const bool enabled = chosen->Action()->isEnabled();
+    if (enabled) menu.setActiveAction(chosen->Action());
+    QKeyEvent press(QEvent::KeyPress, enabled ? Qt::Key_Return : Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&menu, &press);
+    return !menu.isVisible();
+  }
+
   bool PressKeys(const std::string& action) {
     struct Named {
       const char* name;
       int key;
+      const char* text;  // what the toolkit types with the key
     };
-    static const Named keys[] = {{"Left", Qt::Key_Left},         {"Right", Qt::Key_Right},   {"Up", Qt::Key_Up},
-                                 {"Down", Qt::Key_Down},         {"Home", Qt::Key_Home},     {"End", Qt::Key_End},
-                                 {"PageUp", Qt::Key_PageUp},     {"PageDown", Qt::Key_PageDown},
-                                 {"Enter", Qt::Key_Return},      {"Backspace", Qt::Key_Backspace},
-                                 {"Delete", Qt::Key_Delete}};
+    static const Named keys[] = {
+        {"Left", Qt::Key_Left, ""},           {"Right", Qt::Key_Right, ""},   {"Up", Qt::Key_Up, ""},
+        {"Down", Qt::Key_Down, ""},           {"Home", Qt::Key_Home, ""},     {"End", Qt::Key_End, ""},
+        {"PageUp", Qt::Key_PageUp, ""},       {"PageDown", Qt::Key_PageDown, ""},
+        {"Enter", Qt::Key_Return, "\r"},      {"Tab", Qt::Key_Tab, "\t"},     {"Escape", Qt::Key_Escape, "\x1b"},
+        {"Backspace", Qt::Key_Backspace, ""}, {"Delete", Qt::Key_Delete, ""}, {"Insert", Qt::Key_Insert, ""}};
     std::istringstream words(action);
     std::string chord;
     while (words >> chord) {
@@ -311,11 +370,16 @@ class ActionPlayer {
           chord.erase(0, std::strlen(prefix));
         }
       }
-      const auto named = std::find_if(std::begin(keys), std::end(keys), [&](const Named& k) { return chord == k.name; });
-      if (named == std::end(keys)) return false;
       // Column blocks from the keyboard need the option the random run turns on for them.
       if (mods & Qt::AltModifier) memo_.setOptions(memo_.getOptions() | lxoBlockSelection);
-      keys_.Click(named->key, mods);
+      const auto named = std::find_if(std::begin(keys), std::end(keys), [&](const Named& k) { return chord == k.name; });
+      if (named != std::end(keys)) {
+        keys_.Click(named->key, mods, QString::fromLatin1(named->text));
+      } else if (chord.size() == 1 && chord[0] >= 'A' && chord[0] <= 'Z' && (mods & Qt::ControlModifier)) {
+        keys_.Click(chord[0], mods);  // the toolkit's letter keys are their capitals
+      } else {
+        return false;
+      }
     }
     return true;
   }
@@ -400,6 +464,26 @@ class RandomRun {
            return std::string((memo_.Options & lxoWindowsSelColors) ? "inverted selection" : "windows colours");
          }},
         {4, [&] { return std::string("background step"); }},
+        {6, [&] {
+           const char* const names[] = {"Ctrl+Z", "Ctrl+Z", "Ctrl+Shift+Z", "Ctrl+Y"};
+           return std::string(names[Below(4)]);
+         }},
+        {3, [&] {
+           const char* const names[] = {"Ctrl+B", "Ctrl+I", "Ctrl+U", "Ctrl+H", "Ctrl+F", "Ctrl+P", "Ctrl+T", "Ctrl+E"};
+           return std::string(names[Below(8)]);
+         }},
+        {3, [&] {
+           const char* const names[] = {"Ctrl+C", "Ctrl+X", "Ctrl+V", "Ctrl+Insert", "Shift+Insert", "Shift+Delete"};
+           return std::string(names[Below(6)]);
+         }},
+        {2, [&] {
+           const char* const names[] = {"Ctrl+Backspace", "Ctrl+Delete", "Insert", "Tab", "Escape"};
+           return std::string(names[Below(5)]);
+         }},
+        {3, [&] {
+           const char* const names[] = {"Undo", "Redo", "Cut", "Copy", "Paste", "Select all"};
+           return "popup " + std::string(names[Below(6)]);
+         }},
     };
     int total = 0;
     for (const Action& a : actions) total += a.weight;
@@ -450,10 +534,10 @@ class MemoShownPixelsModes : public MemoShownPixels, public ::testing::WithParam
     } catch (const std::exception& broken) {
       return ::testing::AssertionFailure() << broken.what() << " after:" << Steps();
     }
+    ::testing::AssertionResult shown = ShownEqualsFull(name);
+    if (!shown) return shown;
     memo->Update();
-    ::testing::AssertionResult caret = CaretShowsWhereItIs();
-    if (!caret) return caret;
-    return ShownEqualsFull(name);
+    return CaretShowsWhereItIs();
   }
 
   ::testing::AssertionResult PlayList(const std::vector<std::string>& actions, const std::string& name) {
@@ -471,8 +555,9 @@ TEST_P(MemoShownPixelsModes, EveryActionOfARandomRunShowsWhatAFullRepaintShows) 
     EXPECT_TRUE(PlayList(actions, "replay"));
     return;
   }
-  // Each run starts from a fresh memo. Of the committed seeds the second found what the first
-  // did not (the one-line drawing surface kept its width when the vertical bar hid).
+  // Each run starts from a fresh memo. Each committed seed once found what the others did not:
+  // a line an edit cut into kept as it was, a style ending inside a break, and, with fewer
+  // kinds of action, the one-line drawing surface keeping its width when the vertical bar hid.
   for (const std::uint32_t base : ChosenSeeds()) {
     const std::uint32_t seed = base + static_cast<std::uint32_t>(GetParam());
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -504,6 +589,12 @@ TEST_P(MemoShownPixelsModes, ReducedRandomRunsShowWhatAFullRepaintShows) {
         "drag 181,32 to 192,5"}},
       {"Shift+PageDown to the end of a wrapped line while paragraphs above wait to be formatted",
        {"SelStart 470 SelLength 13", "Backspace", "font size 10", "Shift+PageDown"}},
+      {"a tab typed over a selection that ends in the first word of a wrapped line",
+       {"SelStart 1 SelLength 12", "type x", "SelStart 93 SelLength -6", "Shift+Right", "Ctrl+T"}},
+      {"a style that ends between the two characters of a break",
+       {"style 1 over 0..0", "style 8 over 0..17 on back"}},
+      {"word wrap turned off with the view moved down: the paint formats, and marks lines anew",
+       {"SelStart 87 SelLength -19", "TopLine 13", "word wrap off"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -524,12 +615,12 @@ TEST_P(MemoShownPixelsModes, ShortSequencesShowWhatAFullRepaintShows) {
       {"Enter at the end of the second line", threeLines,
        [](TLexmira& m, KeyDriver& keys, TLexmira&) {
          m.setSelStart(28);
-         keys.Click(Qt::Key_Return);
+         keys.Click(Qt::Key_Return, Qt::NoModifier, "\r");
        }},
       {"Enter in the middle of a line", threeLines,
        [](TLexmira& m, KeyDriver& keys, TLexmira&) {
          m.setSelStart(6);
-         keys.Click(Qt::Key_Return);
+         keys.Click(Qt::Key_Return, Qt::NoModifier, "\r");
        }},
       {"Backspace at a paragraph's start", threeLines,
        [](TLexmira& m, KeyDriver& keys, TLexmira&) {
@@ -555,6 +646,16 @@ TEST_P(MemoShownPixelsModes, ShortSequencesShowWhatAFullRepaintShows) {
        [](TLexmira& m, KeyDriver&, TLexmira&) {
          TMemoryStream stream = StreamOfText("a shorter\r\ntext");
          m.LoadFromStream(stream);
+       }},
+      {"a selection made after an edit, then Ctrl+Z", "alpha\r\n\r\nshort\r\nx",
+       [](TLexmira& m, KeyDriver& keys, TLexmira&) {
+         m.setSelStart(0);
+         m.setSelLength(5);
+         keys.Type("a");
+         m.setSelStart(5);
+         m.setSelLength(2);
+         m.Update();
+         keys.Click(Qt::Key_Z, Qt::ControlModifier);
        }},
       {"the focus leaves and returns with HideSelection", threeLines,
        [](TLexmira& m, KeyDriver&, TLexmira& other) {

@@ -104,6 +104,31 @@ TEST_F(MemoStyles, StyledTextTravelsToAnotherMemo) {
   other->Free();
 }
 
+// Between the CR and the LF of a break lies no character of either paragraph: a style that
+// starts or ends there starts or ends at the end of the first, and the second stays plain.
+TEST_F(MemoStyles, AStyleEndingInsideABreakEndsAtTheParagraphsEnd) {
+  const std::string text = "first\r\nsecond\r\nthird";
+  const struct {
+    const char* name;
+    std::int32_t start, stop, sameStart, sameStop;
+  } cases[] = {{"ends between CR and LF", 2, 6, 2, 5}, {"starts between CR and LF", 6, 16, 5, 16}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Load(text);
+    memo->SetDynStyle(c.start, c.stop, lxfsBold, false, 9, 0, 0x00FF00, 0x0000FF, false);
+    TLexmira* same = new TLexmira(nullptr);
+    Setup(*same);
+    TMemoryStream stream = StreamOfText(text);
+    same->LoadFromStream(stream);
+    same->SetDynStyle(c.sameStart, c.sameStop, lxfsBold, false, 9, 0, 0x00FF00, 0x0000FF, false);
+    EXPECT_EQ(memo->DynText(0, memo->GetTextLen()), same->DynText(0, same->GetTextLen()));
+    memo->setSelStart(9);
+    same->setSelStart(9);
+    EXPECT_EQ(memo->GetSelContext(), same->GetSelContext());
+    same->Free();
+  }
+}
+
 TEST_F(MemoStyles, MalformedStyledTextChangesNothing) {
   Load("keep me");
   memo->SetDynStyle(0, 4, lxfsBold, false, 3, 0, 0x00FF00, 0x0000FF, false);
