@@ -42,7 +42,7 @@ void TParagraphsList::ExtendMods(std::int32_t firstPar, std::int32_t lineWithin,
   LinesPatched = false;
 }
 
-bool TParagraphsList::AdoptLoadBuffer(std::int32_t parNb) {
+bool TParagraphsList::AdoptLoadBuffer(std::int32_t parNb, std::int32_t lastReplaced) {
   ParInfo* par = Rec(parNb);
   if ((par->state & lxpOwnTextBuffer) || par->text == nullptr) return false;
   const auto buffer = std::find_if(LoadBuffers.begin(), LoadBuffers.end(),
@@ -52,7 +52,7 @@ bool TParagraphsList::AdoptLoadBuffer(std::int32_t parNb) {
   // of their own: a text of the same buffer follows as the next one not owning its text.
   const std::less<const char*> before;
   const char* end = par->text + ParTextCapacity(par->text);
-  for (std::int32_t q = parNb + 1; q < Count(); ++q) {
+  for (std::int32_t q = std::max(parNb, lastReplaced) + 1; q < Count(); ++q) {
     const ParInfo* next = Rec(q);
     if (next->state & lxpOwnTextBuffer) continue;
     if (!before(next->text, par->text) && before(next->text, end)) return false;

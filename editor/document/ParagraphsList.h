@@ -110,8 +110,9 @@ class TParagraphsList : public TDynArray2 {
   std::int32_t LoadBufferCount() const { return static_cast<std::int32_t>(LoadBuffers.size()); }
 
   // Gives the paragraph the load buffer its text starts, when no other paragraph's text lies
-  // there: its first edit then needs no copy of a long text. False when it cannot.
-  bool AdoptLoadBuffer(std::int32_t parNb);
+  // there but those after it through lastReplaced, which an edit is replacing: its first
+  // edit then needs no copy of a long text. False when it cannot.
+  bool AdoptLoadBuffer(std::int32_t parNb, std::int32_t lastReplaced);
 
   std::vector<OwnedParText> LoadBuffers;
   bool StaticFormat = false;

@@ -210,21 +210,32 @@ TEST(InsertBuf, TheFirstEditTakesOverALoadBufferOnlyWhenNoOtherTextLiesThere) {
   }
 }
 
-// A break in a paragraph alone in its load buffer leaves the head where it lies, in the buffer
-// the paragraph takes over, and joining the two again builds the line in the head's buffer;
-// both get the capacity a new buffer would.
-TEST(InsertBuf, BreaksAndJoinsKeepTheHeadInItsBuffer) {
+// A break in a long paragraph alone in its load buffer leaves both halves in that buffer, the
+// tail moved by the break's two bytes less the NUL after the head, and the store holding the
+// buffer; joining the two again gives the paragraph the buffer back, with the capacity a new
+// buffer would get. A short tail gets a buffer of its own.
+TEST(InsertBuf, BreaksAndJoinsKeepLongTextsInTheirBuffer) {
   TParagraphsList store;
   const std::string line = std::string(100000, 'a') + std::string(100000, 'b');
   LoadText(store, line);
+  const char* buffer = store.getParPointers(0)->text;
   Replace(store, 100000, 100000, "\r\n");
-  EXPECT_EQ(store.LoadBufferCount(), 0);
   EXPECT_EQ(Paragraphs(store), (std::vector<std::string>{std::string(100000, 'a'), std::string(100000, 'b')}));
-  EXPECT_EQ(ParTextCapacity(store.getParPointers(0)->text), 100000 + 1562 + 1);
-  EXPECT_EQ(ParTextCapacity(store.getParPointers(1)->text), 100000 + 1562 + 1);
+  EXPECT_EQ(store.LoadBufferCount(), 1);
+  EXPECT_EQ(store.getParPointers(0)->text, buffer);
+  EXPECT_EQ(store.getParPointers(1)->text, buffer + 100001);
+  EXPECT_EQ(store.getParPointers(0)->state & lxpOwnTextBuffer, 0);
+  EXPECT_EQ(store.getParPointers(1)->state & lxpOwnTextBuffer, 0);
+  EXPECT_EQ(BrokenInvariant(store), "");
   Replace(store, 100000, 100002, "c");
   EXPECT_EQ(Paragraphs(store), (std::vector<std::string>{std::string(100000, 'a') + 'c' + std::string(100000, 'b')}));
+  EXPECT_EQ(store.LoadBufferCount(), 0);
   EXPECT_EQ(ParTextCapacity(store.getParPointers(0)->text), 200001 + 3125 + 1);
+  EXPECT_EQ(BrokenInvariant(store), "");
+  Replace(store, 150000, 150000, "\r\n");
+  EXPECT_EQ(store.LoadBufferCount(), 0);
+  EXPECT_EQ(ParTextCapacity(store.getParPointers(0)->text), 150000 + 2343 + 1);
+  EXPECT_EQ(ParTextCapacity(store.getParPointers(1)->text), 50001 + 781 + 1);
   EXPECT_EQ(BrokenInvariant(store), "");
 }
 
