@@ -211,7 +211,7 @@ TEST(InsertBuf, TheFirstEditTakesOverALoadBufferOnlyWhenNoOtherTextLiesThere) {
 }
 
 // A break in a long paragraph alone in its load buffer leaves both halves in that buffer, the
-// tail moved by the break's two bytes less the NUL after the head, and the store holding the
+// tail moved on by one byte to make room for the NUL after the head, and the store holding the
 // buffer; joining the two again gives the paragraph the buffer back, with the capacity a new
 // buffer would get. A short tail gets a buffer of its own.
 TEST(InsertBuf, BreaksAndJoinsKeepLongTextsInTheirBuffer) {
