@@ -226,27 +226,33 @@ class ParagraphReplacer {
     const auto inserted = static_cast<std::int32_t>(segs_[0].size() + codes_.size());
     const std::int32_t n = oldLength - (stopOff_ - startOff_) + inserted;
     VouchForMarks(store_, par);
-    if (!store_.AdoptLoadBuffer(startPar_, startPar_)) MakeOwnTextBuffer(par);
+    // A long tail that a break left in a shared buffer grows into the room after it there: its
+    // first edit need not copy it.
+    const bool owned = (par->state & lxpOwnTextBuffer) || store_.AdoptLoadBuffer(startPar_, startPar_);
+    const std::int32_t room = !owned && oldLength >= kSharedTailLength ? store_.RoomInLoadBuffer(startPar_) : 0;
+    const bool shared = n < room;
+    if (!owned && !shared) MakeOwnTextBuffer(par);
     if (TDynInfoArray* dyns = GetDynArray(par)) {
       for (auto d = dyns->begin() + stopDyn_; d != dyns->end(); ++d) d->offset += charDelta_;
       dyns->erase(dyns->begin() + startDyn_, dyns->begin() + stopDyn_);
     }
-    ReplaceOwnText(par, oldLength, n, inserted);
+    ReplaceOwnText(par, oldLength, n, inserted, shared ? room : ParTextCapacity(par->text), !shared);
     const bool linesKnown = (par->state & lxpHasExtra) != 0;
     SetParLength(par, n);
     if (linesKnown) PatchLines(par, n, inserted);
     store_.UpdateOffsetsLines(startPar_ + 1, charDelta_, visibleDelta_);
   }
 
-  void ReplaceOwnText(ParInfo* par, std::int32_t oldLength, std::int32_t n, std::int32_t inserted) {
+  // The text lies in a buffer of capacity bytes, which it may resize when it owns it.
+  void ReplaceOwnText(ParInfo* par, std::int32_t oldLength, std::int32_t n, std::int32_t inserted,
+                      std::int32_t capacity, bool owned) {
     char* text = par->text;
-    const std::int32_t capacity = ParTextCapacity(text);
     const auto tailWithNul = static_cast<std::size_t>(oldLength - stopOff_ + 1);
     const std::int32_t tailTo = startOff_ + inserted;
     if (n < capacity) {
       std::memmove(text + tailTo, text + stopOff_, tailWithNul);
       // A buffer is shrunk only when at least 1/8 of it would stay empty.
-      if (capacity >= n + n / 8) text = ResizeParText(text, static_cast<std::int32_t>(SlackedParCapacity(n)));
+      if (owned && capacity >= n + n / 8) text = ResizeParText(text, static_cast<std::int32_t>(SlackedParCapacity(n)));
     } else if (n > 0) {
       const bool empty = text == nullptr;
       text = ResizeParText(text, static_cast<std::int32_t>(SlackedParCapacity(n)));

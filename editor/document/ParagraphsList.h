@@ -113,6 +113,9 @@ class TParagraphsList : public TDynArray2 {
   // there but those after it through lastReplaced, which an edit is replacing: its first
   // edit then needs no copy of a long text. False when it cannot.
   bool AdoptLoadBuffer(std::int32_t parNb, std::int32_t lastReplaced);
+  // The bytes from the paragraph's text to the end of the load buffer it lies in, when no later
+  // paragraph's text lies there, so that the text may grow into them; 0 otherwise.
+  std::int32_t RoomInLoadBuffer(std::int32_t parNb) const;
 
   std::vector<OwnedParText> LoadBuffers;
   bool StaticFormat = false;
