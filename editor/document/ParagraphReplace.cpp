@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +23,11 @@ namespace {
 
 // The most restoring codes a replacement can append: one per style a code toggles.
 constexpr std::int64_t kMaxRestoringCodes = 5;
+
+// A break leaves a tail at least this long where it lies, in the buffer it shares with the
+// head: moving it by a few bytes costs far less than copying it into fresh memory. Shorter
+// tails get buffers of their own, so that their edits need no copy.
+constexpr std::int32_t kSharedTailLength = 65536;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -74,13 +81,18 @@ std::int32_t LengthOf(std::initializer_list<std::string_view> pieces) {
 }
 
 // Gives a new record the buffer text, of length n once the pieces are written one after
-// another from at on.
-void PlaceText(ParInfo* par, char* text, std::int32_t at, std::initializer_list<std::string_view> pieces,
-               std::int32_t n) {
-  if (text != nullptr) {
+// another from at on. The last piece may lie in the buffer itself: it moves first, before the
+// others can overwrite it.
+void PlaceText(ParInfo* par, char* text, std::int32_t at, std::span<const std::string_view> pieces, std::int32_t n) {
+  if (text != nullptr && !pieces.empty()) {
+    const std::string_view last = pieces.back();
+    char* lastAt = text + at + (n - at - static_cast<std::int32_t>(last.size()));
+    if (!last.empty()) std::memmove(lastAt, last.data(), last.size());
+    lastAt[last.size()] = 0;
     char* end = text + at;
-    for (std::string_view piece : pieces) end = std::copy(piece.begin(), piece.end(), end);
-    *end = 0;
+    for (auto piece = pieces.begin(); piece + 1 != pieces.end(); ++piece) end = std::copy(piece->begin(), piece->end(), end);
+  } else if (text != nullptr) {
+    text[at] = 0;
   }
   par->text = text;
   SetParLength(par, n);
@@ -89,7 +101,8 @@ void PlaceText(ParInfo* par, char* text, std::int32_t at, std::initializer_list<
 // Gives a new record a buffer of its own holding the pieces one after another.
 void SetNewText(ParInfo* par, std::initializer_list<std::string_view> pieces) {
   const std::int32_t n = LengthOf(pieces);
-  PlaceText(par, NewParText(static_cast<std::int32_t>(SlackedParCapacity(n) - (n == 0 ? 1 : 0))), 0, pieces, n);
+  PlaceText(par, NewParText(static_cast<std::int32_t>(SlackedParCapacity(n) - (n == 0 ? 1 : 0))), 0,
+            std::span(pieces.begin(), pieces.size()), n);
 }
 
 }  // namespace
@@ -213,27 +226,33 @@ class ParagraphReplacer {
     const auto inserted = static_cast<std::int32_t>(segs_[0].size() + codes_.size());
     const std::int32_t n = oldLength - (stopOff_ - startOff_) + inserted;
     VouchForMarks(store_, par);
-    if (!store_.AdoptLoadBuffer(startPar_)) MakeOwnTextBuffer(par);
+    // A long tail that a break left in a shared buffer grows into the room after it there: its
+    // first edit need not copy it.
+    const bool owned = (par->state & lxpOwnTextBuffer) || store_.AdoptLoadBuffer(startPar_, startPar_);
+    const std::int32_t room = !owned && oldLength >= kSharedTailLength ? store_.RoomInLoadBuffer(startPar_) : 0;
+    const bool shared = n < room;
+    if (!owned && !shared) MakeOwnTextBuffer(par);
     if (TDynInfoArray* dyns = GetDynArray(par)) {
       for (auto d = dyns->begin() + stopDyn_; d != dyns->end(); ++d) d->offset += charDelta_;
       dyns->erase(dyns->begin() + startDyn_, dyns->begin() + stopDyn_);
     }
-    ReplaceOwnText(par, oldLength, n, inserted);
+    ReplaceOwnText(par, oldLength, n, inserted, shared ? room : ParTextCapacity(par->text), !shared);
     const bool linesKnown = (par->state & lxpHasExtra) != 0;
     SetParLength(par, n);
     if (linesKnown) PatchLines(par, n, inserted);
     store_.UpdateOffsetsLines(startPar_ + 1, charDelta_, visibleDelta_);
   }
 
-  void ReplaceOwnText(ParInfo* par, std::int32_t oldLength, std::int32_t n, std::int32_t inserted) {
+  // The text lies in a buffer of capacity bytes, which it may resize when it owns it.
+  void ReplaceOwnText(ParInfo* par, std::int32_t oldLength, std::int32_t n, std::int32_t inserted,
+                      std::int32_t capacity, bool owned) {
     char* text = par->text;
-    const std::int32_t capacity = ParTextCapacity(text);
     const auto tailWithNul = static_cast<std::size_t>(oldLength - stopOff_ + 1);
     const std::int32_t tailTo = startOff_ + inserted;
     if (n < capacity) {
       std::memmove(text + tailTo, text + stopOff_, tailWithNul);
       // A buffer is shrunk only when at least 1/8 of it would stay empty.
-      if (capacity >= n + n / 8) text = ResizeParText(text, static_cast<std::int32_t>(SlackedParCapacity(n)));
+      if (owned && capacity >= n + n / 8) text = ResizeParText(text, static_cast<std::int32_t>(SlackedParCapacity(n)));
     } else if (n > 0) {
       const bool empty = text == nullptr;
       text = ResizeParText(text, static_cast<std::int32_t>(SlackedParCapacity(n)));
@@ -341,23 +360,67 @@ class ParagraphReplacer {
       }
       return;
     }
+    if (newBreaks_ == 1 && BreakInOneBuffer(fresh, first, last)) return;
     // The tail first: the head may take over the buffer it lies in.
     SetNewText(&fresh.back(), {segs_.back(), codes_, tail});
     for (std::int32_t i = 1; i < newBreaks_; ++i) SetNewText(&fresh[static_cast<std::size_t>(i)], {segs_[i]});
     if (!TakeOverHead(fresh[0], first, {segs_[0]})) SetNewText(&fresh[0], {head, segs_[0]});
   }
 
+  // Breaks a long paragraph in two that go on sharing its buffer, which the store then holds as
+  // it holds a load's: the head stays where it lies, the tail moves by the few bytes the break
+  // and the new text take, and neither is copied into fresh memory.
+  bool BreakInOneBuffer(std::vector<ParInfo>& fresh, ParInfo* first, const ParInfo* last) {
+    if (first != last || first->text == nullptr) return false;
+    const std::int32_t oldLength = GetParLength(first);
+    const std::int32_t kept = std::max(0, oldLength - stopOff_);
+    const std::int32_t tailLength = LengthOf({segs_.back(), codes_}) + kept;
+    if (tailLength < kSharedTailLength) return false;
+    store_.LoadBuffers.reserve(store_.LoadBuffers.size() + 1);
+    if (!(first->state & lxpOwnTextBuffer) && !store_.AdoptLoadBuffer(startPar_, startPar_)) return false;
+    char* text = first->text;
+    first->text = nullptr;
+    first->state &= static_cast<std::uint8_t>(~lxpOwnTextBuffer);
+    const std::int32_t headLength = startOff_ + static_cast<std::int32_t>(segs_[0].size());
+    const std::int64_t needed = std::int64_t{headLength} + 1 + tailLength + 1;
+    if (needed > ParTextCapacity(text)) {
+      text = ResizeParText(text, static_cast<std::int32_t>(std::min<std::int64_t>(SlackedParCapacity(needed), INT32_MAX)));
+    }
+    // The tail first: the head's new text may cover where it lay.
+    const std::string_view tail(text + stopOff_, static_cast<std::size_t>(kept));
+    PlaceText(&fresh.back(), text + headLength + 1, 0, std::initializer_list<std::string_view>{segs_.back(), codes_, tail},
+              tailLength);
+    PlaceText(&fresh[0], text, startOff_, std::initializer_list<std::string_view>{segs_[0]}, headLength);
+    for (ParInfo& par : fresh) par.state &= static_cast<std::uint8_t>(~lxpOwnTextBuffer);
+    store_.LoadBuffers.emplace_back(text);
+    return true;
+  }
+
   // Builds the first new paragraph in the buffer of the first old one when that owns it (or
   // may take over its load buffer): the head stays where it lies, and a long paragraph broken
-  // or joined is not copied whole. The buffer gets the capacity a new one would.
+  // or joined is not copied whole. A join of paragraphs that a break left side by side in one
+  // buffer takes that buffer over, the tail moving back over the head's end. The buffer gets
+  // the capacity a new one would.
   bool TakeOverHead(ParInfo& target, ParInfo* first, std::initializer_list<std::string_view> rest) {
     const std::int32_t n = startOff_ + LengthOf(rest);
     if (n == 0 || first->text == nullptr) return false;
-    if (!(first->state & lxpOwnTextBuffer) && !store_.AdoptLoadBuffer(startPar_)) return false;
-    char* text = ResizeParText(first->text, static_cast<std::int32_t>(SlackedParCapacity(n)));
+    if (!(first->state & lxpOwnTextBuffer) && !store_.AdoptLoadBuffer(startPar_, stopPar_)) return false;
+    char* text = first->text;
     first->text = nullptr;
     first->state &= static_cast<std::uint8_t>(~lxpOwnTextBuffer);
-    PlaceText(&target, text, startOff_, rest, n);
+    const auto capacity = static_cast<std::int32_t>(SlackedParCapacity(n));
+    const std::int32_t held = ParTextCapacity(text);
+    // The tail may lie in the buffer, after the head: a growth may move the buffer, and a
+    // shrink waits until the tail stands where it stays.
+    std::vector<std::string_view> pieces(rest);
+    const std::less_equal<const char*> notAfter;
+    const char* tail = pieces.back().data();
+    const bool tailInside = notAfter(text, tail) && notAfter(tail, text + held);
+    const std::ptrdiff_t tailOffset = tail - text;
+    if (capacity > held) text = ResizeParText(text, capacity);
+    if (tailInside) pieces.back() = std::string_view(text + tailOffset, pieces.back().size());
+    PlaceText(&target, text, startOff_, pieces, n);
+    if (capacity < held) target.text = ResizeParText(target.text, capacity);
     return true;
   }
 

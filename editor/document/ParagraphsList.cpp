@@ -42,26 +42,49 @@ void TParagraphsList::ExtendMods(std::int32_t firstPar, std::int32_t lineWithin,
   LinesPatched = false;
 }
 
-bool TParagraphsList::AdoptLoadBuffer(std::int32_t parNb) {
+namespace {
+
+// Whether the text of a paragraph from the one numbered from on lies in [text, end). Paragraphs lie in their buffers in order, and edits give the paragraphs they
+// make buffers of their own: a text of the same buffer follows as the next one not owning its
+// text.
+bool LaterTextWithin(const TParagraphsList& store, std::int32_t from, const char* text, const char* end) {
+  const std::less<const char*> before;
+  for (std::int32_t q = from; q < store.Count(); ++q) {
+    const ParInfo* next = store.getParPointers(q);
+    if (next->state & lxpOwnTextBuffer) continue;
+    return !before(next->text, text) && before(next->text, end);
+  }
+  return false;
+}
+
+}  // namespace
+
+bool TParagraphsList::AdoptLoadBuffer(std::int32_t parNb, std::int32_t lastReplaced) {
   ParInfo* par = Rec(parNb);
   if ((par->state & lxpOwnTextBuffer) || par->text == nullptr) return false;
   const auto buffer = std::find_if(LoadBuffers.begin(), LoadBuffers.end(),
                                    [par](const OwnedParText& b) { return b.get() == par->text; });
   if (buffer == LoadBuffers.end()) return false;
-  // Paragraphs lie in their buffers in order, and edits give the paragraphs they make buffers
-  // of their own: a text of the same buffer follows as the next one not owning its text.
-  const std::less<const char*> before;
-  const char* end = par->text + ParTextCapacity(par->text);
-  for (std::int32_t q = parNb + 1; q < Count(); ++q) {
-    const ParInfo* next = Rec(q);
-    if (next->state & lxpOwnTextBuffer) continue;
-    if (!before(next->text, par->text) && before(next->text, end)) return false;
-    break;
+  if (LaterTextWithin(*this, std::max(parNb, lastReplaced) + 1, par->text, par->text + ParTextCapacity(par->text))) {
+    return false;
   }
   par->text = buffer->release();
   LoadBuffers.erase(buffer);
   par->state |= lxpOwnTextBuffer;
   return true;
+}
+
+std::int32_t TParagraphsList::RoomInLoadBuffer(std::int32_t parNb) const {
+  const ParInfo* par = Rec(parNb);
+  if ((par->state & lxpOwnTextBuffer) || par->text == nullptr) return 0;
+  const std::less<const char*> before;
+  for (const OwnedParText& buffer : LoadBuffers) {
+    const char* end = buffer.get() + ParTextCapacity(buffer.get());
+    if (before(par->text, buffer.get()) || !before(par->text, end)) continue;
+    if (LaterTextWithin(*this, parNb + 1, par->text, end)) return 0;
+    return static_cast<std::int32_t>(end - par->text);
+  }
+  return 0;
 }
 
 void TParagraphsList::MarkUnformatted() {

@@ -110,8 +110,12 @@ class TParagraphsList : public TDynArray2 {
   std::int32_t LoadBufferCount() const { return static_cast<std::int32_t>(LoadBuffers.size()); }
 
   // Gives the paragraph the load buffer its text starts, when no other paragraph's text lies
-  // there: its first edit then needs no copy of a long text. False when it cannot.
-  bool AdoptLoadBuffer(std::int32_t parNb);
+  // there but those after it through lastReplaced, which an edit is replacing: its first
+  // edit then needs no copy of a long text. False when it cannot.
+  bool AdoptLoadBuffer(std::int32_t parNb, std::int32_t lastReplaced);
+  // The bytes from the paragraph's text to the end of the load buffer it lies in, when no later
+  // paragraph's text lies there, so that the text may grow into them; 0 otherwise.
+  std::int32_t RoomInLoadBuffer(std::int32_t parNb) const;
 
   std::vector<OwnedParText> LoadBuffers;
   bool StaticFormat = false;

@@ -80,6 +80,26 @@ class RandomEdits {
   std::mt19937 rng_;
 };
 
+// Replaces up to span characters from start (not splitting a break) by the buffer, which
+// stands for meant, in the store (with restoring codes) and in the model, and checks what the
+// replacement tells.
+void ReplaceChecked(TParagraphsList& store, std::string& model, std::int32_t start, std::int32_t span,
+                    const std::pair<std::string, std::string>& text) {
+  std::int32_t stop = std::min(start + span, static_cast<std::int32_t>(model.size()));
+  if (stop > start && model[static_cast<std::size_t>(stop - 1)] == '\r') --stop;
+  const auto& [buffer, meant] = text;
+  const std::string removed = model.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(stop - start));
+  const std::string codes = Restoring(Toggled(meant) ^ Toggled(removed));
+  SCOPED_TRACE("replacing " + std::to_string(start) + ".." + std::to_string(stop));
+  const Replaced r = Replace(store, start, stop, buffer.c_str());
+  model.replace(static_cast<std::size_t>(start), static_cast<std::size_t>(stop - start), meant + codes);
+  ASSERT_EQ(r.startPos, start);
+  ASSERT_EQ(r.stopPos, start + static_cast<std::int32_t>(meant.size() + codes.size()));
+  ASSERT_EQ(r.charDelta, static_cast<std::int32_t>(meant.size() + codes.size()) - (stop - start));
+}
+
+std::pair<std::string, std::string> NoText() { return {}; }
+
 class InsertBufRandom : public testing::TestWithParam<unsigned> {};
 
 TEST_P(InsertBufRandom, ThousandsOfReplacementsMatchAPlainStringAndKeepTheStoreConsistent) {
@@ -125,17 +145,7 @@ TEST_P(InsertBufRandom, ThousandsOfReplacementsMatchAPlainStringAndKeepTheStoreC
         // Mostly short ranges, now and then one over many paragraphs; longer texts lose more.
         const std::int32_t start = random.Position(model);
         const std::int32_t span = random.Below(20) == 0 ? random.Below(300) : random.Below(model.size() > 3000 ? 40 : 10);
-        std::int32_t stop = std::min(start + span, static_cast<std::int32_t>(model.size()));
-        if (stop > start && model[static_cast<std::size_t>(stop - 1)] == '\r') --stop;
-        const auto [buffer, meant] = random.Buffer();
-        const std::string removed = model.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(stop - start));
-        const std::string codes = Restoring(Toggled(meant) ^ Toggled(removed));
-        SCOPED_TRACE("replacing " + std::to_string(start) + ".." + std::to_string(stop));
-        const Replaced r = Replace(store, start, stop, buffer.c_str());
-        model.replace(static_cast<std::size_t>(start), static_cast<std::size_t>(stop - start), meant + codes);
-        ASSERT_EQ(r.startPos, start);
-        ASSERT_EQ(r.stopPos, start + static_cast<std::int32_t>(meant.size() + codes.size()));
-        ASSERT_EQ(r.charDelta, static_cast<std::int32_t>(meant.size() + codes.size()) - (stop - start));
+        ReplaceChecked(store, model, start, span, random.Buffer());
       }
     }
     ASSERT_EQ(WholeText(store), model);
@@ -154,5 +164,48 @@ TEST_P(InsertBufRandom, ThousandsOfReplacementsMatchAPlainStringAndKeepTheStoreC
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, InsertBufRandom, testing::Values(20261212u, 71u, 4242u));
+
+// Long paragraphs broken and joined again and again, so that halves share buffers, are joined
+// back into them, grow out of them and are edited while they share: breaks typed alone or
+// within other text, breaks removed alone or with text around them, and edits anywhere.
+TEST_P(InsertBufRandom, LongParagraphsBrokenAndJoinedMatchAPlainString) {
+  TParagraphsList store;
+  store.StaticFormat = true;
+  const std::string initial =
+      std::string(150000, 'a') + "\x02" + std::string(70000, 'b') + "\r\n" + std::string(90000, 'c');
+  LoadText(store, initial);
+  std::string model = WholeText(store);
+  RandomEdits random(GetParam());
+  std::int32_t mostParagraphs = 0;
+  for (int step = 0; step < 300; ++step) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    const std::int32_t at = random.Position(model);
+    const std::size_t nextBreak = model.find("\r\n", static_cast<std::size_t>(at));
+    switch (random.Below(6)) {
+      case 0:
+      case 1:
+        ReplaceChecked(store, model, at, 0, {"\r\n", "\r\n"});
+        ASSERT_EQ(WholeText(store), model);
+        ASSERT_EQ(BrokenInvariant(store), "");
+        ReplaceChecked(store, model, std::max(0, at - random.Below(2)), 3, random.Below(2) == 0 ? NoText() : random.Buffer());
+        break;
+      case 2:
+        ReplaceChecked(store, model, at, 0, {"\r\n", "\r\n"});
+        break;
+      case 3:
+        if (nextBreak != std::string::npos) {
+          const std::int32_t from = std::max(0, static_cast<std::int32_t>(nextBreak) - random.Below(2));
+          ReplaceChecked(store, model, from, 3, random.Below(2) == 0 ? NoText() : random.Buffer());
+        }
+        break;
+      default:
+        ReplaceChecked(store, model, at, random.Below(4), random.Buffer());
+    }
+    ASSERT_EQ(WholeText(store), model);
+    ASSERT_EQ(BrokenInvariant(store), "");
+    mostParagraphs = std::max(mostParagraphs, store.Count());
+  }
+  EXPECT_GE(mostParagraphs, 8);
+}
 
 }  // namespace

@@ -210,21 +210,66 @@ TEST(InsertBuf, TheFirstEditTakesOverALoadBufferOnlyWhenNoOtherTextLiesThere) {
   }
 }
 
-// A break in a paragraph alone in its load buffer leaves the head where it lies, in the buffer
-// the paragraph takes over, and joining the two again builds the line in the head's buffer;
-// both get the capacity a new buffer would.
-TEST(InsertBuf, BreaksAndJoinsKeepTheHeadInItsBuffer) {
+// A break in a long paragraph alone in its load buffer leaves both halves in that buffer, the
+// tail moved on by one byte to make room for the NUL after the head, and the store holding the
+// buffer; the tail's edits stay there, and joining the two again gives the paragraph the buffer
+// back, with the capacity a new buffer would get. A short tail gets a buffer of its own.
+TEST(InsertBuf, BreaksAndJoinsKeepLongTextsInTheirBuffer) {
   TParagraphsList store;
   const std::string line = std::string(100000, 'a') + std::string(100000, 'b');
   LoadText(store, line);
+  const char* buffer = store.getParPointers(0)->text;
   Replace(store, 100000, 100000, "\r\n");
-  EXPECT_EQ(store.LoadBufferCount(), 0);
   EXPECT_EQ(Paragraphs(store), (std::vector<std::string>{std::string(100000, 'a'), std::string(100000, 'b')}));
-  EXPECT_EQ(ParTextCapacity(store.getParPointers(0)->text), 100000 + 1562 + 1);
-  EXPECT_EQ(ParTextCapacity(store.getParPointers(1)->text), 100000 + 1562 + 1);
-  Replace(store, 100000, 100002, "c");
+  EXPECT_EQ(store.LoadBufferCount(), 1);
+  EXPECT_EQ(store.getParPointers(0)->text, buffer);
+  EXPECT_EQ(store.getParPointers(1)->text, buffer + 100001);
+  EXPECT_EQ(store.getParPointers(0)->state & lxpOwnTextBuffer, 0);
+  EXPECT_EQ(store.getParPointers(1)->state & lxpOwnTextBuffer, 0);
+  EXPECT_EQ(BrokenInvariant(store), "");
+  // Typing into the tail grows it into the room left at the buffer's end; removing text there
+  // frees none of it.
+  Replace(store, 100002, 100002, "xy");
+  Replace(store, 100003, 100004, "");
+  EXPECT_EQ(Paragraphs(store), (std::vector<std::string>{std::string(100000, 'a'), 'x' + std::string(100000, 'b')}));
+  EXPECT_EQ(store.LoadBufferCount(), 1);
+  EXPECT_EQ(store.getParPointers(1)->text, buffer + 100001);
+  EXPECT_EQ(store.getParPointers(1)->state & lxpOwnTextBuffer, 0);
+  EXPECT_EQ(BrokenInvariant(store), "");
+  Replace(store, 100000, 100003, "c");
   EXPECT_EQ(Paragraphs(store), (std::vector<std::string>{std::string(100000, 'a') + 'c' + std::string(100000, 'b')}));
+  EXPECT_EQ(store.LoadBufferCount(), 0);
   EXPECT_EQ(ParTextCapacity(store.getParPointers(0)->text), 200001 + 3125 + 1);
+  EXPECT_EQ(BrokenInvariant(store), "");
+  Replace(store, 150000, 150000, "\r\n");
+  EXPECT_EQ(store.LoadBufferCount(), 0);
+  EXPECT_EQ(ParTextCapacity(store.getParPointers(0)->text), 150000 + 2343 + 1);
+  EXPECT_EQ(ParTextCapacity(store.getParPointers(1)->text), 50001 + 781 + 1);
+  EXPECT_EQ(BrokenInvariant(store), "");
+}
+
+// While the halves of a long break share a buffer, the head's first edit gives it a buffer of
+// its own, and the tail grows in the shared one until the room at its end is used up; then it
+// moves to a buffer of its own too.
+TEST(InsertBuf, SharedHalvesMoveOutWhenTheyCannotGrowWhereTheyLie) {
+  TParagraphsList store;
+  LoadText(store, std::string(100000, 'a') + std::string(100000, 'b'));
+  const char* buffer = store.getParPointers(0)->text;
+  const std::int32_t room = ParTextCapacity(buffer) - 200002;  // after the tail and its NUL
+  Replace(store, 100000, 100000, "\r\n");
+  Replace(store, 0, 0, "h");
+  EXPECT_NE(store.getParPointers(0)->state & lxpOwnTextBuffer, 0);
+  EXPECT_EQ(ParTextCapacity(store.getParPointers(0)->text), 100000 + 1562 + 1);
+  EXPECT_EQ(store.getParPointers(1)->text, buffer + 100001);
+  // Fills the buffer up to its last byte, the tail's NUL.
+  const std::string grown(static_cast<std::size_t>(room), 't');
+  Replace(store, 100003, 100003, grown.c_str());
+  EXPECT_EQ(store.getParPointers(1)->text, buffer + 100001);
+  EXPECT_EQ(store.getParPointers(1)->state & lxpOwnTextBuffer, 0);
+  Replace(store, 100003, 100003, "u");
+  EXPECT_NE(store.getParPointers(1)->state & lxpOwnTextBuffer, 0);
+  EXPECT_EQ(Paragraphs(store),
+            (std::vector<std::string>{'h' + std::string(100000, 'a'), "u" + grown + std::string(100000, 'b')}));
   EXPECT_EQ(BrokenInvariant(store), "");
 }
 
