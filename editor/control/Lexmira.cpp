@@ -111,7 +111,7 @@ void TLexmira::SetTextMeasure(std::unique_ptr<TLexmTextMeasure> measure) {
 }
 
 TLexmTextMeasure* TLexmira::Measure() {
-  if (!measure_) measure_ = std::make_unique<TFontAdvanceMeasure>(MemoFont, AltFont);
+  if (!measure_) measure_ = std::make_unique<TFontAdvanceMeasure>(InTextCharset(MemoFont), InTextCharset(AltFont));
   return measure_.get();
 }
 

@@ -29,6 +29,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Font.h"
 #include "platform/rtl/objects/Streams.h"
+#include "platform/rtl/text/WinCodePages.h"
 #include "platform/ui/controls/CustomControl.h"
 #include "platform/ui/controls/ExtCtrls.h"
 #include "platform/ui/controls/Picture.h"
@@ -325,6 +326,7 @@ class TLexmira : public TCustomControl {
   bool HandleAllocated() const { return FOffscreen != nullptr; }
   void UpdateFontDependantFields();
   void FontChanged() override;
+  void CharsetChanged() override;
   void FocusChanged(bool focused) override;
   // The font of a display style: AltFont with the alternate-font bit, with its four style bits.
   virtual void SetupFont(TFont& font, TLexmFontStyles style);
@@ -621,6 +623,10 @@ class TLexmira : public TCustomControl {
   // A new line height makes a new caret: as high, and as wide when the width is automatic.
   void ReapplyCaretWidth();
   TLexmTextMeasure* Measure();
+  // The code page the memo's text is in, that of its font character set, in which it is
+  // drawn, measured and exchanged with the clipboard; and the font in that character set.
+  int TextCodePage() const;
+  TFont InTextCharset(TFont font) const;
   // Formats one paragraph; returns its change in display lines through reformat.
   void FormatPar(std::int32_t parNb, TLexmReformat& reformat, bool fullFormat, bool setUpFont);
   // Tells the formatting of a paragraph of the modified range what of its text the edits since
@@ -694,6 +700,8 @@ class TLexmira : public TCustomControl {
   std::int32_t textBottom_ = 15;
   std::int32_t charWidth_ = 1;
   TLexmFontStyles lastReportedStyle_ = 0;
+  // The code page the font metrics were last read for.
+  int fontCodePage_ = CP_CYRILLIC;
   static TPen RedPen() {
     TPen pen;
     pen.Color = clRed;

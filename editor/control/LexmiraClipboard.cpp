@@ -107,7 +107,7 @@ bool TLexmira::PutSelectionOnClipboard() {
   if (!block && (Options & lxoPlainClipboard)) text = StripCodes(text);
   if (!OpenClipboard(nullptr)) return false;
   EmptyClipboard();
-  bool put = SetClipboardData(CF_TEXT, BlockOf(text.c_str(), text.size() + 1)) != nullptr;
+  bool put = SetClipboardData(CF_TEXT, BlockOf(text.c_str(), text.size() + 1), TextCodePage()) != nullptr;
   if (put && block) put = SetClipboardData(BlockClipboardFormat(), BlockOf(&kColumnBlockMark, 1)) != nullptr;
   CloseClipboard();
   return put;
@@ -137,7 +137,7 @@ void TLexmira::PasteFromClipboard() {
   if (Options & lxoNoOverwriteBlocks) PrepareKeepBlock(kept);
   const bool block = (Options & lxoBlockSelection) && ClipboardHoldsBlock();
   if (IsClipboardFormatAvailable(CF_TEXT) && OpenClipboard(nullptr)) {
-    const std::string text = BytesOf(GetClipboardData(CF_TEXT), true);
+    const std::string text = BytesOf(GetClipboardData(CF_TEXT, TextCodePage()), true);
     CloseClipboard();
     StartNewUndoRecord();
     if (block) {

@@ -83,7 +83,8 @@ void TLexmira::setLineHeight(std::int32_t value) {
 
 void TLexmira::UpdateFontDependantFields() {
   TCanvas& canvas = FOffscreen ? *FOffscreen->Canvas() : *Canvas();
-  canvas.Font = MemoFont;
+  canvas.Font = InTextCharset(MemoFont);
+  fontCodePage_ = TextCodePage();
   TEXTMETRIC tm;
   GetTextMetrics(canvas.Handle(), &tm);
   std::int64_t height = fixedLineHeight_ > 0 ? fixedLineHeight_ : tm.tmHeight + 1;
@@ -122,8 +123,20 @@ void TLexmira::FontChanged() {
   DoNotify(&NotifyList, lxEvent(lxeFontChanged));
 }
 
+void TLexmira::CharsetChanged() {
+  // The same bytes read in another code page are other characters, of other widths.
+  if (TextCodePage() != fontCodePage_) FontChanged();
+}
+
+int TLexmira::TextCodePage() const { return CharsetCodePage(FontCharset()); }
+
+TFont TLexmira::InTextCharset(TFont font) const {
+  font.Charset = FontCharset();
+  return font;
+}
+
 void TLexmira::SetupFont(TFont& font, TLexmFontStyles style) {
-  font = (style & lxfsAltFont) ? AltFont : MemoFont;
+  font = InTextCharset((style & lxfsAltFont) ? AltFont : MemoFont);
   font.Style = style & 0x0F;
 }
 

@@ -11,12 +11,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "platform/gfx/BitmapImage.h"
 #include "platform/gfx/PenStroke.h"
 #include "platform/gfx/QtColor.h"
 #include "platform/gfx/QtFont.h"
-#include "platform/gfx/QtText.h"
 
 namespace {
 
@@ -123,7 +123,7 @@ bool CutSpans(Span& cut, Span& other, double limit) {
 }  // namespace
 
 int TCanvas::TextWidth(std::string_view text) const {
-  return QFontMetrics(QtFont(Font)).horizontalAdvance(ToQString(text));
+  return QFontMetrics(QtFont(Font)).horizontalAdvance(FontText(Font, text));
 }
 
 // Every line of a font is as high as the font, whatever its text.
@@ -132,7 +132,7 @@ int TCanvas::TextHeight(std::string_view /*text*/) const {
 }
 
 void TCanvas::TextOut(int x, int y, std::string_view text) {
-  const QString qtext = ToQString(text);
+  const QString qtext = FontText(Font, text);
   const QFont font = QtFont(Font);
   const QFontMetrics metrics(font);
   const int advance = metrics.horizontalAdvance(qtext);
@@ -154,13 +154,14 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
 
 namespace {
 
-// What placing glyphs in one font needs, made once per font: editors write many short runs
-// in a few fonts, and making the raw font and its metrics anew for each would cost more
-// than drawing.
+// What placing glyphs in one font and code page needs, made once per pair: editors write many
+// short runs in a few fonts, and making the raw font and its metrics anew for each would cost
+// more than drawing.
 struct GlyphFont {
-  explicit GlyphFont(const QFont& font) : metrics(font), raw(QRawFont::fromFont(font)) {
+  GlyphFont(const TFont& font, const QFont& qfont) : metrics(qfont), raw(QRawFont::fromFont(qfont)) {
     for (int c = 0; c < 256; ++c) {
-      const QString ch = ToQString(std::string_view(reinterpret_cast<const char*>(&c), 1));
+      const char byte = static_cast<char>(c);
+      const QString ch = FontText(font, std::string_view(&byte, 1));
       advances[static_cast<std::size_t>(c)] = metrics.horizontalAdvance(ch);
       const QList<quint32> index = raw.glyphIndexesForString(ch);
       glyphs[static_cast<std::size_t>(c)] = index.isEmpty() ? 0 : index.front();
@@ -172,11 +173,11 @@ struct GlyphFont {
   std::array<quint32, 256> glyphs{};
 };
 
-const GlyphFont& GlyphFontOf(const QFont& font) {
+const GlyphFont& GlyphFontOf(const TFont& font, const QFont& qfont) {
   // Interface-thread drawing only, as all text output of the toolkit.
-  static std::map<QString, std::unique_ptr<GlyphFont>> fonts;
-  std::unique_ptr<GlyphFont>& entry = fonts[font.key()];
-  if (!entry) entry = std::make_unique<GlyphFont>(font);
+  static std::map<std::pair<QString, int>, std::unique_ptr<GlyphFont>> fonts;
+  std::unique_ptr<GlyphFont>& entry = fonts[{qfont.key(), CharsetCodePage(font.Charset)}];
+  if (!entry) entry = std::make_unique<GlyphFont>(font, qfont);
   return *entry;
 }
 
@@ -205,12 +206,12 @@ int LayGlyphs(const GlyphFont& glyphFont, std::string_view text, int justifyExtr
 }  // namespace
 
 int TCanvas::AlignedTextAdvance(std::string_view text) const {
-  return LayGlyphs(GlyphFontOf(QtFont(Font)), text, JustifyExtra, JustifyBreaks, [](unsigned char, int) {});
+  return LayGlyphs(GlyphFontOf(Font, QtFont(Font)), text, JustifyExtra, JustifyBreaks, [](unsigned char, int) {});
 }
 
 int TCanvas::AlignedTextOut(int x, int y, std::string_view text) {
   const QFont font = QtFont(Font);
-  const GlyphFont& glyphFont = GlyphFontOf(font);
+  const GlyphFont& glyphFont = GlyphFontOf(Font, font);
   const QFontMetrics& metrics = glyphFont.metrics;
   if (TextAlign & TA_UPDATECP) {
     x = PenPos.x;

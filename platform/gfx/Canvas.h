@@ -58,8 +58,8 @@ class TCanvas : public TDeviceContext {
   TColor Pixels(int x, int y);
   void SetPixels(int x, int y, TColor color);
 
-  // Text is a Windows-1251 byte string, written in Font with its top-left corner at (x, y),
-  // on a background of the brush colour unless the brush is clear.
+  // Text is a byte string in the code page of Font's character set, written in Font with its
+  // top-left corner at (x, y), on a background of the brush colour unless the brush is clear.
   int TextWidth(std::string_view text) const;
   int TextHeight(std::string_view text) const;
   void TextOut(int x, int y, std::string_view text);

@@ -24,4 +24,6 @@ class TFont {
   int Size = 8;  // points
   TColor Color = clWindowText;
   TFontStyles Style = 0;
+  // The code page (CharsetCodePage) in which texts drawn and measured in this font are read.
+  TFontCharset Charset = DEFAULT_CHARSET;
 };

@@ -1,7 +1,7 @@
 #pragma once
-// The advance of every character of the code page in one font, measured once, so that the
-// width of a run of text is the sum of its characters' advances: measuring a line costs a
-// table look-up per character instead of a call into the text engine. Kerning and
+// The advance of every character of a font's code page in that font, measured once, so
+// that the width of a run of text is the sum of its characters' advances: measuring a line
+// costs a table look-up per character instead of a call into the text engine. Kerning and
 // ligatures are ignored on purpose; the editor places every character at the sum of the
 // advances before it, and measuring the same way keeps caret, selection and wrap in step.
 

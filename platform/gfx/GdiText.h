@@ -32,7 +32,8 @@ UINT SetTextAlign(HDC dc, UINT align);
 // Spreads `extra` pixels over the next outputs' first `breaks` blanks; (0, 0) ends it.
 BOOL SetTextJustification(HDC dc, int extra, int breaks);
 BOOL MoveToEx(HDC dc, int x, int y, TPoint* previous);
-// Writes count bytes of Windows-1251 text (a negative count writes nothing).
+// Writes count bytes of text in the code page of the canvas font's character set (a negative
+// count writes nothing).
 BOOL TextOut(HDC dc, int x, int y, const char* text, int count);
 // The height of the text in the selected font and the advance TextOut moves the current
 // position by for it: the same whole-pixel layout, justification included, so that a

@@ -1,5 +1,7 @@
 #include "platform/gfx/QtFont.h"
 
+#include "platform/gfx/QtText.h"
+
 QFont QtFont(const TFont& font) {
   QFont qfont(QString::fromStdString(font.Name), font.Size);
   qfont.setBold(font.Style & fsBold);
@@ -8,3 +10,5 @@ QFont QtFont(const TFont& font) {
   qfont.setStrikeOut(font.Style & fsStrikeOut);
   return qfont;
 }
+
+QString FontText(const TFont& font, std::string_view bytes) { return ToQString(bytes, CharsetCodePage(font.Charset)); }

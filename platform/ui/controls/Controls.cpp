@@ -148,6 +148,7 @@ void TControl::SetFontCharset(TFontCharset value) {
 void TControl::ShowTextsAgain() {
   CaptionChanged();
   SetHint(hint_);
+  CharsetChanged();
   if (auto* self = dynamic_cast<TWinControl*>(this)) {
     for (TControl* child : self->children_) child->ShowTextsAgain();
   }

@@ -129,6 +129,9 @@ class TControl : public TComponent {
   virtual bool DoMouseWheel(TShiftState shift, int wheelDelta, int x, int y);
   virtual void CaptionChanged() {}
   virtual void FontChanged() {}
+  // FontCharset may have changed: the control's own or a parent's was set, or it moved to
+  // another parent.
+  virtual void CharsetChanged() {}
   // A text of the control as the toolkit shows it, and back, in the code page of FontCharset.
   QString ShownText(std::string_view text) const;
   AnsiString TypedText(const QString& text) const;

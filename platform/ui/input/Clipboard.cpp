@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/gfx/Dib.h"
+#include "platform/gfx/QtText.h"
 #include "platform/rtl/text/CodePage.h"
 
 namespace {
@@ -192,7 +193,7 @@ BOOL EmptyClipboard() {
   return 1;
 }
 
-HANDLE SetClipboardData(UINT Format, HANDLE Data) {
+HANDLE SetClipboardData(UINT Format, HANDLE Data, int TextCodePage) {
   ClipboardState& s = State();
   const std::lock_guard guard(s.lock);
   // The clipboard takes the block over; its bytes are copied into Qt's data at once.
@@ -219,7 +220,7 @@ HANDLE SetClipboardData(UINT Format, HANDLE Data) {
     mime->setData(type, BmpFileOf(bytes, size));
   } else if (Format == CF_TEXT) {
     const auto* text = reinterpret_cast<const char*>(bytes);
-    mime->setText(QString::fromStdString(AnsiToUtf8(std::string(text, strnlen(text, size)))));
+    mime->setText(ToQString(std::string_view(text, strnlen(text, size)), TextCodePage));
   } else {
     mime->setData(type, QByteArray(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(size)));
   }
@@ -228,7 +229,7 @@ HANDLE SetClipboardData(UINT Format, HANDLE Data) {
   return Data;
 }
 
-HANDLE GetClipboardData(UINT Format) {
+HANDLE GetClipboardData(UINT Format, int TextCodePage) {
   ClipboardState& s = State();
   const std::lock_guard guard(s.lock);
   QClipboard* clipboard = QtClipboard();
@@ -241,7 +242,7 @@ HANDLE GetClipboardData(UINT Format) {
     return nullptr;
   } else if (Format == CF_TEXT) {
     if (!data->hasText()) return nullptr;
-    const std::string text = WithCrLf(Utf8ToAnsi(data->text().toStdString()));
+    const std::string text = WithCrLf(FromQString(data->text(), TextCodePage));
     bytes = QByteArray(text.data(), static_cast<qsizetype>(text.size() + 1));  // with the NUL
   } else {
     bytes = data->data(type);

@@ -11,6 +11,7 @@
 
 #include "platform/rtl/core/WinTypes.h"
 #include "platform/rtl/memory/GlobalMemory.h"
+#include "platform/rtl/text/WinCodePages.h"
 #include "platform/ui/app/Messages.h"
 
 constexpr UINT CF_TEXT = 1;
@@ -26,12 +27,13 @@ BOOL CloseClipboard();
 BOOL EmptyClipboard();
 // Puts the block on the clipboard under Format and takes it over (it is freed here, also
 // on failure). After EmptyClipboard the formats put while the clipboard stays open travel
-// together. CF_DIB, CF_TEXT (NUL-terminated code-page text, carried as plain text) and
+// together. CF_DIB, CF_TEXT (NUL-terminated text in TextCodePage, carried as plain text) and
 // registered formats (carried as their bytes) are carried. Null on failure, else Data.
-HANDLE SetClipboardData(UINT Format, HANDLE Data);
+HANDLE SetClipboardData(UINT Format, HANDLE Data, int TextCodePage = CP_CYRILLIC);
 // A block the clipboard owns until it is closed or emptied; null when the format is not
-// there or this thread does not hold the clipboard open.
-HANDLE GetClipboardData(UINT Format);
+// there or this thread does not hold the clipboard open. CF_TEXT comes in TextCodePage,
+// characters it lacks as '?'.
+HANDLE GetClipboardData(UINT Format, int TextCodePage = CP_CYRILLIC);
 BOOL IsClipboardFormatAvailable(UINT Format);
 // The id of a format other programs know by its name (the same id for the same name,
 // letter case aside); 0 for an empty name.

@@ -59,6 +59,39 @@ TEST_F(MemoClipboard, TextGoesOutAsPlainTextAndComesBack) {
   EXPECT_EQ(Text(), "\xFF\r\nbone two\r\nthree");
 }
 
+// The text goes out and comes in in the code page of the memo's font character set; bytes
+// from Python's str.encode in that code page.
+TEST_F(MemoClipboard, TextTravelsInTheCodePageOfTheFontCharacterSet) {
+  const struct {
+    const char* name;
+    TFontCharset charset;
+    std::string bytes;
+    const char16_t* unicode;
+  } cases[] = {
+      {"1250", EASTEUROPE_CHARSET, "\xA3\xF3" "d\x9F \x8A\x9D\xF9", u"Łódź Šťů"},
+      {"1251", RUSSIAN_CHARSET, "\xC6\xB8\xEB\xF3\xE4\xFC \xAF\xBF", u"Жёлудь Її"},
+      {"1252", ANSI_CHARSET, "Stra\xDF" "e \x8C" "uvre", u"Straße Œuvre"},
+      {"1253", GREEK_CHARSET, "\xD9\xEC\xDD\xE3\xE1 \xC0\xE0", u"Ωμέγα ΐΰ"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    memo->SetFontCharset(c.charset);
+    Load(c.bytes);
+    Select(0, static_cast<std::int32_t>(c.bytes.size()));
+    memo->CopyToClipboard();
+    EXPECT_EQ(Clip().text(), QString::fromUtf16(c.unicode));
+    Load("");
+    memo->PasteFromClipboard();
+    EXPECT_EQ(Text(), c.bytes);
+  }
+  // A character the code page lacks comes in as '?'.
+  memo->SetFontCharset(ANSI_CHARSET);
+  Clip().setText(QString::fromUtf16(u"aЖb"));
+  Load("");
+  memo->PasteFromClipboard();
+  EXPECT_EQ(Text(), "a?b");
+}
+
 TEST_F(MemoClipboard, CuttingWhileAnotherThreadHoldsTheClipboardLosesNothing) {
   Load("abc");
   Select(0, 2);

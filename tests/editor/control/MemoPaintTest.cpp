@@ -11,9 +11,12 @@
 #include <map>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 
 #include "MemoFixture.h"
 #include "editor/document/LinesList.h"
@@ -778,6 +781,60 @@ TEST_F(MemoPaint, UnbrokenLinePaintedFromFormatMarksEqualsPaintingItFromItsStart
     ASSERT_TRUE(fromFormatMarks == fromStart) << "round " << round << ", display left " << left;
   }
   twin->Free();
+}
+
+// The memo's text is in the code page of its font character set: it is drawn and measured as
+// that code page reads it. The expected line is Qt's drawing of the same characters in the
+// same face, each where the memo places it, at the sum of the advances before it.
+TEST_F(MemoPaint, TextIsDrawnAndMeasuredInItsFontCharactersCodePage) {
+  const struct {
+    const char* name;
+    TFontCharset charset;
+    std::string_view bytes;  // Python's str.encode in the code page
+    const char16_t* unicode;
+  } cases[] = {
+      {"1250", EASTEUROPE_CHARSET, "\xA3\xF3" "d\x9F \x8A\x9D\xF9", u"Łódź Šťů"},
+      {"1251", RUSSIAN_CHARSET, "\xC6\xB8\xEB\xF3\xE4\xFC \xAF\xBF", u"Жёлудь Її"},
+      {"1252", ANSI_CHARSET, "Stra\xDF" "e \x8C" "uvre", u"Straße Œuvre"},
+      {"1253", GREEK_CHARSET, "\xD9\xEC\xDD\xE3\xE1 \xC0\xE0", u"Ωμέγα ΐΰ"},
+  };
+  memo->MemoFont.Name = "DejaVu Sans";
+  memo->FontChanged();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Set after the text, so that the memo measures its text again when its code page changes.
+    Load(*memo, c.bytes);
+    memo->SetFontCharset(c.charset);
+    const QString unicode = QString::fromUtf16(c.unicode);
+    const QFont font(QString::fromStdString(memo->MemoFont.Name), memo->MemoFont.Size);
+    const QFontMetrics metrics(font);
+    int x = memo->LeftMargin();
+    QImage expected(memo->ClientWidth(), memo->ClientHeight(), QImage::Format_RGB32);
+    expected.fill(Qt::white);
+    {
+      QPainter p(&expected);
+      p.setFont(font);
+      p.setPen(Qt::black);
+      for (const QChar ch : unicode) {
+        p.drawText(QPoint(x, metrics.ascent()), QString(ch));
+        x += metrics.horizontalAdvance(ch);
+      }
+    }
+    memo->setSelStart(static_cast<std::int32_t>(c.bytes.size()));
+    EXPECT_EQ(memo->CaretX(), x);
+    memo->setSelStart(0);
+    const Picture shown = Snapshot(*memo);
+    // The text line alone: the end-of-text line lies below it.
+    int differing = 0;
+    for (int y = 0; y < memo->LineHeight(); ++y) {
+      for (int px = 0; px < shown.width; ++px) {
+        const QRgb want = expected.pixel(px, y);
+        const unsigned char* got = shown.At(px, y);
+        differing += got[0] != qRed(want) || got[1] != qGreen(want) || got[2] != qBlue(want);
+      }
+    }
+    EXPECT_EQ(differing, 0);
+  }
 }
 
 }  // namespace
