@@ -62,18 +62,7 @@ TEST_F(MemoClipboard, TextGoesOutAsPlainTextAndComesBack) {
 // The text goes out and comes in in the code page of the memo's font character set; bytes
 // from Python's str.encode in that code page.
 TEST_F(MemoClipboard, TextTravelsInTheCodePageOfTheFontCharacterSet) {
-  const struct {
-    const char* name;
-    TFontCharset charset;
-    std::string bytes;
-    const char16_t* unicode;
-  } cases[] = {
-      {"1250", EASTEUROPE_CHARSET, "\xA3\xF3" "d\x9F \x8A\x9D\xF9", u"Łódź Šťů"},
-      {"1251", RUSSIAN_CHARSET, "\xC6\xB8\xEB\xF3\xE4\xFC \xAF\xBF", u"Жёлудь Її"},
-      {"1252", ANSI_CHARSET, "Stra\xDF" "e \x8C" "uvre", u"Straße Œuvre"},
-      {"1253", GREEK_CHARSET, "\xD9\xEC\xDD\xE3\xE1 \xC0\xE0", u"Ωμέγα ΐΰ"},
-  };
-  for (const auto& c : cases) {
+  for (const CodePageText& c : kCodePageTexts) {
     SCOPED_TRACE(c.name);
     memo->SetFontCharset(c.charset);
     Load(c.bytes);

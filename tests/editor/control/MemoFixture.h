@@ -12,6 +12,21 @@
 #include "editor/control/Lexmira.h"
 #include "tests/support/VirtualClockScope.h"
 
+// The same words in each code page a memo's font character set can name, as bytes of that
+// code page (Python's str.encode) and as the characters they stand for.
+struct CodePageText {
+  const char* name;
+  TFontCharset charset;
+  std::string_view bytes;
+  const char16_t* unicode;
+};
+inline constexpr CodePageText kCodePageTexts[] = {
+    {"1250", EASTEUROPE_CHARSET, "\xA3\xF3" "d\x9F \x8A\x9D\xF9", u"Łódź Šťů"},
+    {"1251", RUSSIAN_CHARSET, "\xC6\xB8\xEB\xF3\xE4\xFC \xAF\xBF", u"Жёлудь Її"},
+    {"1252", ANSI_CHARSET, "Stra\xDF" "e \x8C" "uvre", u"Straße Œuvre"},
+    {"1253", GREEK_CHARSET, "\xD9\xEC\xDD\xE3\xE1 \xC0\xE0", u"Ωμέγα ΐΰ"},
+};
+
 inline TMemoryStream StreamOfText(std::string_view bytes) {
   TMemoryStream stream;
   stream.WriteBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()));

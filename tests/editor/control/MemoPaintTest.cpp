@@ -787,20 +787,9 @@ TEST_F(MemoPaint, UnbrokenLinePaintedFromFormatMarksEqualsPaintingItFromItsStart
 // that code page reads it. The expected line is Qt's drawing of the same characters in the
 // same face, each where the memo places it, at the sum of the advances before it.
 TEST_F(MemoPaint, TextIsDrawnAndMeasuredInItsFontCharactersCodePage) {
-  const struct {
-    const char* name;
-    TFontCharset charset;
-    std::string_view bytes;  // Python's str.encode in the code page
-    const char16_t* unicode;
-  } cases[] = {
-      {"1250", EASTEUROPE_CHARSET, "\xA3\xF3" "d\x9F \x8A\x9D\xF9", u"Łódź Šťů"},
-      {"1251", RUSSIAN_CHARSET, "\xC6\xB8\xEB\xF3\xE4\xFC \xAF\xBF", u"Жёлудь Її"},
-      {"1252", ANSI_CHARSET, "Stra\xDF" "e \x8C" "uvre", u"Straße Œuvre"},
-      {"1253", GREEK_CHARSET, "\xD9\xEC\xDD\xE3\xE1 \xC0\xE0", u"Ωμέγα ΐΰ"},
-  };
   memo->MemoFont.Name = "DejaVu Sans";
   memo->FontChanged();
-  for (const auto& c : cases) {
+  for (const CodePageText& c : kCodePageTexts) {
     SCOPED_TRACE(c.name);
     // Set after the text, so that the memo measures its text again when its code page changes.
     Load(*memo, c.bytes);
