@@ -274,16 +274,19 @@ namespace {
 
 using MemoLongLine = MemoFixture;
 
+// length characters drawn from alphabet.
+std::string RandomText(std::mt19937& rng, const std::string& alphabet, std::size_t length) {
+  std::string text;
+  for (std::size_t i = 0; i < length; ++i) text += alphabet[rng() % alphabet.size()];
+  return text;
+}
+
 // Widths saved along a long line speed up the caret's x; after every edit, attribute change
 // and move it must equal the x a walk from the line's start gives.
 TEST_F(MemoLongLine, CaretXEqualsAWalkFromTheLineStartAfterEveryChange) {
   std::mt19937 rng(55);
   const std::string alphabet = std::string("abcdefgh  \t\t") + kCodeBold + kCodeItalic;
-  auto randomText = [&](std::size_t length) {
-    std::string text;
-    for (std::size_t i = 0; i < length; ++i) text += alphabet[rng() % alphabet.size()];
-    return text;
-  };
+  auto randomText = [&](std::size_t length) { return RandomText(rng, alphabet, length); };
   for (const bool codes : {true, false}) {
     SCOPED_TRACE(codes);
     memo->setWordWrap(false);
@@ -313,6 +316,11 @@ namespace {
 
 // Wide characters: 'W' and the upper half of the code page.
 std::int32_t WideAdvance(unsigned char c) { return c == 'W' ? 23 : c >= 0x80 ? 17 : 10; }
+
+// Narrow and wide characters, blanks, style codes, and tabs where they should be dense.
+std::string WideAlphabet(bool denseTabs) {
+  return std::string("abcdW\xE9\xFF      ") + (denseTabs ? "\t" : "") + kCodeBold + kCodeItalic;
+}
 
 // Measures from advance tables, and says so, so that lines are measured by look-ups.
 class TableMeasure : public FakeMeasure {
@@ -361,13 +369,8 @@ TEST_F(MemoLongLine, WidthAfterEveryEditEqualsAFullFormat) {
   for (const Case& c : {Case{false, true, true}, Case{false, false, false}, Case{true, false, true},
                         Case{true, true, false}, Case{false, true, false, 100000, 20}}) {
     const bool codes = c.codes;
-    const std::string alphabet =
-        std::string("abcdW\xE9\xFF      ") + (c.denseTabs ? "\t" : "") + kCodeBold + kCodeItalic;
-    auto randomText = [&](std::size_t length) {
-      std::string text;
-      for (std::size_t i = 0; i < length; ++i) text += alphabet[rng() % alphabet.size()];
-      return text;
-    };
+    const std::string alphabet = WideAlphabet(c.denseTabs);
+    auto randomText = [&](std::size_t length) { return RandomText(rng, alphabet, length); };
     {
       SCOPED_TRACE(testing::Message() << "overhang " << c.overhang << " codes " << codes << " dense tabs "
                                       << c.denseTabs << " length " << c.length);
@@ -479,13 +482,8 @@ TEST_F(MemoLongLine, BreaksJoinsUndoAndRedoFormatAsAFullFormatDoes) {
                         Case{true, true, false}}) {
     SCOPED_TRACE(testing::Message() << "overhang " << c.overhang << " codes " << c.codes << " dense tabs "
                                     << c.denseTabs);
-    const std::string alphabet =
-        std::string("abcdW\xE9\xFF      ") + (c.denseTabs ? "\t" : "") + kCodeBold + kCodeItalic;
-    auto randomText = [&](std::size_t length) {
-      std::string text;
-      for (std::size_t i = 0; i < length; ++i) text += alphabet[rng() % alphabet.size()];
-      return text;
-    };
+    const std::string alphabet = WideAlphabet(c.denseTabs);
+    auto randomText = [&](std::size_t length) { return RandomText(rng, alphabet, length); };
     std::array<TLexmira*, 2> memos{memo, new TLexmira(nullptr)};
     Setup(*memos[1]);
     std::array<KeyDriver, 2> keys{KeyDriver{*memos[0]}, KeyDriver{*memos[1]}};
