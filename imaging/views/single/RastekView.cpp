@@ -38,7 +38,9 @@ TRastekView::TRastekView(TComponent* Owner) : TRKView(Owner) {
   SetOpaque(true);
   SetDPI(gSystemDPIX, gSystemDPIY);
   SetMessageHandler(RKM_UPDATE, [this](TMessage&) { Update(); });
-  SetMessageHandler(WM_SIZE, [this](TMessage&) { Update(); });
+  SetMessageHandler(WM_SIZE, [this](TMessage&) {
+    if (!fitHidesBars_) Update();
+  });
   SetMessageHandler(WM_HSCROLL, [this](TMessage& m) { ScrollMessage(SB_HORZ, m); });
   SetMessageHandler(WM_VSCROLL, [this](TMessage& m) { ScrollMessage(SB_VERT, m); });
   // The control's surface format, so that showing the buffer copies rows as they are.

@@ -612,6 +612,8 @@ class TRastekView : public TRKView {
   bool legacyBitmap_ = true;
   bool center_ = true;
   bool updateNoPaint_ = false;
+  // Set while Fit hides the bars: the client area they resize is laid out at the fitted zoom.
+  bool fitHidesBars_ = false;
   // Bars that appear and vanish run the layout again from inside it; this bounds the depth.
   int layoutDepth_ = 0;
 };

@@ -150,11 +150,21 @@ double TRastekView::GetOptimalZoom(std::int32_t Width, std::int32_t Height, std:
   return std::isfinite(zoom) ? zoom : 100;
 }
 
+// The bars of the present zoom must not count against the fitted one. A layout at the
+// present zoom, as the resized client area would run it, would show them again before the
+// fit is measured; the layout at the fitted zoom decides. Bars that always show stay.
 void TRastekView::Fit() {
   if (ImageWidth == 0 || ImageHeight == 0) return;
-  HideHorizScrollBar();
-  HideVertScrollBar();
+  if (!scrollBarsAlwaysVisible_) {
+    fitHidesBars_ = true;
+    HideHorizScrollBar();
+    HideVertScrollBar();
+    fitHidesBars_ = false;
+  }
+  // The unlock lays out also when the zoom stays as it is.
+  LockPaint();
   SetZoom(GetFitValue());
+  UnLockPaint();
 }
 
 void TRastekView::FitToWidth() { FitAlong(SB_HORZ); }

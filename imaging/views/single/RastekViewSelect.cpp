@@ -286,13 +286,15 @@ std::int32_t TRastekView::SelectResizeEx(std::int32_t Grip, std::int32_t X, std:
 
 std::int32_t TRastekView::SelectMoveEx(std::int32_t Grip, std::int32_t& DX, std::int32_t& DY) {
   const bool cut = (selectionOptions_ & rksoCutBorders) != 0;
+  const bool editedOutline = GestureEditsOutline();
   movingRectangle_ = _IsRectangle(selPoly_.Points.data(), GetPolySelCount());
   if (!movingRectangle_) SelectionMask.TranslateBitmap(DX, DY, cut);
-  if (DX != 0 || DY != 0) {
-    AnimPolyMove(selPoly_, DX, DY, ImageWidth, ImageHeight, cut);
-    // The back buffer over the old outline; the paint draws the outline where it is now.
-    RepaintNow();
-  }
+  const bool moved = DX != 0 || DY != 0;
+  if (moved) AnimPolyMove(selPoly_, DX, DY, ImageWidth, ImageHeight, cut);
+  // The back buffer over the old outline; the paint draws the outline as it is now: moved,
+  // or, from the first step of a move on, the rectangle's own in place of the mask's, also
+  // when that step does not move it.
+  if (moved || GestureEditsOutline() != editedOutline) RepaintNow();
   return Grip;
 }
 

@@ -10,9 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QImage>
 #include <QMenu>
-#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
@@ -39,6 +37,7 @@
 #include "tests/imaging/views/MouseDriver.h"
 #include "tests/support/CaretPicture.h"
 #include "tests/support/KeyDriver.h"
+#include "tests/support/ShownPixels.h"
 
 namespace {
 
@@ -71,34 +70,6 @@ std::vector<std::uint32_t> ChosenSeeds() {
 int ChosenActions() {
   const char* chosen = std::getenv("TOLVANE_MEMO_ACTIONS");
   return chosen ? std::stoi(chosen) : kActions;
-}
-
-// The client area's 32-bit pixels (blue, green, red, unused), top row first, as the window
-// shows them once it has painted what it was asked to: read from the top-level window's
-// backing store, caret included.
-std::vector<std::uint8_t> Shown(TLexmira& memo) {
-  // A paint may leave a later one to show what it drew outside its own region.
-  for (int round = 0; round < 4; ++round) {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-  }
-  QWidget* window = memo.Widget()->window();
-  const int edge = memo.ClientEdge() ? kClientEdgeSize : 0;
-  const QPoint corner = memo.Widget()->mapTo(window, QPoint(edge, edge));
-  const QImage image = window->screen()
-                           ->grabWindow(window->winId(), corner.x(), corner.y(), memo.ClientWidth(), memo.ClientHeight())
-                           .toImage()
-                           .convertToFormat(QImage::Format_RGB32);
-  const std::size_t rowBytes = static_cast<std::size_t>(memo.ClientWidth()) * 4;
-  std::vector<std::uint8_t> pixels(rowBytes * static_cast<std::size_t>(memo.ClientHeight()));
-  if (image.width() != memo.ClientWidth() || image.height() != memo.ClientHeight()) {
-    ADD_FAILURE() << "the window's backing store holds no picture of the client area";
-    return pixels;
-  }
-  for (int y = 0; y < image.height(); ++y) {
-    std::memcpy(pixels.data() + rowBytes * static_cast<std::size_t>(y), image.constScanLine(y), rowBytes);
-  }
-  return pixels;
 }
 
 // Empties the clipboard, so that a run pastes only what it copied itself.
@@ -191,10 +162,10 @@ class MemoShownPixels : public ::testing::Test {
   // The window paints what it was asked to before it is read, as its event loop would; a
   // forced repaint first would hide what was never asked for.
   ::testing::AssertionResult ShownEqualsFull(const std::string& name) {
-    const std::vector<std::uint8_t> shown = Shown(*memo);
+    const std::vector<std::uint8_t> shown = ShownClientPixels(*memo);
     memo->Invalidate();
     memo->Update();
-    const std::vector<std::uint8_t> full = Shown(*memo);
+    const std::vector<std::uint8_t> full = ShownClientPixels(*memo);
     if (shown == full) {
       return ::testing::AssertionSuccess();
     }

@@ -1,8 +1,11 @@
 // The single-image view under random mouse gestures (rectangles, grips, moves, polygons,
-// lassos, ellipses, the magic wand, panning, click and wheel zoom): after every event the
-// control shows exactly what a repaint of the whole client area shows.
+// lassos, ellipses, the magic wand, panning, click and wheel zoom), with the moves to the
+// point the mouse is already at that mice and the platform send after a press: after every
+// event the window shows exactly what a repaint of the whole client area shows. What the
+// window shows is read from its backing store.
 
 #include <QWheelEvent>
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <sstream>
@@ -11,6 +14,7 @@
 
 #include "tests/imaging/views/MouseDriver.h"
 #include "tests/imaging/views/ViewFixture.h"
+#include "tests/support/ShownPixels.h"
 
 namespace {
 
@@ -18,7 +22,7 @@ namespace {
 constexpr TRKMouseInteract kGestureModes[] = {miSelect,       miSelect,         miSelect, miSelectPolygon,
                                               miSelectCircle, miSelectLasso,    miScroll, miSelectMagicWand,
                                               miZoom,         miZoom | miScroll};
-constexpr double kStartZooms[] = {50, 100, 150, 200, 300, 2000.0 / 3};
+constexpr double kStartZooms[] = {33, 50, 100, 150, 200, 300, 2000.0 / 3};
 
 class RastekViewGestureRepaint : public ClockedViewFixture {
  protected:
@@ -29,36 +33,23 @@ class RastekViewGestureRepaint : public ClockedViewFixture {
     // The outline that waits out a scroll appears at a timer tick, which these steps never
     // reach; without the wait it shows at once, as in a repaint.
     view->DelayOutline = false;
+    // The window gets its backing store when it is first exposed.
+    QCoreApplication::processEvents();
   }
 
-  std::vector<std::uint32_t> Shown() const {
-    const TDibSurface surface = view->Canvas()->Surface();
-    std::vector<std::uint32_t> pixels;
-    if (!surface.Valid() || surface.BitCount != 32) return pixels;
-    for (int y = 0; y < surface.Height; ++y) {
-      const auto* row = reinterpret_cast<const std::uint32_t*>(surface.Row(y));
-      pixels.insert(pixels.end(), row, row + surface.Width);
-    }
-    return pixels;
-  }
-
-  // What is shown once the pending paints have run, as the event loop runs them after an
-  // event, against the same state rendered and copied again from scratch.
+  // What the window shows once the pending paints have run, as the event loop runs them
+  // after an event, against the same state rendered and copied again from scratch.
   void ExpectWholeRepaint(const std::string& steps) {
-    TCustomControl* control = view;
-    control->TCustomControl::Update();
-    const std::vector<std::uint32_t> shown = Shown();
-    ASSERT_FALSE(shown.empty());
+    const std::vector<std::uint8_t> shown = ShownClientPixels(*view);
     view->UpdateRect(TRect{0, 0, view->ClientWidth(), view->ClientHeight()});
-    control->TCustomControl::Update();
-    const std::vector<std::uint32_t> repainted = Shown();
+    const std::vector<std::uint8_t> repainted = ShownClientPixels(*view);
     ASSERT_EQ(shown.size(), repainted.size()) << steps;
     std::size_t differing = 0, first = shown.size();
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-      if (shown[i] == repainted[i]) continue;
-      if (differing++ == 0) first = i;
+    for (std::size_t i = 0; i < shown.size(); i += 4) {
+      if (std::equal(&shown[i], &shown[i] + 3, &repainted[i])) continue;
+      if (differing++ == 0) first = i / 4;
     }
-    const int width = view->Canvas()->Surface().Width;
+    const std::size_t width = static_cast<std::size_t>(view->ClientWidth());
     ASSERT_EQ(differing, 0u) << "first at (" << first % width << ", " << first / width << ") after\n" << steps;
   }
 
@@ -130,9 +121,10 @@ class RastekViewGestureRepaint : public ClockedViewFixture {
     mouse.Press(p.x, p.y, button, mods);
     check(button == Qt::LeftButton ? "press" : "right press", p);
     for (int moves = Below(5); moves > 0; --moves) {
-      p = Pick();
+      const bool samePoint = Below(3) == 0;
+      if (!samePoint) p = Pick();
       mouse.Move(p.x, p.y, mods);
-      check("drag", p);
+      check(samePoint ? "drag to the same point" : "drag", p);
     }
     mouse.Release(p.x, p.y, button, mods);
     check("release", p);
@@ -142,11 +134,14 @@ class RastekViewGestureRepaint : public ClockedViewFixture {
   MouseDriver mouse{*view};
 };
 
-TEST_F(RastekViewGestureRepaint, EveryEventLeavesWhatAWholeRepaintShows) {
-  for (std::uint32_t seed = 1; seed <= 8; ++seed) {
+// Each run starts at one zoom; the wheel takes it to others on the way.
+class RastekViewRandomGestures : public RastekViewGestureRepaint, public ::testing::WithParamInterface<double> {};
+
+TEST_P(RastekViewRandomGestures, EveryEventLeavesWhatAWholeRepaintShows) {
+  for (std::uint32_t seed = 1; seed <= 4; ++seed) {
     rng_.seed(seed);
     view->DeSelect();
-    view->SetZoom(kStartZooms[Below(std::size(kStartZooms))]);
+    view->SetZoom(GetParam());
     view->SetViewXY(0, 0);
     std::ostringstream log;
     log << "seed " << seed << ", zoom " << view->Zoom << ", mode " << int(view->GetMouseInteract()) << "\n";
@@ -154,6 +149,11 @@ TEST_F(RastekViewGestureRepaint, EveryEventLeavesWhatAWholeRepaintShows) {
     if (HasFatalFailure()) return;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(StartZooms, RastekViewRandomGestures, ::testing::ValuesIn(kStartZooms),
+                         [](const ::testing::TestParamInfo<double>& info) {
+                           return "Zoom" + std::to_string(static_cast<int>(info.param));
+                         });
 
 // The case that showed the fault: each rectangle of a drag stayed until the release.
 TEST_F(RastekViewGestureRepaint, ADraggedRectangleLeavesOnlyItsLastOutline) {
@@ -163,6 +163,31 @@ TEST_F(RastekViewGestureRepaint, ADraggedRectangleLeavesOnlyItsLastOutline) {
   for (const TPoint p : {TPoint{150, 115}, TPoint{170, 125}, TPoint{140, 110}}) {
     mouse.Move(p.x, p.y);
     log << "drag to (" << p.x << ", " << p.y << ")\n";
+    ExpectWholeRepaint(log.str());
+  }
+}
+
+// A press inside a rectangle, then a move to the same point: the outline a paint draws
+// becomes the one of a rectangle being moved, and the window shows it at once.
+TEST_F(RastekViewGestureRepaint, AMoveToThePressedPointInsideASelectionShowsItsOutline) {
+  view->SetMouseInteract(miSelect);
+  for (const double zoom : {33.0, 100.0, 300.0}) {
+    view->DeSelect();
+    view->SetZoom(zoom);
+    view->SetViewXY(0, 0);
+    std::ostringstream log;
+    log << "zoom " << zoom << "\n";
+    mouse.Drag(100, 80, 160, 125);
+    log << "rectangle (100, 80) to (160, 125)\n";
+    ExpectWholeRepaint(log.str());
+    mouse.Press(130, 100);
+    log << "press (130, 100)\n";
+    ExpectWholeRepaint(log.str());
+    mouse.Move(130, 100);
+    log << "drag to the same point\n";
+    ExpectWholeRepaint(log.str());
+    mouse.Release(130, 100);
+    log << "release\n";
     ExpectWholeRepaint(log.str());
   }
 }

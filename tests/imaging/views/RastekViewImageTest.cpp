@@ -1,8 +1,10 @@
 // The single-image view's image: copying in, clearing, the alpha channel, and the zoom that
 // fits it.
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "platform/gfx/ScreenMetrics.h"
 #include "tests/imaging/views/ViewFixture.h"
 
 namespace {
@@ -98,6 +100,58 @@ TEST_F(RastekViewImage, FittingToTheWidthFillsTheClientAreaThatIsLeft) {
   view->Fit();
   EXPECT_DOUBLE_EQ(view->Zoom, 25);
   EXPECT_FALSE(view->ScrollBarVisible(SB_VERT));
+}
+
+// Bars shown for the zoom before must not count against the fitted zoom: the image fills
+// the client area that the control has without them (or with them, where they always
+// show), at the first call, as a second call leaves it.
+TEST_F(RastekViewImage, FitFillsTheAreaWithoutBarsAfterAnyZoom) {
+  const struct {
+    const char* name;
+    TBorderStyle border;
+    bool barsAlwaysVisible;
+    std::int32_t viewWidth, viewHeight, imageWidth, imageHeight;
+    double zoomBefore;
+  } rows[] = {
+      {"both bars, the width decides", bsSingle, false, 420, 330, 97, 61, 700},
+      {"both bars, the height decides", bsSingle, false, 400, 300, 90, 120, 900},
+      {"both bars, no border", bsNone, false, 420, 330, 97, 61, 700},
+      {"only the horizontal bar", bsSingle, false, 420, 330, 200, 40, 300},
+      {"only the vertical bar", bsSingle, false, 420, 330, 40, 200, 300},
+      {"a zoom between whole per cents", bsSingle, false, 420, 330, 97, 61, 1000.0 / 3},
+      {"zoomed out, no bars", bsSingle, false, 420, 330, 97, 61, 50},
+      {"already fitted", bsSingle, false, 420, 330, 97, 61, 428.86597938144331},
+      {"bars that always show stay and count", bsSingle, true, 420, 330, 97, 61, 700},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    view->SetBorderStyle(row.border);
+    view->SetScrollBarsAlwaysVisible(row.barsAlwaysVisible);
+    view->SetBounds(0, 0, row.viewWidth, row.viewHeight);
+    SetImage(row.imageWidth, row.imageHeight);
+    view->SetZoom(row.zoomBefore);
+    const std::int32_t frame = (row.border == bsSingle ? 2 * kClientEdgeSize : 0) +
+                               (row.barsAlwaysVisible ? kScrollBarSize : 0);
+    // The fit counts half the frame on each side, whole pixels each.
+    const std::int32_t areaWidth = row.viewWidth - frame / 2 * 2, areaHeight = row.viewHeight - frame / 2 * 2;
+    const double widthFit = areaWidth / (row.imageWidth / 100.0), heightFit = areaHeight / (row.imageHeight / 100.0);
+    view->Fit();
+    EXPECT_DOUBLE_EQ(view->Zoom, std::min(widthFit, heightFit));
+    EXPECT_EQ(view->ScrollBarVisible(SB_HORZ), row.barsAlwaysVisible);
+    EXPECT_EQ(view->ScrollBarVisible(SB_VERT), row.barsAlwaysVisible);
+    EXPECT_EQ(view->ClientWidth(), row.viewWidth - frame);
+    EXPECT_EQ(view->ClientHeight(), row.viewHeight - frame);
+    if (widthFit < heightFit) {
+      EXPECT_EQ(view->ZoomedWidth, areaWidth);
+      EXPECT_EQ(view->OffsetX, 0);
+    } else {
+      EXPECT_EQ(view->ZoomedHeight, areaHeight);
+      EXPECT_EQ(view->OffsetY, 0);
+    }
+    const double first = view->Zoom;
+    view->Fit();
+    EXPECT_DOUBLE_EQ(view->Zoom, first);
+  }
 }
 
 TEST_F(RastekViewImage, ZoomingAtAPointBringsItToTheCentre) {
