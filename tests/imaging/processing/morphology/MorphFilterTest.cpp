@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "imaging/model/support/PixelFunctions.h"
@@ -21,16 +22,18 @@ GreyRows Morphed(const GreyRows& in, std::int32_t window, std::int32_t op) {
   return ReadGrey(b);
 }
 
-// One pass as plainly as it can be put: the whole window scanned for every pixel.
-void PlainPass(TRKBitmap& b, std::int32_t w, bool maximum) {
+// One pass over the rectangle x1 .. x2 - 1, y1 .. y2 - 1 as plainly as it can be put: the
+// whole window scanned for every pixel, its neighbours' positions cut to the rectangle.
+void PlainPass(TRKBitmap& b, std::int32_t w, bool maximum, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+               std::int32_t y2) {
   TRKBitmap before;
   before.Assign(&b);
-  for (std::int32_t r = 0; r < b.Height; ++r)
-    for (std::int32_t c = 0; c < b.Width; ++c) {
+  for (std::int32_t r = y1; r < y2; ++r)
+    for (std::int32_t c = x1; c < x2; ++c) {
       std::int32_t best = maximum ? 0 : 255, br = r, bc = c;
       for (std::int32_t dr = -w; dr <= w; ++dr)
         for (std::int32_t dc = -w; dc <= w; ++dc) {
-          const std::int32_t nr = std::clamp(r + dr, 0, b.Height - 1), nc = std::clamp(c + dc, 0, b.Width - 1);
+          const std::int32_t nr = std::clamp(r + dr, y1, y2 - 1), nc = std::clamp(c + dc, x1, x2 - 1);
           const std::int32_t g = _RGBToGray(before.GetPixels_rk24RGB(nc, nr));
           if (maximum ? g > best : g < best) {
             best = g;
@@ -40,6 +43,14 @@ void PlainPass(TRKBitmap& b, std::int32_t w, bool maximum) {
         }
       b.SetPixels_rk24RGB(c, r, before.GetPixels_rk24RGB(bc, br));
     }
+}
+
+// The whole operation over the rectangle, pass by pass.
+void PlainMorph(TRKBitmap& b, std::int32_t w, std::int32_t op, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                std::int32_t y2) {
+  const bool firstMaximum = op == rkmoMaximum || op == rkmoClosing;
+  PlainPass(b, w, firstMaximum, x1, y1, x2, y2);
+  if (op >= rkmoOpening) PlainPass(b, w, !firstMaximum, x1, y1, x2, y2);
 }
 
 // Colours of few grey levels, so that windows hold many ties between different colours.
@@ -114,11 +125,37 @@ TEST(MorphFilter, AgreesWithAPlainWindowScan) {
     MakeTiedNoise(ours, 97, 61, static_cast<std::uint32_t>(c.window * 10 + c.op));
     plain.Assign(&ours);
     _MorphFilter(&ours, c.window, c.op, 0, 0, ours.Width, ours.Height, nullptr, nullptr);
-    const bool firstMaximum = c.op == rkmoMaximum || c.op == rkmoClosing;
-    PlainPass(plain, c.window, firstMaximum);
-    if (c.op >= rkmoOpening) PlainPass(plain, c.window, !firstMaximum);
+    PlainMorph(plain, c.window, c.op, 0, 0, plain.Width, plain.Height);
     EXPECT_EQ(filter_test::PixelBytes(ours), filter_test::PixelBytes(plain)) << c.window << " " << c.op;
   }
+}
+
+TEST(MorphFilter, AgreesWithAPlainWindowScanOnEveryShape) {
+  // Odd sizes, single rows and columns, and widths that are no multiple of any vector; the
+  // rectangle either the whole picture or cut from it on every side (where the pixels
+  // around it must stay as they are), or running past its right and bottom edges.
+  struct Shape {
+    const char* name;
+    std::int32_t width, height, x1, y1, x2, y2;
+  } shapes[] = {
+      {"one pixel", 1, 1, 0, 0, 1, 1},         {"one row", 19, 1, 0, 0, 19, 1},
+      {"one column", 1, 23, 0, 0, 1, 23},      {"small", 5, 3, 0, 0, 5, 3},
+      {"odd", 37, 21, 0, 0, 37, 21},           {"tall", 9, 45, 0, 0, 9, 45},
+      {"cut inside", 35, 29, 3, 5, 32, 22},    {"one row cut", 40, 7, 6, 3, 33, 4},
+      {"past the edges", 27, 19, 4, 2, 99, 99},
+  };
+  std::uint32_t seed = 1;
+  for (const Shape& s : shapes)
+    for (std::int32_t window = 0; window <= 9; ++window)
+      for (std::int32_t op : {rkmoMaximum, rkmoMinimum, rkmoOpening, rkmoClosing}) {
+        TRKBitmap ours, plain;
+        MakeTiedNoise(ours, s.width, s.height, ++seed);
+        plain.Assign(&ours);
+        _MorphFilter(&ours, window, op, s.x1, s.y1, s.x2, s.y2, nullptr, nullptr);
+        PlainMorph(plain, window, op, s.x1, s.y1, std::min(s.x2, s.width), std::min(s.y2, s.height));
+        ASSERT_EQ(filter_test::PixelBytes(ours), filter_test::PixelBytes(plain))
+            << s.name << ", window " << window << ", op " << op;
+      }
 }
 
 TEST(MorphFilter, OpeningReportsBothPasses) {
