@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "imaging/model/support/PixelFunctions.h"
 #include "tests/imaging/processing/filters/FilterTestRasters.h"
@@ -28,13 +29,19 @@ void PlainPass(TRKBitmap& b, std::int32_t w, bool maximum, std::int32_t x1, std:
                std::int32_t y2) {
   TRKBitmap before;
   before.Assign(&b);
+  std::vector<std::int32_t> grey(static_cast<std::size_t>(b.Width) * static_cast<std::size_t>(b.Height));
+  const auto greyAt = [&](std::int32_t x, std::int32_t y) -> std::int32_t& {
+    return grey[static_cast<std::size_t>(y) * static_cast<std::size_t>(b.Width) + static_cast<std::size_t>(x)];
+  };
+  for (std::int32_t y = 0; y < b.Height; ++y)
+    for (std::int32_t x = 0; x < b.Width; ++x) greyAt(x, y) = _RGBToGray(before.GetPixels_rk24RGB(x, y));
   for (std::int32_t r = y1; r < y2; ++r)
     for (std::int32_t c = x1; c < x2; ++c) {
       std::int32_t best = maximum ? 0 : 255, br = r, bc = c;
       for (std::int32_t dr = -w; dr <= w; ++dr)
         for (std::int32_t dc = -w; dc <= w; ++dc) {
           const std::int32_t nr = std::clamp(r + dr, y1, y2 - 1), nc = std::clamp(c + dc, x1, x2 - 1);
-          const std::int32_t g = _RGBToGray(before.GetPixels_rk24RGB(nc, nr));
+          const std::int32_t g = greyAt(nc, nr);
           if (maximum ? g > best : g < best) {
             best = g;
             br = nr;
@@ -142,7 +149,8 @@ TEST(MorphFilter, AgreesWithAPlainWindowScanOnEveryShape) {
       {"one column", 1, 23, 0, 0, 1, 23},      {"small", 5, 3, 0, 0, 5, 3},
       {"odd", 37, 21, 0, 0, 37, 21},           {"tall", 9, 45, 0, 0, 9, 45},
       {"cut inside", 35, 29, 3, 5, 32, 22},    {"one row cut", 40, 7, 6, 3, 33, 4},
-      {"past the edges", 27, 19, 4, 2, 99, 99},
+      {"past the edges", 27, 19, 4, 2, 99, 99}, {"many rows", 21, 150, 0, 0, 21, 150},
+      {"many rows cut", 30, 161, 2, 7, 27, 159},
   };
   std::uint32_t seed = 1;
   for (const Shape& s : shapes)
@@ -156,6 +164,39 @@ TEST(MorphFilter, AgreesWithAPlainWindowScanOnEveryShape) {
         ASSERT_EQ(filter_test::PixelBytes(ours), filter_test::PixelBytes(plain))
             << s.name << ", window " << window << ", op " << op;
       }
+}
+
+TEST(MorphFilter, EveryWayOfRunningTheRowsGivesThePlainResult) {
+  // Memory storage runs rows on threads, with a progress event in bands; file storage runs
+  // them on one thread, with a progress event one row at a time. Windows reach past many
+  // rows.
+  struct Way {
+    const char* name;
+    model_test::Storage storage;
+    bool progress;
+  } ways[] = {{"memory", model_test::Storage::Memory, false},
+              {"memory, progress", model_test::Storage::Memory, true},
+              {"file", model_test::Storage::File, false},
+              {"file, progress", model_test::Storage::File, true}};
+  struct Case {
+    std::int32_t window, op;
+  } cases[] = {{2, rkmoClosing}, {37, rkmoMaximum}, {50, rkmoMinimum}};
+  for (const Case& c : cases) {
+    TRKBitmap plain;
+    MakeTiedNoise(plain, 19, 301, static_cast<std::uint32_t>(c.window));
+    PlainMorph(plain, c.window, c.op, 0, 3, 19, 300);
+    for (const Way& w : ways) {
+      TRKBitmap ours;
+      model_test::Place(ours, w.storage);
+      MakeTiedNoise(ours, 19, 301, static_cast<std::uint32_t>(c.window));
+      std::int32_t reports = 0;
+      TRKProgressEvent progress;
+      if (w.progress) progress = [&](TObject*, std::int32_t) { ++reports; };
+      _MorphFilter(&ours, c.window, c.op, 0, 3, 19, 300, progress, nullptr);
+      EXPECT_EQ(filter_test::PixelBytes(ours), filter_test::PixelBytes(plain)) << w.name << ", window " << c.window;
+      EXPECT_EQ(reports, w.progress ? 297 * (c.op >= rkmoOpening ? 2 : 1) : 0) << w.name;
+    }
+  }
 }
 
 TEST(MorphFilter, OpeningReportsBothPasses) {
