@@ -29,6 +29,15 @@ require_imagemagick() {
   fi
 }
 
+# require_vips_library: stops with a message when libvips's development files, which our
+# in-process vips driver (bench/vips_photo) is built with, are not installed.
+require_vips_library() {
+  if ! pkg-config --exists vips 2>/dev/null; then
+    echo "libvips's development files are not installed (scripts/setup installs libvips-dev)" >&2
+    exit 1
+  fi
+}
+
 # bench_driver TARGET: builds our driver, configuring a Release build folder when there is
 # none, and prints its path.
 bench_driver() {
@@ -98,6 +107,17 @@ record_ours() {
   record_gbench ours1 pinned "$@"
 }
 
+# record_vips DRIVER IN OP...: one round of bench/vips_photo (DRIVER) on the photograph IN,
+# timing the operations OP: held to one worker and pinned (recorded as vips1/OP), and with
+# its workers as they come on all processors (as vips/OP).
+record_vips() {
+  local driver=$1 in=$2 filter
+  shift 2
+  filter="^($(IFS='|'; echo "$*"))/"
+  record_gbench vips1 pinned "$driver" "$in" 1 --benchmark_filter="$filter"
+  record_gbench vips "$driver" "$in" --benchmark_filter="$filter"
+}
+
 # median: the median of the numbers read, one a line; fails when there are none.
 median() {
   sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) exit 1; print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
@@ -156,6 +176,15 @@ vips_rows() {
   local op
   for op; do
     ours_rows "$op" "$(net "vips1/$op" vips1/start)" "$(net "vips/$op" vips/start)"
+  done
+}
+
+# vips_in_process_rows OP...: ours (as it comes and pinned) beside vips timed in process by
+# `record_vips`, held to one worker and threaded.
+vips_in_process_rows() {
+  local op
+  for op; do
+    ours_rows "$op" "$(value "vips1/$op")" "$(value "vips/$op")"
   done
 }
 
