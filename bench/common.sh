@@ -152,20 +152,14 @@ table_row() {
 has() { awk -v k="$1" '$1 == k { found = 1 } END { exit !found }' "$out/times"; }
 
 # ours_rows OP PEER_ONE_THREAD PEER_THREADED: ours beside the peer's figures, as `table_row`.
-# Where our driver also times OP on memory touched before (OP/warm) and that differs from
-# the first-touch figure by more than 20 %, both are printed, as "OP cold" and "OP warm", so
-# that a reader sees which part is memory and which is arithmetic.
+# Where our driver also times OP on memory touched before (OP/warm), both are printed, as
+# "OP cold" and "OP warm", so that a reader sees which part is memory and which is arithmetic.
 ours_rows() {
   local op=$1 p1=$2 pm=$3
   if has "ours/$op/warm"; then
-    local cold warm
-    cold=$(value "ours/$op")
-    warm=$(value "ours/$op/warm")
-    if awk -v c="$cold" -v w="$warm" 'BEGIN { exit !(c > 1.2 * w || w > 1.2 * c) }'; then
-      table_row "$op cold" "$cold" "$(value "ours1/$op")" "$p1" "$pm" -
-      table_row "$op warm" "$warm" "$(value "ours1/$op/warm")" "$p1" "$pm" -
-      return
-    fi
+    table_row "$op cold" "$(value "ours/$op")" "$(value "ours1/$op")" "$p1" "$pm" -
+    table_row "$op warm" "$(value "ours/$op/warm")" "$(value "ours1/$op/warm")" "$p1" "$pm" -
+    return
   fi
   table_row "$op" "$(value "ours/$op")" "$(value "ours1/$op")" "$p1" "$pm" -
 }
