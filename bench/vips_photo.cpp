@@ -17,7 +17,8 @@
 #include <cstdlib>
 #include <functional>
 #include <iostream>
-#include <string>
+
+#include "fresh_pages.h"
 
 namespace {
 
@@ -110,6 +111,7 @@ void Time(benchmark::State& state, const TVipsRun& run, VipsImage* photo) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  TakeLargeBlocksFresh();
   benchmark::Initialize(&argc, argv);
   if (argc < 2 || argc > 3 || VIPS_INIT(argv[0]) != 0) {
     std::cerr << "usage: vips_photo IN [THREADS] [--benchmark_... flags]\n";
