@@ -15,7 +15,7 @@ namespace {
 // Columns carried down the rows together: one cache line of ranked colours per row.
 constexpr std::size_t kMorphStripColumns = 16;
 // Rows are worked in bands of at least this many, each band by one thread.
-constexpr std::int32_t kMorphBandRows = 64;
+constexpr std::int32_t kMorphBandRows = 128;
 
 // A colour with its grey's rank for the pass in the top byte: the grey itself for the
 // maximum, its distance from white for the minimum, so that the best ranks highest and the
