@@ -14,7 +14,8 @@ namespace {
 
 // Columns carried down the rows together: one cache line of ranked colours per row.
 constexpr std::size_t kMorphStripColumns = 16;
-// Rows are worked in bands of at least this many, each band by one thread.
+// Rows are worked in bands of at least this many, each band by one thread. Every boundary
+// between bands copies the rows within reach of it, so fewer bands copy less.
 constexpr std::int32_t kMorphBandRows = 128;
 
 // A colour with its grey's rank for the pass in the top byte: the grey itself for the
@@ -49,12 +50,14 @@ class TMorphPass {
   void Run(const std::function<void(std::int32_t)>& RowDone) {
     SaveBoundaryRows();
     RunRowUnits(rows_, RowsReachableConcurrently(&bitmap_), [&](std::int32_t first, std::int32_t last) {
+      // A band belongs to the block holding its first row, which works all of it, so no
+      // two blocks write one row. Rows are reported in order, each once every block up to
+      // it has finished, so no row is reported before its band is written.
+      std::int32_t start = (first + bandRows_ - 1) / bandRows_ * bandRows_;
+      if (start >= last) return;
       TFirstBestWindows along(Size(columns_), 1, Size(alongReach_));
       std::vector<std::uint32_t> ranked;
-      // Each band is worked by the block that holds its first row, so it is done before
-      // the block reports that row; its later rows are reported after it anyway.
-      for (std::int32_t start = (first + bandRows_ - 1) / bandRows_ * bandRows_; start < last; start += bandRows_)
-        MorphBand(start, along, ranked);
+      for (; start < last; start += bandRows_) MorphBand(start, along, ranked);
     }, RowDone);
   }
 
