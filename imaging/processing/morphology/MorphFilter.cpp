@@ -1,149 +1,147 @@
 #include "imaging/processing/morphology/MorphFilter.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "imaging/model/raster/ConcurrentRows.h"
 #include "imaging/model/support/PixelFunctions.h"
 #include "imaging/processing/component/WorkerRows.h"
 #include "imaging/processing/filters/RowUnits.h"
+#include "imaging/processing/morphology/FirstBestWindows.h"
 
 namespace {
 
-// Columns whose windows slide down the rows side by side, for rows read in order.
-constexpr std::int32_t kColumnGroup = 16;
+// Columns carried down the rows together: one cache line of ranked colours per row.
+constexpr std::size_t kMorphStripColumns = 16;
+// Rows are worked in bands of at least this many, each band by one thread. Every boundary
+// between bands copies the rows within reach of it, so fewer bands copy less.
+constexpr std::int32_t kMorphBandRows = 128;
 
-// Ranks greys for one pass: Better(a, b) when a beats b; Start is the value nothing ties.
-struct TRanking {
-  bool Maximum;
-  std::uint8_t Start() const { return Maximum ? 0 : 255; }
-  bool Better(std::uint8_t a, std::uint8_t b) const { return Maximum ? a > b : a < b; }
-};
+// A colour with its grey's rank for the pass in the top byte: the grey itself for the
+// maximum, its distance from white for the minimum, so that the best ranks highest and the
+// start value ranks 0.
+std::uint32_t RankedColour(TRGB Colour, bool Maximum) {
+  const auto grey = static_cast<std::uint32_t>(_RGBToGray(Colour));
+  const std::uint32_t rank = Maximum ? grey : 255 - grey;
+  return rank << 24 | std::uint32_t{Colour.r} << 16 | std::uint32_t{Colour.g} << 8 | Colour.b;
+}
 
-struct TRanked {
-  std::int32_t Index;
-  std::uint8_t Grey;
-};
+TRGB ColourOf(std::uint32_t Ranked) {
+  return CreateRGB(static_cast<std::uint8_t>(Ranked >> 16), static_cast<std::uint8_t>(Ranked >> 8),
+                   static_cast<std::uint8_t>(Ranked));
+}
 
-// The best of a sliding window: indexes whose greys run from best to worst, equal greys
-// kept in index order, so the front is the first best index of the window. Indexes arrive
-// in increasing order, so the store needs a place per index pushed and never wraps.
-class TBestQueue {
+// One pass over the rectangle, in place, band by band. Along each row every pixel's window
+// yields its first best colour; down each column the first best of those, which is the
+// first best of the square in window order (upper rows first, then left columns). A band
+// reads the rows within reach above and below it, which the bands there overwrite, so
+// those rows are copied before any band starts.
+class TMorphPass {
  public:
-  explicit TBestQueue(TRanked* Store) : items_(Store) {}
-  void Push(TRanked Item, const TRanking& Rank) {
-    while (tail_ > head_ && Rank.Better(Item.Grey, items_[tail_ - 1].Grey)) --tail_;
-    items_[tail_++] = Item;
+  TMorphPass(TRKBitmap& Bitmap, const TWorkerRect& Rect, std::int32_t WindowSize, bool Maximum)
+      : bitmap_(Bitmap), rect_(Rect), maximum_(Maximum), columns_(Rect.x2 - Rect.x1), rows_(Rect.y2 - Rect.y1),
+        // Windows past the rectangle see nothing more than its edges.
+        alongReach_(std::min(WindowSize, columns_ - 1)), downReach_(std::min(WindowSize, rows_ - 1)),
+        // Bands at least twice the reach, so that each row copied is near one boundary only,
+        // and no longer than the rectangle.
+        bandRows_(std::min(std::max(kMorphBandRows, 2 * downReach_), rows_)) {}
+
+  void Run(const std::function<void(std::int32_t)>& RowDone) {
+    SaveBoundaryRows();
+    RunRowUnits(rows_, RowsReachableConcurrently(&bitmap_), [&](std::int32_t first, std::int32_t last) {
+      // A band belongs to the block holding its first row, which works all of it, so no
+      // two blocks write one row. Rows are reported in order, each once every block up to
+      // it has finished, so no row is reported before its band is written.
+      std::int32_t start = (first + bandRows_ - 1) / bandRows_ * bandRows_;
+      if (start >= last) return;
+      TFirstBestWindows along(Size(columns_), 1, Size(alongReach_));
+      std::vector<std::uint32_t> ranked;
+      for (; start < last; start += bandRows_) MorphBand(start, along, ranked);
+    }, RowDone);
   }
-  void DropBefore(std::int64_t Index) {
-    while (items_[head_].Index < Index) ++head_;
-  }
-  const TRanked& Best() const { return items_[head_]; }
 
  private:
-  TRanked* items_;
-  std::int32_t head_ = 0, tail_ = 0;
-};
+  static std::size_t Size(std::int32_t n) { return static_cast<std::size_t>(n); }
 
-// Per pixel of the rectangle: the best grey of its row's window and the first column
-// holding it, row by row.
-struct TRowBest {
-  std::int32_t Columns;
-  std::vector<std::uint8_t> Grey;
-  std::vector<std::int32_t> Column;
-  std::size_t At(std::int32_t Row, std::int32_t Col) const {
-    return static_cast<std::size_t>(Row) * static_cast<std::size_t>(Columns) + static_cast<std::size_t>(Col);
+  TRGB* Row(std::int32_t r) { return reinterpret_cast<TRGB*>(bitmap_.GetScanLine(rect_.y1 + r)) + rect_.x1; }
+
+  // Rows of boundary k (k = 1, 2, ... at row k x bandRows_): those within reach on either
+  // side, 2 x downReach_ slots, the last ones unused where the rectangle ends first.
+  std::size_t SavedSlot(std::int32_t r) const {
+    const std::int32_t k = (r + downReach_) / bandRows_;
+    return Size((k - 1) * 2 * downReach_ + r - (k * bandRows_ - downReach_)) * Size(columns_);
   }
+
+  void SaveBoundaryRows() {
+    const std::int32_t bands = (rows_ + bandRows_ - 1) / bandRows_;
+    if (bands < 2 || downReach_ == 0) return;
+    saved_ = std::make_unique_for_overwrite<TRGB[]>(Size(bands - 1) * Size(2 * downReach_) * Size(columns_));
+    for (std::int32_t k = 1; k < bands; ++k)
+      for (std::int32_t r = k * bandRows_ - downReach_; r < std::min(k * bandRows_ + downReach_, rows_); ++r)
+        std::copy_n(Row(r), columns_, &saved_[SavedSlot(r)]);
+  }
+
+  void MorphBand(std::int32_t Start, TFirstBestWindows& Along, std::vector<std::uint32_t>& Ranked) {
+    const std::int32_t end = std::min(Start + bandRows_, rows_);
+    const std::int32_t top = std::max(Start - downReach_, 0), bottom = std::min(end + downReach_, rows_);
+    Ranked.resize(Size(bottom - top) * Size(columns_));
+    const auto rankedRow = [&](std::int32_t r) { return Ranked.data() + Size(r - top) * Size(columns_); };
+    for (std::int32_t r = top; r < bottom; ++r) {
+      const TRGB* colours = r >= Start && r < end ? Row(r) : &saved_[SavedSlot(r)];
+      for (std::int32_t c = 0; c < columns_; ++c) *Along.Element(c) = RankedColour(colours[c], maximum_);
+      Along.RepeatEnds();
+      Along.Run();
+      std::copy_n(Along.Result(0), columns_, rankedRow(r));
+    }
+    TFirstBestWindows down(Size(end - Start), kMorphStripColumns, Size(downReach_));
+    for (std::size_t left = 0; left < Size(columns_); left += kMorphStripColumns) {
+      const std::size_t width = std::min(kMorphStripColumns, Size(columns_) - left);
+      for (std::int32_t i = -downReach_; i < end - Start + downReach_; ++i)
+        std::copy_n(rankedRow(std::clamp(Start + i, 0, rows_ - 1)) + left, width, down.Element(i));
+      down.Run();
+      for (std::int32_t r = Start; r < end; ++r) std::copy_n(down.Result(Size(r - Start)), width, rankedRow(r) + left);
+    }
+    for (std::int32_t r = Start; r < end; ++r) {
+      TRGB* out = Row(r);
+      const std::uint32_t* winners = rankedRow(r);
+      // A winner of rank 0 beat nothing: the pixel keeps its own colour.
+      for (std::int32_t c = 0; c < columns_; ++c)
+        if (winners[c] >> 24 != 0) out[c] = ColourOf(winners[c]);
+    }
+  }
+
+  TRKBitmap& bitmap_;
+  const TWorkerRect rect_;
+  const bool maximum_;
+  const std::int32_t columns_, rows_, alongReach_, downReach_, bandRows_;
+  std::unique_ptr<TRGB[]> saved_;
 };
-
-std::int32_t LastInWindow(std::int32_t Index, std::int32_t Window, std::int32_t Count) {
-  return static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{Index} + Window, Count - 1));
-}
-
-void BestAlongRows(TRKBitmap& Snapshot, std::int32_t Window, const TRanking& Rank, bool Concurrent, TRowBest& Best) {
-  const std::int32_t columns = Snapshot.Width;
-  RunRowUnits(Snapshot.Height, Concurrent, [&](std::int32_t first, std::int32_t last) {
-    std::vector<TRanked> store(static_cast<std::size_t>(columns));
-    for (std::int32_t r = first; r < last; ++r) {
-      const auto* colours = reinterpret_cast<const TRGB*>(Snapshot.GetScanLine(r));
-      TBestQueue queue(store.data());
-      std::int32_t pushed = 0;
-      for (std::int32_t c = 0; c < columns; ++c) {
-        for (const std::int32_t end = LastInWindow(c, Window, columns); pushed <= end; ++pushed)
-          queue.Push({pushed, static_cast<std::uint8_t>(_RGBToGray(colours[pushed]))}, Rank);
-        queue.DropBefore(std::int64_t{c} - Window);
-        Best.Grey[Best.At(r, c)] = queue.Best().Grey;
-        Best.Column[Best.At(r, c)] = queue.Best().Index;
-      }
-    }
-  }, {});
-}
-
-// One pass over the rectangle of the raster, reading the snapshot of it taken before: the
-// rows' bests, then down each column the first row holding the best of them.
-void MorphPass(TRKBitmap& Bitmap, TRKBitmap& Snapshot, const TWorkerRect& Rect, std::int32_t Window,
-               const TRanking& Rank, const std::function<void(std::int32_t)>& RowDone) {
-  const std::int32_t columns = Snapshot.Width, rows = Snapshot.Height;
-  const bool concurrent = RowsReachableConcurrently(&Bitmap) && RowsReachableConcurrently(&Snapshot);
-  TRowBest best{columns, std::vector<std::uint8_t>(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows)),
-                std::vector<std::int32_t>(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows))};
-  BestAlongRows(Snapshot, Window, Rank, concurrent, best);
-  RunRowUnits(rows, concurrent, [&](std::int32_t first, std::int32_t last) {
-    const auto top = static_cast<std::int32_t>(std::max<std::int64_t>(std::int64_t{first} - Window, 0));
-    const std::int32_t capacity = LastInWindow(last - 1, Window, rows) - top + 1;
-    std::vector<TRanked> store(static_cast<std::size_t>(kColumnGroup) * static_cast<std::size_t>(capacity));
-    for (std::int32_t c0 = 0; c0 < columns; c0 += kColumnGroup) {
-      const std::int32_t group = std::min(kColumnGroup, columns - c0);
-      std::vector<TBestQueue> queues;
-      for (std::int32_t k = 0; k < group; ++k) queues.emplace_back(&store[static_cast<std::size_t>(k) * static_cast<std::size_t>(capacity)]);
-      std::int32_t pushed = top;
-      for (std::int32_t r = first; r < last; ++r) {
-        for (const std::int32_t end = LastInWindow(r, Window, rows); pushed <= end; ++pushed)
-          for (std::int32_t k = 0; k < group; ++k) queues[static_cast<std::size_t>(k)].Push({pushed, best.Grey[best.At(pushed, c0 + k)]}, Rank);
-        auto* out = reinterpret_cast<TRGB*>(Bitmap.GetScanLine(Rect.y1 + r)) + Rect.x1 + c0;
-        for (std::int32_t k = 0; k < group; ++k) {
-          TBestQueue& queue = queues[static_cast<std::size_t>(k)];
-          queue.DropBefore(std::int64_t{r} - Window);
-          const TRanked& winner = queue.Best();
-          // Nothing beat the start value: the pixel keeps its own colour.
-          const bool won = Rank.Better(winner.Grey, Rank.Start());
-          const std::int32_t wr = won ? winner.Index : r;
-          const std::int32_t wc = won ? best.Column[best.At(winner.Index, c0 + k)] : c0 + k;
-          out[k] = reinterpret_cast<const TRGB*>(Snapshot.GetScanLine(wr))[wc];
-        }
-      }
-    }
-  }, RowDone);
-}
 
 }  // namespace
 
 void _MorphFilter(TRKBitmap* Bitmap, std::int32_t WindowSize, std::int32_t MorphOp, std::int32_t x1, std::int32_t y1,
                   std::int32_t x2, std::int32_t y2, const TRKProgressEvent& OnProgress, TObject* Sender) {
   if (!Bitmap || Bitmap->PixelFormat != rk24RGB || WindowSize < 0) return;
-  std::vector<TRanking> passes;
+  // Whether each pass takes the maximum (or else the minimum).
+  std::vector<bool> passes;
   switch (MorphOp) {
-    case rkmoMaximum: passes = {{true}}; break;
-    case rkmoMinimum: passes = {{false}}; break;
-    case rkmoOpening: passes = {{false}, {true}}; break;
-    case rkmoClosing: passes = {{true}, {false}}; break;
+    case rkmoMaximum: passes = {true}; break;
+    case rkmoMinimum: passes = {false}; break;
+    case rkmoOpening: passes = {false, true}; break;
+    case rkmoClosing: passes = {true, false}; break;
     default: return;
   }
   const TWorkerRect rect = ClampWorkerRect(*Bitmap, x1, y1, x2, y2);
   if (rect.Empty()) return;
-  const std::int32_t columns = rect.x2 - rect.x1, rows = rect.y2 - rect.y1;
-  // A window past the rectangle on every side is the rectangle itself.
-  const std::int32_t window = std::min(WindowSize, std::max(columns, rows));
+  const std::int32_t rows = rect.y2 - rect.y1;
   const double factor = 100.0 / (rows - 1 + 0.5) / static_cast<double>(passes.size());
   for (std::size_t p = 0; p < passes.size(); ++p) {
-    TRKBitmap snapshot;
-    snapshot.Allocate(columns, rows, rk24RGB);
-    Bitmap->CopyRectTo(&snapshot, rect.x1, rect.y1, 0, 0, columns, rows);
     std::function<void(std::int32_t)> rowDone;
     if (OnProgress)
       rowDone = [&](std::int32_t r) {
         OnProgress(Sender, static_cast<std::int32_t>((r + 1 + static_cast<double>(p) * rows) * factor));
       };
-    MorphPass(*Bitmap, snapshot, rect, window, passes[p], rowDone);
+    TMorphPass(*Bitmap, rect, WindowSize, passes[p]).Run(rowDone);
   }
 }

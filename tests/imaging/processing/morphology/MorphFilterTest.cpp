@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "imaging/model/support/PixelFunctions.h"
 #include "tests/imaging/processing/filters/FilterTestRasters.h"
@@ -21,17 +23,25 @@ GreyRows Morphed(const GreyRows& in, std::int32_t window, std::int32_t op) {
   return ReadGrey(b);
 }
 
-// One pass as plainly as it can be put: the whole window scanned for every pixel.
-void PlainPass(TRKBitmap& b, std::int32_t w, bool maximum) {
+// One pass over the rectangle x1 .. x2 - 1, y1 .. y2 - 1 as plainly as it can be put: the
+// whole window scanned for every pixel, its neighbours' positions cut to the rectangle.
+void PlainPass(TRKBitmap& b, std::int32_t w, bool maximum, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+               std::int32_t y2) {
   TRKBitmap before;
   before.Assign(&b);
-  for (std::int32_t r = 0; r < b.Height; ++r)
-    for (std::int32_t c = 0; c < b.Width; ++c) {
+  std::vector<std::int32_t> grey(static_cast<std::size_t>(b.Width) * static_cast<std::size_t>(b.Height));
+  const auto greyAt = [&](std::int32_t x, std::int32_t y) -> std::int32_t& {
+    return grey[static_cast<std::size_t>(y) * static_cast<std::size_t>(b.Width) + static_cast<std::size_t>(x)];
+  };
+  for (std::int32_t y = 0; y < b.Height; ++y)
+    for (std::int32_t x = 0; x < b.Width; ++x) greyAt(x, y) = _RGBToGray(before.GetPixels_rk24RGB(x, y));
+  for (std::int32_t r = y1; r < y2; ++r)
+    for (std::int32_t c = x1; c < x2; ++c) {
       std::int32_t best = maximum ? 0 : 255, br = r, bc = c;
       for (std::int32_t dr = -w; dr <= w; ++dr)
         for (std::int32_t dc = -w; dc <= w; ++dc) {
-          const std::int32_t nr = std::clamp(r + dr, 0, b.Height - 1), nc = std::clamp(c + dc, 0, b.Width - 1);
-          const std::int32_t g = _RGBToGray(before.GetPixels_rk24RGB(nc, nr));
+          const std::int32_t nr = std::clamp(r + dr, y1, y2 - 1), nc = std::clamp(c + dc, x1, x2 - 1);
+          const std::int32_t g = greyAt(nc, nr);
           if (maximum ? g > best : g < best) {
             best = g;
             br = nr;
@@ -40,6 +50,14 @@ void PlainPass(TRKBitmap& b, std::int32_t w, bool maximum) {
         }
       b.SetPixels_rk24RGB(c, r, before.GetPixels_rk24RGB(bc, br));
     }
+}
+
+// The whole operation over the rectangle, pass by pass.
+void PlainMorph(TRKBitmap& b, std::int32_t w, std::int32_t op, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                std::int32_t y2) {
+  const bool firstMaximum = op == rkmoMaximum || op == rkmoClosing;
+  PlainPass(b, w, firstMaximum, x1, y1, x2, y2);
+  if (op >= rkmoOpening) PlainPass(b, w, !firstMaximum, x1, y1, x2, y2);
 }
 
 // Colours of few grey levels, so that windows hold many ties between different colours.
@@ -114,10 +132,70 @@ TEST(MorphFilter, AgreesWithAPlainWindowScan) {
     MakeTiedNoise(ours, 97, 61, static_cast<std::uint32_t>(c.window * 10 + c.op));
     plain.Assign(&ours);
     _MorphFilter(&ours, c.window, c.op, 0, 0, ours.Width, ours.Height, nullptr, nullptr);
-    const bool firstMaximum = c.op == rkmoMaximum || c.op == rkmoClosing;
-    PlainPass(plain, c.window, firstMaximum);
-    if (c.op >= rkmoOpening) PlainPass(plain, c.window, !firstMaximum);
+    PlainMorph(plain, c.window, c.op, 0, 0, plain.Width, plain.Height);
     EXPECT_EQ(filter_test::PixelBytes(ours), filter_test::PixelBytes(plain)) << c.window << " " << c.op;
+  }
+}
+
+TEST(MorphFilter, AgreesWithAPlainWindowScanOnEveryShape) {
+  // Odd sizes, single rows and columns, and widths that are no multiple of any vector; the
+  // rectangle either the whole picture or cut from it on every side (where the pixels
+  // around it must stay as they are), or running past its right and bottom edges.
+  struct Shape {
+    const char* name;
+    std::int32_t width, height, x1, y1, x2, y2;
+  } shapes[] = {
+      {"one pixel", 1, 1, 0, 0, 1, 1},         {"one row", 19, 1, 0, 0, 19, 1},
+      {"one column", 1, 23, 0, 0, 1, 23},      {"small", 5, 3, 0, 0, 5, 3},
+      {"odd", 37, 21, 0, 0, 37, 21},           {"tall", 9, 45, 0, 0, 9, 45},
+      {"cut inside", 35, 29, 3, 5, 32, 22},    {"one row cut", 40, 7, 6, 3, 33, 4},
+      {"past the edges", 27, 19, 4, 2, 99, 99}, {"many rows", 21, 150, 0, 0, 21, 150},
+      {"many rows cut", 30, 161, 2, 7, 27, 159},
+  };
+  std::uint32_t seed = 1;
+  for (const Shape& s : shapes)
+    for (std::int32_t window = 0; window <= 9; ++window)
+      for (std::int32_t op : {rkmoMaximum, rkmoMinimum, rkmoOpening, rkmoClosing}) {
+        TRKBitmap ours, plain;
+        MakeTiedNoise(ours, s.width, s.height, ++seed);
+        plain.Assign(&ours);
+        _MorphFilter(&ours, window, op, s.x1, s.y1, s.x2, s.y2, nullptr, nullptr);
+        PlainMorph(plain, window, op, s.x1, s.y1, std::min(s.x2, s.width), std::min(s.y2, s.height));
+        ASSERT_EQ(filter_test::PixelBytes(ours), filter_test::PixelBytes(plain))
+            << s.name << ", window " << window << ", op " << op;
+      }
+}
+
+TEST(MorphFilter, EveryWayOfRunningTheRowsGivesThePlainResult) {
+  // Memory storage runs rows on threads, with a progress event in bands; file storage runs
+  // them on one thread, with a progress event one row at a time. Windows reach past many
+  // rows.
+  struct Way {
+    const char* name;
+    model_test::Storage storage;
+    bool progress;
+  } ways[] = {{"memory", model_test::Storage::Memory, false},
+              {"memory, progress", model_test::Storage::Memory, true},
+              {"file", model_test::Storage::File, false},
+              {"file, progress", model_test::Storage::File, true}};
+  struct Case {
+    std::int32_t window, op;
+  } cases[] = {{2, rkmoClosing}, {37, rkmoMaximum}, {50, rkmoMinimum}};
+  for (const Case& c : cases) {
+    TRKBitmap plain;
+    MakeTiedNoise(plain, 19, 301, static_cast<std::uint32_t>(c.window));
+    PlainMorph(plain, c.window, c.op, 0, 3, 19, 300);
+    for (const Way& w : ways) {
+      TRKBitmap ours;
+      model_test::Place(ours, w.storage);
+      MakeTiedNoise(ours, 19, 301, static_cast<std::uint32_t>(c.window));
+      std::int32_t reports = 0;
+      TRKProgressEvent progress;
+      if (w.progress) progress = [&](TObject*, std::int32_t) { ++reports; };
+      _MorphFilter(&ours, c.window, c.op, 0, 3, 19, 300, progress, nullptr);
+      EXPECT_EQ(filter_test::PixelBytes(ours), filter_test::PixelBytes(plain)) << w.name << ", window " << c.window;
+      EXPECT_EQ(reports, w.progress ? 297 * (c.op >= rkmoOpening ? 2 : 1) : 0) << w.name;
+    }
   }
 }
 
