@@ -11,8 +11,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
-#include <QShowEvent>
 #include <QSplitter>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -97,21 +97,32 @@ class FileDialogWidget : public QFileDialog {
   QComboBox* TypeCombo() const { return findChild<QComboBox*>("fileTypeCombo"); }
   QLineEdit* NameEdit() const { return findChild<QLineEdit*>("fileNameEdit"); }
 
- protected:
-  // The type list shows its longest name whole: the dialog opens wider by what it lacks.
-  void showEvent(QShowEvent* event) override {
-    QFileDialog::showEvent(event);
+  // Takes the size the dialog shows at, before anyone places it by its size: what its layout
+  // needs for the controls and areas it holds now, wider by what the type list lacks to show
+  // its longest name whole, and no larger than the free area of its screen where the layout
+  // leaves that choice.
+  void TakeShownSize() {
+    // Made now, the window knows its frame, which counts in its size as it will when shown.
+    create();
+    if (layout()) layout()->activate();
+    const QSize frame = frameGeometry().size() - size();
+    const QSize room = screen()->availableGeometry().size() - frame;
+    resize(QSize(width() + TypeListShortfall(), height()).boundedTo(room));
+  }
+
+ private:
+  // How much narrower the type list's field is than the list's longest name.
+  int TypeListShortfall() const {
     QComboBox* combo = TypeCombo();
-    if (!combo) return;
+    if (!combo) return 0;
     int longest = 0;
     for (int i = 0; i < combo->count(); ++i) longest = std::max(longest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
     QStyleOptionComboBox option;
     option.initFrom(combo);
     const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
-    if (longest > field.width()) resize(width() + longest - field.width(), height());
+    return std::max(longest - field.width(), 0);
   }
 
- private:
   TFileDialogWindow* window_;
 };
 
@@ -220,6 +231,12 @@ TFileDialogWindow* TFileDialogWindow::Find(HWND window) { return dynamic_cast<TF
 QFileDialog* TFileDialogWindow::Dialog() const { return dialog_; }
 
 void TFileDialogWindow::DefWindowProc(TMessage& message) {
+  // When the dialog is initialised, its owner has filled and shown or hidden its areas: the
+  // dialog takes its size now, so that whoever places it next (the hook, or the toolkit when
+  // it shows the dialog) places it whole.
+  if (message.Msg == WM_NOTIFY && reinterpret_cast<const OFNOTIFYA*>(message.LParam)->hdr.code == CDN_INITDONE) {
+    dialog_->TakeShownSize();
+  }
   const bool hooked = (ofn_.Flags & OFN_ENABLEHOOK) && ofn_.lpfnHook;
   message.Result = hooked ? static_cast<LRESULT>(ofn_.lpfnHook(Handle(), message.Msg, message.WParam, message.LParam)) : 0;
 }
