@@ -35,15 +35,25 @@ constexpr int kRightAreaHeight = 260;
 constexpr int kBottomAreaHeight = 56;
 constexpr int kBaseDpi = 96;
 
-// The columns after the names widen to what the folder holds, whatever the toolkit guessed
-// for them from sample texts; the places list shows its entries whole.
+// The name column takes the room the other columns leave in the list, so that all of them
+// show inside it, but never less than its names need: what does not fit then lies beyond the
+// list's edge, to scroll to, rather than cut.
+void FitNameColumn(QTreeView& list) {
+  int others = 0;
+  for (int column = 1; column < list.header()->count(); ++column) {
+    if (!list.header()->isSectionHidden(column)) others += list.columnWidth(column);
+  }
+  list.resizeColumnToContents(0);
+  list.setColumnWidth(0, std::max(list.columnWidth(0), list.viewport()->width() - others));
+}
+
+// The columns after the names take the width of what the folder holds, whatever the toolkit
+// guessed for them from sample texts or kept from an earlier run, and the names the rest; the
+// places list shows its entries whole.
 void FitListColumns(QFileDialog& dialog) {
   if (auto* list = dialog.findChild<QTreeView*>("treeView")) {
-    for (int column = 1; column < list->header()->count(); ++column) {
-      const int before = list->columnWidth(column);
-      list->resizeColumnToContents(column);
-      if (list->columnWidth(column) < before) list->setColumnWidth(column, before);
-    }
+    for (int column = 1; column < list->header()->count(); ++column) list->resizeColumnToContents(column);
+    FitNameColumn(*list);
   }
   auto* places = dialog.findChild<QListView*>("sidebar");
   auto* splitter = dialog.findChild<QSplitter*>("splitter");
@@ -108,6 +118,15 @@ class FileDialogWidget : public QFileDialog {
     const QSize frame = frameGeometry().size() - size();
     const QSize room = screen()->availableGeometry().size() - frame;
     resize(QSize(width() + TypeListShortfall(), height()).boundedTo(room));
+  }
+
+  // The file list's name column follows the room the list has.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize) {
+      auto* list = qobject_cast<QTreeView*>(watched->parent());
+      if (list && list->viewport() == watched) FitNameColumn(*list);
+    }
+    return QFileDialog::eventFilter(watched, event);
   }
 
  private:
@@ -198,6 +217,13 @@ TFileDialogWindow::TFileDialogWindow(OPENFILENAMEA& ofn, bool save)
     const auto fit = [this] { FitListColumns(*dialog_); };
     QObject::connect(model, &QFileSystemModel::rowsInserted, dialog_, fit);
     QObject::connect(model, &QFileSystemModel::dataChanged, dialog_, fit);
+  }
+  if (auto* list = dialog.findChild<QTreeView*>("treeView")) {
+    // The name column, not the last, takes what room the list has to spare; the columns are
+    // sized here, whatever a state the toolkit kept from an earlier run says.
+    list->header()->setStretchLastSection(false);
+    list->header()->setSectionResizeMode(QHeaderView::Interactive);
+    list->viewport()->installEventFilter(dialog_);
   }
   FitListColumns(dialog);
   if (QComboBox* combo = dialog_->TypeCombo()) {

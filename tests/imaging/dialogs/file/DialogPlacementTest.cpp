@@ -1,10 +1,12 @@
 // The open and save dialogs on a screen of 1024 x 768, at 96 and (through the second run)
 // 120 dots per inch: each opens wholly on the screen at the place the library centres its
-// dialogs at, its areas whole.
+// dialogs at, its areas whole, and its file list shows every column whole.
 #include <gtest/gtest.h>
 
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QScreen>
+#include <QTreeView>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -65,6 +67,30 @@ std::vector<std::string> AreaFaults(const QWidget& dialog, const QWidget& area) 
   return faults;
 }
 
+// Every column of the detailed file list begins and ends inside the list, wide enough for
+// each entry it shows.
+std::vector<std::string> ColumnFaults(const QTreeView& list) {
+  std::vector<std::string> faults;
+  const QHeaderView& header = *list.header();
+  const int shown = list.viewport()->width();
+  for (int column = 0; column < header.count(); ++column) {
+    if (header.isSectionHidden(column)) continue;
+    const int left = header.sectionViewportPosition(column);
+    const int right = left + header.sectionSize(column);
+    if (left < 0 || right > shown) {
+      faults.push_back(QString("column %1 \"%2\" spans %3 to %4 of a list %5 wide")
+                           .arg(column)
+                           .arg(list.model()->headerData(column, Qt::Horizontal).toString())
+                           .arg(left)
+                           .arg(right)
+                           .arg(shown)
+                           .toStdString());
+    }
+  }
+  layout_check::CheckItemCells(list, faults);
+  return faults;
+}
+
 class DialogPlacement : public ::testing::TestWithParam<DialogCase> {
  protected:
   void SetUp() override {
@@ -89,6 +115,22 @@ TEST_P(DialogPlacement, OpensWhollyOnTheScreenAndCentred) {
     for (const TPanel* area : {dialog->PicturePanel, dialog->InfoPanel}) {
       EXPECT_EQ(AreaFaults(running, *area->Widget()), std::vector<std::string>{});
     }
+  });
+  EXPECT_TRUE(ran);
+}
+
+TEST_P(DialogPlacement, TheFileListShowsEveryColumnWhole) {
+  const std::unique_ptr<TOpenRastekDialog> dialog = GetParam().make();
+  dialog->SetInitialDir(dir_ / "");
+  bool ran = false;
+  RunScripted(*dialog, [&](QFileDialog& running) {
+    ran = true;
+    running.setViewMode(QFileDialog::Detail);
+    WaitForListing(running, dir_ / "");
+    Select(running, dir_ / "pages.tif");
+    auto* list = running.findChild<QTreeView*>("treeView");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(ColumnFaults(*list), std::vector<std::string>{});
   });
   EXPECT_TRUE(ran);
 }
