@@ -86,24 +86,30 @@ TEST_F(Screens, OpenDialogWithItsPreview) {
   dialog.SetInitialDir(dir / "");
   bool saved = false;
   RunScripted(dialog, [&](QFileDialog& running) {
+    WaitForListing(running, dir / "");
     Select(running, dir / "photo.jpg");
     saved = SaveScreenshot(&running, "open-dialog-preview.png");
   });
   EXPECT_TRUE(saved);
 }
 
+// Opened by the I/O component, as its user opens it: in the component's language and font.
 TEST_F(Screens, ParametersPreview) {
   TRastekIO io(nullptr);
   PaintScene(*io.GetRKBitmap(), 160, 120);
-  auto* previews = new TfIOPreviews(&io);
-  previews->Params = io.IOParams.get();
-  io.GetRKBitmap()->CopyToTBitmap(previews->Rastek1->GetFBitmap());
-  previews->Rastek1->Update();
-  previews->SetPreviewParams(ppJPEG);
-  previews->Show();
-  previews->FormActivate();
-  EXPECT_TRUE(Save(previews, "parameters-preview.png"));
-  delete previews;
+  io.MsgLanguage = msEnglish;
+  bool saved = false;
+  io.OnIOPreview = [&saved](TObject*, TObject* Form) {
+    auto* previews = dynamic_cast<TfIOPreviews*>(Form);
+    ASSERT_NE(previews, nullptr);
+    QTimer::singleShot(0, [previews, &saved] {
+      previews->FormActivate();
+      saved = SaveScreenshot(previews->Widget(), "parameters-preview.png");
+      previews->Button2->Click();
+    });
+  };
+  io.DoPreviews(ppJPEG);
+  EXPECT_TRUE(saved);
 }
 
 TEST_F(Screens, ProcessingPreview) {

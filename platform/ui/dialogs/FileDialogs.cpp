@@ -11,8 +11,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
-#include <QShowEvent>
 #include <QSplitter>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -35,15 +35,25 @@ constexpr int kRightAreaHeight = 260;
 constexpr int kBottomAreaHeight = 56;
 constexpr int kBaseDpi = 96;
 
-// The columns after the names widen to what the folder holds, whatever the toolkit guessed
-// for them from sample texts; the places list shows its entries whole.
+// The name column takes the room the other columns leave in the list, so that all of them
+// show inside it, but never less than its names need: what does not fit then lies beyond the
+// list's edge, to scroll to, rather than cut.
+void FitNameColumn(QTreeView& list) {
+  int others = 0;
+  for (int column = 1; column < list.header()->count(); ++column) {
+    if (!list.header()->isSectionHidden(column)) others += list.columnWidth(column);
+  }
+  list.resizeColumnToContents(0);
+  list.setColumnWidth(0, std::max(list.columnWidth(0), list.viewport()->width() - others));
+}
+
+// The columns after the names take the width of what the folder holds, whatever the toolkit
+// guessed for them from sample texts or kept from an earlier run, and the names the rest; the
+// places list shows its entries whole.
 void FitListColumns(QFileDialog& dialog) {
   if (auto* list = dialog.findChild<QTreeView*>("treeView")) {
-    for (int column = 1; column < list->header()->count(); ++column) {
-      const int before = list->columnWidth(column);
-      list->resizeColumnToContents(column);
-      if (list->columnWidth(column) < before) list->setColumnWidth(column, before);
-    }
+    for (int column = 1; column < list->header()->count(); ++column) list->resizeColumnToContents(column);
+    FitNameColumn(*list);
   }
   auto* places = dialog.findChild<QListView*>("sidebar");
   auto* splitter = dialog.findChild<QSplitter*>("splitter");
@@ -97,21 +107,41 @@ class FileDialogWidget : public QFileDialog {
   QComboBox* TypeCombo() const { return findChild<QComboBox*>("fileTypeCombo"); }
   QLineEdit* NameEdit() const { return findChild<QLineEdit*>("fileNameEdit"); }
 
- protected:
-  // The type list shows its longest name whole: the dialog opens wider by what it lacks.
-  void showEvent(QShowEvent* event) override {
-    QFileDialog::showEvent(event);
+  // Takes the size the dialog shows at, before anyone places it by its size: what its layout
+  // needs for the controls and areas it holds now, wider by what the type list lacks to show
+  // its longest name whole, and no larger than the free area of its screen where the layout
+  // leaves that choice.
+  void TakeShownSize() {
+    // Made now, the window knows its frame, which counts in its size as it will when shown.
+    create();
+    if (layout()) layout()->activate();
+    const QSize frame = frameGeometry().size() - size();
+    const QSize room = screen()->availableGeometry().size() - frame;
+    resize(QSize(width() + TypeListShortfall(), height()).boundedTo(room));
+  }
+
+  // The file list's name column follows the room the list has.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize) {
+      auto* list = qobject_cast<QTreeView*>(watched->parent());
+      if (list && list->viewport() == watched) FitNameColumn(*list);
+    }
+    return QFileDialog::eventFilter(watched, event);
+  }
+
+ private:
+  // How much narrower the type list's field is than the list's longest name.
+  int TypeListShortfall() const {
     QComboBox* combo = TypeCombo();
-    if (!combo) return;
+    if (!combo) return 0;
     int longest = 0;
     for (int i = 0; i < combo->count(); ++i) longest = std::max(longest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
     QStyleOptionComboBox option;
     option.initFrom(combo);
     const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
-    if (longest > field.width()) resize(width() + longest - field.width(), height());
+    return std::max(longest - field.width(), 0);
   }
 
- private:
   TFileDialogWindow* window_;
 };
 
@@ -188,6 +218,13 @@ TFileDialogWindow::TFileDialogWindow(OPENFILENAMEA& ofn, bool save)
     QObject::connect(model, &QFileSystemModel::rowsInserted, dialog_, fit);
     QObject::connect(model, &QFileSystemModel::dataChanged, dialog_, fit);
   }
+  if (auto* list = dialog.findChild<QTreeView*>("treeView")) {
+    // The name column, not the last, takes what room the list has to spare; the columns are
+    // sized here, whatever a state the toolkit kept from an earlier run says.
+    list->header()->setStretchLastSection(false);
+    list->header()->setSectionResizeMode(QHeaderView::Interactive);
+    list->viewport()->installEventFilter(dialog_);
+  }
   FitListColumns(dialog);
   if (QComboBox* combo = dialog_->TypeCombo()) {
     QObject::connect(combo, &QComboBox::currentIndexChanged, [this](int index) { FilterChosen(index + 1); });
@@ -220,6 +257,12 @@ TFileDialogWindow* TFileDialogWindow::Find(HWND window) { return dynamic_cast<TF
 QFileDialog* TFileDialogWindow::Dialog() const { return dialog_; }
 
 void TFileDialogWindow::DefWindowProc(TMessage& message) {
+  // When the dialog is initialised, its owner has filled and shown or hidden its areas: the
+  // dialog takes its size now, so that whoever places it next (the hook, or the toolkit when
+  // it shows the dialog) places it whole.
+  if (message.Msg == WM_NOTIFY && reinterpret_cast<const OFNOTIFYA*>(message.LParam)->hdr.code == CDN_INITDONE) {
+    dialog_->TakeShownSize();
+  }
   const bool hooked = (ofn_.Flags & OFN_ENABLEHOOK) && ofn_.lpfnHook;
   message.Result = hooked ? static_cast<LRESULT>(ofn_.lpfnHook(Handle(), message.Msg, message.WParam, message.LParam)) : 0;
 }

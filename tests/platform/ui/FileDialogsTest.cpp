@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/desktop/WinUser.h"
 #include "platform/ui/dialogs/FileDialogs.h"
 #include "tests/support/ToolDir.h"
 
@@ -24,6 +26,7 @@ using namespace std::string_literals;
 struct HookLog {
   std::vector<std::string> messages;
   std::function<void(TFileDialogWindow&)> whenShown;
+  std::function<void(HWND window)> whenInitialised;
   std::function<LRESULT(UINT code)> answer;
 };
 HookLog* hookLog = nullptr;
@@ -48,6 +51,7 @@ std::uintptr_t Hook(HWND window, UINT msg, WPARAM, LPARAM lParam) {
   } else if (msg == WM_NOTIFY) {
     const UINT code = reinterpret_cast<const OFNOTIFYA*>(lParam)->hdr.code;
     hookLog->messages.push_back(CodeName(code));
+    if (code == CDN_INITDONE && hookLog->whenInitialised) hookLog->whenInitialised(window);
     if (hookLog->answer) return static_cast<std::uintptr_t>(hookLog->answer(code));
   }
   return 0;
@@ -162,6 +166,38 @@ TEST_F(FileDialogs, ExtensionOtherThanTheDefaultIsFlagged) {
     };
     ASSERT_TRUE(GetSaveFileNameA(&ofn_)) << c.typed;
     EXPECT_EQ((ofn_.Flags & OFN_EXTENSIONDIFFERENT) != 0, c.different) << c.typed;
+  }
+}
+
+// What the hook reads of the dialog's rectangle when the dialog is initialised is the size it
+// shows at (so that a hook centring it centres it), and that lies on the screen, also when
+// the type list's longest name is wider than the screen.
+TEST_F(FileDialogs, InitialisedDialogHasTheSizeItShowsAtWithinTheScreen) {
+  const std::string wide(1000, 'w');
+  const struct {
+    const char* name;
+    std::string filter;
+    const char* area;
+  } cases[] = {{"plain", filter_, nullptr},
+               {"with areas", filter_, "AREAS"},
+               {"a type wider than the screen", "Pictures\0*.png\0"s + wide + "\0*.txt\0\0"s, "AREAS"}};
+  for (const auto& c : cases) {
+    ofn_.lpstrFilter = c.filter.c_str();
+    ofn_.Flags = OFN_ENABLEHOOK | OFN_EXPLORER | (c.area ? OFN_ENABLETEMPLATE : 0);
+    ofn_.lpTemplateName = c.area;
+    QSize initialised;
+    log_.whenInitialised = [&](HWND window) {
+      RECT rect{};
+      ASSERT_TRUE(GetWindowRect(window, &rect));
+      initialised = QSize(rect.right - rect.left, rect.bottom - rect.top);
+    };
+    log_.whenShown = [&](TFileDialogWindow& window) {
+      const QWidget& dialog = *window.Dialog();
+      EXPECT_EQ(dialog.frameGeometry().size(), initialised) << c.name;
+      EXPECT_TRUE(dialog.screen()->availableGeometry().contains(dialog.frameGeometry())) << c.name;
+      window.Dialog()->reject();
+    };
+    EXPECT_FALSE(GetOpenFileNameA(&ofn_)) << c.name;
   }
 }
 

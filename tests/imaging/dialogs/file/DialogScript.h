@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <string>
@@ -57,4 +58,19 @@ inline void ChooseType(QFileDialog& running, int index) {
   auto* combo = running.findChild<QComboBox*>("fileTypeCombo");
   combo->setCurrentIndex(index - 1);
   emit combo->activated(index - 1);
+}
+
+// The toolkit lists a folder on a thread of its own, names first, sizes and types after:
+// waits until the folder's every entry has its size.
+inline void WaitForListing(QFileDialog& running, const std::string& folder) {
+  auto* model = qobject_cast<QFileSystemModel*>(running.findChild<QAbstractItemView*>("listView")->model());
+  ASSERT_NE(model, nullptr);
+  const QModelIndex index = model->index(QString::fromStdString(folder));
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    if (model->rowCount(index) == 0) return false;
+    for (int row = 0; row < model->rowCount(index); ++row) {
+      if (model->index(row, 1, index).data().toString().isEmpty()) return false;
+    }
+    return true;
+  }));
 }

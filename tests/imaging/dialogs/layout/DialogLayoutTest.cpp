@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QAbstractItemView>
 #include <QFileDialog>
-#include <QFileSystemModel>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -66,24 +64,10 @@ class DialogLayout : public ::testing::TestWithParam<TMsgLanguage> {
     Dialog.MsgLanguage = GetParam();
     Dialog.SetInitialDir(dir_ / "");
     RunScripted(Dialog, [&](QFileDialog& running) {
-      WaitForListing(running);
+      WaitForListing(running, dir_ / "");
       if (Selected) Select(running, dir_ / Selected);
       Check(running, What, EmptyViews({Dialog.RastekView, Dialog.RastekMView}));
     });
-  }
-
-  // The toolkit lists the folder on a thread of its own, names first, sizes and types after.
-  void WaitForListing(QFileDialog& running) {
-    auto* model = qobject_cast<QFileSystemModel*>(running.findChild<QAbstractItemView*>("listView")->model());
-    ASSERT_NE(model, nullptr);
-    const QModelIndex folder = model->index(QString::fromStdString(dir_ / ""));
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-      if (model->rowCount(folder) == 0) return false;
-      for (int row = 0; row < model->rowCount(folder); ++row) {
-        if (model->index(row, 1, folder).data().toString().isEmpty()) return false;
-      }
-      return true;
-    }));
   }
 
   // Opens the I/O component's print form of the kind, checks it and closes it.

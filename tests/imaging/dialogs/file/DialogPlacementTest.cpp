@@ -1,0 +1,141 @@
+// The open and save dialogs on a screen of 1024 x 768, at 96 and (through the second run)
+// 120 dots per inch: each opens wholly on the screen at the place the library centres its
+// dialogs at, its areas whole, and its file list shows every column whole.
+#include <gtest/gtest.h>
+
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QScreen>
+#include <QTreeView>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "imaging/dialogs/file/OpenRastekDialog.h"
+#include "imaging/dialogs/file/SaveRastekDialog.h"
+#include "platform/ui/controls/ExtCtrls.h"
+#include "tests/imaging/dialogs/file/DialogScript.h"
+#include "tests/support/LayoutCheck.h"
+#include "tests/support/ToolDir.h"
+
+namespace {
+
+struct DialogCase {
+  const char* name;
+  std::function<std::unique_ptr<TOpenRastekDialog>()> make;
+};
+
+void PrintTo(const DialogCase& dialog, std::ostream* out) { *out << dialog.name; }
+
+const DialogCase kDialogs[] = {
+    {"Open", [] { return std::make_unique<TOpenRastekDialog>(nullptr); }},
+    {"Save", [] { return std::make_unique<TSaveRastekDialog>(nullptr); }},
+    {"SaveWithoutPreview",
+     [] {
+       auto dialog = std::make_unique<TSaveRastekDialog>(nullptr);
+       dialog->ExOptions = 0;
+       return dialog;
+     }},
+};
+
+QString Describe(const QRect& r) { return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
+
+// Where the window lies against the screen's free area, as faults.
+std::vector<std::string> PlacementFaults(const QWidget& window) {
+  std::vector<std::string> faults;
+  const QRect area = window.screen()->availableGeometry();
+  const QRect frame = window.frameGeometry();
+  if (!area.contains(frame)) faults.push_back(("window at " + Describe(frame) + " is not inside " + Describe(area)).toStdString());
+  // The library's dialogs stand centred across and at one third of the free height.
+  const QPoint centred(area.x() + (area.width() - frame.width()) / 2, area.y() + (area.height() - frame.height()) / 3);
+  if (frame.topLeft() != centred) {
+    faults.push_back(QString("window at %1 is not centred at %2,%3").arg(Describe(frame)).arg(centred.x()).arg(centred.y()).toStdString());
+  }
+  return faults;
+}
+
+// An area of the dialog lies inside it, and its own controls inside it, uncut.
+std::vector<std::string> AreaFaults(const QWidget& dialog, const QWidget& area) {
+  if (!area.isVisibleTo(&dialog)) return {};
+  std::vector<std::string> faults = layout_check::Faults(area);
+  const QRect placed(area.mapTo(&dialog, QPoint(0, 0)), area.size());
+  if (!dialog.rect().contains(placed)) {
+    faults.push_back((area.objectName() + " at " + Describe(placed) + " is cut by the dialog").toStdString());
+  }
+  return faults;
+}
+
+// Every column of the detailed file list begins and ends inside the list, wide enough for
+// each entry it shows.
+std::vector<std::string> ColumnFaults(const QTreeView& list) {
+  std::vector<std::string> faults;
+  const QHeaderView& header = *list.header();
+  const int shown = list.viewport()->width();
+  for (int column = 0; column < header.count(); ++column) {
+    if (header.isSectionHidden(column)) continue;
+    const int left = header.sectionViewportPosition(column);
+    const int right = left + header.sectionSize(column);
+    if (left < 0 || right > shown) {
+      faults.push_back(QString("column %1 \"%2\" spans %3 to %4 of a list %5 wide")
+                           .arg(column)
+                           .arg(list.model()->headerData(column, Qt::Horizontal).toString())
+                           .arg(left)
+                           .arg(right)
+                           .arg(shown)
+                           .toStdString());
+    }
+  }
+  layout_check::CheckItemCells(list, faults);
+  return faults;
+}
+
+class DialogPlacement : public ::testing::TestWithParam<DialogCase> {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1024, 768));
+    ASSERT_EQ(QGuiApplication::primaryScreen()->logicalDotsPerInch(), layout_check::RunDpi());
+    ASSERT_TRUE(dir_.Run("convert -size 640x480 gradient:red-blue photo.jpg"
+                         " && convert -size 20x10 xc:red xc:lime xc:blue pages.tif"
+                         " && convert -size 30x20 xc:teal drawing.png"));
+  }
+
+  ToolDir dir_;
+};
+
+TEST_P(DialogPlacement, OpensWhollyOnTheScreenAndCentred) {
+  const std::unique_ptr<TOpenRastekDialog> dialog = GetParam().make();
+  dialog->SetInitialDir(dir_ / "");
+  bool ran = false;
+  RunScripted(*dialog, [&](QFileDialog& running) {
+    ran = true;
+    layout_check::SaveGrab(running, std::string("placed-") + GetParam().name);
+    EXPECT_EQ(PlacementFaults(running), std::vector<std::string>{});
+    for (const TPanel* area : {dialog->PicturePanel, dialog->InfoPanel}) {
+      EXPECT_EQ(AreaFaults(running, *area->Widget()), std::vector<std::string>{});
+    }
+  });
+  EXPECT_TRUE(ran);
+}
+
+TEST_P(DialogPlacement, TheFileListShowsEveryColumnWhole) {
+  const std::unique_ptr<TOpenRastekDialog> dialog = GetParam().make();
+  dialog->SetInitialDir(dir_ / "");
+  bool ran = false;
+  RunScripted(*dialog, [&](QFileDialog& running) {
+    ran = true;
+    running.setViewMode(QFileDialog::Detail);
+    WaitForListing(running, dir_ / "");
+    Select(running, dir_ / "pages.tif");
+    auto* list = running.findChild<QTreeView*>("treeView");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(ColumnFaults(*list), std::vector<std::string>{});
+  });
+  EXPECT_TRUE(ran);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, DialogPlacement, ::testing::ValuesIn(kDialogs),
+                         [](const ::testing::TestParamInfo<DialogCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
