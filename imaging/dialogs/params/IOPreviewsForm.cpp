@@ -47,12 +47,12 @@ TfIOPreviews::TfIOPreviews(TComponent* Owner) : TForm(Owner), Work(std::make_uni
   Label2 = NewPreviewsLabel(Panel2, "Result:", 280, 4);
   Rastek1 = new TRastekView(Panel2);
   Rastek1->SetParent(Panel2);
-  Rastek1->SetBounds(8, 22, 235, 166);
+  Rastek1->SetBounds(8, kViewsTop, 235, 166);
   Rastek1->SetMouseInteract(miZoom | miScroll);
   Rastek1->OnViewChange = [this](TObject*, std::int32_t) { Rastek1ViewChange(); };
   Rastek2 = new TRastekView(Panel2);
   Rastek2->SetParent(Panel2);
-  Rastek2->SetBounds(280, 22, 235, 166);
+  Rastek2->SetBounds(280, kViewsTop, 235, 166);
   ProgressBar1 = new TProgressBar(this);
   ProgressBar1->SetParent(this);
   ProgressBar1->SetRange(0, 100);

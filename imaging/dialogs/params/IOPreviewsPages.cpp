@@ -814,6 +814,8 @@ void TfIOPreviews::LayOutPages() {
     lowest = std::max(lowest, bottom);
   }
   for (TLabel* caption : {Label1, Label2}) FitToCaption(*caption);
+  PlaceUnderCaption(*Rastek1, *Label1, kViewsTop);
+  PlaceUnderCaption(*Rastek2, *Label2, kViewsTop);
   // The up-down buttons ride on their edit's right edge.
   UpDown11->SetBounds(Edit23->Left() + Edit23->Width(), Edit23->Top(), kUpDownWidth, Edit23->Height());
   FitPagesAndForm(*this, *PageControl1, SimplifiedParamsDialogs ? kSimplifiedPagesHeight : kPagesHeight, lowest);
