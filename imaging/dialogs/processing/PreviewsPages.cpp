@@ -13,7 +13,8 @@
 namespace {
 
 constexpr TColor kRulerGray = 0x808080;
-// The page control's height unless a page needs more; room between a page's columns.
+// The page control's size unless a page needs more; room between a page's columns.
+constexpr int kProcessingPagesWidth = 505;
 constexpr int kProcessingPagesHeight = 218;
 constexpr int kColumnSpace = 8;
 constexpr int kFrameButtonHeight = 25;
@@ -377,6 +378,9 @@ void TfPreviews::CreatePages() {
 }
 
 void TfPreviews::LayOutPages() {
+  int pageWidth = 0;
+  for (int tag = 1; tag <= 12; ++tag) pageWidth = std::max(pageWidth, PageRight(Rows(tag)) + kPageMargin);
+  FitPagesWidth(*this, *PageControl1, kProcessingPagesWidth, pageWidth);
   int lowest = 0;
   for (int tag = 1; tag <= 12; ++tag) {
     lowest = std::max(lowest, LayOutPage(Rows(tag), kPageMargin, PageControl1->PageWidth() - kPageMargin));
