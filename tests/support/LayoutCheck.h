@@ -2,8 +2,9 @@
 // What a user sees wrong in a window at a glance, found without looking at a picture: a
 // control lying over a sibling or covering a view, a control or a text cut (a list's chosen
 // entry among them), a button showing neither caption nor glyph, an empty view that does not
-// paint its background, group titles padded unlike each other. A window is checked as it stands (shown, at whatever size the caller gave it);
-// each fault comes back as one readable line, so that a test can print them all.
+// paint its background, group titles padded unlike each other. A window is checked as it
+// stands (shown, at whatever size the caller gave it); each fault comes back as one readable
+// line, so that a test can print them all.
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -133,8 +133,8 @@ Tfrkprnform2::Tfrkprnform2(TComponent* Owner) : TRKPrintFormBase(Owner) {
 
   GroupBox2 = NewGroup(this, "GroupBox2", 204, 8, 137, 137);
   for (int i = 0; i < 9; ++i) {
-    Place(SpeedButtons[i], GroupBox2, kPlacementLeft + kPlacementStep * (i % 3), kPlacementTop + kPlacementStep * (i / 3),
-          kPlacementSide, kPlacementSide);
+    Place(SpeedButtons[i], GroupBox2, kPlacementLeft + kPlacementStep * (i % 3),
+          kPlacementTop + kPlacementStep * (i / 3), kPlacementSide, kPlacementSide);
   }
   SpeedButtons[4]->SetDown(true);
 
@@ -220,7 +220,8 @@ void Tfrkprnform2::SetLanguage(TMsgLanguage Value) {
 int Tfrkprnform2::LayOutMargins() {
   // The middle column's lower field stands in the row of the side columns' labels: each
   // column keeps clear of the next one's whole span.
-  const MarginSpan spans[3] = {MarginColumnSpan({Label2}), MarginColumnSpan({Label1, Label4}), MarginColumnSpan({Label3})};
+  const MarginSpan spans[3] = {MarginColumnSpan({Label2}), MarginColumnSpan({Label1, Label4}),
+                               MarginColumnSpan({Label3})};
   const struct {
     TEdit* field;
     TUpDown* upDown;
@@ -250,8 +251,8 @@ int Tfrkprnform2::LayOutMargins() {
 int Tfrkprnform2::LayOutSize() {
   const int listWidth = std::max(kSizeListWidth, ComboBox1->PreferredWidth());
   ComboBox1->SetBounds(kSizeListLeft, ComboBox1->Top(), listWidth, ComboBox1->Height());
-  const int fieldLeft =
-      std::max({kSizeFieldLeft, kSizeLabelLeft + Label5->PreferredWidth() + kNeighbourGap, kSizeLabelLeft + Label6->PreferredWidth() + kNeighbourGap});
+  const int labels = std::max(Label5->PreferredWidth(), Label6->PreferredWidth());
+  const int fieldLeft = std::max(kSizeFieldLeft, kSizeLabelLeft + labels + kNeighbourGap);
   const int unitLeft = fieldLeft + kSizeFieldWidth + kFieldUpDownWidth + kSizeUnitGap;
   for (TEdit* field : {Edit5, Edit6}) field->SetLeft(fieldLeft);
   for (TUpDown* upDown : {UpDown5, UpDown6}) upDown->SetLeft(fieldLeft + kSizeFieldWidth);
@@ -279,11 +280,14 @@ void Tfrkprnform2::LayOutForWords() {
                              kOkLeft - kLeftColumn + okWidth + kCancelGap + cancelWidth});
   const int middle = std::max({kMiddleColumnWidth, LayOutGamma(), kSetupIndent + Button4->CaptionWidth(),
                                Label10->Left() + ComboBox2->PreferredWidth() + kGroupRightMargin,
-                               TitleWidth(*GroupBox2, GroupBox2->Caption()), TitleWidth(*GroupBox4, GroupBox4->Caption()),
+                               TitleWidth(*GroupBox2, GroupBox2->Caption()),
+                               TitleWidth(*GroupBox4, GroupBox4->Caption()),
                                TitleWidth(*GroupBox6, GroupBox6->Caption())});
   for (TGroupBox* group : {GroupBox1, GroupBox3}) group->SetBounds(kLeftColumn, group->Top(), left, group->Height());
   const int middleLeft = kLeftColumn + left + kColumnGap;
-  for (TGroupBox* group : {GroupBox2, GroupBox4, GroupBox6}) group->SetBounds(middleLeft, group->Top(), middle, group->Height());
+  for (TGroupBox* group : {GroupBox2, GroupBox4, GroupBox6}) {
+    group->SetBounds(middleLeft, group->Top(), middle, group->Height());
+  }
   // The placement buttons stay in the middle of their group.
   const int spare = (middle - kMiddleColumnWidth) / 2;
   for (int i = 0; i < 9; ++i) SpeedButtons[i]->SetLeft(kPlacementLeft + spare + kPlacementStep * (i % 3));

@@ -88,9 +88,11 @@ TEST(LayoutCheckTest, EachPlantedFaultIsFound) {
       {"empty view not painted", [](PlantedWindow& w) { w.view->colour = Qt::white; }, "not its background"},
       {"cell cut", [](PlantedWindow& w) { w.list->setColumnWidth(1, 20); }, "cell 0,1 \"52.3 KiB\""},
       {"chosen entry cut", [](PlantedWindow& w) { w.unit->resize(47, w.unit->height()); }, "QComboBox at 10,215 47x"},
-      {"view covered", [](PlantedWindow& w) { w.tool->move(90, 100); }, "QToolButton \"Go\" at 90,100 40x30 in QWidget covers the view"},
+      {"view covered", [](PlantedWindow& w) { w.tool->move(90, 100); },
+       "QToolButton \"Go\" at 90,100 40x30 in QWidget covers the view"},
       {"view covering", [](PlantedWindow& w) { w.view->move(60, 200); }, "covers the view QWidget at 60,200"},
-      {"title without blanks", [](PlantedWindow& w) { w.units->setTitle("Units"); }, "\"Units\" at 220,215 170x75 in QWidget is padded unlike"},
+      {"title without blanks", [](PlantedWindow& w) { w.units->setTitle("Units"); },
+       "\"Units\" at 220,215 170x75 in QWidget is padded unlike"},
   };
   for (const Case& c : cases) {
     PlantedWindow planted;

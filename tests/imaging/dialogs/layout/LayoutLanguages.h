@@ -10,7 +10,8 @@
 
 // Every language with words of its own, the user's row aside.
 inline constexpr std::array<TMsgLanguage, 11> kLayoutLanguages = {
-    msEnglish, msItalian, msGerman, msSpanish, msFrench, msPortuguese, msGreek, msRussian, msDutch, msSwedish, msPolish};
+    msEnglish, msItalian, msGerman, msSpanish, msFrench, msPortuguese,
+    msGreek,   msRussian, msDutch,  msSwedish, msPolish};
 
 inline std::string LanguageName(TMsgLanguage Language) {
   switch (Language) {
