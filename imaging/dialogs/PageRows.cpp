@@ -1,6 +1,15 @@
 #include "imaging/dialogs/PageRows.h"
 
+#include <algorithm>
+
 #include "platform/ui/controls/TrackBars.h"
+
+namespace {
+
+// Between a caption and the view under it.
+constexpr int kCaptionGap = 2;
+
+}  // namespace
 
 TTrackBar* NewSlider(TWinControl* Parent, int Min, int Max, int Frequency) {
   auto* slider = MakeOn<TTrackBar>(Parent);
@@ -8,4 +17,8 @@ TTrackBar* NewSlider(TWinControl* Parent, int Min, int Max, int Frequency) {
   slider->SetFrequency(Frequency);
   slider->SetThumbLength(10);
   return slider;
+}
+
+void PlaceUnderCaption(TControl& View, const TControl& Caption, int DesignedTop) {
+  View.SetTop(std::max(DesignedTop, Caption.Top() + Caption.Height() + kCaptionGap));
 }

@@ -1,9 +1,10 @@
 #pragma once
 // What a user sees wrong in a window at a glance, found without looking at a picture: a
-// control lying over a sibling, a control or a text cut (a list's chosen entry among them),
-// a button showing neither caption nor glyph, an empty view that does not paint its
-// background. A window is checked as it stands (shown, at whatever size the caller gave it);
-// each fault comes back as one readable line, so that a test can print them all.
+// control lying over a sibling or covering a view, a control or a text cut (a list's chosen
+// entry among them), a button showing neither caption nor glyph, an empty view that does not
+// paint its background, group titles padded unlike each other. A window is checked as it
+// stands (shown, at whatever size the caller gave it); each fault comes back as one readable
+// line, so that a test can print them all.
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -27,6 +28,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace layout_check {
@@ -52,9 +54,14 @@ inline QString Describe(const QWidget& widget) {
   return name;
 }
 
+// A widget that paints every pixel of itself (an image view, a histogram, a ruler) shows
+// something everywhere: whatever lies over it hides part of that, however plain the widget.
+inline bool IsView(const QWidget& widget) { return widget.testAttribute(Qt::WA_OpaquePaintEvent); }
+
 // Group boxes and plain panels (a dialog's row of buttons among them) hold or frame other
 // controls: lying under them is their job.
 inline bool IsContainer(const QWidget& widget) {
+  if (IsView(widget)) return false;
   return qobject_cast<const QGroupBox*>(&widget) || qobject_cast<const QDialogButtonBox*>(&widget) ||
          widget.metaObject() == &QFrame::staticMetaObject ||
          widget.metaObject() == &QWidget::staticMetaObject;
@@ -161,6 +168,13 @@ inline void CheckChildren(const QWidget& parent, const QWidget& window, std::vec
     if (IsContainer(*shown[i])) continue;
     for (std::size_t j = i + 1; j < shown.size(); ++j) {
       if (IsContainer(*shown[j]) || !shown[i]->geometry().intersects(shown[j]->geometry())) continue;
+      if (IsView(*shown[i]) || IsView(*shown[j])) {
+        const bool firstIsView = IsView(*shown[i]);
+        const QWidget& view = firstIsView ? *shown[i] : *shown[j];
+        const QWidget& cover = firstIsView ? *shown[j] : *shown[i];
+        faults.push_back((Describe(cover) + " covers the view " + Describe(view)).toStdString());
+        continue;
+      }
       faults.push_back((Describe(*shown[i]) + " overlaps " + Describe(*shown[j])).toStdString());
     }
   }
@@ -189,6 +203,28 @@ inline void CheckEmptyView(const EmptyView& view, std::vector<std::string>& faul
   }
 }
 
+// The blanks a title starts and ends with, which keep it off its group's frame line.
+inline std::pair<qsizetype, qsizetype> TitlePadding(const QString& title) {
+  qsizetype leading = 0, trailing = 0;
+  while (leading < title.size() && title[leading] == ' ') ++leading;
+  while (trailing < title.size() - leading && title[title.size() - 1 - trailing] == ' ') ++trailing;
+  return {leading, trailing};
+}
+
+// The shown group titles of a window all keep the same distance from their frame lines: one
+// title without the blanks of the others stands apart from them.
+inline void CheckTitlePadding(const QWidget& window, std::vector<std::string>& faults) {
+  const QGroupBox* first = nullptr;
+  for (const QGroupBox* group : window.findChildren<QGroupBox*>()) {
+    if (group->title().trimmed().isEmpty() || !group->isVisibleTo(&window)) continue;
+    if (!first) {
+      first = group;
+    } else if (TitlePadding(group->title()) != TitlePadding(first->title())) {
+      faults.push_back((Describe(*group) + " is padded unlike " + Describe(*first)).toStdString());
+    }
+  }
+}
+
 // The dots per inch the test program runs at (QT_FONT_DPI, else 96).
 inline int RunDpi() {
   const char* dpi = std::getenv("QT_FONT_DPI");
@@ -207,6 +243,7 @@ inline void SaveGrab(QWidget& window, const std::string& name) {
 inline std::vector<std::string> Faults(const QWidget& window, const std::vector<EmptyView>& emptyViews = {}) {
   std::vector<std::string> faults;
   CheckChildren(window, window, faults);
+  CheckTitlePadding(window, faults);
   for (const EmptyView& view : emptyViews) CheckEmptyView(view, faults);
   return faults;
 }

@@ -106,7 +106,8 @@ void TRulerBox::DrawTicks(double frequency, int length, bool labelled) {
       c.MoveTo(base, t);
       c.LineTo(base + toward, t);
     }
-    if (labelled) DrawLabel(t, RulerLabelText(value, hexLabels_));
+    // A tick beyond an end shows no label: moved in, it would lie over its neighbour's.
+    if (labelled && t >= 0 && t < Length()) DrawLabel(t, RulerLabelText(value, hexLabels_));
   }
 }
 
@@ -126,11 +127,17 @@ void TRulerBox::DrawLabel(int t, const std::string& text) {
   const int tw = c.TextWidth(text);
   const int w = back_.Width(), h = back_.Height();
   const bool up = gripsDir_ == gdUp;
+  // Where the text begins along the ruler, centred on its tick (turned up, it runs from its
+  // far end); a label near an end moves in rather than be cut, one longer than the ruler
+  // starts at its start.
+  const bool turnedUp = rulerDir_ == rdVertical && up;
+  const int centred = turnedUp ? t + tw / 2 - tw : t - tw / 2;
+  const int start = std::max(0, std::min(centred, Length() - tw));
   if (rulerDir_ == rdHorizontal)
-    c.TextOut(t - tw / 2, up ? 0 : h - std::abs(FontHeight(Font)), text);
+    c.TextOut(start, up ? 0 : h - std::abs(FontHeight(Font)), text);
   else if (up)
-    TextOutTurned(c, 0, t + tw / 2, text, TextTurn::CounterClockwise);
+    TextOutTurned(c, 0, start + tw, text, TextTurn::CounterClockwise);
   else
-    TextOutTurned(c, w, t - tw / 2, text, TextTurn::Clockwise);
+    TextOutTurned(c, w, start, text, TextTurn::Clockwise);
   c.Brush.Style = bsSolid;
 }

@@ -25,11 +25,11 @@ TLabel* NewPreviewsLabel(TWinControl* Parent, const char* Caption, int Left, int
   return label;
 }
 
-TButton* NewPreviewsButton(TForm* Form, const char* Caption, int Top) {
+TButton* NewPreviewsButton(TForm* Form, const char* Caption, int Left, int Top) {
   auto* button = new TButton(Form);
   button->SetParent(Form);
   button->SetCaption(Caption);
-  button->SetBounds(552, Top, kButtonWidth, 26);
+  button->SetBounds(Left, Top, kButtonWidth, 26);
   return button;
 }
 
@@ -47,12 +47,12 @@ TfIOPreviews::TfIOPreviews(TComponent* Owner) : TForm(Owner), Work(std::make_uni
   Label2 = NewPreviewsLabel(Panel2, "Result:", 280, 4);
   Rastek1 = new TRastekView(Panel2);
   Rastek1->SetParent(Panel2);
-  Rastek1->SetBounds(8, 22, 235, 166);
+  Rastek1->SetBounds(8, kViewsTop, 235, 166);
   Rastek1->SetMouseInteract(miZoom | miScroll);
   Rastek1->OnViewChange = [this](TObject*, std::int32_t) { Rastek1ViewChange(); };
   Rastek2 = new TRastekView(Panel2);
   Rastek2->SetParent(Panel2);
-  Rastek2->SetBounds(280, 22, 235, 166);
+  Rastek2->SetBounds(280, kViewsTop, 235, 166);
   ProgressBar1 = new TProgressBar(this);
   ProgressBar1->SetParent(this);
   ProgressBar1->SetRange(0, 100);
@@ -62,15 +62,15 @@ TfIOPreviews::TfIOPreviews(TComponent* Owner) : TForm(Owner), Work(std::make_uni
   PageControl1->SetBounds(8, 218, 520, 256);
   PageControl1->OnChanging = [this](TObject*) { PageControl1Changing(); };
   PageControl1->OnChange = [this](TObject*) { PageControl1Change(); };
-  Button1 = NewPreviewsButton(this, "OK", 8);
+  Button1 = NewPreviewsButton(this, "OK", kButtonsLeft, 8);
   Button1->ModalResult = mrOk;
   Button1->OnClick = [this](TObject*) { Button1Click(); };
-  Button2 = NewPreviewsButton(this, "Cancel", 40);
+  Button2 = NewPreviewsButton(this, "Cancel", kButtonsLeft, 40);
   Button2->ModalResult = mrCancel;
   Button2->SetCancel(true);
-  Button3 = NewPreviewsButton(this, "&Preview", 72);
+  Button3 = NewPreviewsButton(this, "&Preview", kButtonsLeft, 72);
   Button3->OnClick = [this](TObject*) { Button3Click(); };
-  Button4 = NewPreviewsButton(this, "&Apply", 104);
+  Button4 = NewPreviewsButton(this, "&Apply", kButtonsLeft, 104);
   Button4->OnClick = [this](TObject*) { Button4Click(); };
   SpeedButton1 = new TSpeedButton(this);
   SpeedButton1->SetParent(this);
@@ -80,7 +80,7 @@ TfIOPreviews::TfIOPreviews(TComponent* Owner) : TForm(Owner), Work(std::make_uni
   TBitmap lock;
   RKLoadLockGlyph(lock);
   SpeedButton1->SetGlyph(lock);
-  SpeedButton1->SetBounds(552, 218, 26, 26);
+  SpeedButton1->SetBounds(kButtonsLeft, 218, 26, 26);
   SpeedButton1->OnClick = [this](TObject*) { SpeedButton1Click(); };
   PreviewIO = new TRastekIO(this);
   PreviewIO->OnProgress = [this](TObject*, std::int32_t per) { Progress(per); };

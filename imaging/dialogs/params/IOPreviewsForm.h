@@ -216,6 +216,9 @@ class TfIOPreviews : public TForm {
   // Places every page's controls for the current texts and font; the pages and the form
   // grow when the rows need more height than they have.
   void LayOutPages();
+  // The views' designed top, below their captions, and the buttons' designed left edge.
+  static constexpr int kViewsTop = 22;
+  static constexpr int kButtonsLeft = 552;
   // The edit's number within Min..Max (Default when it holds none); a number beyond the
   // range is replaced in the edit by the one that is used.
   std::int32_t EditNumber(TEdit* Edit, std::int32_t Default, std::int32_t Min, std::int32_t Max);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "imaging/dialogs/ScreenCentre.h"
 #include "imaging/dialogs/params/IOPreviewsForm.h"
@@ -36,7 +37,11 @@ TPanel* ColorPanel(TWinControl* Parent) {
   return panel;
 }
 
-// The page control's heights in the full and the compact layout, unless the pages need more.
+// The page control's width, and its heights in the full and the compact layout, unless the
+// pages need more.
+constexpr int kPagesWidth = 520;
+// Between the pages and the buttons right of them.
+constexpr int kButtonsGap = 24;
 constexpr int kPagesHeight = 256;
 constexpr int kSimplifiedPagesHeight = 122;
 // Widths of the fields, by what they hold.
@@ -789,14 +794,31 @@ void TfIOPreviews::SetLanguage(TMsgLanguage Language) {
 // ---- Placement ----
 
 void TfIOPreviews::LayOutPages() {
+  // The sizes need room for the largest file the dialog can count.
+  const auto sizesWidth = [](const PageLabels& page) {
+    return std::max({page.OriginalCaption->PreferredWidth(), page.CompressedCaption->PreferredWidth(),
+                     page.OriginalValue->TextWidth("9999999999 bytes")});
+  };
+  // The sizes stand beside the content, or below it in the simplified dialogs.
+  const auto besideContent = [&](const PageLabels& page) {
+    return SimplifiedParamsDialogs ? kPageMargin : 2 * kPageMargin + sizesWidth(page);
+  };
+  int needed = 0;
+  for (const PageLabels& page : pages_) {
+    if (!PageControl1->TabVisible(page.Sheet->PageIndex())) continue;
+    needed = std::max(needed, PageRight({{kPageMargin, 0, page.Rows}}) + besideContent(page));
+  }
+  FitPagesWidth(*this, *PageControl1, kPagesWidth, needed);
+  // The buttons stand right of the pages, however wide these grow.
+  const int buttonsLeft = std::max(kButtonsLeft, PageControl1->Left() + PageControl1->Width() + kButtonsGap);
+  for (TControl* button : std::initializer_list<TControl*>{Button1, Button2, Button3, Button4, SpeedButton1}) {
+    button->SetLeft(buttonsLeft);
+  }
   const int width = PageControl1->PageWidth();
   int lowest = 0;
   for (const PageLabels& page : pages_) {
     if (!PageControl1->TabVisible(page.Sheet->PageIndex())) continue;
-    // The sizes need room for the largest file the dialog can count.
-    const int sizeWidth =
-        std::max({page.OriginalCaption->PreferredWidth(), page.CompressedCaption->PreferredWidth(),
-                  page.OriginalValue->TextWidth("9999999999 bytes")});
+    const int sizeWidth = sizesWidth(page);
     const TRowTable sizes = SimplifiedParamsDialogs
                                 ? TRowTable{{{page.OriginalCaption, sizeWidth}, {page.CompressedCaption, sizeWidth}},
                                             {{page.OriginalValue, sizeWidth}, {page.CompressedValue, sizeWidth}}}
@@ -804,7 +826,7 @@ void TfIOPreviews::LayOutPages() {
                                             {{page.OriginalValue, sizeWidth}},
                                             {{page.CompressedCaption, sizeWidth}},
                                             {{page.CompressedValue, sizeWidth}}};
-    const int contentWidth = SimplifiedParamsDialogs ? width - 2 * kPageMargin : width - 3 * kPageMargin - sizeWidth;
+    const int contentWidth = width - kPageMargin - besideContent(page);
     const int right = width - kPageMargin;
     const int contentBottom = LayOutPage({{kPageMargin, contentWidth, page.Rows}}, kPageMargin, right);
     const int bottom = SimplifiedParamsDialogs
@@ -814,6 +836,8 @@ void TfIOPreviews::LayOutPages() {
     lowest = std::max(lowest, bottom);
   }
   for (TLabel* caption : {Label1, Label2}) FitToCaption(*caption);
+  PlaceUnderCaption(*Rastek1, *Label1, kViewsTop);
+  PlaceUnderCaption(*Rastek2, *Label2, kViewsTop);
   // The up-down buttons ride on their edit's right edge.
   UpDown11->SetBounds(Edit23->Left() + Edit23->Width(), Edit23->Top(), kUpDownWidth, Edit23->Height());
   FitPagesAndForm(*this, *PageControl1, SimplifiedParamsDialogs ? kSimplifiedPagesHeight : kPagesHeight, lowest);

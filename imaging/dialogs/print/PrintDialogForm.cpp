@@ -1,13 +1,54 @@
 #include "imaging/dialogs/print/PrintDialogForm.h"
 
 #include <algorithm>
+#include <initializer_list>
 
-#include "platform/ui/desktop/WinUser.h"
+#include "imaging/dialogs/ScreenCentre.h"
 
 namespace {
 
 constexpr int kClientWidth = 664;
 constexpr int kClientHeight = 356;
+// The designed columns: margins and size on the left, position, gamma, units and printer
+// setup in the middle, the page's preview on the right; words longer than these allow widen
+// the column they stand in, and the dialog with it.
+constexpr int kLeftColumn = 8;
+constexpr int kLeftColumnWidth = 191;
+constexpr int kMiddleColumnWidth = 137;
+constexpr int kColumnGap = 5;
+constexpr int kPreviewWidth = 313;
+constexpr int kPreviewHeight = 345;
+constexpr int kGroupsTop = 8;
+// Room between neighbours, and between a group's content and its right edge.
+constexpr int kNeighbourGap = 4;
+constexpr int kGroupRightMargin = 9;
+// A number's field and its up-down beside it.
+constexpr int kMarginFieldWidth = 41;
+constexpr int kSizeFieldWidth = 49;
+constexpr int kFieldUpDownWidth = 15;
+// The margin fields' designed left edges, left to right, and the least left of their labels.
+constexpr int kMarginFieldLefts[3] = {10, 66, 122};
+constexpr int kMarginLabelLeft = 3;
+// The size group: the size modes' list, and the width and height fields past their labels.
+constexpr int kSizeListLeft = 6;
+constexpr int kSizeListWidth = 179;
+constexpr int kSizeLabelLeft = 10;
+constexpr int kSizeFieldLeft = 71;
+constexpr int kSizeUnitGap = 5;
+// The gamma field past its label, and the buttons below the groups.
+constexpr int kGammaLabelLeft = 12;
+constexpr int kGammaFieldLeft = 68;
+constexpr int kOkLeft = 16;
+constexpr int kOkWidth = 75;
+constexpr int kCancelGap = 13;
+// The nine placement buttons, three rows of three.
+constexpr int kPlacementLeft = 19;
+constexpr int kPlacementTop = 24;
+constexpr int kPlacementStep = 36;
+constexpr int kPlacementSide = 25;
+constexpr int kSetupIndent = 2;
+// A group's title stands this far in from each side of its frame.
+constexpr int kTitleInset = 8;
 // The unit chooser's place in its group: from this left edge, or further right past its
 // label, to this far from the group's right edge; or below its label.
 constexpr int kUnitChooserLeft = 52;
@@ -15,7 +56,6 @@ constexpr int kUnitChooserLeft = 52;
 constexpr int kUnitLabelTop = 30;
 constexpr int kUnitChooserRaise = 4;
 constexpr int kUnitChooserGap = 4;
-constexpr int kUnitChooserRightMargin = 9;
 
 TGroupBox* NewGroup(TWinControl* Parent, const char* Name, int Left, int Top, int Width, int Height) {
   auto* group = new TGroupBox(Parent);
@@ -44,6 +84,27 @@ TButton* NewPrintButton(TWinControl* Parent, const char* Name, const char* Capti
   return button;
 }
 
+// The span a column of margin fields takes, from its field's left edge: the field with its
+// up-down, and its labels centred on the field.
+struct MarginSpan {
+  int left, right;
+};
+MarginSpan MarginColumnSpan(std::initializer_list<const TLabel*> Labels) {
+  MarginSpan span{0, kMarginFieldWidth + kFieldUpDownWidth};
+  for (const TLabel* label : Labels) {
+    const int start = (kMarginFieldWidth - label->PreferredWidth()) / 2;
+    span.left = std::min(span.left, start);
+    span.right = std::max(span.right, start + label->PreferredWidth());
+  }
+  return span;
+}
+
+int TitleWidth(const TGroupBox& Group, const AnsiString& Title) { return Group.TextWidth(Title) + 2 * kTitleInset; }
+
+AnsiString MarginsTitle(TMsgLanguage Language, const AnsiString& Unit) {
+  return " " + rkmsg(RKMSG_MARGINS, Language) + " (" + Unit + ") ";
+}
+
 }  // namespace
 
 Tfrkprnform2::Tfrkprnform2(TComponent* Owner) : TRKPrintFormBase(Owner) {
@@ -52,18 +113,14 @@ Tfrkprnform2::Tfrkprnform2(TComponent* Owner) : TRKPrintFormBase(Owner) {
   SetFont("MS Sans Serif", 8);
   SetBorderStyle(bsDialog);
   SetClientSize(kClientWidth, kClientHeight);
-  SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2, Width(),
-            Height());
+  CentreOnScreen(*this);
 
   GroupBox1 = NewGroup(this, "GroupBox1", 8, 8, 191, 136);
   Label1 = NewPrintLabel(GroupBox1, "Label1", "Top", 56, 44);
   Label2 = NewPrintLabel(GroupBox1, "Label2", "Left", 3, 84);
   Label3 = NewPrintLabel(GroupBox1, "Label3", "Right", 111, 84);
   Label4 = NewPrintLabel(GroupBox1, "Label4", "Bottom", 53, 116);
-  for (TLabel* label : {Label1, Label2, Label3, Label4}) {
-    label->SetCentred(true);
-    label->SetWidth(label == Label2 ? 54 : 62);
-  }
+  for (TLabel* label : {Label1, Label2, Label3, Label4}) label->SetCentred(true);
   const struct {
     TEdit* field;
     TUpDown* upDown;
@@ -75,7 +132,10 @@ Tfrkprnform2::Tfrkprnform2(TComponent* Owner) : TRKPrintFormBase(Owner) {
   }
 
   GroupBox2 = NewGroup(this, "GroupBox2", 204, 8, 137, 137);
-  for (int i = 0; i < 9; ++i) Place(SpeedButtons[i], GroupBox2, 19 + 36 * (i % 3), 24 + 36 * (i / 3), 25, 25);
+  for (int i = 0; i < 9; ++i) {
+    Place(SpeedButtons[i], GroupBox2, kPlacementLeft + kPlacementStep * (i % 3),
+          kPlacementTop + kPlacementStep * (i / 3), kPlacementSide, kPlacementSide);
+  }
   SpeedButtons[4]->SetDown(true);
 
   GroupBox3 = NewGroup(this, "GroupBox3", 8, 152, 191, 153);
@@ -150,17 +210,105 @@ void Tfrkprnform2::SetLanguage(TMsgLanguage Value) {
   Button1->SetCaption(rkmsg(RKMSG_OK, Value));
   Button2->SetCaption(rkmsg(RKMSG_CANCEL, Value));
   Button4->SetCaption(rkmsg(RKMSG_PRINTSETUP, Value) + "...");
-  GroupBox6->SetCaption(rkmsg(RKMSG_MEASUREUNITS, Value));
+  GroupBox6->SetCaption(Blanked(RKMSG_MEASUREUNITS, Value));
   Label10->SetCaption(rkmsg(RKMSG_UNITS, Value));
   ComboBox2->SetItem(0, rkmsg(RKMSG_INCHES, Value));
-  PlaceUnitChooser();
   SetLanguage_units();
+  LayOutForWords();
+}
+
+int Tfrkprnform2::LayOutMargins() {
+  // The middle column's lower field stands in the row of the side columns' labels: each
+  // column keeps clear of the next one's whole span.
+  const MarginSpan spans[3] = {MarginColumnSpan({Label2}), MarginColumnSpan({Label1, Label4}),
+                               MarginColumnSpan({Label3})};
+  const struct {
+    TEdit* field;
+    TUpDown* upDown;
+    int column;
+  } fields[] = {{Edit2, UpDown2, 0}, {Edit1, UpDown1, 1}, {Edit4, UpDown4, 1}, {Edit3, UpDown3, 2}};
+  const struct {
+    TLabel* label;
+    int column;
+  } labels[] = {{Label2, 0}, {Label1, 1}, {Label4, 1}, {Label3, 2}};
+  int lefts[3];
+  int reached = kMarginLabelLeft - kNeighbourGap;
+  for (int c = 0; c < 3; ++c) {
+    lefts[c] = std::max(kMarginFieldLefts[c], reached + kNeighbourGap - spans[c].left);
+    reached = lefts[c] + spans[c].right;
+  }
+  for (const auto& f : fields) {
+    f.field->SetLeft(lefts[f.column]);
+    f.upDown->SetLeft(lefts[f.column] + kMarginFieldWidth);
+  }
+  for (const auto& l : labels) {
+    const int width = l.label->PreferredWidth();
+    l.label->SetBounds(lefts[l.column] + (kMarginFieldWidth - width) / 2, l.label->Top(), width, l.label->Height());
+  }
+  return reached + kGroupRightMargin;
+}
+
+int Tfrkprnform2::LayOutSize() {
+  const int listWidth = std::max(kSizeListWidth, ComboBox1->PreferredWidth());
+  ComboBox1->SetBounds(kSizeListLeft, ComboBox1->Top(), listWidth, ComboBox1->Height());
+  const int labels = std::max(Label5->PreferredWidth(), Label6->PreferredWidth());
+  const int fieldLeft = std::max(kSizeFieldLeft, kSizeLabelLeft + labels + kNeighbourGap);
+  const int unitLeft = fieldLeft + kSizeFieldWidth + kFieldUpDownWidth + kSizeUnitGap;
+  for (TEdit* field : {Edit5, Edit6}) field->SetLeft(fieldLeft);
+  for (TUpDown* upDown : {UpDown5, UpDown6}) upDown->SetLeft(fieldLeft + kSizeFieldWidth);
+  for (TLabel* unit : {Label7, Label8}) unit->SetLeft(unitLeft);
+  // Room for either unit's word: switching units lays nothing out again.
+  const int unitWidth = std::max(Label7->TextWidth(rkmsg(RKMSG_INCHES, Language)), Label7->TextWidth("cm"));
+  return std::max(2 * kSizeListLeft + listWidth, unitLeft + unitWidth + kGroupRightMargin);
+}
+
+int Tfrkprnform2::LayOutGamma() {
+  const int fieldLeft = std::max(kGammaFieldLeft, kGammaLabelLeft + Label9->PreferredWidth() + kNeighbourGap);
+  Edit7->SetLeft(fieldLeft);
+  UpDown7->SetLeft(fieldLeft + kMarginFieldWidth);
+  return fieldLeft + kMarginFieldWidth + kFieldUpDownWidth + kGroupRightMargin;
+}
+
+void Tfrkprnform2::LayOutForWords() {
+  const int okWidth = std::max(kOkWidth, Button1->CaptionWidth());
+  const int cancelWidth = std::max(kOkWidth, Button2->CaptionWidth());
+  const AnsiString inches = rkmsg(RKMSG_INCHES, Language);
+  const int left = std::max({kLeftColumnWidth, LayOutMargins(), LayOutSize(),
+                             TitleWidth(*GroupBox1, MarginsTitle(Language, inches)),
+                             TitleWidth(*GroupBox1, MarginsTitle(Language, "cm")),
+                             TitleWidth(*GroupBox3, GroupBox3->Caption()),
+                             kOkLeft - kLeftColumn + okWidth + kCancelGap + cancelWidth});
+  const int middle = std::max({kMiddleColumnWidth, LayOutGamma(), kSetupIndent + Button4->CaptionWidth(),
+                               Label10->Left() + ComboBox2->PreferredWidth() + kGroupRightMargin,
+                               TitleWidth(*GroupBox2, GroupBox2->Caption()),
+                               TitleWidth(*GroupBox4, GroupBox4->Caption()),
+                               TitleWidth(*GroupBox6, GroupBox6->Caption())});
+  for (TGroupBox* group : {GroupBox1, GroupBox3}) group->SetBounds(kLeftColumn, group->Top(), left, group->Height());
+  const int middleLeft = kLeftColumn + left + kColumnGap;
+  for (TGroupBox* group : {GroupBox2, GroupBox4, GroupBox6}) {
+    group->SetBounds(middleLeft, group->Top(), middle, group->Height());
+  }
+  // The placement buttons stay in the middle of their group.
+  const int spare = (middle - kMiddleColumnWidth) / 2;
+  for (int i = 0; i < 9; ++i) SpeedButtons[i]->SetLeft(kPlacementLeft + spare + kPlacementStep * (i % 3));
+  Button1->SetBounds(kOkLeft, Button1->Top(), okWidth, Button1->Height());
+  Button2->SetBounds(kOkLeft + okWidth + kCancelGap, Button2->Top(), cancelWidth, Button2->Height());
+  Button4->SetBounds(middleLeft + kSetupIndent, Button4->Top(), middle - kSetupIndent, Button4->Height());
+  const int previewLeft = middleLeft + middle + kColumnGap;
+  GroupBox5->SetBounds(previewLeft, kGroupsTop, kPreviewWidth, kPreviewHeight);
+  PlaceUnitChooser();
+  const int width = previewLeft + kPreviewWidth + kColumnGap;
+  // Without a menu the form's size is its client area's.
+  if (width != Width()) {
+    SetClientSize(width, kClientHeight);
+    CentreOnScreen(*this);
+  }
 }
 
 void Tfrkprnform2::PlaceUnitChooser() {
   // Right of its label, past however long the word is, while its longest entry fits there;
   // else below the label, across the group.
-  const int right = GroupBox6->Width() - kUnitChooserRightMargin;
+  const int right = GroupBox6->Width() - kGroupRightMargin;
   const int besideLeft = std::max(kUnitChooserLeft, Label10->Left() + Label10->Width() + kUnitChooserGap);
   const int height = ComboBox2->Height();
   if (right - besideLeft >= ComboBox2->PreferredWidth()) {
@@ -176,7 +324,7 @@ void Tfrkprnform2::PlaceUnitChooser() {
 void Tfrkprnform2::SetLanguage_units() {
   const bool cm = MeasureUnit != rkduInches && MeasureUnit != rkduSelectableDefInches;
   const AnsiString unit = cm ? AnsiString("cm") : rkmsg(RKMSG_INCHES, Language);
-  GroupBox1->SetCaption(" " + rkmsg(RKMSG_MARGINS, Language) + " (" + unit + ") ");
+  GroupBox1->SetCaption(MarginsTitle(Language, unit));
   Label7->SetCaption(unit);
   Label8->SetCaption(unit);
 }
@@ -200,5 +348,7 @@ void Tfrkprnform2::FormActivate(TObject* Sender) {
   const bool selectable = MeasureUnit == rkduSelectableDefInches || MeasureUnit == rkduSelectableDefCm;
   GroupBox6->SetVisible(selectable);
   if (selectable) ComboBox2->SetItemIndex(MeasureUnit == rkduSelectableDefCm ? 1 : 0);
+  // The opener sets its font after the words.
+  LayOutForWords();
   TRKPrintFormBase::FormActivate(Sender);
 }

@@ -47,4 +47,11 @@ class Tfrkprnform2 : public TRKPrintFormBase {
 
  private:
   void PlaceUnitChooser();
+  // Places the controls for the current words and font: the designed places, or further
+  // apart where the words need it; the columns and the dialog grow, and the dialog comes back
+  // to the middle of the screen when it does. Each group's part gives the width it needs.
+  void LayOutForWords();
+  int LayOutMargins();
+  int LayOutSize();
+  int LayOutGamma();
 };

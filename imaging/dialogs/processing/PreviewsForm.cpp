@@ -31,15 +31,16 @@ TfPreviews::TfPreviews(TComponent* Owner) : TForm(Owner) {
   SetCaption("Previews");
   SetBorderStyle(bsDialog);
   SetClientSize(521, 390);
-  Label1 = PlaceControl<TLabel>(this, 8, 4, 60, 13);
+  Label1 = PlaceControl<TLabel>(this, kViewsLeft, 4, 60, 13);
   Label1->SetCaption("Source:");
-  Label2 = PlaceControl<TLabel>(this, 236, 4, 60, 13);
+  const int viewWidth = (kViewsRight - kViewsLeft - kViewsGap) / 2;
+  Label2 = PlaceControl<TLabel>(this, kViewsRight - viewWidth, 4, 60, 13);
   Label2->SetCaption("Result:");
-  Rastek1 = PlaceControl<TRastekView>(this, 8, 20, 191, 135);
+  Rastek1 = PlaceControl<TRastekView>(this, kViewsLeft, kViewsTop, viewWidth, 135);
   Rastek1->SetCursor(crRKHand);
   Rastek1->SetMouseInteract(miZoom | miScroll);
   Rastek1->OnViewChange = [this](TObject* Sender, std::int32_t Change) { Rastek1ViewChange(Sender, Change); };
-  Rastek2 = PlaceControl<TRastekView>(this, 236, 20, 191, 135);
+  Rastek2 = PlaceControl<TRastekView>(this, kViewsRight - viewWidth, kViewsTop, viewWidth, 135);
   Rastek2->SetCursor(crRKCross);
   Rastek2->OnMouseDown = [this](TObject* S, TMouseButton B, TShiftState Sh, int X, int Y) {
     Rastek2MouseUp(S, B, Sh, X, Y);

@@ -213,6 +213,14 @@ class TfPreviews : public TForm {
   // Places every page's controls for the current texts and font; the pages and the form
   // grow when the rows need more height than they have.
   void LayOutPages();
+  // The source and result views side by side between these edges, below their captions, "<<"
+  // in the gap between them.
+  static constexpr int kViewsTop = 20;
+  static constexpr int kViewsLeft = 8;
+  static constexpr int kViewsRight = 427;
+  static constexpr int kViewsGap = 37;
+  // The views, and "<<" between them, for the captions in the current font.
+  void PlaceViews();
   TPageRows& Rows(int Tag) { return pageRows_[static_cast<std::size_t>(Tag - 1)]; }
   void SetPagesLanguage(TMsgLanguage Language);
   void SetPageDefaults(int Tag);

@@ -13,10 +13,13 @@
 namespace {
 
 constexpr TColor kRulerGray = 0x808080;
-// The page control's height unless a page needs more; room between a page's columns.
+// The page control's size unless a page needs more; room between a page's columns.
+constexpr int kProcessingPagesWidth = 505;
 constexpr int kProcessingPagesHeight = 218;
 constexpr int kColumnSpace = 8;
 constexpr int kFrameButtonHeight = 25;
+// Room between "<<" and each view.
+constexpr int kArrowsSpace = 2;
 // Widths of the fields, by what they hold.
 constexpr int kShortNumberWidth = 40;
 // The HSV page's colour pickers in their lowered frames, and the frame's border.
@@ -37,6 +40,7 @@ constexpr int kMorphListHeight = 70;
 constexpr int kSpectrumWidth = 200;
 constexpr int kSpectrumHeight = 130;
 constexpr int kProgressHeight = 12;
+constexpr double kTopLevel = 255;
 
 // A colour picker of the given size within a lowered frame; the frame is the row's cell.
 THSVBox* FramedColorBox(TWinControl* Parent, int Width, int Height, TPanel*& Frame) {
@@ -47,6 +51,22 @@ THSVBox* FramedColorBox(TWinControl* Parent, int Width, int Height, TPanel*& Fra
 }
 
 AnsiString Colon(TMsgLanguageWords Word, TMsgLanguage Language) { return rkmsg(Word, Language) + ":"; }
+
+
+// Levels 0 to kTopLevel span a ruler less half a grip at each end, so that the grips at either
+// end lie whole inside it; two rulers of one length then line up level for level.
+void SpanLevels(TRulerBox& Ruler) {
+  const int half = Ruler.GripBaseDim() / 2;
+  const double dotPerUnit = (Ruler.Width() - 1 - 2 * half) / kTopLevel;
+  Ruler.SetDotPerUnit(dotPerUnit);
+  Ruler.SetViewMin(-half / dotPerUnit);
+  Ruler.SetViewMax((Ruler.Width() - half) / dotPerUnit);
+  Ruler.SetViewPos(Ruler.ViewMin());
+  for (int grip = 0; grip < Ruler.GripsCount(); ++grip) {
+    Ruler.SetGripsMin(grip, 0);
+    Ruler.SetGripsMax(grip, kTopLevel);
+  }
+}
 
 }  // namespace
 
@@ -171,24 +191,22 @@ void TfPreviews::CreatePages() {
   RulerBox2->SetBackground(clSilver);
   RulerBox2->SetGripsDir(gdDown);
   RulerBox2->SetRuler(false);
-  RulerBox2->SetDotPerUnit(1.1333333333333333);
   RulerBox2->SetFrequency(16);
   RulerBox2->SetLabelFreq(32);
   RulerBox2->SetRulerColor(kRulerGray);
-  RulerBox2->SetViewMax(255);
   RulerBox2->SetFitInView(true);
   RulerBox2->SetGripsCount(2);
+  SpanLevels(*RulerBox2);
   HistogramBox1 = PlaceControl<THistogramBox>(frame, 2, 15, kEqualizationWidth - 4, 110);
   HistogramBox1->SetBackground(clSilver);
   HistogramBox1->SetLabels(0);
   RulerBox1 = PlaceControl<TRulerBox>(frame, 2, 125, kEqualizationWidth - 4, 32);
   RulerBox1->SetBackground(clSilver);
-  RulerBox1->SetDotPerUnit(1.13333333333333);
   RulerBox1->SetFrequency(16);
   RulerBox1->SetLabelFreq(32);
   RulerBox1->SetRulerColor(clSilver);
-  RulerBox1->SetViewMax(255);
   RulerBox1->SetGripsCount(2);
+  SpanLevels(*RulerBox1);
   RulerBox2->OnRulerPosChange = [this](TObject*, int grip) { H::EqualizeRuler(*this, grip); };
   RulerBox1->OnRulerPosChange = [this](TObject*, int grip) { H::ThresholdRuler(*this, grip); };
   Label20 = NewCaption(p, "0");
@@ -360,19 +378,35 @@ void TfPreviews::CreatePages() {
 }
 
 void TfPreviews::LayOutPages() {
+  int pageWidth = 0;
+  for (int tag = 1; tag <= 12; ++tag) pageWidth = std::max(pageWidth, PageRight(Rows(tag)) + kPageMargin);
+  FitPagesWidth(*this, *PageControl1, kProcessingPagesWidth, pageWidth);
   int lowest = 0;
   for (int tag = 1; tag <= 12; ++tag) {
     lowest = std::max(lowest, LayOutPage(Rows(tag), kPageMargin, PageControl1->PageWidth() - kPageMargin));
   }
   for (TLabel* caption : {Label1, Label2}) FitToCaption(*caption);
-  // "<<" stands in the middle of the gap between the views, as wide as its caption needs.
-  FitToCaption(*Button6);
-  const int gapLeft = Rastek1->Left() + Rastek1->Width();
-  Button6->SetBounds(gapLeft + (Rastek2->Left() - gapLeft - Button6->Width()) / 2, Button6->Top(), Button6->Width(),
-                     kFrameButtonHeight);
+  PlaceViews();
   FitPagesAndForm(*this, *PageControl1, kProcessingPagesHeight, lowest);
   FitButtonColumn(*this, {Button1, Button2, Button3}, kButtonWidth);
   CentreOnScreen(*this);
+}
+
+void TfPreviews::PlaceViews() {
+  // "<<" is as wide as its caption needs (a push button's least width would reach over both
+  // views); a caption wider than the gap moves the views apart, each giving up half.
+  const int arrowsWidth = Button6->CaptionWidth();
+  const int gap = std::max(kViewsGap, arrowsWidth + 2 * kArrowsSpace);
+  const int viewWidth = (kViewsRight - kViewsLeft - gap) / 2;
+  const int resultLeft = kViewsRight - viewWidth;
+  Rastek1->SetBounds(kViewsLeft, Rastek1->Top(), viewWidth, Rastek1->Height());
+  Rastek2->SetBounds(resultLeft, Rastek2->Top(), viewWidth, Rastek2->Height());
+  Label2->SetLeft(resultLeft);
+  PlaceUnderCaption(*Rastek1, *Label1, kViewsTop);
+  PlaceUnderCaption(*Rastek2, *Label2, kViewsTop);
+  const int gapLeft = kViewsLeft + viewWidth;
+  Button6->SetBounds(gapLeft + (resultLeft - gapLeft - arrowsWidth) / 2, Button6->Top(), arrowsWidth,
+                     kFrameButtonHeight);
 }
 
 void TfPreviews::SetLanguage(TMsgLanguage L) {

@@ -238,6 +238,10 @@ void TForm::SetWindowState(TWindowState state) {
 
 void TForm::CaptionChanged() { form_->setWindowTitle(ShownText(Caption())); }
 
+void TForm::CharsetChanged() {
+  if (menu_) menu_->Items()->ShowCaptionsAgain();
+}
+
 void TForm::Show() {
   if (windowState_ == wsMaximized) {
     form_->showMaximized();

@@ -79,6 +79,8 @@ class TForm : public TWinControl {
 
  protected:
   void CaptionChanged() override;
+  // The menu's captions follow the form's character set.
+  void CharsetChanged() override;
   friend class FormWidget;
   friend class ClientArea;
   friend class KeyPreviewFilter;

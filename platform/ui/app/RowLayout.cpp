@@ -71,6 +71,49 @@ int LayOutTable(const TRowTable& AllRows, int Left, int Top, int Width) {
   return Rows.empty() ? Top : y - kRowGap;
 }
 
+// The width of the columns side by side, with their gaps.
+int SumOfColumns(const TRowTable& Rows, bool CountFilling) {
+  const std::vector<int> columns = ColumnWidths(ShownRows(Rows), CountFilling);
+  int width = 0;
+  for (const int column : columns) width += column;
+  return columns.empty() ? 0 : width + kColumnGap * static_cast<int>(columns.size() - 1);
+}
+
+// What a column's blocks cannot do without: their cells side by side, a filling cell given no
+// room of its own, and a group's frame around its rows.
+int LeastColumnWidth(const TRowColumn& Column) {
+  int width = 0;
+  for (const TRowBlock& block : Column.Blocks) {
+    if (block.Group && !block.Group->Visible()) continue;
+    width = std::max(width, SumOfColumns(block.Rows, false) + (block.Group ? 2 * kGroupMargin : 0));
+  }
+  return width;
+}
+
+struct PlacedColumn {
+  int Left;
+  int Width;
+};
+
+// Each column at its designed place and width, or wider where its rows need more; a column
+// designed right of one that grows moves right with it. A filling column reaches Right.
+std::vector<PlacedColumn> PlaceColumns(const TPageRows& Page, int Right) {
+  std::vector<int> growth;
+  for (const TRowColumn& column : Page) {
+    growth.push_back(column.Width == kFillWidth ? 0 : std::max(0, LeastColumnWidth(column) - column.Width));
+  }
+  std::vector<PlacedColumn> placed;
+  for (const TRowColumn& column : Page) {
+    int left = column.Left;
+    for (std::size_t other = 0; other < Page.size(); ++other) {
+      if (Page[other].Left < column.Left) left += growth[other];
+    }
+    const int width = column.Width == kFillWidth ? Right - left : column.Width + growth[placed.size()];
+    placed.push_back({left, width});
+  }
+  return placed;
+}
+
 int LayOutBlock(const TRowBlock& Block, int Left, int Top, int Width) {
   if (!Block.Group) return LayOutTable(Block.Rows, Left, Top, Width);
   const int caption = Block.Group->LineHeight() + kRowGap;
@@ -81,11 +124,17 @@ int LayOutBlock(const TRowBlock& Block, int Left, int Top, int Width) {
 
 }  // namespace
 
-int RowsWidth(const TRowTable& Rows) {
-  const std::vector<int> columns = ColumnWidths(ShownRows(Rows), true);
-  int width = 0;
-  for (const int column : columns) width += column;
-  return columns.empty() ? 0 : width + kColumnGap * static_cast<int>(columns.size() - 1);
+int RowsWidth(const TRowTable& Rows) { return SumOfColumns(Rows, true); }
+
+int PageRight(const TPageRows& Page) {
+  // Placed against no right edge at all, a filling column is as wide as its rows need.
+  const std::vector<PlacedColumn> placed = PlaceColumns(Page, 0);
+  int right = 0;
+  for (std::size_t c = 0; c < Page.size(); ++c) {
+    const int width = Page[c].Width == kFillWidth ? LeastColumnWidth(Page[c]) : placed[c].Width;
+    right = std::max(right, placed[c].Left + width);
+  }
+  return right;
 }
 
 void FitToCaption(TControl& Control) {
@@ -105,17 +154,25 @@ TGroupBox* NewGroup(TWinControl* Parent, const char* Text) {
 }
 
 int LayOutPage(const TPageRows& Page, int Top, int Right) {
+  const std::vector<PlacedColumn> placed = PlaceColumns(Page, Right);
   int lowest = Top;
-  for (const TRowColumn& column : Page) {
-    const int width = column.Width == kFillWidth ? Right - column.Left : column.Width;
+  for (std::size_t c = 0; c < Page.size(); ++c) {
     int y = Top;
-    for (const TRowBlock& block : column.Blocks) {
+    for (const TRowBlock& block : Page[c].Blocks) {
       if (block.Group && !block.Group->Visible()) continue;
-      y = LayOutBlock(block, column.Left, y, width) + kRowGap;
+      y = LayOutBlock(block, placed[c].Left, y, placed[c].Width) + kRowGap;
     }
     lowest = std::max(lowest, y - kRowGap);
   }
   return lowest;
+}
+
+void FitPagesWidth(TForm& Form, TPageControl& Pages, int Designed, int PageWidth) {
+  const int frame = Pages.Width() - Pages.PageWidth();
+  Pages.SetBounds(Pages.Left(), Pages.Top(), std::max(Designed, PageWidth + frame), Pages.Height());
+  // Without a menu the form's size is its client area's (see FitPagesAndForm).
+  const int right = Pages.Left() + Pages.Width() + kPageMargin;
+  if (right > Form.Width()) Form.SetClientSize(right, Form.Height());
 }
 
 void FitPagesAndForm(TForm& Form, TPageControl& Pages, int Designed, int Lowest) {

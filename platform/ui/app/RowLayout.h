@@ -58,9 +58,18 @@ using TPageRows = std::vector<TRowColumn>;
 // The width the rows' columns need side by side, a filling cell counted at its own width.
 int RowsWidth(const TRowTable& Rows);
 
-// Lays out every column, starting at Top, none beyond Right; returns the bottom of the
-// lowest block.
+// The right edge a page's columns need: each at its designed place and width, or wider where
+// its cells (a filling one given no room of its own) need more, a column right of a grown one
+// moved right with it.
+int PageRight(const TPageRows& Page);
+
+// Lays out every column, starting at Top, as PageRight places them, a filling column up to
+// Right; returns the bottom of the lowest block.
 int LayOutPage(const TPageRows& Page, int Top, int Right);
+
+// The page control takes its designed width, or more when its pages need to be PageWidth
+// wide; the form widens to hold it.
+void FitPagesWidth(TForm& Form, TPageControl& Pages, int Designed, int PageWidth);
 
 // The page control takes its designed height, or more when the lowest row of its pages
 // (Lowest, in a page's coordinates) needs it; the form ends below it.

@@ -61,6 +61,9 @@ void TStatusBar::SetPanelText(int index, const AnsiString& text) {
 }
 
 TTabSheet::TTabSheet(TPageControl* pageControl) : TWinControl(pageControl, new QWidget()), pageControl_(pageControl) {
+  // The page control is the page's parent, so that the page and its controls take the form's
+  // character set and reach the form; the tab widget then takes the widget onto its stack.
+  SetParent(pageControl_);
   pageControl_->Tabs()->addTab(Widget(), QString());
 }
 
@@ -76,7 +79,7 @@ bool TTabSheet::TabVisible() const { return pageControl_->TabVisible(PageIndex()
 void TTabSheet::SetTabVisible(bool value) { pageControl_->SetTabVisible(PageIndex(), value); }
 
 TPageControl::TPageControl(TComponent* owner) : TWinControl(owner, new QTabWidget()) {
-  QObject::connect(Tabs(), &QTabWidget::currentChanged, [this](int index) {
+  pageChanged_ = QObject::connect(Tabs(), &QTabWidget::currentChanged, [this](int index) {
     const int left = shownIndex_;
     shownIndex_ = index;
     if (selectingInCode_ || left < 0) return;
@@ -84,6 +87,12 @@ TPageControl::TPageControl(TComponent* owner) : TWinControl(owner, new QTabWidge
     if (OnChanging) RunHandler([this] { OnChanging(this); });
     if (OnChange) RunHandler([this] { OnChange(this); });
   });
+}
+
+TPageControl::~TPageControl() {
+  // The base class takes the pages off the tabs when this object's members are gone already;
+  // their leaving is no page change of a user's.
+  QObject::disconnect(pageChanged_);
 }
 
 QTabWidget* TPageControl::Tabs() const { return static_cast<QTabWidget*>(Widget()); }

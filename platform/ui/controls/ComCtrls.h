@@ -40,7 +40,7 @@ class TProgressBar : public TControl {
 class QTabWidget;
 class TPageControl;
 
-// One page of a page control; controls parented to it show on that page.
+// One page of a page control, and its child; controls parented to it show on that page.
 class TTabSheet : public TWinControl {
  public:
   explicit TTabSheet(TPageControl* pageControl);
@@ -60,6 +60,7 @@ class TTabSheet : public TWinControl {
 class TPageControl : public TWinControl {
  public:
   explicit TPageControl(TComponent* owner);
+  ~TPageControl() override;
   int PageCount() const;
   int ActivePageIndex() const;
   // Selecting a page in code fires neither event.
@@ -79,6 +80,7 @@ class TPageControl : public TWinControl {
  private:
   bool selectingInCode_ = false;
   int shownIndex_ = -1;
+  QMetaObject::Connection pageChanged_;
 };
 
 enum TUDBtnType { btNext, btPrev };

@@ -114,12 +114,16 @@ int TControl::PreferredWidth() const {
     return std::max(list->sizeHint().width(), list->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, list).width());
   }
   const int hinted = widget_->sizeHint().width();
+  return qobject_cast<QPushButton*>(widget_) ? std::max(hinted, CaptionWidth()) : hinted;
+}
+
+int TControl::CaptionWidth() const {
   auto* button = qobject_cast<QPushButton*>(widget_);
-  if (!button) return hinted;
+  if (!button) return PreferredWidth();
   // Its caption between the style's margins and the button's frame on both sides.
   constexpr int kButtonFrame = 4;
   const int margins = 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
-  return std::max(hinted, button->fontMetrics().horizontalAdvance(button->text().remove('&')) + margins + kButtonFrame);
+  return button->fontMetrics().horizontalAdvance(button->text().remove('&')) + margins + kButtonFrame;
 }
 
 int TControl::PreferredHeight() const { return widget_ ? widget_->sizeHint().height() : 0; }

@@ -79,6 +79,9 @@ class TControl : public TComponent {
   // style's margins around its caption), and measures of text in its font.
   int PreferredWidth() const;
   int PreferredHeight() const;
+  // As PreferredWidth, without the least width the style gives every push button: for a
+  // button whose caption is a sign or two, where the room is narrow.
+  int CaptionWidth() const;
   int TextWidth(const AnsiString& text) const;
   int LineHeight() const;
 

@@ -6,6 +6,20 @@
 
 #include "platform/gfx/QtText.h"
 #include "platform/ui/app/HandlerGuard.h"
+#include "platform/ui/controls/Controls.h"
+
+namespace {
+
+// The code page of the control that owns the item, directly or through its menu: a menu
+// speaks its form's language.
+int OwnersCodePage(const TComponent& item) {
+  for (const TComponent* owner = item.Owner(); owner; owner = owner->Owner()) {
+    if (auto* control = dynamic_cast<const TControl*>(owner)) return CharsetCodePage(control->FontCharset());
+  }
+  return CharsetCodePage(DEFAULT_CHARSET);
+}
+
+}  // namespace
 
 TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner), action_(new QAction()) {
   QObject::connect(action_, &QAction::triggered, [this] {
@@ -35,9 +49,14 @@ void TMenuItem::Add(TMenuItem* item) {
 
 void TMenuItem::SetCaption(const AnsiString& value) {
   caption_ = value;
-  action_->setText(ToQString(value));
+  action_->setText(ToQString(value, OwnersCodePage(*this)));
   // The caption "-" makes the item a separator line.
   action_->setSeparator(value == "-");
+}
+
+void TMenuItem::ShowCaptionsAgain() {
+  SetCaption(caption_);
+  for (TMenuItem* item : items_) item->ShowCaptionsAgain();
 }
 
 void TMenuItem::SetChecked(bool value) {

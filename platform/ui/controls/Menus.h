@@ -22,8 +22,13 @@ class TMenuItem : public TComponent {
   TMenuItem* Items(int index) const { return items_.at(static_cast<std::size_t>(index)); }
   TMenuItem* Parent() const { return parent_; }
 
+  // The caption shows in the code page of the character set of the control that owns the
+  // item (directly or through its menu).
   const AnsiString& Caption() const { return caption_; }
   void SetCaption(const AnsiString& value);
+  // Shows the captions of the item and of the items below it again, after the owner's
+  // character set changed.
+  void ShowCaptionsAgain();
   bool Checked() const { return checked_; }
   void SetChecked(bool value);
   bool RadioItem = false;

@@ -112,6 +112,28 @@ TEST(Menu, TriggeringAnItemRunsItsHandlerAndLeavesCheckMarksToIt) {
   EXPECT_FALSE(item->Action()->isVisible());
 }
 
+TEST(Menu, ItemsShowTheirFormsCodePage) {
+  TApplication app(app_args::argc, app_args::argv);
+  auto* form = new TForm(&app);
+  form->SetFontCharset(ANSI_CHARSET);
+  auto* menu = new TMainMenu(form);
+  auto* file = new TMenuItem(menu);  // owned through the menu
+  menu->Add(file);
+  auto* close = new TMenuItem(form);
+  file->Add(close);
+  form->SetMenu(menu);
+  file->SetCaption("&Datei");
+  close->SetCaption("Schlie\xDF" "en");  // Windows-1252
+  EXPECT_EQ(close->Action()->text(), QString::fromUtf8("Schließen"));
+
+  // A changed character set shows the items again, the submenu's too.
+  file->SetCaption("\xC1\xF1\xF7\xE5\xDF\xEF");  // Windows-1253
+  close->SetCaption("\xCA\xEB\xE5\xDF\xF3\xE9\xEC\xEF");
+  form->SetFontCharset(GREEK_CHARSET);
+  EXPECT_EQ(file->Action()->text(), QString::fromUtf8("Αρχείο"));
+  EXPECT_EQ(close->Action()->text(), QString::fromUtf8("Κλείσιμο"));
+}
+
 // A shown form with key preview on, whose focused button receives the keys.
 class KeyPreviewForm : public ::testing::Test {
  protected:

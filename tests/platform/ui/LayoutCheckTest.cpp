@@ -22,7 +22,7 @@ namespace {
 // Fills itself with one colour, as an empty view should with its background.
 class FilledBox : public QWidget {
  public:
-  FilledBox(QWidget* parent, QColor colour) : QWidget(parent), colour(colour) {}
+  FilledBox(QWidget* parent, QColor colour) : QWidget(parent), colour(colour) { setAttribute(Qt::WA_OpaquePaintEvent); }
   QColor colour;
 
  protected:
@@ -35,10 +35,11 @@ struct PlantedWindow {
   QPushButton* cancel = new QPushButton("Cancel", window.get());
   QLabel* label = new QLabel("Memory: 123456 Kb", window.get());
   QToolButton* tool = new QToolButton(window.get());
-  QGroupBox* group = new QGroupBox("Group", window.get());
+  QGroupBox* group = new QGroupBox(" Group ", window.get());
+  QGroupBox* units = new QGroupBox(" Units ", window.get());
   FilledBox* view = new FilledBox(window.get(), Qt::black);
   QTreeWidget* list = new QTreeWidget(window.get());
-  QComboBox* units = new QComboBox(window.get());
+  QComboBox* unit = new QComboBox(window.get());
 
   PlantedWindow() {
     window->resize(400, 300);
@@ -55,8 +56,9 @@ struct PlantedWindow {
     list->addTopLevelItem(new QTreeWidgetItem(QStringList{"a", "52.3 KiB", "JPEG"}));
     list->setGeometry(150, 60, 240, 150);
     list->resizeColumnToContents(1);
-    units->addItems({"Inches", "cm"});
-    units->setGeometry(10, 215, units->sizeHint().width(), units->sizeHint().height());
+    unit->addItems({"Inches", "cm"});
+    unit->setGeometry(10, 215, unit->sizeHint().width(), unit->sizeHint().height());
+    units->setGeometry(220, 215, 170, 75);
     window->show();
   }
   std::vector<std::string> Faults() const { return layout_check::Faults(*window, {{view, Qt::black}}); }
@@ -85,7 +87,12 @@ TEST(LayoutCheckTest, EachPlantedFaultIsFound) {
       {"blank button", [](PlantedWindow& w) { w.tool->setText(""); }, "neither caption nor glyph"},
       {"empty view not painted", [](PlantedWindow& w) { w.view->colour = Qt::white; }, "not its background"},
       {"cell cut", [](PlantedWindow& w) { w.list->setColumnWidth(1, 20); }, "cell 0,1 \"52.3 KiB\""},
-      {"chosen entry cut", [](PlantedWindow& w) { w.units->resize(47, w.units->height()); }, "QComboBox at 10,215 47x"},
+      {"chosen entry cut", [](PlantedWindow& w) { w.unit->resize(47, w.unit->height()); }, "QComboBox at 10,215 47x"},
+      {"view covered", [](PlantedWindow& w) { w.tool->move(90, 100); },
+       "QToolButton \"Go\" at 90,100 40x30 in QWidget covers the view"},
+      {"view covering", [](PlantedWindow& w) { w.view->move(60, 200); }, "covers the view QWidget at 60,200"},
+      {"title without blanks", [](PlantedWindow& w) { w.units->setTitle("Units"); },
+       "\"Units\" at 220,215 170x75 in QWidget is padded unlike"},
   };
   for (const Case& c : cases) {
     PlantedWindow planted;

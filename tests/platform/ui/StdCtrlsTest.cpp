@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -12,6 +13,7 @@
 #include "platform/rtl/core/SysUtils.h"
 #include "platform/ui/app/Forms.h"
 #include "platform/ui/controls/ComCtrls.h"
+#include "platform/ui/controls/ListBoxes.h"
 #include "platform/ui/controls/StdCtrls.h"
 #include "platform/ui/controls/TrackBars.h"
 #include "tests/support/AppArgs.h"
@@ -116,6 +118,49 @@ TEST_F(StdCtrlsTest, TabSheetsHoldTheirControls) {
   EXPECT_EQ(pages->PageCount(), 2);
   EXPECT_EQ(pages->Tabs()->tabText(1), "CW-ID");
   EXPECT_EQ(box->Widget()->parentWidget(), second->Widget());
+}
+
+// A page is its page control's child: its caption, its controls' captions, hints and list
+// entries show in the form's code page, and its buttons reach the form.
+TEST_F(StdCtrlsTest, APageSpeaksItsFormsCodePage) {
+  auto* pages = new TPageControl(form_);
+  pages->SetParent(form_);
+  auto* page = new TTabSheet(pages);
+  page->SetCaption("\xC1\xED\xF4\xDF\xE8\xE5\xF3\xE7");  // Windows-1253
+  auto* label = new TLabel(form_);
+  label->SetParent(page);
+  label->SetCaption("\xD6\xF9\xF4\xE5\xE9\xED\xFC\xF4\xE7\xF4\xE1");
+  label->SetHint("\xCA\xEB\xE5\xDF\xE4\xF9\xEC\xE1");
+  auto* list = new TListBox(form_);
+  list->SetParent(page);
+  form_->SetFontCharset(GREEK_CHARSET);
+  list->Add("\xCA\xFC\xEA\xEA\xE9\xED\xEF");
+  EXPECT_EQ(page->Parent(), pages);
+  EXPECT_EQ(pages->Tabs()->tabText(0), QString::fromUtf8("Αντίθεση"));
+  EXPECT_EQ(static_cast<QLabel*>(label->Widget())->text(), QString::fromUtf8("Φωτεινότητα"));
+  EXPECT_EQ(label->Widget()->toolTip(), QString::fromUtf8("Κλείδωμα"));
+  EXPECT_EQ(static_cast<QListWidget*>(list->Widget())->item(0)->text(), QString::fromUtf8("Κόκκινο"));
+
+  auto* cancel = new TButton(form_);
+  cancel->SetParent(page);
+  cancel->SetCancel(true);
+  EXPECT_EQ(form_->CancelControl, cancel);
+}
+
+// Its pages leave the tabs as it goes: that is no page change of a user's.
+TEST_F(StdCtrlsTest, FreeingAPageControlRunsNoPageHandler) {
+  auto* pages = new TPageControl(form_);
+  pages->SetParent(form_);
+  new TTabSheet(pages);
+  new TTabSheet(pages);
+  form_->Show();
+  int changes = 0;
+  pages->OnChanging = [&](TObject*) { ++changes; };
+  pages->OnChange = [&](TObject*) { ++changes; };
+  pages->Tabs()->tabBar()->setCurrentIndex(1);
+  ASSERT_EQ(changes, 2);
+  delete pages;
+  EXPECT_EQ(changes, 2);
 }
 
 TEST_F(StdCtrlsTest, ChangesMadeInCodeFireTheEventsOfEditsTrackBarsAndCheckBoxesOnly) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "tests/imaging/dialogs/controls/ControlFixture.h"
@@ -89,6 +90,65 @@ TEST_F(RulerBox, BandHeightAndTicksFollowTheFontAndTheView) {
   // Labelled ticks, 40 units apart, are 10 pixels long: 0 stands at x = 15.
   EXPECT_EQ(PixelAt(back, 15, 21 - 7), clBlack);
   EXPECT_EQ(PixelAt(back, 25, 21 - 7), ColorToRGB(clBtnFace));
+}
+
+// The width of a label's text in the ruler's font.
+int LabelWidth(TRulerBox& Ruler, const std::string& Text) {
+  TCanvas& c = *Ruler.BackBitmap()->Canvas();
+  c.Font = Ruler.Font;
+  return c.TextWidth(Text);
+}
+
+// Whether the band's label rows (above the longest tick), over Columns columns from x on,
+// hold exactly Text drawn alone at x in the ruler's font, on the band's colour.
+bool BandShows(TRulerBox& Ruler, const std::string& Text, int x, int Columns) {
+  TBitmap& back = *Ruler.BackBitmap();
+  TBitmap alone;
+  alone.SetPixelFormat(pf24bit);
+  alone.SetSize(back.Width(), back.Height());
+  TCanvas& c = *alone.Canvas();
+  c.Brush.Color = Ruler.RulerColor();
+  c.FillRect(Rect(0, 0, back.Width(), back.Height()));
+  c.Font = Ruler.Font;
+  c.Brush.Style = bsClear;
+  c.TextOut(x, 0, Text);
+  const int labelRows = Ruler.GetRulerHeight() - Ruler.GetRulerHeight() / 2;
+  for (int y = 0; y < labelRows; ++y) {
+    for (int column = x; column < x + Columns; ++column) {
+      if (PixelAt(back, column, y) != PixelAt(alone, column, y)) return false;
+    }
+  }
+  return true;
+}
+
+bool ShowsLabelAt(TRulerBox& Ruler, const std::string& Text, int x) {
+  return BandShows(Ruler, Text, x, LabelWidth(Ruler, Text));
+}
+
+// A 100-pixel ruler with a labelled tick every 48 units, without grips.
+void LabelEvery48(TRulerBox& Ruler) {
+  Ruler.SetBounds(0, 0, 100, 40);
+  Ruler.SetGripsCount(0);
+  Ruler.SetFrequency(48);
+  Ruler.SetLabelFreq(48);
+}
+
+TEST_F(RulerBox, LabelsNearTheEndsMoveInsideRatherThanBeCut) {
+  LabelEvery48(*control);
+  // "0" starts at the start, "48" stands centred on its tick, "96" ends at the end.
+  EXPECT_TRUE(ShowsLabelAt(*control, "0", 0));
+  EXPECT_TRUE(ShowsLabelAt(*control, "48", 48 - LabelWidth(*control, "48") / 2));
+  EXPECT_TRUE(ShowsLabelAt(*control, "96", 100 - LabelWidth(*control, "96")));
+}
+
+TEST_F(RulerBox, ATickBeforeTheStartShowsNoLabel) {
+  LabelEvery48(*control);
+  control->SetViewPos(10);
+  // The tick of 0 lies 10 pixels before the start: moved in, its label would stand next to
+  // that of 48, which is centred on its tick at 38.
+  const int label48 = 38 - LabelWidth(*control, "48") / 2;
+  EXPECT_TRUE(ShowsLabelAt(*control, "48", label48));
+  EXPECT_TRUE(BandShows(*control, "", 0, label48)) << "only the band before it";
 }
 
 TEST(RulerLabelText, WritesDecimalOrUpperCaseHexadecimal) {

@@ -1,5 +1,5 @@
-// Every dialog of the library opened as its user opens it, at its default size, in English
-// and in German, checked by the layout check: nothing lies over a sibling or is cut,
+// Every dialog of the library opened as its user opens it, at its default size, in each of
+// its languages, checked by the layout check: nothing lies over a sibling or is cut,
 // every button shows something, every empty view paints its background. The test program
 // runs once at 96 and once at 120 dots per inch (QT_FONT_DPI).
 #include <gtest/gtest.h>
@@ -158,7 +158,7 @@ TEST_P(DialogLayout, PaletteDialog) {
   dialog.Execute();
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, DialogLayout, ::testing::Values(msEnglish, msGerman),
+INSTANTIATE_TEST_SUITE_P(Languages, DialogLayout, ::testing::ValuesIn(kLayoutLanguages),
                          [](const ::testing::TestParamInfo<TMsgLanguage>& info) { return LanguageName(info.param); });
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The preview dialogs at their default sizes, page by page, in English and in German (whose
-// words run longest), with the toolkit's font and with a larger one given as the openers give
-// theirs: the layout check finds nothing on any page.
+// The preview dialogs at their default sizes, page by page, in each of their languages with the
+// toolkit's font, and in English with a larger one given as the openers give theirs: the
+// layout check finds nothing on any page.
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -37,14 +37,16 @@ void Dress(TForm& Form, const Look& Look, const std::function<void(TMsgLanguage)
   if (Look.points > 0) Form.SetFont("DejaVu Sans", Look.points);
 }
 
-// Each page in turn made active and shown; the faults found, each with its page.
-std::vector<std::string> PageFaults(TForm& Form, TPageControl& Pages) {
+// Each page in turn made active and shown; the faults found, each with its page. Each page's
+// picture is saved as What and the page's number, when pictures are asked for.
+std::vector<std::string> PageFaults(TForm& Form, TPageControl& Pages, const std::string& What) {
   Form.Show();
   std::vector<std::string> faults;
   for (int page = 0; page < Pages.PageCount(); ++page) {
     if (!Pages.TabVisible(page)) continue;
     Pages.SetActivePageIndex(page);
     QApplication::processEvents();
+    layout_check::SaveGrab(*Form.Widget(), What + "-" + std::to_string(page));
     for (const std::string& fault : layout_check::Faults(*Form.Widget())) {
       // Twelve tabs do not fit in one row: the toolkit's own scroll arrows, which its style
       // lays one pixel over each other, are not controls of the dialog.
@@ -70,7 +72,8 @@ TEST_P(PreviewPagesLayout, ParametersPreviewPages) {
     Dress(*form, GetParam(), [&](TMsgLanguage Language) { form->SetLanguage(Language); });
     form->SetPreviewParams(ppALL);
     form->FormActivate();
-    EXPECT_EQ(PageFaults(*form, *form->PageControl1), std::vector<std::string>{}) << "simplified " << simplified;
+    const std::string what = std::string(simplified ? "simple-" : "") + "parameters-" + LookName(GetParam());
+    EXPECT_EQ(PageFaults(*form, *form->PageControl1, what), std::vector<std::string>{}) << "simplified " << simplified;
   }
 }
 
@@ -79,11 +82,18 @@ TEST_P(PreviewPagesLayout, ProcessingPreviewPages) {
   form->Effects = peAll;
   Dress(*form, GetParam(), [&](TMsgLanguage Language) { form->SetLanguage(Language); });
   form->FormActivate(form.get());
-  EXPECT_EQ(PageFaults(*form, *form->PageControl1), std::vector<std::string>{});
+  EXPECT_EQ(PageFaults(*form, *form->PageControl1, "processing-" + LookName(GetParam())), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Looks, PreviewPagesLayout,
-                         ::testing::Values(Look{msEnglish, 0}, Look{msGerman, 0}, Look{msEnglish, 10}),
+// Each language at the toolkit's font, then English at 10 points.
+std::vector<Look> Looks() {
+  std::vector<Look> looks;
+  for (TMsgLanguage language : kLayoutLanguages) looks.push_back({language, 0});
+  looks.push_back({msEnglish, 10});
+  return looks;
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, PreviewPagesLayout, ::testing::ValuesIn(Looks()),
                          [](const ::testing::TestParamInfo<Look>& info) {
                            std::string name = LookName(info.param);
                            std::erase(name, ' ');

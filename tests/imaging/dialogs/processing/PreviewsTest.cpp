@@ -1,7 +1,7 @@
 // The processing preview dialog, run modally through the processing component's opener with
 // the test clicking its buttons: the pages shown, the lock, OK with its one undo entry and
-// the selection's mask, "<<" then Cancel; the user filter's file; the rotation edit and
-// the frequency-domain thumbnail.
+// the selection's mask, "<<" then Cancel; the equalization rulers' grips; the user filter's
+// file; the rotation edit and the frequency-domain thumbnail.
 
 #include <QTest>
 #include <QTimer>
@@ -101,6 +101,28 @@ TEST_F(Previews, PagesShownFollowTheEffectsInTheirOrder) {
     EXPECT_EQ(active, c.active);
   }
   EXPECT_EQ(proc->UndoCount(), 0);
+}
+
+TEST_F(Previews, TheEqualizationRulersHoldTheirEndGripsWholeAndLineUpLevelForLevel) {
+  EXPECT_FALSE(Run(peEqualize, [&](TfPreviews& f) {
+    for (TRulerBox* ruler : {f.RulerBox1, f.RulerBox2}) {
+      SCOPED_TRACE(ruler == f.RulerBox1 ? "threshold" : "equalization");
+      EXPECT_EQ(ruler->GripsPos(0), 0);
+      EXPECT_EQ(ruler->GripsPos(1), 255);
+      for (int grip : {0, 1}) {
+        const TRect bounds = ruler->GetGripRect(grip);
+        EXPECT_GE(bounds.Left, 0) << grip;
+        EXPECT_LE(bounds.Right, ruler->Width()) << grip;
+      }
+      // The levels bound the grips, not the wider view.
+      ruler->SetGripsPos(1, 300);
+      EXPECT_EQ(ruler->GripsPos(1), 255);
+      ruler->SetGripsPos(0, -9);
+      EXPECT_EQ(ruler->GripsPos(0), 0);
+    }
+    for (int grip : {0, 1}) EXPECT_EQ(f.RulerBox1->GetXGripPos(grip), f.RulerBox2->GetXGripPos(grip)) << grip;
+    return f.Button2;
+  }));
 }
 
 TEST_F(Previews, WithTheLockUpTheResultWaitsForPreview) {
