@@ -150,6 +150,21 @@ void TOpenRastekDialog::LayoutPictureArea() {
   }
 }
 
+void TOpenRastekDialog::WidenForColorWords(TWinControl& Area) {
+  // The colours line is the preview's longest in most languages; a true-colour picture's
+  // must show whole, whatever the language's word for colours.
+  // Measured as the label measures its own caption; it shows none until a file is chosen.
+  int widest = 0;
+  for (const std::int32_t samples : {3, 4}) {
+    PicLabel2->SetCaption(RKColorsText(samples, 8, MsgLanguage));
+    widest = std::max(widest, PicLabel2->ContentWidth());
+  }
+  PicLabel2->SetCaption("");
+  TSizeConstraints constraints = Area.Constraints();
+  constraints.MinWidth = std::max(constraints.MinWidth, widest + 2 * kAreaBorder);
+  Area.SetConstraints(constraints);
+}
+
 void TOpenRastekDialog::LayoutInfoArea() {
   // Advanced and the preview switch stand at the right, one above the other; the labels
   // take the room left of them.
@@ -206,6 +221,7 @@ void TOpenRastekDialog::DoShow() {
     if (ShowPreview && window->RightArea()) {
       PicturePanel->SetParent(window->RightArea());
       PicturePanel->SetAlign(alClient);
+      WidenForColorWords(*window->RightArea());
       ZoomCombo->Clear();
       for (const char* name : kZoomNames) ZoomCombo->Add(name);
       ZoomCombo->SetItemIndex(0);

@@ -18,6 +18,11 @@ AnsiString RKColorCountText(std::int32_t Samples, std::int32_t Bits) {
   return std::to_string(std::uint64_t{1} << std::max<std::int64_t>(total, 0));
 }
 
+AnsiString RKColorsText(std::int32_t Samples, std::int32_t Bits, TMsgLanguage Language) {
+  const std::int64_t total = static_cast<std::int64_t>(Samples) * Bits;
+  return RKColorCountText(Samples, Bits) + " " + rkmsg(RKMSG_COLORS, Language) + " (" + std::to_string(total) + " bit)";
+}
+
 AnsiString RKByteAmountText(std::int64_t Amount) {
   if (Amount >= 1024) return std::to_string(Amount / 1024) + " Kb";
   return std::to_string(Amount) + " bytes";
@@ -40,9 +45,7 @@ TPreviewInfoTexts RKPreviewInfoTexts(const TIOParamsVals& Params, std::int32_t F
   texts.PicLabel1 = std::to_string(width) + " x " + std::to_string(height) + " pixel";
   if (FrameCount > 1) texts.PicLabel1 += " , " + std::to_string(FrameCount) + " frames";
   texts.PicLabel3 = std::to_string(Params.DpiX) + " x " + std::to_string(Params.DpiY) + " dpi";
-  const std::int64_t bits = static_cast<std::int64_t>(Params.SamplesPerPixel) * Params.BitsPerSample;
-  texts.PicLabel2 = RKColorCountText(Params.SamplesPerPixel, Params.BitsPerSample) + " " + rkmsg(RKMSG_COLORS, Language) +
-                    " (" + std::to_string(bits) + " bit)";
+  texts.PicLabel2 = RKColorsText(Params.SamplesPerPixel, Params.BitsPerSample, Language);
   texts.InfoLabel2 = "File: " + RKByteAmountText(FileSize) + "   Mem: " +
                      RKByteAmountText(RKPreviewMemory(FrameCount, width, height, Params.SamplesPerPixel, Params.BitsPerSample));
   texts.InfoLabel1 = Params.GetFileTypeStr();

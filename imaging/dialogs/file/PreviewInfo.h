@@ -24,6 +24,8 @@ TPreviewInfoTexts RKPreviewInfoTexts(const TIOParamsVals& Params, std::int32_t F
 // "16777216" for 4 samples of 8 bits; 2 to the power of all bits in decimal below 32 bits,
 // written as "2^N" from 32 bits on.
 AnsiString RKColorCountText(std::int32_t Samples, std::int32_t Bits);
+// The count of colours, the word for them and the bits per pixel: "16777216 Colors (24 bit)".
+AnsiString RKColorsText(std::int32_t Samples, std::int32_t Bits, TMsgLanguage Language);
 // Below 1024: the value and " bytes"; else the whole kilobytes and " Kb".
 AnsiString RKByteAmountText(std::int64_t Amount);
 // Frames of Height rows of Width pixels, rows padded to 32 bits: 1 bit per pixel for

@@ -200,7 +200,8 @@ TFileDialogWindow::TFileDialogWindow(OPENFILENAMEA& ofn, bool save)
         *area = panel;
       }
       const int dpi = dialog.logicalDpiX();
-      right_->Widget()->setMinimumSize(kRightAreaWidth * dpi / kBaseDpi, kRightAreaHeight * dpi / kBaseDpi);
+      // Held as the area's constraints, so that its owner can widen it for its words.
+      right_->SetConstraints({kRightAreaWidth * dpi / kBaseDpi, kRightAreaHeight * dpi / kBaseDpi});
       bottom_->Widget()->setMinimumHeight(kBottomAreaHeight * dpi / kBaseDpi);
       grid->addWidget(right_->Widget(), 0, columns, rows, 1);
       grid->addWidget(bottom_->Widget(), rows, 0, 1, columns);
