@@ -1,82 +1,21 @@
 #include "imaging/processing/geometry/FilteredResample.h"
 
 #include <algorithm>
-#include <cmath>
+#include <optional>
 #include <vector>
 
 #include "imaging/model/raster/Mask.h"
 #include "imaging/model/raster/RKBitmap.h"
-#include "imaging/model/support/MathUtils.h"
 #include "imaging/model/support/PixelFunctions.h"
 #include "imaging/processing/geometry/AreaResample.h"
 #include "imaging/processing/geometry/LinearResample.h"
+#include "imaging/processing/geometry/PixelRuns.h"
+#include "imaging/processing/geometry/ResampleContributors.h"
 #include "imaging/processing/geometry/ResampleRows.h"
 #include "imaging/processing/geometry/RowBands.h"
 #include "imaging/processing/geometry/RowResamplers.h"
 
 namespace {
-
-// Weights are fixed point with this many fractional bits.
-constexpr double kWeightOne = 256;
-
-// For each destination index, the source indices (already limited to the source) and the
-// integer weights that contribute to it, the sum of those weights and, where the quick
-// paths below give exactly the plain division's result, the sum's reciprocal.
-struct TContributors {
-  std::vector<std::int32_t> Start;  // destination index i uses entries Start[i] .. Start[i + 1] - 1
-  std::vector<std::int32_t> Index;
-  std::vector<std::int32_t> Weight;
-  std::vector<std::int32_t> Total;
-  // 0 where the quick paths do not apply.
-  std::vector<float> Inverse;
-  // Every weighted sum of three channels fits three 21-bit lanes of one 64-bit integer.
-  std::vector<std::uint8_t> Packable;
-};
-
-// Weighted sums of bytes below this are exact in a float.
-constexpr std::int32_t kFloatExact = 1 << 24;
-// A 21-bit lane holds sums from -2^20 to 2^20 - 1.
-constexpr int kLaneBits = 21;
-constexpr std::int32_t kLaneLimit = 1 << (kLaneBits - 1);
-
-// Indices left of the source mirror around its first pixel, those right of it around its
-// last; what still falls outside (windows wider than the source) takes the edge pixel.
-std::int32_t SourceIndex(std::int32_t j, std::int32_t From) {
-  const std::int32_t n = j < 0 ? -j : j >= From ? 2 * From - 1 - j : j;
-  return std::clamp(n, 0, From - 1);
-}
-
-TContributors BuildContributors(std::int32_t From, std::int32_t To, const TFilterEntry& Filter) {
-  const double scale = From == 1 || To == 1 ? static_cast<double>(To) / From : static_cast<double>(To - 1) / (From - 1);
-  TContributors c;
-  c.Start.reserve(static_cast<std::size_t>(To) + 1);
-  for (std::int32_t i = 0; i < To; ++i) {
-    c.Start.push_back(static_cast<std::int32_t>(c.Index.size()));
-    const double center = i / scale;
-    const bool enlarging = scale >= 1;
-    const double width = enlarging ? Filter.Support : Filter.Support / scale;
-    const double fscale = 1 / scale;
-    const std::int32_t left = RKFloor(center - width);
-    const std::int32_t right = -RKFloor(-(center + width));
-    std::int32_t total = 0;
-    std::int64_t magnitude = 0;
-    for (std::int32_t j = left; j <= right; ++j) {
-      const double value =
-          enlarging ? Filter.Kernel(center - j) * kWeightOne : Filter.Kernel((center - j) / fscale) * kWeightOne / fscale;
-      const auto weight = static_cast<std::int32_t>(std::nearbyint(value));
-      if (weight == 0) continue;
-      c.Index.push_back(SourceIndex(j, From));
-      c.Weight.push_back(weight);
-      total += weight;
-      magnitude += std::abs(weight);
-    }
-    c.Total.push_back(total);
-    c.Inverse.push_back(total > 0 && magnitude * 255 < kFloatExact ? 1.0F / static_cast<float>(total) : 0.0F);
-    c.Packable.push_back(magnitude * 255 < kLaneLimit);
-  }
-  c.Start.push_back(static_cast<std::int32_t>(c.Index.size()));
-  return c;
-}
 
 // A weighted sum divided by the weights it used. Weights that cancel out take the sum as
 // fixed point instead, a negative one giving black.
@@ -122,39 +61,6 @@ TRowDivisors RowDivisors(const TContributors& c, std::int32_t Channels) {
   const float* inverse = d.Inverse.data();
   for (std::size_t j = 0; j < n; ++j) out[j] = NormaliseQuick(Sums[j], total[j], inverse[j]);
   for (const std::int32_t j : d.Exact) out[j] = Normalise(Sums[j], total[j]);
-}
-
-// The lane of the low kLaneBits bits, sign extended.
-inline std::int64_t LowLane(std::int64_t v) {
-  return static_cast<std::int64_t>(static_cast<std::uint64_t>(v) << (64 - kLaneBits)) >> (64 - kLaneBits);
-}
-
-// The weighted sums of one row, three channels per destination index: each pixel packed
-// into three lanes of an integer, one multiply per contributor, the lanes' exact sums
-// taken apart afterwards.
-void HorizontalSums3(const TContributors& c, const std::uint8_t* in, std::int32_t Width,
-                     std::vector<std::int64_t>& packed, std::int32_t* sums) {
-  packed.resize(static_cast<std::size_t>(Width));
-  for (std::int32_t x = 0; x < Width; ++x)
-    packed[x] = in[3 * x] | (std::int64_t{in[3 * x + 1]} << kLaneBits) | (std::int64_t{in[3 * x + 2]} << (2 * kLaneBits));
-  const auto to = static_cast<std::int32_t>(c.Total.size());
-  const std::int32_t* start = c.Start.data();
-  const std::int32_t* index = c.Index.data();
-  const std::int32_t* weight = c.Weight.data();
-  for (std::int32_t i = 0; i < to; ++i, sums += 3) {
-    if (c.Packable[i]) {
-      std::int64_t s = 0;
-      for (std::int32_t k = start[i]; k < start[i + 1]; ++k) s += weight[k] * packed[index[k]];
-      sums[0] = static_cast<std::int32_t>(LowLane(s));
-      s = (s - sums[0]) >> kLaneBits;
-      sums[1] = static_cast<std::int32_t>(LowLane(s));
-      sums[2] = static_cast<std::int32_t>((s - sums[1]) >> kLaneBits);
-      continue;
-    }
-    sums[0] = sums[1] = sums[2] = 0;
-    for (std::int32_t k = start[i]; k < start[i + 1]; ++k)
-      for (std::int32_t ch = 0; ch < 3; ++ch) sums[ch] += weight[k] * in[index[k] * 3 + ch];
-  }
 }
 
 void HorizontalSums1(const TContributors& c, const std::uint8_t* in, std::int32_t* sums) {
@@ -240,6 +146,8 @@ void ResampleKernelRows(const TRowSource& Source, const TRowSink& Dest, const TF
   const double per = 100.0 / (h + w2 + 0.5);
   const std::size_t rowBytes = static_cast<std::size_t>(w2) * ch;
   const TContributors across = BuildContributors(w, w2, Filter);
+  std::optional<TPixelRuns> runs;
+  if (ch == 3) runs.emplace(across, w);
   const TRowDivisors divisors = RowDivisors(across, ch);
   const TContributors down = BuildContributors(h, h2, Filter);
   const std::int32_t slots = WidestWindow(down);
@@ -262,13 +170,12 @@ void ResampleKernelRows(const TRowSource& Source, const TRowSink& Dest, const TF
   RunRowBands(
       h2, Source.Concurrent && Dest.Concurrent,
       [&](std::int32_t first, std::int32_t last) {
-        std::vector<std::uint8_t> scratch;
-        std::vector<std::int64_t> packed;
+        std::vector<std::uint8_t> scratch, widened;
         std::vector<std::int32_t> sums(rowBytes);
         const auto passAcross = [&](std::int32_t y, std::uint8_t* row) {
           const std::uint8_t* in = Source.Read(y, scratch);
-          if (ch == 3)
-            HorizontalSums3(across, in, w, packed, sums.data());
+          if (runs)
+            runs->Sums(in, widened, sums.data());
           else
             HorizontalSums1(across, in, sums.data());
           NormaliseRow(sums.data(), divisors, row);
