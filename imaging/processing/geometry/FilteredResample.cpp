@@ -6,7 +6,6 @@
 
 #include "imaging/model/raster/Mask.h"
 #include "imaging/model/raster/RKBitmap.h"
-#include "imaging/model/support/PixelFunctions.h"
 #include "imaging/processing/geometry/AreaResample.h"
 #include "imaging/processing/geometry/LinearResample.h"
 #include "imaging/processing/geometry/PixelRuns.h"
@@ -14,24 +13,10 @@
 #include "imaging/processing/geometry/ResampleRows.h"
 #include "imaging/processing/geometry/RowBands.h"
 #include "imaging/processing/geometry/RowResamplers.h"
+#include "imaging/processing/geometry/VerticalPass.h"
+#include "imaging/processing/geometry/WeightedDivision.h"
 
 namespace {
-
-// A weighted sum divided by the weights it used. Weights that cancel out take the sum as
-// fixed point instead, a negative one giving black.
-inline std::uint8_t Normalise(std::int32_t Sum, std::int32_t Total) {
-  return static_cast<std::uint8_t>(blimit(Total != 0 ? Sum / Total : Sum >> 8));
-}
-
-// Normalise for a positive total whose reciprocal is given, without a division: the float
-// quotient is off by at most one, and the remainder puts it right. Flooring instead of
-// truncating changes only quotients below 0, which are cut to 0 either way.
-inline std::uint8_t NormaliseQuick(std::int32_t Sum, std::int32_t Total, float Inverse) {
-  auto q = static_cast<std::int32_t>(static_cast<float>(Sum) * Inverse);
-  const std::int32_t r = Sum - q * Total;
-  q += static_cast<std::int32_t>(r >= Total) - static_cast<std::int32_t>(r < 0);
-  return static_cast<std::uint8_t>(q < 0 ? 0 : q > 255 ? 255 : q);
-}
 
 // The divisors of a row of sums with Channels sums per destination index, and the places
 // whose lists have no reciprocal.
@@ -68,32 +53,6 @@ void HorizontalSums1(const TContributors& c, const std::uint8_t* in, std::int32_
   for (std::int32_t i = 0; i < to; ++i) {
     sums[i] = 0;
     for (std::int32_t k = c.Start[i]; k < c.Start[i + 1]; ++k) sums[i] += c.Weight[k] * in[c.Index[k]];
-  }
-}
-
-// Destination row r from the rows passed across, Rows[k] for its k-th contributor, a
-// stretch of bytes at a time so that the sums stay in registers.
-[[gnu::target_clones("avx2", "default")]] void VerticalRow(const TContributors& c, std::int32_t r,
-                                                           const std::uint8_t* const* Rows, std::size_t RowBytes,
-                                                           std::uint8_t* out) {
-  constexpr std::size_t kStretch = 64;
-  const std::int32_t first = c.Start[r], last = c.Start[r + 1], total = c.Total[r];
-  const float inverse = c.Inverse[r];
-  for (std::size_t i = 0; i < RowBytes; i += kStretch) {
-    const std::size_t n = std::min(kStretch, RowBytes - i);
-    std::int32_t sums[kStretch] = {};
-    for (std::int32_t k = first; k < last; ++k) {
-      const std::uint8_t* p = Rows[k - first] + i;
-      const std::int32_t w = c.Weight[k];
-      if (n == kStretch)
-        for (std::size_t j = 0; j < kStretch; ++j) sums[j] += w * p[j];
-      else
-        for (std::size_t j = 0; j < n; ++j) sums[j] += w * p[j];
-    }
-    if (inverse != 0)
-      for (std::size_t j = 0; j < n; ++j) out[i + j] = NormaliseQuick(sums[j], total, inverse);
-    else
-      for (std::size_t j = 0; j < n; ++j) out[i + j] = Normalise(sums[j], total);
   }
 }
 
@@ -187,7 +146,7 @@ void ResampleKernelRows(const TRowSource& Source, const TRowSink& Dest, const TF
           rows.clear();
           for (std::int32_t k = down.Start[r]; k < down.Start[r + 1]; ++k)
             rows.push_back(ring.Row(down.Index[k], passAcross));
-          VerticalRow(down, r, rows.data(), rowBytes, Dest.Row ? Dest.Row(r) : out.data());
+          VerticalPassRow(down, r, rows.data(), rowBytes, Dest.Row ? Dest.Row(r) : out.data());
           if (!Dest.Row) Dest.Write(r, out.data());
         }
       },

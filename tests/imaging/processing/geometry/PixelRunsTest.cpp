@@ -6,10 +6,9 @@
 #include <random>
 #include <vector>
 
-namespace {
+#include "ResampleTestRasters.h"
 
-constexpr TResampleFilter kKernelFilters[] = {rfTriangle, rfHermite, rfBell,    rfBSpline,
-                                              rfLanczos3, rfMitchell, rfNearest, rfLinear};
+namespace {
 
 struct TAxisCase {
   const char* Name;
@@ -38,7 +37,7 @@ TEST(PixelRuns, SumsEqualTheContributorListsForEveryKernel) {
     // Exactly the row's bytes, so that a read past its end shows under the sanitizers.
     std::vector<std::uint8_t> row(static_cast<std::size_t>(c.From) * 3);
     for (std::uint8_t& b : row) b = static_cast<std::uint8_t>(random());
-    for (const TResampleFilter filter : kKernelFilters) {
+    for (const TResampleFilter filter : resample_test::kKernelFilters) {
       const TContributors lists = BuildContributors(c.From, c.To, FilterKernel(filter));
       const TPixelRuns runs(lists, c.From);
       std::vector<std::uint8_t> widened;
