@@ -3,8 +3,8 @@
 // its whole result computed into fresh memory (vips_image_copy_memory), under our operations'
 // names. vips's operation cache is off, so that no round reuses an earlier round's result.
 //
-// The operations are set up as the command-line vips runs them beside ours: the Gaussian blur
-// with min_ampl 0.001 (its kernel then reaches 3.7 sigma, near ours), the 1-2-1 low-pass
+// Each operation does the work of ours of the same name: the Gaussian blur with the same sigma
+// and min_ampl 0.001 (its kernel then reaches 3.7 sigma, near ours), the 1-2-1 low-pass
 // kernel as integers with the scale 16, the 5 x 5 maximum as rank 24 of 25 per band, and the
 // resizes to exactly our destinations' sides with the same kernels.
 //

@@ -1,98 +1,22 @@
 #include "imaging/processing/geometry/FilteredResample.h"
 
 #include <algorithm>
-#include <cmath>
+#include <optional>
 #include <vector>
 
 #include "imaging/model/raster/Mask.h"
 #include "imaging/model/raster/RKBitmap.h"
-#include "imaging/model/support/MathUtils.h"
-#include "imaging/model/support/PixelFunctions.h"
 #include "imaging/processing/geometry/AreaResample.h"
 #include "imaging/processing/geometry/LinearResample.h"
+#include "imaging/processing/geometry/PixelRuns.h"
+#include "imaging/processing/geometry/ResampleContributors.h"
 #include "imaging/processing/geometry/ResampleRows.h"
 #include "imaging/processing/geometry/RowBands.h"
 #include "imaging/processing/geometry/RowResamplers.h"
+#include "imaging/processing/geometry/VerticalPass.h"
+#include "imaging/processing/geometry/WeightedDivision.h"
 
 namespace {
-
-// Weights are fixed point with this many fractional bits.
-constexpr double kWeightOne = 256;
-
-// For each destination index, the source indices (already limited to the source) and the
-// integer weights that contribute to it, the sum of those weights and, where the quick
-// paths below give exactly the plain division's result, the sum's reciprocal.
-struct TContributors {
-  std::vector<std::int32_t> Start;  // destination index i uses entries Start[i] .. Start[i + 1] - 1
-  std::vector<std::int32_t> Index;
-  std::vector<std::int32_t> Weight;
-  std::vector<std::int32_t> Total;
-  // 0 where the quick paths do not apply.
-  std::vector<float> Inverse;
-  // Every weighted sum of three channels fits three 21-bit lanes of one 64-bit integer.
-  std::vector<std::uint8_t> Packable;
-};
-
-// Weighted sums of bytes below this are exact in a float.
-constexpr std::int32_t kFloatExact = 1 << 24;
-// A 21-bit lane holds sums from -2^20 to 2^20 - 1.
-constexpr int kLaneBits = 21;
-constexpr std::int32_t kLaneLimit = 1 << (kLaneBits - 1);
-
-// Indices left of the source mirror around its first pixel, those right of it around its
-// last; what still falls outside (windows wider than the source) takes the edge pixel.
-std::int32_t SourceIndex(std::int32_t j, std::int32_t From) {
-  const std::int32_t n = j < 0 ? -j : j >= From ? 2 * From - 1 - j : j;
-  return std::clamp(n, 0, From - 1);
-}
-
-TContributors BuildContributors(std::int32_t From, std::int32_t To, const TFilterEntry& Filter) {
-  const double scale = From == 1 || To == 1 ? static_cast<double>(To) / From : static_cast<double>(To - 1) / (From - 1);
-  TContributors c;
-  c.Start.reserve(static_cast<std::size_t>(To) + 1);
-  for (std::int32_t i = 0; i < To; ++i) {
-    c.Start.push_back(static_cast<std::int32_t>(c.Index.size()));
-    const double center = i / scale;
-    const bool enlarging = scale >= 1;
-    const double width = enlarging ? Filter.Support : Filter.Support / scale;
-    const double fscale = 1 / scale;
-    const std::int32_t left = RKFloor(center - width);
-    const std::int32_t right = -RKFloor(-(center + width));
-    std::int32_t total = 0;
-    std::int64_t magnitude = 0;
-    for (std::int32_t j = left; j <= right; ++j) {
-      const double value =
-          enlarging ? Filter.Kernel(center - j) * kWeightOne : Filter.Kernel((center - j) / fscale) * kWeightOne / fscale;
-      const auto weight = static_cast<std::int32_t>(std::nearbyint(value));
-      if (weight == 0) continue;
-      c.Index.push_back(SourceIndex(j, From));
-      c.Weight.push_back(weight);
-      total += weight;
-      magnitude += std::abs(weight);
-    }
-    c.Total.push_back(total);
-    c.Inverse.push_back(total > 0 && magnitude * 255 < kFloatExact ? 1.0F / static_cast<float>(total) : 0.0F);
-    c.Packable.push_back(magnitude * 255 < kLaneLimit);
-  }
-  c.Start.push_back(static_cast<std::int32_t>(c.Index.size()));
-  return c;
-}
-
-// A weighted sum divided by the weights it used. Weights that cancel out take the sum as
-// fixed point instead, a negative one giving black.
-inline std::uint8_t Normalise(std::int32_t Sum, std::int32_t Total) {
-  return static_cast<std::uint8_t>(blimit(Total != 0 ? Sum / Total : Sum >> 8));
-}
-
-// Normalise for a positive total whose reciprocal is given, without a division: the float
-// quotient is off by at most one, and the remainder puts it right. Flooring instead of
-// truncating changes only quotients below 0, which are cut to 0 either way.
-inline std::uint8_t NormaliseQuick(std::int32_t Sum, std::int32_t Total, float Inverse) {
-  auto q = static_cast<std::int32_t>(static_cast<float>(Sum) * Inverse);
-  const std::int32_t r = Sum - q * Total;
-  q += static_cast<std::int32_t>(r >= Total) - static_cast<std::int32_t>(r < 0);
-  return static_cast<std::uint8_t>(q < 0 ? 0 : q > 255 ? 255 : q);
-}
 
 // The divisors of a row of sums with Channels sums per destination index, and the places
 // whose lists have no reciprocal.
@@ -124,70 +48,11 @@ TRowDivisors RowDivisors(const TContributors& c, std::int32_t Channels) {
   for (const std::int32_t j : d.Exact) out[j] = Normalise(Sums[j], total[j]);
 }
 
-// The lane of the low kLaneBits bits, sign extended.
-inline std::int64_t LowLane(std::int64_t v) {
-  return static_cast<std::int64_t>(static_cast<std::uint64_t>(v) << (64 - kLaneBits)) >> (64 - kLaneBits);
-}
-
-// The weighted sums of one row, three channels per destination index: each pixel packed
-// into three lanes of an integer, one multiply per contributor, the lanes' exact sums
-// taken apart afterwards.
-void HorizontalSums3(const TContributors& c, const std::uint8_t* in, std::int32_t Width,
-                     std::vector<std::int64_t>& packed, std::int32_t* sums) {
-  packed.resize(static_cast<std::size_t>(Width));
-  for (std::int32_t x = 0; x < Width; ++x)
-    packed[x] = in[3 * x] | (std::int64_t{in[3 * x + 1]} << kLaneBits) | (std::int64_t{in[3 * x + 2]} << (2 * kLaneBits));
-  const auto to = static_cast<std::int32_t>(c.Total.size());
-  const std::int32_t* start = c.Start.data();
-  const std::int32_t* index = c.Index.data();
-  const std::int32_t* weight = c.Weight.data();
-  for (std::int32_t i = 0; i < to; ++i, sums += 3) {
-    if (c.Packable[i]) {
-      std::int64_t s = 0;
-      for (std::int32_t k = start[i]; k < start[i + 1]; ++k) s += weight[k] * packed[index[k]];
-      sums[0] = static_cast<std::int32_t>(LowLane(s));
-      s = (s - sums[0]) >> kLaneBits;
-      sums[1] = static_cast<std::int32_t>(LowLane(s));
-      sums[2] = static_cast<std::int32_t>((s - sums[1]) >> kLaneBits);
-      continue;
-    }
-    sums[0] = sums[1] = sums[2] = 0;
-    for (std::int32_t k = start[i]; k < start[i + 1]; ++k)
-      for (std::int32_t ch = 0; ch < 3; ++ch) sums[ch] += weight[k] * in[index[k] * 3 + ch];
-  }
-}
-
 void HorizontalSums1(const TContributors& c, const std::uint8_t* in, std::int32_t* sums) {
   const auto to = static_cast<std::int32_t>(c.Total.size());
   for (std::int32_t i = 0; i < to; ++i) {
     sums[i] = 0;
     for (std::int32_t k = c.Start[i]; k < c.Start[i + 1]; ++k) sums[i] += c.Weight[k] * in[c.Index[k]];
-  }
-}
-
-// Destination row r from the rows passed across, Rows[k] for its k-th contributor, a
-// stretch of bytes at a time so that the sums stay in registers.
-[[gnu::target_clones("avx2", "default")]] void VerticalRow(const TContributors& c, std::int32_t r,
-                                                           const std::uint8_t* const* Rows, std::size_t RowBytes,
-                                                           std::uint8_t* out) {
-  constexpr std::size_t kStretch = 64;
-  const std::int32_t first = c.Start[r], last = c.Start[r + 1], total = c.Total[r];
-  const float inverse = c.Inverse[r];
-  for (std::size_t i = 0; i < RowBytes; i += kStretch) {
-    const std::size_t n = std::min(kStretch, RowBytes - i);
-    std::int32_t sums[kStretch] = {};
-    for (std::int32_t k = first; k < last; ++k) {
-      const std::uint8_t* p = Rows[k - first] + i;
-      const std::int32_t w = c.Weight[k];
-      if (n == kStretch)
-        for (std::size_t j = 0; j < kStretch; ++j) sums[j] += w * p[j];
-      else
-        for (std::size_t j = 0; j < n; ++j) sums[j] += w * p[j];
-    }
-    if (inverse != 0)
-      for (std::size_t j = 0; j < n; ++j) out[i + j] = NormaliseQuick(sums[j], total, inverse);
-    else
-      for (std::size_t j = 0; j < n; ++j) out[i + j] = Normalise(sums[j], total);
   }
 }
 
@@ -240,6 +105,8 @@ void ResampleKernelRows(const TRowSource& Source, const TRowSink& Dest, const TF
   const double per = 100.0 / (h + w2 + 0.5);
   const std::size_t rowBytes = static_cast<std::size_t>(w2) * ch;
   const TContributors across = BuildContributors(w, w2, Filter);
+  std::optional<TPixelRuns> runs;
+  if (ch == 3) runs.emplace(across, w);
   const TRowDivisors divisors = RowDivisors(across, ch);
   const TContributors down = BuildContributors(h, h2, Filter);
   const std::int32_t slots = WidestWindow(down);
@@ -262,13 +129,12 @@ void ResampleKernelRows(const TRowSource& Source, const TRowSink& Dest, const TF
   RunRowBands(
       h2, Source.Concurrent && Dest.Concurrent,
       [&](std::int32_t first, std::int32_t last) {
-        std::vector<std::uint8_t> scratch;
-        std::vector<std::int64_t> packed;
+        std::vector<std::uint8_t> scratch, widened;
         std::vector<std::int32_t> sums(rowBytes);
         const auto passAcross = [&](std::int32_t y, std::uint8_t* row) {
           const std::uint8_t* in = Source.Read(y, scratch);
-          if (ch == 3)
-            HorizontalSums3(across, in, w, packed, sums.data());
+          if (runs)
+            runs->Sums(in, widened, sums.data());
           else
             HorizontalSums1(across, in, sums.data());
           NormaliseRow(sums.data(), divisors, row);
@@ -280,7 +146,7 @@ void ResampleKernelRows(const TRowSource& Source, const TRowSink& Dest, const TF
           rows.clear();
           for (std::int32_t k = down.Start[r]; k < down.Start[r + 1]; ++k)
             rows.push_back(ring.Row(down.Index[k], passAcross));
-          VerticalRow(down, r, rows.data(), rowBytes, Dest.Row ? Dest.Row(r) : out.data());
+          VerticalPassRow(down, r, rows.data(), rowBytes, Dest.Row ? Dest.Row(r) : out.data());
           if (!Dest.Row) Dest.Write(r, out.data());
         }
       },

@@ -7,10 +7,15 @@
 
 #include "imaging/model/raster/Mask.h"
 #include "imaging/model/raster/RKBitmap.h"
+#include "imaging/processing/geometry/ResampleFilters.h"
 
 namespace resample_test {
 
 using Grey = std::vector<std::vector<int>>;
+
+// Every filter with a reconstruction kernel.
+constexpr TResampleFilter kKernelFilters[] = {rfTriangle, rfHermite, rfBell,    rfBSpline,
+                                              rfLanczos3, rfMitchell, rfNearest, rfLinear};
 
 // A memory raster of the format and size, unwritten.
 inline void Make(TRKBitmap& b, int w, int h, TRKPixelFormat f) {
