@@ -355,6 +355,7 @@ class ParagraphReplacer {
     for (ParInfo& par : fresh) par.state = lxpOwnTextBuffer | hidden;
     fresh[0].state |= first->state & (lxpNoWrap | lxpSSDone | lxpKeywDone);
     if (newBreaks_ == 0) {
+      if (TakeOverTail(fresh[0], first, {head, segs_[0], codes_, tail})) return;
       if (!TakeOverHead(fresh[0], first, {segs_[0], codes_, tail})) {
         SetNewText(&fresh[0], {head, segs_[0], codes_, tail});
       }
@@ -420,6 +421,25 @@ class ParagraphReplacer {
     if (capacity > held) text = ResizeParText(text, capacity);
     if (tailInside) pieces.back() = std::string_view(text + tailOffset, pieces.back().size());
     PlaceText(&target, text, startOff_, pieces, n);
+    if (capacity < held) target.text = ResizeParText(target.text, capacity);
+    return true;
+  }
+
+  // Builds a join in the load buffer that the last old paragraph's text lies in, when the first
+  // one's own buffer would have to grow for it: a long tail that a break left in its buffer then
+  // moves by the few bytes the head grew by, and the head is copied over where it lay before
+  // its first edit, instead of both going into fresh memory.
+  bool TakeOverTail(ParInfo& target, const ParInfo* first, std::initializer_list<std::string_view> pieces) {
+    const std::int32_t n = LengthOf(pieces);
+    if (startPar_ == stopPar_ || !(first->state & lxpOwnTextBuffer) ||
+        ParTextCapacity(first->text) >= SlackedParCapacity(n)) {
+      return false;
+    }
+    char* text = store_.TakeLoadBufferOf(startPar_, stopPar_, n + 1);
+    if (text == nullptr) return false;
+    const std::int32_t held = ParTextCapacity(text);
+    PlaceText(&target, text, 0, std::span(pieces.begin(), pieces.size()), n);
+    const auto capacity = static_cast<std::int32_t>(SlackedParCapacity(n));
     if (capacity < held) target.text = ResizeParText(target.text, capacity);
     return true;
   }

@@ -44,17 +44,27 @@ void TParagraphsList::ExtendMods(std::int32_t firstPar, std::int32_t lineWithin,
 
 namespace {
 
-// Whether the text of a paragraph from the one numbered from on lies in [text, end). Paragraphs lie in their buffers in order, and edits give the paragraphs they
-// make buffers of their own: a text of the same buffer follows as the next one not owning its
-// text.
-bool LaterTextWithin(const TParagraphsList& store, std::int32_t from, const char* text, const char* end) {
+// Whether the text of the paragraph nearest to from, going by step (1 or -1) from it, that does
+// not own its text lies in [text, end). Paragraphs lie in their buffers in order, and edits
+// give the paragraphs they make buffers of their own: a text of the same buffer follows (or
+// precedes) as the next one not owning its text.
+bool NearestTextWithin(const TParagraphsList& store, std::int32_t from, std::int32_t step, const char* text,
+                       const char* end) {
   const std::less<const char*> before;
-  for (std::int32_t q = from; q < store.Count(); ++q) {
+  for (std::int32_t q = from; q >= 0 && q < store.Count(); q += step) {
     const ParInfo* next = store.getParPointers(q);
     if (next->state & lxpOwnTextBuffer) continue;
     return !before(next->text, text) && before(next->text, end);
   }
   return false;
+}
+
+bool LaterTextWithin(const TParagraphsList& store, std::int32_t from, const char* text, const char* end) {
+  return NearestTextWithin(store, from, 1, text, end);
+}
+
+bool EarlierTextWithin(const TParagraphsList& store, std::int32_t from, const char* text, const char* end) {
+  return NearestTextWithin(store, from, -1, text, end);
 }
 
 }  // namespace
@@ -85,6 +95,24 @@ std::int32_t TParagraphsList::RoomInLoadBuffer(std::int32_t parNb) const {
     return static_cast<std::int32_t>(end - par->text);
   }
   return 0;
+}
+
+char* TParagraphsList::TakeLoadBufferOf(std::int32_t firstReplaced, std::int32_t lastReplaced, std::int32_t capacity) {
+  const ParInfo* par = Rec(lastReplaced);
+  if ((par->state & lxpOwnTextBuffer) || par->text == nullptr) return nullptr;
+  const std::less<const char*> before;
+  const auto buffer = std::find_if(LoadBuffers.begin(), LoadBuffers.end(), [&](const OwnedParText& b) {
+    return !before(par->text, b.get()) && before(par->text, b.get() + ParTextCapacity(b.get()));
+  });
+  if (buffer == LoadBuffers.end() || ParTextCapacity(buffer->get()) < capacity) return nullptr;
+  const char* end = buffer->get() + ParTextCapacity(buffer->get());
+  if (LaterTextWithin(*this, lastReplaced + 1, buffer->get(), end) ||
+      EarlierTextWithin(*this, firstReplaced - 1, buffer->get(), end)) {
+    return nullptr;
+  }
+  char* text = buffer->release();
+  LoadBuffers.erase(buffer);
+  return text;
 }
 
 void TParagraphsList::MarkUnformatted() {

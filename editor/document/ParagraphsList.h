@@ -116,6 +116,11 @@ class TParagraphsList : public TDynArray2 {
   // The bytes from the paragraph's text to the end of the load buffer it lies in, when no later
   // paragraph's text lies there, so that the text may grow into them; 0 otherwise.
   std::int32_t RoomInLoadBuffer(std::int32_t parNb) const;
+  // Takes out of the store's keeping the load buffer that the text of lastReplaced lies in,
+  // when it holds at least capacity bytes and no paragraph's text lies there but those from
+  // firstReplaced through lastReplaced, which an edit is replacing: a join may then build its
+  // text where the long tail already lies. Nil when it cannot.
+  char* TakeLoadBufferOf(std::int32_t firstReplaced, std::int32_t lastReplaced, std::int32_t capacity);
 
   std::vector<OwnedParText> LoadBuffers;
   bool StaticFormat = false;

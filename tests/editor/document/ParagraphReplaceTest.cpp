@@ -273,6 +273,44 @@ TEST(InsertBuf, SharedHalvesMoveOutWhenTheyCannotGrowWhereTheyLie) {
   EXPECT_EQ(BrokenInvariant(store), "");
 }
 
+// A join whose head has a buffer of its own too small for the joined text is built in the
+// load buffer the tail lies in, when no paragraph outside the join has text there: the store
+// lets go of that buffer, which gets the capacity a new one would. Otherwise the buffer stays
+// with the store.
+TEST(InsertBuf, AJoinIsBuiltInTheTailsBufferWhenTheHeadsWouldHaveToGrow) {
+  struct Edit {
+    std::int32_t from, to;
+    const char* text;
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<Edit> edits;  // in turn, the last one the join
+    std::vector<std::string> paragraphs;
+    std::int32_t buffersLeft;
+    std::int32_t joinedPar;
+  };
+  const std::string a(100000, 'a');
+  const std::string b(100000, 'b');
+  const Case cases[] = {
+      {"a long line broken, its head edited", a + b, {{100000, 100000, "\r\n"}, {0, 0, "h"}, {100001, 100003, ""}},
+       {'h' + a + b}, 0, 0},
+      {"an edited paragraph and the one after it", "abc\r\ndef", {{0, 0, "x"}, {4, 6, ""}}, {"xabcdef"}, 0, 0},
+      {"an earlier paragraph's text lies in the tail's buffer", "abc\r\ndef\r\nghi", {{5, 5, "x"}, {9, 11, ""}},
+       {"abc", "xdefghi"}, 1, 1},
+  };
+  for (const Case& c : cases) {
+    TParagraphsList store;
+    LoadText(store, c.text);
+    for (const Edit& e : c.edits) Replace(store, e.from, e.to, e.text);
+    EXPECT_EQ(Paragraphs(store), c.paragraphs) << c.name;
+    EXPECT_EQ(store.LoadBufferCount(), c.buffersLeft) << c.name;
+    const std::int32_t n = GetParLength(store.getParPointers(c.joinedPar));
+    EXPECT_EQ(ParTextCapacity(store.getParPointers(c.joinedPar)->text), SlackedParCapacity(n)) << c.name;
+    EXPECT_EQ(BrokenInvariant(store), "") << c.name;
+  }
+}
+
 // Three display lines [0,4) [4,8) [8,12) of "aaaabbbbcccc".
 void FormatThreeLines(TParagraphsList& store) {
   TLinesList lines;
