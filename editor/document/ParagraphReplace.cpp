@@ -231,6 +231,8 @@ class ParagraphReplacer {
     const bool owned = (par->state & lxpOwnTextBuffer) || store_.AdoptLoadBuffer(startPar_, startPar_);
     const std::int32_t room = !owned && oldLength >= kSharedTailLength ? store_.RoomInLoadBuffer(startPar_) : 0;
     const bool shared = n < room;
+    // The load buffer the text leaves, which may then hold no text any more.
+    const char* left = owned || shared ? nullptr : par->text;
     if (!owned && !shared) MakeOwnTextBuffer(par);
     if (TDynInfoArray* dyns = GetDynArray(par)) {
       for (auto d = dyns->begin() + stopDyn_; d != dyns->end(); ++d) d->offset += charDelta_;
@@ -241,6 +243,7 @@ class ParagraphReplacer {
     SetParLength(par, n);
     if (linesKnown) PatchLines(par, n, inserted);
     store_.UpdateOffsetsLines(startPar_ + 1, charDelta_, visibleDelta_);
+    store_.ReleaseLoadBuffer(left, startPar_ - 1, startPar_ + 1);
   }
 
   // The text lies in a buffer of capacity bytes, which it may resize when it owns it.
@@ -319,11 +322,20 @@ class ParagraphReplacer {
 
     const std::int32_t stopEndLevel = lxsGetParBlockEndLevel(last);
     std::int32_t m = stopEndLevel;
+    // The load buffers the old records' texts lay in, each found once for a run of them.
+    std::vector<const char*> leftBuffers;
+    std::span<const char> lastBuffer;
+    const std::less<const char*> before;
     for (std::int32_t p = startPar_; p <= stopPar_; ++p) {
       ParInfo* old = store_.Rec(p);
       m = std::min(m, ParBlockLevel(old));
       lineDelta_ -= GetLineCount(old);
       visibleDelta_ -= store_.ShownLineCount(p);
+      const bool inLast = !before(old->text, lastBuffer.data()) && before(old->text, lastBuffer.data() + lastBuffer.size());
+      if (!(old->state & lxpOwnTextBuffer) && old->text != nullptr && !inLast) {
+        lastBuffer = store_.LoadBufferAround(old->text);
+        if (!lastBuffer.empty()) leftBuffers.push_back(lastBuffer.data());
+      }
       FreeParContents(old);
     }
     const std::int32_t oldCount = store_.Count();
@@ -346,6 +358,7 @@ class ParagraphReplacer {
 
     store_.ModLastPar += parDelta;
     store_.UpdateOffsetsLines(startPar_ + newBreaks_ + 1, charDelta_, visibleDelta_);
+    for (const char* buffer : leftBuffers) store_.ReleaseLoadBuffer(buffer, startPar_ - 1, startPar_);
   }
 
   void BuildTexts(std::vector<ParInfo>& fresh, ParInfo* first, const ParInfo* last) {

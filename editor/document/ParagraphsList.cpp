@@ -97,22 +97,45 @@ std::int32_t TParagraphsList::RoomInLoadBuffer(std::int32_t parNb) const {
   return 0;
 }
 
+std::vector<OwnedParText>::iterator TParagraphsList::LoadBufferHolding(const char* text) {
+  const std::less<const char*> before;
+  return std::find_if(LoadBuffers.begin(), LoadBuffers.end(), [&](const OwnedParText& b) {
+    return !before(text, b.get()) && before(text, b.get() + ParTextCapacity(b.get()));
+  });
+}
+
+bool TParagraphsList::TextWithinAround(const OwnedParText& buffer, std::int32_t lastBefore,
+                                       std::int32_t firstAfter) const {
+  const char* end = buffer.get() + ParTextCapacity(buffer.get());
+  return LaterTextWithin(*this, firstAfter, buffer.get(), end) || EarlierTextWithin(*this, lastBefore, buffer.get(), end);
+}
+
 char* TParagraphsList::TakeLoadBufferOf(std::int32_t firstReplaced, std::int32_t lastReplaced, std::int32_t capacity) {
   const ParInfo* par = Rec(lastReplaced);
   if ((par->state & lxpOwnTextBuffer) || par->text == nullptr) return nullptr;
-  const std::less<const char*> before;
-  const auto buffer = std::find_if(LoadBuffers.begin(), LoadBuffers.end(), [&](const OwnedParText& b) {
-    return !before(par->text, b.get()) && before(par->text, b.get() + ParTextCapacity(b.get()));
-  });
-  if (buffer == LoadBuffers.end() || ParTextCapacity(buffer->get()) < capacity) return nullptr;
-  const char* end = buffer->get() + ParTextCapacity(buffer->get());
-  if (LaterTextWithin(*this, lastReplaced + 1, buffer->get(), end) ||
-      EarlierTextWithin(*this, firstReplaced - 1, buffer->get(), end)) {
+  const auto buffer = LoadBufferHolding(par->text);
+  if (buffer == LoadBuffers.end() || ParTextCapacity(buffer->get()) < capacity ||
+      TextWithinAround(*buffer, firstReplaced - 1, lastReplaced + 1)) {
     return nullptr;
   }
   char* text = buffer->release();
   LoadBuffers.erase(buffer);
   return text;
+}
+
+std::span<const char> TParagraphsList::LoadBufferAround(const char* text) const {
+  const std::less<const char*> before;
+  for (const OwnedParText& b : LoadBuffers) {
+    const auto size = static_cast<std::size_t>(ParTextCapacity(b.get()));
+    if (!before(text, b.get()) && before(text, b.get() + size)) return {b.get(), size};
+  }
+  return {};
+}
+
+void TParagraphsList::ReleaseLoadBuffer(const char* text, std::int32_t lastBefore, std::int32_t firstAfter) {
+  if (text == nullptr) return;
+  const auto buffer = LoadBufferHolding(text);
+  if (buffer != LoadBuffers.end() && !TextWithinAround(*buffer, lastBefore, firstAfter)) LoadBuffers.erase(buffer);
 }
 
 void TParagraphsList::MarkUnformatted() {

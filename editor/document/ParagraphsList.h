@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "editor/document/DynArray2.h"
@@ -121,6 +122,13 @@ class TParagraphsList : public TDynArray2 {
   // firstReplaced through lastReplaced, which an edit is replacing: a join may then build its
   // text where the long tail already lies. Nil when it cannot.
   char* TakeLoadBufferOf(std::int32_t firstReplaced, std::int32_t lastReplaced, std::int32_t capacity);
+  // Frees the load buffer that text lay in, once an edit has given the paragraphs whose text lay
+  // there buffers of their own or removed them, when no paragraph's text lies there any more:
+  // only the nearest ones not owning their text, at or before lastBefore and at or after
+  // firstAfter, may.
+  void ReleaseLoadBuffer(const char* text, std::int32_t lastBefore, std::int32_t firstAfter);
+  // The bytes of the load buffer that text lies in; empty when it lies in none.
+  std::span<const char> LoadBufferAround(const char* text) const;
 
   std::vector<OwnedParText> LoadBuffers;
   bool StaticFormat = false;
@@ -177,6 +185,10 @@ class TParagraphsList : public TDynArray2 {
   void SettleBlocks(std::int32_t from, std::int32_t to) const;
   bool ShowsAllItsLines(std::int32_t p) const;
   void ResetAfterLoad();
+  std::vector<OwnedParText>::iterator LoadBufferHolding(const char* text);
+  // Whether the text of a paragraph at or before lastBefore, or at or after firstAfter, lies in
+  // the buffer.
+  bool TextWithinAround(const OwnedParText& buffer, std::int32_t lastBefore, std::int32_t firstAfter) const;
 
   // What the records of a block still lack of their offsets and first lines.
   struct BlockShift {

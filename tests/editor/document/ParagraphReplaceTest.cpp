@@ -311,6 +311,44 @@ TEST(InsertBuf, AJoinIsBuiltInTheTailsBufferWhenTheHeadsWouldHaveToGrow) {
   }
 }
 
+// A load buffer that no paragraph's text lies in any more, once edits gave those paragraphs
+// buffers of their own or removed them, is freed at once instead of staying with the store
+// until the next load: breaking a long line, editing its halves out and joining them, over
+// and over, would keep another buffer as long as the line each time.
+TEST(InsertBuf, ALoadBufferNoTextLiesInAnyMoreIsFreed) {
+  struct Edit {
+    std::int32_t from, to;
+    const char* text;
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<Edit> edits;
+    std::vector<std::string> paragraphs;
+    std::int32_t buffersLeft;
+  };
+  const std::string a(100000, 'a');
+  const std::string b(100000, 'b');
+  const Case cases[] = {
+      {"each paragraph edited in turn", "abc\r\ndef\r\nghi", {{0, 0, "x"}, {6, 6, "y"}, {12, 12, "z"}},
+       {"xabc", "ydef", "zghi"}, 0},
+      {"the last paragraph not edited", "abc\r\ndef\r\nghi", {{0, 0, "x"}, {6, 6, "y"}}, {"xabc", "ydef", "ghi"}, 1},
+      {"a paragraph edited between two that are not", "abc\r\ndef\r\nghi", {{5, 8, "x"}}, {"abc", "x", "ghi"}, 1},
+      {"every paragraph replaced", "abc\r\ndef", {{0, 8, "new"}}, {"new"}, 0},
+      {"the first two of three paragraphs replaced", "abc\r\ndef\r\nghi", {{0, 8, "new"}}, {"new", "ghi"}, 1},
+      {"a long line broken, its head edited and its tail removed", a + b,
+       {{100000, 100000, "\r\n"}, {0, 0, "h"}, {100001, 200003, ""}}, {'h' + a}, 0},
+  };
+  for (const Case& c : cases) {
+    TParagraphsList store;
+    LoadText(store, c.text);
+    for (const Edit& e : c.edits) Replace(store, e.from, e.to, e.text);
+    EXPECT_EQ(Paragraphs(store), c.paragraphs) << c.name;
+    EXPECT_EQ(store.LoadBufferCount(), c.buffersLeft) << c.name;
+    EXPECT_EQ(BrokenInvariant(store), "") << c.name;
+  }
+}
+
 // Three display lines [0,4) [4,8) [8,12) of "aaaabbbbcccc".
 void FormatThreeLines(TParagraphsList& store) {
   TLinesList lines;
