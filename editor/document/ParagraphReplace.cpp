@@ -28,6 +28,10 @@ constexpr std::int64_t kMaxRestoringCodes = 5;
 // head: moving it by a few bytes costs far less than copying it into fresh memory. Shorter
 // tails get buffers of their own, so that their edits need no copy.
 constexpr std::int32_t kSharedTailLength = 65536;
+// The most room a break leaves between the halves it keeps in one buffer: the head's first
+// edits grow there, and the tail moves into memory the text may never have filled, which is
+// slow to touch the first time.
+constexpr std::int64_t kMaxHeadRoom = 65536;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -226,7 +230,7 @@ class ParagraphReplacer {
     const auto inserted = static_cast<std::int32_t>(segs_[0].size() + codes_.size());
     const std::int32_t n = oldLength - (stopOff_ - startOff_) + inserted;
     VouchForMarks(store_, par);
-    // A long tail that a break left in a shared buffer grows into the room after it there: its
+    // A long half that a break left in a shared buffer grows into the room after it there: its
     // first edit need not copy it.
     const bool owned = (par->state & lxpOwnTextBuffer) || store_.AdoptLoadBuffer(startPar_, startPar_);
     const std::int32_t room = !owned && oldLength >= kSharedTailLength ? store_.RoomInLoadBuffer(startPar_) : 0;
@@ -383,7 +387,9 @@ class ParagraphReplacer {
 
   // Breaks a long paragraph in two that go on sharing its buffer, which the store then holds as
   // it holds a load's: the head stays where it lies, the tail moves by the few bytes the break
-  // and the new text take, and neither is copied into fresh memory.
+  // and the new text take, and neither is copied into fresh memory. Half of the room the buffer
+  // has beyond both, up to a limit, goes between them, so that the head grows there as the tail
+  // grows at the buffer's end, and the first edits of either need no copy.
   bool BreakInOneBuffer(std::vector<ParInfo>& fresh, ParInfo* first, const ParInfo* last) {
     if (first != last || first->text == nullptr) return false;
     const std::int32_t oldLength = GetParLength(first);
@@ -400,10 +406,11 @@ class ParagraphReplacer {
     if (needed > ParTextCapacity(text)) {
       text = ResizeParText(text, static_cast<std::int32_t>(std::min<std::int64_t>(SlackedParCapacity(needed), INT32_MAX)));
     }
+    const auto gap = static_cast<std::int32_t>(std::min((ParTextCapacity(text) - needed) / 2, kMaxHeadRoom));
     // The tail first: the head's new text may cover where it lay.
     const std::string_view tail(text + stopOff_, static_cast<std::size_t>(kept));
-    PlaceText(&fresh.back(), text + headLength + 1, 0, std::initializer_list<std::string_view>{segs_.back(), codes_, tail},
-              tailLength);
+    PlaceText(&fresh.back(), text + headLength + 1 + gap, 0,
+              std::initializer_list<std::string_view>{segs_.back(), codes_, tail}, tailLength);
     PlaceText(&fresh[0], text, startOff_, std::initializer_list<std::string_view>{segs_[0]}, headLength);
     for (ParInfo& par : fresh) par.state &= static_cast<std::uint8_t>(~lxpOwnTextBuffer);
     store_.LoadBuffers.emplace_back(text);

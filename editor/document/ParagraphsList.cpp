@@ -48,15 +48,19 @@ namespace {
 // not own its text lies in [text, end). Paragraphs lie in their buffers in order, and edits
 // give the paragraphs they make buffers of their own: a text of the same buffer follows (or
 // precedes) as the next one not owning its text.
+const char* NearestSharedText(const TParagraphsList& store, std::int32_t from, std::int32_t step) {
+  for (std::int32_t q = from; q >= 0 && q < store.Count(); q += step) {
+    const ParInfo* next = store.getParPointers(q);
+    if (!(next->state & lxpOwnTextBuffer)) return next->text;
+  }
+  return nullptr;
+}
+
 bool NearestTextWithin(const TParagraphsList& store, std::int32_t from, std::int32_t step, const char* text,
                        const char* end) {
   const std::less<const char*> before;
-  for (std::int32_t q = from; q >= 0 && q < store.Count(); q += step) {
-    const ParInfo* next = store.getParPointers(q);
-    if (next->state & lxpOwnTextBuffer) continue;
-    return !before(next->text, text) && before(next->text, end);
-  }
-  return false;
+  const char* nearest = NearestSharedText(store, from, step);
+  return nearest != nullptr && !before(nearest, text) && before(nearest, end);
 }
 
 bool LaterTextWithin(const TParagraphsList& store, std::int32_t from, const char* text, const char* end) {
@@ -91,8 +95,9 @@ std::int32_t TParagraphsList::RoomInLoadBuffer(std::int32_t parNb) const {
   for (const OwnedParText& buffer : LoadBuffers) {
     const char* end = buffer.get() + ParTextCapacity(buffer.get());
     if (before(par->text, buffer.get()) || !before(par->text, end)) continue;
-    if (LaterTextWithin(*this, parNb + 1, par->text, end)) return 0;
-    return static_cast<std::int32_t>(end - par->text);
+    const char* next = NearestSharedText(*this, parNb + 1, 1);
+    const bool nextThere = next != nullptr && before(par->text, next) && before(next, end);
+    return static_cast<std::int32_t>((nextThere ? next : end) - par->text);
   }
   return 0;
 }

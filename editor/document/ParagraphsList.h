@@ -114,8 +114,9 @@ class TParagraphsList : public TDynArray2 {
   // there but those after it through lastReplaced, which an edit is replacing: its first
   // edit then needs no copy of a long text. False when it cannot.
   bool AdoptLoadBuffer(std::int32_t parNb, std::int32_t lastReplaced);
-  // The bytes from the paragraph's text to the end of the load buffer it lies in, when no later
-  // paragraph's text lies there, so that the text may grow into them; 0 otherwise.
+  // The bytes from the paragraph's text up to the next paragraph's text in the load buffer it
+  // lies in, or up to that buffer's end, so that the text may grow into them; 0 when it lies in
+  // none.
   std::int32_t RoomInLoadBuffer(std::int32_t parNb) const;
   // Takes out of the store's keeping the load buffer that the text of lastReplaced lies in,
   // when it holds at least capacity bytes and no paragraph's text lies there but those from
