@@ -335,8 +335,8 @@ class ParagraphReplacer {
       m = std::min(m, ParBlockLevel(old));
       lineDelta_ -= GetLineCount(old);
       visibleDelta_ -= store_.ShownLineCount(p);
-      const bool inLast = !before(old->text, lastBuffer.data()) && before(old->text, lastBuffer.data() + lastBuffer.size());
-      if (!(old->state & lxpOwnTextBuffer) && old->text != nullptr && !inLast) {
+      const bool shared = !(old->state & lxpOwnTextBuffer) && old->text != nullptr;
+      if (shared && (before(old->text, lastBuffer.data()) || !before(old->text, lastBuffer.data() + lastBuffer.size()))) {
         lastBuffer = store_.LoadBufferAround(old->text);
         if (!lastBuffer.empty()) leftBuffers.push_back(lastBuffer.data());
       }

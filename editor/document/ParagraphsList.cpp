@@ -44,9 +44,9 @@ void TParagraphsList::ExtendMods(std::int32_t firstPar, std::int32_t lineWithin,
 
 namespace {
 
-// Whether the text of the paragraph nearest to from, going by step (1 or -1) from it, that does
-// not own its text lies in [text, end). Paragraphs lie in their buffers in order, and edits
-// give the paragraphs they make buffers of their own: a text of the same buffer follows (or
+// The text of the paragraph nearest to from, going by step (1 or -1) from it, that does not own
+// its text; nil when there is none. Paragraphs lie in their buffers in order, and edits give
+// the paragraphs they make buffers of their own: a text of the same buffer follows (or
 // precedes) as the next one not owning its text.
 const char* NearestSharedText(const TParagraphsList& store, std::int32_t from, std::int32_t step) {
   for (std::int32_t q = from; q >= 0 && q < store.Count(); q += step) {
@@ -56,6 +56,7 @@ const char* NearestSharedText(const TParagraphsList& store, std::int32_t from, s
   return nullptr;
 }
 
+// Whether that text lies in [text, end).
 bool NearestTextWithin(const TParagraphsList& store, std::int32_t from, std::int32_t step, const char* text,
                        const char* end) {
   const std::less<const char*> before;
@@ -69,6 +70,11 @@ bool LaterTextWithin(const TParagraphsList& store, std::int32_t from, const char
 
 bool EarlierTextWithin(const TParagraphsList& store, std::int32_t from, const char* text, const char* end) {
   return NearestTextWithin(store, from, -1, text, end);
+}
+
+bool Holds(const OwnedParText& buffer, const char* text) {
+  const std::less<const char*> before;
+  return !before(text, buffer.get()) && before(text, buffer.get() + ParTextCapacity(buffer.get()));
 }
 
 }  // namespace
@@ -91,22 +97,17 @@ bool TParagraphsList::AdoptLoadBuffer(std::int32_t parNb, std::int32_t lastRepla
 std::int32_t TParagraphsList::RoomInLoadBuffer(std::int32_t parNb) const {
   const ParInfo* par = Rec(parNb);
   if ((par->state & lxpOwnTextBuffer) || par->text == nullptr) return 0;
+  const std::span<const char> buffer = LoadBufferAround(par->text);
+  if (buffer.empty()) return 0;
+  const char* end = buffer.data() + buffer.size();
+  const char* next = NearestSharedText(*this, parNb + 1, 1);
   const std::less<const char*> before;
-  for (const OwnedParText& buffer : LoadBuffers) {
-    const char* end = buffer.get() + ParTextCapacity(buffer.get());
-    if (before(par->text, buffer.get()) || !before(par->text, end)) continue;
-    const char* next = NearestSharedText(*this, parNb + 1, 1);
-    const bool nextThere = next != nullptr && before(par->text, next) && before(next, end);
-    return static_cast<std::int32_t>((nextThere ? next : end) - par->text);
-  }
-  return 0;
+  const bool nextThere = next != nullptr && before(par->text, next) && before(next, end);
+  return static_cast<std::int32_t>((nextThere ? next : end) - par->text);
 }
 
 std::vector<OwnedParText>::iterator TParagraphsList::LoadBufferHolding(const char* text) {
-  const std::less<const char*> before;
-  return std::find_if(LoadBuffers.begin(), LoadBuffers.end(), [&](const OwnedParText& b) {
-    return !before(text, b.get()) && before(text, b.get() + ParTextCapacity(b.get()));
-  });
+  return std::find_if(LoadBuffers.begin(), LoadBuffers.end(), [text](const OwnedParText& b) { return Holds(b, text); });
 }
 
 bool TParagraphsList::TextWithinAround(const OwnedParText& buffer, std::int32_t lastBefore,
@@ -129,10 +130,8 @@ char* TParagraphsList::TakeLoadBufferOf(std::int32_t firstReplaced, std::int32_t
 }
 
 std::span<const char> TParagraphsList::LoadBufferAround(const char* text) const {
-  const std::less<const char*> before;
   for (const OwnedParText& b : LoadBuffers) {
-    const auto size = static_cast<std::size_t>(ParTextCapacity(b.get()));
-    if (!before(text, b.get()) && before(text, b.get() + size)) return {b.get(), size};
+    if (Holds(b, text)) return {b.get(), static_cast<std::size_t>(ParTextCapacity(b.get()))};
   }
   return {};
 }
