@@ -489,9 +489,10 @@ void TLexmira::DrawLine(PaintLine& pl) {
       ++pos;
       continue;
     }
-    // The run ends at the first of: an attribute, a selection end, a mark, a tab or a code;
-    // the characters are scanned last, so that a run is never looked past.
-    std::int32_t end = std::min(stop, nextMark);
+    // The run ends at the first of: an attribute, a selection end, a mark, a tab, a code, or
+    // the most characters one drawing call takes, so that the walk sees the window's edge
+    // after every call; the characters are scanned last, so that a run is never looked past.
+    std::int32_t end = std::min(nextMark, pos + std::min(stop - pos, formatSetup_.maxRun));
     if (dyns && nextDyn < dyns->size()) end = std::min(end, std::max((*dyns)[nextDyn].offset, pos + 1));
     if (hasSel && pl.selA > pos && pl.selA < end) end = pl.selA;
     if (hasSel && pl.selB > pos && pl.selB < end) end = pl.selB;
@@ -502,11 +503,7 @@ void TLexmira::DrawLine(PaintLine& pl) {
         break;
       }
     }
-    for (std::int32_t from = pos; from < end;) {
-      const std::int32_t n = std::min(end - from, formatSetup_.maxRun);
-      drawText(from, text + from, n);
-      from += n;
-    }
+    drawText(pos, text + pos, end - pos);
     pos = end;
   }
   markSel(pos);

@@ -28,6 +28,10 @@ constexpr std::int64_t kMaxRestoringCodes = 5;
 // head: moving it by a few bytes costs far less than copying it into fresh memory. Shorter
 // tails get buffers of their own, so that their edits need no copy.
 constexpr std::int32_t kSharedTailLength = 65536;
+// The most room a break leaves between the halves it keeps in one buffer: the head's first
+// edits grow there, and the tail moves into memory the text may never have filled, which is
+// slow to touch the first time.
+constexpr std::int64_t kMaxHeadRoom = 65536;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -226,11 +230,13 @@ class ParagraphReplacer {
     const auto inserted = static_cast<std::int32_t>(segs_[0].size() + codes_.size());
     const std::int32_t n = oldLength - (stopOff_ - startOff_) + inserted;
     VouchForMarks(store_, par);
-    // A long tail that a break left in a shared buffer grows into the room after it there: its
+    // A long half that a break left in a shared buffer grows into the room after it there: its
     // first edit need not copy it.
     const bool owned = (par->state & lxpOwnTextBuffer) || store_.AdoptLoadBuffer(startPar_, startPar_);
     const std::int32_t room = !owned && oldLength >= kSharedTailLength ? store_.RoomInLoadBuffer(startPar_) : 0;
     const bool shared = n < room;
+    // The load buffer the text leaves, which may then hold no text any more.
+    const char* left = owned || shared ? nullptr : par->text;
     if (!owned && !shared) MakeOwnTextBuffer(par);
     if (TDynInfoArray* dyns = GetDynArray(par)) {
       for (auto d = dyns->begin() + stopDyn_; d != dyns->end(); ++d) d->offset += charDelta_;
@@ -241,6 +247,7 @@ class ParagraphReplacer {
     SetParLength(par, n);
     if (linesKnown) PatchLines(par, n, inserted);
     store_.UpdateOffsetsLines(startPar_ + 1, charDelta_, visibleDelta_);
+    store_.ReleaseLoadBuffer(left, startPar_ - 1, startPar_ + 1);
   }
 
   // The text lies in a buffer of capacity bytes, which it may resize when it owns it.
@@ -319,11 +326,20 @@ class ParagraphReplacer {
 
     const std::int32_t stopEndLevel = lxsGetParBlockEndLevel(last);
     std::int32_t m = stopEndLevel;
+    // The load buffers the old records' texts lay in, each found once for a run of them.
+    std::vector<const char*> leftBuffers;
+    std::span<const char> lastBuffer;
+    const std::less<const char*> before;
     for (std::int32_t p = startPar_; p <= stopPar_; ++p) {
       ParInfo* old = store_.Rec(p);
       m = std::min(m, ParBlockLevel(old));
       lineDelta_ -= GetLineCount(old);
       visibleDelta_ -= store_.ShownLineCount(p);
+      const bool shared = !(old->state & lxpOwnTextBuffer) && old->text != nullptr;
+      if (shared && (before(old->text, lastBuffer.data()) || !before(old->text, lastBuffer.data() + lastBuffer.size()))) {
+        lastBuffer = store_.LoadBufferAround(old->text);
+        if (!lastBuffer.empty()) leftBuffers.push_back(lastBuffer.data());
+      }
       FreeParContents(old);
     }
     const std::int32_t oldCount = store_.Count();
@@ -346,6 +362,7 @@ class ParagraphReplacer {
 
     store_.ModLastPar += parDelta;
     store_.UpdateOffsetsLines(startPar_ + newBreaks_ + 1, charDelta_, visibleDelta_);
+    for (const char* buffer : leftBuffers) store_.ReleaseLoadBuffer(buffer, startPar_ - 1, startPar_);
   }
 
   void BuildTexts(std::vector<ParInfo>& fresh, ParInfo* first, const ParInfo* last) {
@@ -355,6 +372,7 @@ class ParagraphReplacer {
     for (ParInfo& par : fresh) par.state = lxpOwnTextBuffer | hidden;
     fresh[0].state |= first->state & (lxpNoWrap | lxpSSDone | lxpKeywDone);
     if (newBreaks_ == 0) {
+      if (TakeOverTail(fresh[0], first, {head, segs_[0], codes_, tail})) return;
       if (!TakeOverHead(fresh[0], first, {segs_[0], codes_, tail})) {
         SetNewText(&fresh[0], {head, segs_[0], codes_, tail});
       }
@@ -369,7 +387,9 @@ class ParagraphReplacer {
 
   // Breaks a long paragraph in two that go on sharing its buffer, which the store then holds as
   // it holds a load's: the head stays where it lies, the tail moves by the few bytes the break
-  // and the new text take, and neither is copied into fresh memory.
+  // and the new text take, and neither is copied into fresh memory. Half of the room the buffer
+  // has beyond both, up to a limit, goes between them, so that the head grows there as the tail
+  // grows at the buffer's end, and the first edits of either need no copy.
   bool BreakInOneBuffer(std::vector<ParInfo>& fresh, ParInfo* first, const ParInfo* last) {
     if (first != last || first->text == nullptr) return false;
     const std::int32_t oldLength = GetParLength(first);
@@ -386,10 +406,11 @@ class ParagraphReplacer {
     if (needed > ParTextCapacity(text)) {
       text = ResizeParText(text, static_cast<std::int32_t>(std::min<std::int64_t>(SlackedParCapacity(needed), INT32_MAX)));
     }
+    const auto gap = static_cast<std::int32_t>(std::min((ParTextCapacity(text) - needed) / 2, kMaxHeadRoom));
     // The tail first: the head's new text may cover where it lay.
     const std::string_view tail(text + stopOff_, static_cast<std::size_t>(kept));
-    PlaceText(&fresh.back(), text + headLength + 1, 0, std::initializer_list<std::string_view>{segs_.back(), codes_, tail},
-              tailLength);
+    PlaceText(&fresh.back(), text + headLength + 1 + gap, 0,
+              std::initializer_list<std::string_view>{segs_.back(), codes_, tail}, tailLength);
     PlaceText(&fresh[0], text, startOff_, std::initializer_list<std::string_view>{segs_[0]}, headLength);
     for (ParInfo& par : fresh) par.state &= static_cast<std::uint8_t>(~lxpOwnTextBuffer);
     store_.LoadBuffers.emplace_back(text);
@@ -420,6 +441,25 @@ class ParagraphReplacer {
     if (capacity > held) text = ResizeParText(text, capacity);
     if (tailInside) pieces.back() = std::string_view(text + tailOffset, pieces.back().size());
     PlaceText(&target, text, startOff_, pieces, n);
+    if (capacity < held) target.text = ResizeParText(target.text, capacity);
+    return true;
+  }
+
+  // Builds a join in the load buffer that the last old paragraph's text lies in, when the first
+  // one's own buffer would have to grow for it: a long tail that a break left in its buffer then
+  // moves by the few bytes the head grew by, and the head is copied over where it lay before
+  // its first edit, instead of both going into fresh memory.
+  bool TakeOverTail(ParInfo& target, const ParInfo* first, std::initializer_list<std::string_view> pieces) {
+    const std::int32_t n = LengthOf(pieces);
+    if (startPar_ == stopPar_ || !(first->state & lxpOwnTextBuffer) ||
+        ParTextCapacity(first->text) >= SlackedParCapacity(n)) {
+      return false;
+    }
+    char* text = store_.TakeLoadBufferOf(startPar_, stopPar_, n + 1);
+    if (text == nullptr) return false;
+    const std::int32_t held = ParTextCapacity(text);
+    PlaceText(&target, text, 0, std::span(pieces.begin(), pieces.size()), n);
+    const auto capacity = static_cast<std::int32_t>(SlackedParCapacity(n));
     if (capacity < held) target.text = ResizeParText(target.text, capacity);
     return true;
   }

@@ -44,17 +44,37 @@ void TParagraphsList::ExtendMods(std::int32_t firstPar, std::int32_t lineWithin,
 
 namespace {
 
-// Whether the text of a paragraph from the one numbered from on lies in [text, end). Paragraphs lie in their buffers in order, and edits give the paragraphs they
-// make buffers of their own: a text of the same buffer follows as the next one not owning its
-// text.
-bool LaterTextWithin(const TParagraphsList& store, std::int32_t from, const char* text, const char* end) {
-  const std::less<const char*> before;
-  for (std::int32_t q = from; q < store.Count(); ++q) {
+// The text of the paragraph nearest to from, going by step (1 or -1) from it, that does not own
+// its text; nil when there is none. Paragraphs lie in their buffers in order, and edits give
+// the paragraphs they make buffers of their own: a text of the same buffer follows (or
+// precedes) as the next one not owning its text.
+const char* NearestSharedText(const TParagraphsList& store, std::int32_t from, std::int32_t step) {
+  for (std::int32_t q = from; q >= 0 && q < store.Count(); q += step) {
     const ParInfo* next = store.getParPointers(q);
-    if (next->state & lxpOwnTextBuffer) continue;
-    return !before(next->text, text) && before(next->text, end);
+    if (!(next->state & lxpOwnTextBuffer)) return next->text;
   }
-  return false;
+  return nullptr;
+}
+
+// Whether that text lies in [text, end).
+bool NearestTextWithin(const TParagraphsList& store, std::int32_t from, std::int32_t step, const char* text,
+                       const char* end) {
+  const std::less<const char*> before;
+  const char* nearest = NearestSharedText(store, from, step);
+  return nearest != nullptr && !before(nearest, text) && before(nearest, end);
+}
+
+bool LaterTextWithin(const TParagraphsList& store, std::int32_t from, const char* text, const char* end) {
+  return NearestTextWithin(store, from, 1, text, end);
+}
+
+bool EarlierTextWithin(const TParagraphsList& store, std::int32_t from, const char* text, const char* end) {
+  return NearestTextWithin(store, from, -1, text, end);
+}
+
+bool Holds(const OwnedParText& buffer, const char* text) {
+  const std::less<const char*> before;
+  return !before(text, buffer.get()) && before(text, buffer.get() + ParTextCapacity(buffer.get()));
 }
 
 }  // namespace
@@ -77,14 +97,49 @@ bool TParagraphsList::AdoptLoadBuffer(std::int32_t parNb, std::int32_t lastRepla
 std::int32_t TParagraphsList::RoomInLoadBuffer(std::int32_t parNb) const {
   const ParInfo* par = Rec(parNb);
   if ((par->state & lxpOwnTextBuffer) || par->text == nullptr) return 0;
+  const std::span<const char> buffer = LoadBufferAround(par->text);
+  if (buffer.empty()) return 0;
+  const char* end = buffer.data() + buffer.size();
+  const char* next = NearestSharedText(*this, parNb + 1, 1);
   const std::less<const char*> before;
-  for (const OwnedParText& buffer : LoadBuffers) {
-    const char* end = buffer.get() + ParTextCapacity(buffer.get());
-    if (before(par->text, buffer.get()) || !before(par->text, end)) continue;
-    if (LaterTextWithin(*this, parNb + 1, par->text, end)) return 0;
-    return static_cast<std::int32_t>(end - par->text);
+  const bool nextThere = next != nullptr && before(par->text, next) && before(next, end);
+  return static_cast<std::int32_t>((nextThere ? next : end) - par->text);
+}
+
+std::vector<OwnedParText>::iterator TParagraphsList::LoadBufferHolding(const char* text) {
+  return std::find_if(LoadBuffers.begin(), LoadBuffers.end(), [text](const OwnedParText& b) { return Holds(b, text); });
+}
+
+bool TParagraphsList::TextWithinAround(const OwnedParText& buffer, std::int32_t lastBefore,
+                                       std::int32_t firstAfter) const {
+  const char* end = buffer.get() + ParTextCapacity(buffer.get());
+  return LaterTextWithin(*this, firstAfter, buffer.get(), end) || EarlierTextWithin(*this, lastBefore, buffer.get(), end);
+}
+
+char* TParagraphsList::TakeLoadBufferOf(std::int32_t firstReplaced, std::int32_t lastReplaced, std::int32_t capacity) {
+  const ParInfo* par = Rec(lastReplaced);
+  if ((par->state & lxpOwnTextBuffer) || par->text == nullptr) return nullptr;
+  const auto buffer = LoadBufferHolding(par->text);
+  if (buffer == LoadBuffers.end() || ParTextCapacity(buffer->get()) < capacity ||
+      TextWithinAround(*buffer, firstReplaced - 1, lastReplaced + 1)) {
+    return nullptr;
   }
-  return 0;
+  char* text = buffer->release();
+  LoadBuffers.erase(buffer);
+  return text;
+}
+
+std::span<const char> TParagraphsList::LoadBufferAround(const char* text) const {
+  for (const OwnedParText& b : LoadBuffers) {
+    if (Holds(b, text)) return {b.get(), static_cast<std::size_t>(ParTextCapacity(b.get()))};
+  }
+  return {};
+}
+
+void TParagraphsList::ReleaseLoadBuffer(const char* text, std::int32_t lastBefore, std::int32_t firstAfter) {
+  if (text == nullptr) return;
+  const auto buffer = LoadBufferHolding(text);
+  if (buffer != LoadBuffers.end() && !TextWithinAround(*buffer, lastBefore, firstAfter)) LoadBuffers.erase(buffer);
 }
 
 void TParagraphsList::MarkUnformatted() {

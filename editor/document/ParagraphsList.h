@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "editor/document/DynArray2.h"
@@ -113,9 +114,22 @@ class TParagraphsList : public TDynArray2 {
   // there but those after it through lastReplaced, which an edit is replacing: its first
   // edit then needs no copy of a long text. False when it cannot.
   bool AdoptLoadBuffer(std::int32_t parNb, std::int32_t lastReplaced);
-  // The bytes from the paragraph's text to the end of the load buffer it lies in, when no later
-  // paragraph's text lies there, so that the text may grow into them; 0 otherwise.
+  // The bytes from the paragraph's text up to the next paragraph's text in the load buffer it
+  // lies in, or up to that buffer's end, so that the text may grow into them; 0 when it lies in
+  // none.
   std::int32_t RoomInLoadBuffer(std::int32_t parNb) const;
+  // Takes out of the store's keeping the load buffer that the text of lastReplaced lies in,
+  // when it holds at least capacity bytes and no paragraph's text lies there but those from
+  // firstReplaced through lastReplaced, which an edit is replacing: a join may then build its
+  // text where the long tail already lies. Nil when it cannot.
+  char* TakeLoadBufferOf(std::int32_t firstReplaced, std::int32_t lastReplaced, std::int32_t capacity);
+  // Frees the load buffer that text lay in, once an edit has given the paragraphs whose text lay
+  // there buffers of their own or removed them, when no paragraph's text lies there any more:
+  // only the nearest ones not owning their text, at or before lastBefore and at or after
+  // firstAfter, may.
+  void ReleaseLoadBuffer(const char* text, std::int32_t lastBefore, std::int32_t firstAfter);
+  // The bytes of the load buffer that text lies in; empty when it lies in none.
+  std::span<const char> LoadBufferAround(const char* text) const;
 
   std::vector<OwnedParText> LoadBuffers;
   bool StaticFormat = false;
@@ -172,6 +186,10 @@ class TParagraphsList : public TDynArray2 {
   void SettleBlocks(std::int32_t from, std::int32_t to) const;
   bool ShowsAllItsLines(std::int32_t p) const;
   void ResetAfterLoad();
+  std::vector<OwnedParText>::iterator LoadBufferHolding(const char* text);
+  // Whether the text of a paragraph at or before lastBefore, or at or after firstAfter, lies in
+  // the buffer.
+  bool TextWithinAround(const OwnedParText& buffer, std::int32_t lastBefore, std::int32_t firstAfter) const;
 
   // What the records of a block still lack of their offsets and first lines.
   struct BlockShift {

@@ -211,19 +211,21 @@ TEST(InsertBuf, TheFirstEditTakesOverALoadBufferOnlyWhenNoOtherTextLiesThere) {
 }
 
 // A break in a long paragraph alone in its load buffer leaves both halves in that buffer, the
-// tail moved on by one byte to make room for the NUL after the head, and the store holding the
-// buffer; the tail's edits stay there, and joining the two again gives the paragraph the buffer
-// back, with the capacity a new buffer would get. A short tail gets a buffer of its own.
+// tail moved on past the NUL after the head and half the room the buffer has beyond both (at
+// most 64 KiB, more than there is here), and the store holding the buffer; the tail's edits
+// stay there, and joining the two again gives the paragraph the buffer back, with the capacity
+// a new buffer would get. A short tail gets a buffer of its own.
 TEST(InsertBuf, BreaksAndJoinsKeepLongTextsInTheirBuffer) {
   TParagraphsList store;
   const std::string line = std::string(100000, 'a') + std::string(100000, 'b');
   LoadText(store, line);
   const char* buffer = store.getParPointers(0)->text;
+  const char* tail = buffer + 100001 + (ParTextCapacity(buffer) - 200002) / 2;
   Replace(store, 100000, 100000, "\r\n");
   EXPECT_EQ(Paragraphs(store), (std::vector<std::string>{std::string(100000, 'a'), std::string(100000, 'b')}));
   EXPECT_EQ(store.LoadBufferCount(), 1);
   EXPECT_EQ(store.getParPointers(0)->text, buffer);
-  EXPECT_EQ(store.getParPointers(1)->text, buffer + 100001);
+  EXPECT_EQ(store.getParPointers(1)->text, tail);
   EXPECT_EQ(store.getParPointers(0)->state & lxpOwnTextBuffer, 0);
   EXPECT_EQ(store.getParPointers(1)->state & lxpOwnTextBuffer, 0);
   EXPECT_EQ(BrokenInvariant(store), "");
@@ -233,7 +235,7 @@ TEST(InsertBuf, BreaksAndJoinsKeepLongTextsInTheirBuffer) {
   Replace(store, 100003, 100004, "");
   EXPECT_EQ(Paragraphs(store), (std::vector<std::string>{std::string(100000, 'a'), 'x' + std::string(100000, 'b')}));
   EXPECT_EQ(store.LoadBufferCount(), 1);
-  EXPECT_EQ(store.getParPointers(1)->text, buffer + 100001);
+  EXPECT_EQ(store.getParPointers(1)->text, tail);
   EXPECT_EQ(store.getParPointers(1)->state & lxpOwnTextBuffer, 0);
   EXPECT_EQ(BrokenInvariant(store), "");
   Replace(store, 100000, 100003, "c");
@@ -248,29 +250,136 @@ TEST(InsertBuf, BreaksAndJoinsKeepLongTextsInTheirBuffer) {
   EXPECT_EQ(BrokenInvariant(store), "");
 }
 
-// While the halves of a long break share a buffer, the head's first edit gives it a buffer of
-// its own, and the tail grows in the shared one until the room at its end is used up; then it
-// moves to a buffer of its own too.
+// While the halves of a long break share a buffer, each grows where it lies, the head into the
+// room left before the tail and the tail into the room at the buffer's end, until its room is
+// used up; then it moves to a buffer of its own, and the buffer is freed once both have.
 TEST(InsertBuf, SharedHalvesMoveOutWhenTheyCannotGrowWhereTheyLie) {
   TParagraphsList store;
-  LoadText(store, std::string(100000, 'a') + std::string(100000, 'b'));
+  const std::string a(100000, 'a');
+  const std::string b(100000, 'b');
+  LoadText(store, a + b);
   const char* buffer = store.getParPointers(0)->text;
-  const std::int32_t room = ParTextCapacity(buffer) - 200002;  // after the tail and its NUL
+  const std::int32_t spare = ParTextCapacity(buffer) - 200002;  // beyond both halves and their NULs
+  const std::int32_t gap = spare / 2;
   Replace(store, 100000, 100000, "\r\n");
-  Replace(store, 0, 0, "h");
+  const char* tail = buffer + 100001 + gap;
+  ASSERT_EQ(store.getParPointers(1)->text, tail);
+  // Fills the head's room up to the byte before the tail, the head's NUL.
+  const std::string headGrown(static_cast<std::size_t>(gap), 'h');
+  Replace(store, 0, 0, headGrown.c_str());
+  EXPECT_EQ(store.getParPointers(0)->text, buffer);
+  EXPECT_EQ(store.getParPointers(0)->state & lxpOwnTextBuffer, 0);
+  Replace(store, 0, 0, "i");
   EXPECT_NE(store.getParPointers(0)->state & lxpOwnTextBuffer, 0);
-  EXPECT_EQ(ParTextCapacity(store.getParPointers(0)->text), 100000 + 1562 + 1);
-  EXPECT_EQ(store.getParPointers(1)->text, buffer + 100001);
+  EXPECT_EQ(store.getParPointers(1)->text, tail);
   // Fills the buffer up to its last byte, the tail's NUL.
-  const std::string grown(static_cast<std::size_t>(room), 't');
-  Replace(store, 100003, 100003, grown.c_str());
-  EXPECT_EQ(store.getParPointers(1)->text, buffer + 100001);
+  const std::string tailGrown(static_cast<std::size_t>(spare - gap), 't');
+  const std::int32_t tailStart = AbsOffset(store, 1);
+  Replace(store, tailStart, tailStart, tailGrown.c_str());
+  EXPECT_EQ(store.getParPointers(1)->text, tail);
   EXPECT_EQ(store.getParPointers(1)->state & lxpOwnTextBuffer, 0);
-  Replace(store, 100003, 100003, "u");
+  EXPECT_EQ(store.LoadBufferCount(), 1);
+  Replace(store, tailStart, tailStart, "u");
   EXPECT_NE(store.getParPointers(1)->state & lxpOwnTextBuffer, 0);
-  EXPECT_EQ(Paragraphs(store),
-            (std::vector<std::string>{'h' + std::string(100000, 'a'), "u" + grown + std::string(100000, 'b')}));
+  EXPECT_EQ(store.LoadBufferCount(), 0);
+  EXPECT_EQ(Paragraphs(store), (std::vector<std::string>{"i" + headGrown + a, "u" + tailGrown + b}));
   EXPECT_EQ(BrokenInvariant(store), "");
+}
+
+// A join whose head has a buffer of its own too small for the joined text is built in the
+// load buffer the tail lies in, when no paragraph outside the join has text there: the store
+// lets go of that buffer, which gets the capacity a new one would. Otherwise the buffer stays
+// with the store.
+TEST(InsertBuf, AJoinIsBuiltInTheTailsBufferWhenTheHeadsWouldHaveToGrow) {
+  struct Edit {
+    std::int32_t from, to;
+    const char* text;
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<Edit> edits;  // in turn, the last one the join
+    std::vector<std::string> paragraphs;
+    std::int32_t buffersLeft;
+    std::int32_t joinedPar;
+  };
+  const Case cases[] = {
+      {"an edited paragraph and the one after it", "abc\r\ndef", {{0, 0, "x"}, {4, 6, ""}}, {"xabcdef"}, 0, 0},
+      {"an earlier paragraph's text lies in the tail's buffer", "abc\r\ndef\r\nghi", {{5, 5, "x"}, {9, 11, ""}},
+       {"abc", "xdefghi"}, 1, 1},
+  };
+  for (const Case& c : cases) {
+    TParagraphsList store;
+    LoadText(store, c.text);
+    for (const Edit& e : c.edits) Replace(store, e.from, e.to, e.text);
+    EXPECT_EQ(Paragraphs(store), c.paragraphs) << c.name;
+    EXPECT_EQ(store.LoadBufferCount(), c.buffersLeft) << c.name;
+    const std::int32_t n = GetParLength(store.getParPointers(c.joinedPar));
+    EXPECT_EQ(ParTextCapacity(store.getParPointers(c.joinedPar)->text), SlackedParCapacity(n)) << c.name;
+    EXPECT_EQ(BrokenInvariant(store), "") << c.name;
+  }
+}
+
+// When the head of a long break has grown out of the shared buffer, joining the halves moves
+// the tail by what the head grew and copies the head back to where it lay, into memory the text
+// filled before, instead of growing the head's buffer for a copy of the tail.
+TEST(InsertBuf, AJoinOfALongBreakWhoseHeadMovedOutTakesTheSharedBufferBack) {
+  TParagraphsList store;
+  const std::string a(100000, 'a');
+  const std::string b(100000, 'b');
+  LoadText(store, a + b);
+  const char* buffer = store.getParPointers(0)->text;
+  const std::int32_t capacity = ParTextCapacity(buffer);
+  Replace(store, 100000, 100000, "\r\n");
+  // As much as the buffer holds with both halves and a NUL: more than the room before the tail.
+  const std::string h(static_cast<std::size_t>(capacity - 200001), 'h');
+  Replace(store, 0, 0, h.c_str());
+  ASSERT_NE(store.getParPointers(0)->state & lxpOwnTextBuffer, 0);
+  const std::int32_t join = GetParLength(store.getParPointers(0));
+  Replace(store, join, join + 2, "");
+  EXPECT_EQ(Paragraphs(store), (std::vector<std::string>{h + a + b}));
+  EXPECT_EQ(store.getParPointers(0)->text, buffer);
+  EXPECT_EQ(ParTextCapacity(store.getParPointers(0)->text), capacity);
+  EXPECT_EQ(store.LoadBufferCount(), 0);
+  EXPECT_EQ(BrokenInvariant(store), "");
+}
+
+// A load buffer that no paragraph's text lies in any more, once edits gave those paragraphs
+// buffers of their own or removed them, is freed at once instead of staying with the store
+// until the next load: breaking a long line, editing its halves out and joining them, over
+// and over, would keep another buffer as long as the line each time.
+TEST(InsertBuf, ALoadBufferNoTextLiesInAnyMoreIsFreed) {
+  struct Edit {
+    std::int32_t from, to;
+    const char* text;
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<Edit> edits;
+    std::vector<std::string> paragraphs;
+    std::int32_t buffersLeft;
+  };
+  const std::string a(100000, 'a');
+  const std::string b(100000, 'b');
+  const Case cases[] = {
+      {"each paragraph edited in turn", "abc\r\ndef\r\nghi", {{0, 0, "x"}, {6, 6, "y"}, {12, 12, "z"}},
+       {"xabc", "ydef", "zghi"}, 0},
+      {"the last paragraph not edited", "abc\r\ndef\r\nghi", {{0, 0, "x"}, {6, 6, "y"}}, {"xabc", "ydef", "ghi"}, 1},
+      {"a paragraph edited between two that are not", "abc\r\ndef\r\nghi", {{5, 8, "x"}}, {"abc", "x", "ghi"}, 1},
+      {"every paragraph replaced", "abc\r\ndef", {{0, 8, "new"}}, {"new"}, 0},
+      {"the first two of three paragraphs replaced", "abc\r\ndef\r\nghi", {{0, 8, "new"}}, {"new", "ghi"}, 1},
+      {"a long line broken, its head edited and its tail removed", a + b,
+       {{100000, 100000, "\r\n"}, {0, 0, "h"}, {100001, 200003, ""}}, {'h' + a}, 0},
+  };
+  for (const Case& c : cases) {
+    TParagraphsList store;
+    LoadText(store, c.text);
+    for (const Edit& e : c.edits) Replace(store, e.from, e.to, e.text);
+    EXPECT_EQ(Paragraphs(store), c.paragraphs) << c.name;
+    EXPECT_EQ(store.LoadBufferCount(), c.buffersLeft) << c.name;
+    EXPECT_EQ(BrokenInvariant(store), "") << c.name;
+  }
 }
 
 // Three display lines [0,4) [4,8) [8,12) of "aaaabbbbcccc".
