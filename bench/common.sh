@@ -29,6 +29,15 @@ require_imagemagick() {
   fi
 }
 
+# require_vips_library: stops with a message when libvips's development files, which our
+# in-process vips driver (bench/vips_photo) is built with, are not installed.
+require_vips_library() {
+  if ! pkg-config --exists vips 2>/dev/null; then
+    echo "libvips's development files are not installed (scripts/setup installs libvips-dev)" >&2
+    exit 1
+  fi
+}
+
 # bench_driver TARGET: builds our driver, configuring a Release build folder when there is
 # none, and prints its path.
 bench_driver() {
@@ -98,6 +107,17 @@ record_ours() {
   record_gbench ours1 pinned "$@"
 }
 
+# record_vips DRIVER IN OP...: one round of bench/vips_photo (DRIVER) on the photograph IN,
+# timing the operations OP: held to one worker and pinned (recorded as vips1/OP), and with
+# its workers as they come on all processors (as vips/OP).
+record_vips() {
+  local driver=$1 in=$2 filter
+  shift 2
+  filter="^($(IFS='|'; echo "$*"))/"
+  record_gbench vips1 pinned "$driver" "$in" 1 --benchmark_filter="$filter"
+  record_gbench vips "$driver" "$in" --benchmark_filter="$filter"
+}
+
 # median: the median of the numbers read, one a line; fails when there are none.
 median() {
   sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) exit 1; print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
@@ -132,20 +152,14 @@ table_row() {
 has() { awk -v k="$1" '$1 == k { found = 1 } END { exit !found }' "$out/times"; }
 
 # ours_rows OP PEER_ONE_THREAD PEER_THREADED: ours beside the peer's figures, as `table_row`.
-# Where our driver also times OP on memory touched before (OP/warm) and that differs from
-# the first-touch figure by more than 20 %, both are printed, as "OP cold" and "OP warm", so
-# that a reader sees which part is memory and which is arithmetic.
+# Where our driver also times OP on memory touched before (OP/warm), both are printed, as
+# "OP cold" and "OP warm", so that a reader sees which part is memory and which is arithmetic.
 ours_rows() {
   local op=$1 p1=$2 pm=$3
   if has "ours/$op/warm"; then
-    local cold warm
-    cold=$(value "ours/$op")
-    warm=$(value "ours/$op/warm")
-    if awk -v c="$cold" -v w="$warm" 'BEGIN { exit !(c > 1.2 * w || w > 1.2 * c) }'; then
-      table_row "$op cold" "$cold" "$(value "ours1/$op")" "$p1" "$pm" -
-      table_row "$op warm" "$warm" "$(value "ours1/$op/warm")" "$p1" "$pm" -
-      return
-    fi
+    table_row "$op cold" "$(value "ours/$op")" "$(value "ours1/$op")" "$p1" "$pm" -
+    table_row "$op warm" "$(value "ours/$op/warm")" "$(value "ours1/$op/warm")" "$p1" "$pm" -
+    return
   fi
   table_row "$op" "$(value "ours/$op")" "$(value "ours1/$op")" "$p1" "$pm" -
 }
@@ -156,6 +170,15 @@ vips_rows() {
   local op
   for op; do
     ours_rows "$op" "$(net "vips1/$op" vips1/start)" "$(net "vips/$op" vips/start)"
+  done
+}
+
+# vips_in_process_rows OP...: ours (as it comes and pinned) beside vips timed in process by
+# `record_vips`, held to one worker and threaded.
+vips_in_process_rows() {
+  local op
+  for op; do
+    ours_rows "$op" "$(value "vips1/$op")" "$(value "vips/$op")"
   done
 }
 

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "fresh_pages.h"
 #include "imaging/model/raster/RKBitmap.h"
 #include "imaging/processing/geometry/FilteredResample.h"
 #include "ppm_files.h"
@@ -36,6 +37,7 @@ constexpr TResize kResizes[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
+  TakeLargeBlocksFresh();
   benchmark::Initialize(&argc, argv);
   TRKBitmap photo;
   if (argc != 2 || !ReadPpm(argv[1], photo)) {
