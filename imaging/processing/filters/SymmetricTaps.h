@@ -13,7 +13,8 @@
 void ConvolveTaps(const std::uint8_t* const* Taps, const TGaussKernel& Kernel, std::int32_t Length,
                   std::uint8_t* Out);
 
-// The same without processor-specific code: the fallback, and what the vector sums are
-// tested against.
+// The same in plain loops that the compiler vectorises: for processors without the vector
+// forms, kernels whose centre weight does not fit a signed word and lines shorter than a
+// vector, and what the vector forms are tested against.
 void ConvolveTapsPortable(const std::uint8_t* const* Taps, const TGaussKernel& Kernel, std::int32_t Length,
                           std::uint8_t* Out);
