@@ -53,13 +53,45 @@ void InnerSamples64(const TRowTriple& Rows, std::uint8_t* Out, std::int32_t Firs
   }
 }
 
+// Held / Divisor for Held in 0 .. 32767, as a multiply and a shift, which vector units do
+// many times faster than a division. With l = ceil(log2 Divisor), the multiplier
+// ceil(2^(15 + l) / Divisor) fits 16 bits and exceeds 2^(15 + l) / Divisor by less than 1,
+// which moves Held / Divisor up by less than 2^15 / 2^(15 + l) <= 1 / Divisor: never past the
+// next integer. A divisor above 32767 leaves every quotient 0.
+class TWordQuotient {
+ public:
+  explicit TWordQuotient(std::int64_t Divisor) {
+    if (Divisor > 32767) return;
+    std::uint32_t l = 0;
+    while ((std::int64_t{1} << l) < Divisor) ++l;
+    shift_ = 15 + l;
+    multiplier_ = static_cast<std::uint32_t>(((std::int64_t{1} << shift_) + Divisor - 1) / Divisor);
+  }
+  std::uint8_t operator()(std::int16_t Held) const {
+    return static_cast<std::uint8_t>((static_cast<std::uint32_t>(Held) * multiplier_) >> shift_);
+  }
+
+ private:
+  std::uint32_t multiplier_ = 0, shift_ = 0;
+};
+
+// Held / Divisor for Held in 0 .. 2^31 - 1, exact in double: a true quotient below 256 lies
+// at least 1 / Divisor below the next integer, which double resolves.
+class TDoubleQuotient {
+ public:
+  explicit TDoubleQuotient(std::int64_t Divisor) : divisor_(static_cast<double>(Divisor)) {}
+  std::uint8_t operator()(std::int32_t Held) const {
+    return static_cast<std::uint8_t>(static_cast<std::int32_t>(static_cast<double>(Held) / divisor_));
+  }
+
+ private:
+  double divisor_;
+};
+
 // Sums of the common kernels fit a narrow type (int16 or int32). They are turned toward a
 // positive divisor and held to 0 .. 256 |Divisor| - 1, where the quotient is the byte, so
-// that one loop without branches serves every divisor. Real divides exactly: a true
-// quotient below 256 lies at least 1 / |Divisor| below the next integer, which float
-// resolves for int16 sums (a divisor above 2^15 leaves them all below 1) and double for
-// int32 ones.
-template <typename Sum, typename Real>
+// that one loop without branches serves every divisor.
+template <typename Sum, typename Quotient>
 [[gnu::always_inline]] inline void NarrowSamples(const TRowTriple& Rows, std::uint8_t* Out, std::int32_t First,
                                                  std::int32_t End, std::int32_t Stride, const Sum (&v)[9],
                                                  std::int32_t Divisor) {
@@ -67,15 +99,14 @@ template <typename Sum, typename Real>
   const auto sign = static_cast<Sum>(Divisor < 0 ? -1 : 1);
   const std::int64_t magnitude = std::llabs(std::int64_t{Divisor});
   const auto top = static_cast<Sum>(std::min<std::int64_t>(256 * magnitude - 1, std::numeric_limits<Sum>::max()));
-  const auto divisor = static_cast<Real>(magnitude);
+  const Quotient quotient(magnitude);
   for (std::int32_t i = First; i < End; ++i) {
     // Wrapping in Sum is impossible (the caller checked the kernel); the narrowing cast lets
     // the loop run in lanes of Sum's width.
     const auto sum = static_cast<Sum>(v[0] * a[i - Stride] + v[1] * a[i] + v[2] * a[i + Stride] +
                                       v[3] * b[i - Stride] + v[4] * b[i] + v[5] * b[i + Stride] +
                                       v[6] * c[i - Stride] + v[7] * c[i] + v[8] * c[i + Stride]);
-    const Sum held = std::clamp(static_cast<Sum>(sign * sum), Sum{0}, top);
-    Out[i] = static_cast<std::uint8_t>(static_cast<std::int32_t>(static_cast<Real>(held) / divisor));
+    Out[i] = quotient(std::clamp(static_cast<Sum>(sign * sum), Sum{0}, top));
   }
 }
 
@@ -83,13 +114,13 @@ template <typename Sum, typename Real>
 [[gnu::target_clones("avx2", "default")]] void InnerSamples16(const TRowTriple& Rows, std::uint8_t* Out,
                                                                std::int32_t First, std::int32_t End, std::int32_t Stride,
                                                                const std::int16_t (&v)[9], std::int32_t Divisor) {
-  NarrowSamples<std::int16_t, float>(Rows, Out, First, End, Stride, v, Divisor);
+  NarrowSamples<std::int16_t, TWordQuotient>(Rows, Out, First, End, Stride, v, Divisor);
 }
 
 [[gnu::target_clones("avx2", "default")]] void InnerSamples32(const TRowTriple& Rows, std::uint8_t* Out,
                                                                std::int32_t First, std::int32_t End, std::int32_t Stride,
                                                                const std::int32_t (&v)[9], std::int32_t Divisor) {
-  NarrowSamples<std::int32_t, double>(Rows, Out, First, End, Stride, v, Divisor);
+  NarrowSamples<std::int32_t, TDoubleQuotient>(Rows, Out, First, End, Stride, v, Divisor);
 }
 
 template <typename Acc>

@@ -8,57 +8,13 @@
 
 #include "imaging/model/raster/ConcurrentRows.h"
 #include "imaging/processing/filters/RowUnits.h"
+#include "imaging/processing/filters/SymmetricTaps.h"
 
 namespace {
 
-// Folded into every sum, so that the shift by 16 rounds.
-constexpr std::uint32_t kRoundingHalf = 32768;
-// Samples per accumulator run: the accumulators stay in the first-level cache.
-constexpr std::int32_t kLineChunk = 1024;
 // Bytes of a row taken at a time by the vertical pass: its ring of rows stays in the
 // second-level cache for every half-width.
 constexpr std::int32_t kColumnBandBytes = 2048;
-
-// Acc[j] += w x (After[j] + Before[j]) for j < Length; for the last tap, where Out is
-// given, Out[j] = the sum shifted down by 16 instead, which saves a sweep. A pair (at most
-// 510) and w (below 65536) each fit 16 bits, so the compiler multiplies them in 16-bit
-// lanes, taking the product's low and high words, twice as many at a time as 32-bit
-// multiplies. It is built for 128-bit vectors: in 256-bit ones the words are paired up
-// across the halves of the register, and the shuffles that mend that cost more than the
-// lanes gained. Being dispatched at run time, it is never inlined into the loop over taps,
-// which the compiler would otherwise jam into sweeps of two taps that it leaves
-// unvectorised.
-[[gnu::target_clones("avx", "default")]] void AddPairs(std::uint32_t* Acc, const std::uint8_t* After,
-                                                       const std::uint8_t* Before, std::uint16_t w,
-                                                       std::int32_t Length, std::uint8_t* Out) {
-  const auto sum = [&](std::int32_t j) {
-    return Acc[j] + static_cast<std::uint32_t>(w) * static_cast<std::uint16_t>(After[j] + Before[j]);
-  };
-  if (Out) {
-    for (std::int32_t j = 0; j < Length; ++j) Out[j] = static_cast<std::uint8_t>(sum(j) >> 16);
-  } else {
-    for (std::int32_t j = 0; j < Length; ++j) Acc[j] = sum(j);
-  }
-}
-
-// Out[j] = (32768 + sum over k = -n .. n of w[k] x Taps[n + k][j]) >> 16 for j < Length.
-// The kernel is symmetric, so each weight multiplies a pair of samples. Only the centre
-// weight can reach 65536: every other one is at most the centre one and, twice over,
-// within the kernel's sum.
-[[gnu::target_clones("avx", "default")]] void Convolve(const std::uint8_t* const* Taps, const TGaussKernel& Kernel,
-                                                       std::int32_t Length, std::uint8_t* Out) {
-  const std::int32_t n = Kernel.HalfWidth;
-  std::uint32_t acc[kLineChunk];
-  const auto w0 = static_cast<std::uint32_t>(Kernel.At(0));
-  for (std::int32_t start = 0; start < Length; start += kLineChunk) {
-    const std::int32_t len = std::min(kLineChunk, Length - start);
-    const std::uint8_t* centre = Taps[n] + start;
-    for (std::int32_t j = 0; j < len; ++j) acc[j] = kRoundingHalf + w0 * centre[j];
-    for (std::int32_t k = 1; k <= n; ++k)
-      AddPairs(acc, Taps[n + k] + start, Taps[n - k] + start, static_cast<std::uint16_t>(Kernel.At(k)), len,
-               k == n ? Out + start : nullptr);
-  }
-}
 
 // The inclusive rectangle of a raster with Channels bytes per pixel.
 struct TBlurArea {
@@ -95,7 +51,7 @@ class TPaddedLine {
       std::memcpy(line - k * channels_, line, c);
       std::memcpy(line + length_ + (k - 1) * channels_, line + length_ - channels_, c);
     }
-    Convolve(taps_.data(), kernel_, length_, Out);
+    ConvolveTaps(taps_.data(), kernel_, length_, Out);
   }
 
  private:
@@ -157,7 +113,7 @@ void ColumnsRowWise(const TBlurArea& Area, const TGaussKernel& Kernel, std::int3
     for (std::int32_t y = 0; y < rows; ++y) {
       if (y + n < rows) load(y + n);
       for (std::int32_t k = -n; k <= n; ++k) taps[static_cast<std::size_t>(n + k)] = slot(std::clamp(y + k, 0, rows - 1));
-      Convolve(taps.data(), Kernel, bytes, Area.Bitmap->GetScanLine(Area.y1 + y) + offset);
+      ConvolveTaps(taps.data(), Kernel, bytes, Area.Bitmap->GetScanLine(Area.y1 + y) + offset);
     }
   }
 }
