@@ -286,37 +286,45 @@ TEST(InsertBuf, SharedHalvesMoveOutWhenTheyCannotGrowWhereTheyLie) {
   EXPECT_EQ(BrokenInvariant(store), "");
 }
 
+// Edits made in turn on a loaded text, the paragraphs they leave, and how many load buffers
+// the store still holds afterwards.
+struct BufferCase {
+  struct Edit {
+    std::int32_t from, to;
+    const char* text;
+  };
+  const char* name;
+  std::string text;
+  std::vector<Edit> edits;
+  std::vector<std::string> paragraphs;
+  std::int32_t buffersLeft;
+};
+
+void ExpectEditsLeave(TParagraphsList& store, const BufferCase& c) {
+  LoadText(store, c.text);
+  for (const BufferCase::Edit& e : c.edits) Replace(store, e.from, e.to, e.text);
+  EXPECT_EQ(Paragraphs(store), c.paragraphs) << c.name;
+  EXPECT_EQ(store.LoadBufferCount(), c.buffersLeft) << c.name;
+  EXPECT_EQ(BrokenInvariant(store), "") << c.name;
+}
+
 // A join whose head has a buffer of its own too small for the joined text is built in the
 // load buffer the tail lies in, when no paragraph outside the join has text there: the store
 // lets go of that buffer, which gets the capacity a new one would. Otherwise the buffer stays
 // with the store.
 TEST(InsertBuf, AJoinIsBuiltInTheTailsBufferWhenTheHeadsWouldHaveToGrow) {
-  struct Edit {
-    std::int32_t from, to;
-    const char* text;
+  // The last edit of each case is the join; the number is the joined paragraph.
+  const std::pair<BufferCase, std::int32_t> cases[] = {
+      {{"an edited paragraph and the one after it", "abc\r\ndef", {{0, 0, "x"}, {4, 6, ""}}, {"xabcdef"}, 0}, 0},
+      {{"an earlier paragraph's text lies in the tail's buffer", "abc\r\ndef\r\nghi", {{5, 5, "x"}, {9, 11, ""}},
+        {"abc", "xdefghi"}, 1},
+       1},
   };
-  struct Case {
-    const char* name;
-    std::string text;
-    std::vector<Edit> edits;  // in turn, the last one the join
-    std::vector<std::string> paragraphs;
-    std::int32_t buffersLeft;
-    std::int32_t joinedPar;
-  };
-  const Case cases[] = {
-      {"an edited paragraph and the one after it", "abc\r\ndef", {{0, 0, "x"}, {4, 6, ""}}, {"xabcdef"}, 0, 0},
-      {"an earlier paragraph's text lies in the tail's buffer", "abc\r\ndef\r\nghi", {{5, 5, "x"}, {9, 11, ""}},
-       {"abc", "xdefghi"}, 1, 1},
-  };
-  for (const Case& c : cases) {
+  for (const auto& [c, joinedPar] : cases) {
     TParagraphsList store;
-    LoadText(store, c.text);
-    for (const Edit& e : c.edits) Replace(store, e.from, e.to, e.text);
-    EXPECT_EQ(Paragraphs(store), c.paragraphs) << c.name;
-    EXPECT_EQ(store.LoadBufferCount(), c.buffersLeft) << c.name;
-    const std::int32_t n = GetParLength(store.getParPointers(c.joinedPar));
-    EXPECT_EQ(ParTextCapacity(store.getParPointers(c.joinedPar)->text), SlackedParCapacity(n)) << c.name;
-    EXPECT_EQ(BrokenInvariant(store), "") << c.name;
+    ExpectEditsLeave(store, c);
+    const std::int32_t n = GetParLength(store.getParPointers(joinedPar));
+    EXPECT_EQ(ParTextCapacity(store.getParPointers(joinedPar)->text), SlackedParCapacity(n)) << c.name;
   }
 }
 
@@ -349,20 +357,9 @@ TEST(InsertBuf, AJoinOfALongBreakWhoseHeadMovedOutTakesTheSharedBufferBack) {
 // until the next load: breaking a long line, editing its halves out and joining them, over
 // and over, would keep another buffer as long as the line each time.
 TEST(InsertBuf, ALoadBufferNoTextLiesInAnyMoreIsFreed) {
-  struct Edit {
-    std::int32_t from, to;
-    const char* text;
-  };
-  struct Case {
-    const char* name;
-    std::string text;
-    std::vector<Edit> edits;
-    std::vector<std::string> paragraphs;
-    std::int32_t buffersLeft;
-  };
   const std::string a(100000, 'a');
   const std::string b(100000, 'b');
-  const Case cases[] = {
+  const BufferCase cases[] = {
       {"each paragraph edited in turn", "abc\r\ndef\r\nghi", {{0, 0, "x"}, {6, 6, "y"}, {12, 12, "z"}},
        {"xabc", "ydef", "zghi"}, 0},
       {"the last paragraph not edited", "abc\r\ndef\r\nghi", {{0, 0, "x"}, {6, 6, "y"}}, {"xabc", "ydef", "ghi"}, 1},
@@ -372,13 +369,9 @@ TEST(InsertBuf, ALoadBufferNoTextLiesInAnyMoreIsFreed) {
       {"a long line broken, its head edited and its tail removed", a + b,
        {{100000, 100000, "\r\n"}, {0, 0, "h"}, {100001, 200003, ""}}, {'h' + a}, 0},
   };
-  for (const Case& c : cases) {
+  for (const BufferCase& c : cases) {
     TParagraphsList store;
-    LoadText(store, c.text);
-    for (const Edit& e : c.edits) Replace(store, e.from, e.to, e.text);
-    EXPECT_EQ(Paragraphs(store), c.paragraphs) << c.name;
-    EXPECT_EQ(store.LoadBufferCount(), c.buffersLeft) << c.name;
-    EXPECT_EQ(BrokenInvariant(store), "") << c.name;
+    ExpectEditsLeave(store, c);
   }
 }
 
