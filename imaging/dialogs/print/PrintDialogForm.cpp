@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "imaging/dialogs/ScreenCentre.h"
+#include "platform/ui/app/RowLayout.h"
 
 namespace {
 
@@ -18,6 +19,11 @@ constexpr int kMiddleColumnWidth = 137;
 constexpr int kColumnGap = 5;
 constexpr int kPreviewWidth = 313;
 constexpr int kPreviewHeight = 345;
+// The page's view inside the preview's frame, below its title.
+constexpr int kPageViewLeft = 2;
+constexpr int kPageViewTop = 15;
+constexpr int kPageViewWidth = 309;
+constexpr int kPageViewHeight = 328;
 constexpr int kGroupsTop = 8;
 // Room between neighbours, and between a group's content and its right edge.
 constexpr int kNeighbourGap = 4;
@@ -47,8 +53,6 @@ constexpr int kPlacementTop = 24;
 constexpr int kPlacementStep = 36;
 constexpr int kPlacementSide = 25;
 constexpr int kSetupIndent = 2;
-// A group's title stands this far in from each side of its frame.
-constexpr int kTitleInset = 8;
 // The unit chooser's place in its group: from this left edge, or further right past its
 // label, to this far from the group's right edge; or below its label.
 constexpr int kUnitChooserLeft = 52;
@@ -98,8 +102,6 @@ MarginSpan MarginColumnSpan(std::initializer_list<const TLabel*> Labels) {
   }
   return span;
 }
-
-int TitleWidth(const TGroupBox& Group, const AnsiString& Title) { return Group.TextWidth(Title) + 2 * kTitleInset; }
 
 AnsiString MarginsTitle(TMsgLanguage Language, const AnsiString& Unit) {
   return " " + rkmsg(RKMSG_MARGINS, Language) + " (" + Unit + ") ";
@@ -173,8 +175,7 @@ Tfrkprnform2::Tfrkprnform2(TComponent* Owner) : TRKPrintFormBase(Owner) {
   Button4->OnClick = [this](TObject*) { PrinterSetup(); };
 
   GroupBox5 = NewGroup(this, "GroupBox5", 346, 8, 313, 345);
-  // Inside the frame, below its caption.
-  Place(RastekView1, GroupBox5, 2, 15, 309, 328);
+  Place(RastekView1, GroupBox5, kPageViewLeft, kPageViewTop, kPageViewWidth, kPageViewHeight);
 
   Tfrkprnform2::EnableSpecifiedSize(false);
   SetLanguage(msSystem);
@@ -274,15 +275,15 @@ void Tfrkprnform2::LayOutForWords() {
   const int cancelWidth = std::max(kOkWidth, Button2->CaptionWidth());
   const AnsiString inches = rkmsg(RKMSG_INCHES, Language);
   const int left = std::max({kLeftColumnWidth, LayOutMargins(), LayOutSize(),
-                             TitleWidth(*GroupBox1, MarginsTitle(Language, inches)),
-                             TitleWidth(*GroupBox1, MarginsTitle(Language, "cm")),
-                             TitleWidth(*GroupBox3, GroupBox3->Caption()),
+                             GroupTitleWidth(*GroupBox1, MarginsTitle(Language, inches)),
+                             GroupTitleWidth(*GroupBox1, MarginsTitle(Language, "cm")),
+                             GroupTitleWidth(*GroupBox3, GroupBox3->Caption()),
                              kOkLeft - kLeftColumn + okWidth + kCancelGap + cancelWidth});
   const int middle = std::max({kMiddleColumnWidth, LayOutGamma(), kSetupIndent + Button4->CaptionWidth(),
                                Label10->Left() + ComboBox2->PreferredWidth() + kGroupRightMargin,
-                               TitleWidth(*GroupBox2, GroupBox2->Caption()),
-                               TitleWidth(*GroupBox4, GroupBox4->Caption()),
-                               TitleWidth(*GroupBox6, GroupBox6->Caption())});
+                               GroupTitleWidth(*GroupBox2, GroupBox2->Caption()),
+                               GroupTitleWidth(*GroupBox4, GroupBox4->Caption()),
+                               GroupTitleWidth(*GroupBox6, GroupBox6->Caption())});
   for (TGroupBox* group : {GroupBox1, GroupBox3}) group->SetBounds(kLeftColumn, group->Top(), left, group->Height());
   const int middleLeft = kLeftColumn + left + kColumnGap;
   for (TGroupBox* group : {GroupBox2, GroupBox4, GroupBox6}) {
@@ -296,6 +297,9 @@ void Tfrkprnform2::LayOutForWords() {
   Button4->SetBounds(middleLeft + kSetupIndent, Button4->Top(), middle - kSetupIndent, Button4->Height());
   const int previewLeft = middleLeft + middle + kColumnGap;
   GroupBox5->SetBounds(previewLeft, kGroupsTop, kPreviewWidth, kPreviewHeight);
+  // Below the frame's title however tall its font, keeping its bottom.
+  const int viewTop = std::max(kPageViewTop, GroupContentTop(*GroupBox5));
+  RastekView1->SetBounds(kPageViewLeft, viewTop, kPageViewWidth, kPageViewTop + kPageViewHeight - viewTop);
   PlaceUnitChooser();
   const int width = previewLeft + kPreviewWidth + kColumnGap;
   // Without a menu the form's size is its client area's.

@@ -10,7 +10,8 @@ namespace {
 
 constexpr int kColumnGap = 6;
 constexpr int kRowGap = 4;
-// A group box's frame on each side and below its rows.
+// A group box's frame on each side and below its rows; a group's title stands as far in from
+// each side of its frame.
 constexpr int kGroupMargin = 8;
 // Below a page's lowest row, and below the page control.
 constexpr int kPageBottomMargin = 8;
@@ -80,12 +81,16 @@ int SumOfColumns(const TRowTable& Rows, bool CountFilling) {
 }
 
 // What a column's blocks cannot do without: their cells side by side, a filling cell given no
-// room of its own, and a group's frame around its rows.
+// room of its own, and a group's frame around its rows and its whole title.
 int LeastColumnWidth(const TRowColumn& Column) {
   int width = 0;
   for (const TRowBlock& block : Column.Blocks) {
-    if (block.Group && !block.Group->Visible()) continue;
-    width = std::max(width, SumOfColumns(block.Rows, false) + (block.Group ? 2 * kGroupMargin : 0));
+    if (!block.Group) {
+      width = std::max(width, SumOfColumns(block.Rows, false));
+    } else if (block.Group->Visible()) {
+      width = std::max({width, SumOfColumns(block.Rows, false) + 2 * kGroupMargin,
+                        GroupTitleWidth(*block.Group, block.Group->Caption())});
+    }
   }
   return width;
 }
@@ -116,13 +121,18 @@ std::vector<PlacedColumn> PlaceColumns(const TPageRows& Page, int Right) {
 
 int LayOutBlock(const TRowBlock& Block, int Left, int Top, int Width) {
   if (!Block.Group) return LayOutTable(Block.Rows, Left, Top, Width);
-  const int caption = Block.Group->LineHeight() + kRowGap;
-  const int bottom = LayOutTable(Block.Rows, kGroupMargin, caption, Width - 2 * kGroupMargin);
+  const int bottom = LayOutTable(Block.Rows, kGroupMargin, GroupContentTop(*Block.Group), Width - 2 * kGroupMargin);
   Block.Group->SetBounds(Left, Top, Width, bottom + kGroupMargin);
   return Top + bottom + kGroupMargin;
 }
 
 }  // namespace
+
+int GroupTitleWidth(const TGroupBox& Group, const AnsiString& Title) {
+  return Group.TextWidth(Title) + 2 * kGroupMargin;
+}
+
+int GroupContentTop(const TGroupBox& Group) { return Group.LineHeight() + kRowGap; }
 
 int RowsWidth(const TRowTable& Rows) { return SumOfColumns(Rows, true); }
 

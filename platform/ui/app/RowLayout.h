@@ -55,12 +55,18 @@ struct TRowColumn {
 
 using TPageRows = std::vector<TRowColumn>;
 
+// The width a group box needs to show Title whole, the title clear of its frame's corners.
+int GroupTitleWidth(const TGroupBox& Group, const AnsiString& Title);
+
+// Where a group box's content may start: below its title, however tall its font makes it.
+int GroupContentTop(const TGroupBox& Group);
+
 // The width the rows' columns need side by side, a filling cell counted at its own width.
 int RowsWidth(const TRowTable& Rows);
 
 // The right edge a page's columns need: each at its designed place and width, or wider where
-// its cells (a filling one given no room of its own) need more, a column right of a grown one
-// moved right with it.
+// its cells (a filling one given no room of its own) or a group's title need more, a column
+// right of a grown one moved right with it.
 int PageRight(const TPageRows& Page);
 
 // Lays out every column, starting at Top, as PageRight places them, a filling column up to
