@@ -1,8 +1,8 @@
 #pragma once
 // What a user sees wrong in a window at a glance, found without looking at a picture: a
-// control lying over a sibling or covering a view, a control or a text cut (a list's chosen
-// entry among them), a button showing neither caption nor glyph, an empty view that does not
-// paint its background, group titles padded unlike each other. A window is checked as it
+// control lying over a sibling, a view or a group's title, a control or a text cut (a list's
+// chosen entry and a group's title among them), a button showing neither caption nor glyph, an
+// empty view that does not paint its background, group titles padded unlike each other. A window is checked as it
 // stands (shown, at whatever size the caller gave it); each fault comes back as one readable
 // line, so that a test can print them all.
 
@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionGroupBox>
 #include <QToolButton>
 #include <QWidget>
 #include <algorithm>
@@ -74,9 +75,28 @@ inline bool IsScrolledContent(const QWidget& widget) {
   return area && area->viewport() == parent;
 }
 
+// Where a group box's style puts its title, in the group's coordinates, as wide as the whole
+// title (the toolkit cuts it at the group's edge); empty for a group without a title.
+inline QRect TitleRect(const QGroupBox& group) {
+  if (group.title().isEmpty()) return {};
+  QStyleOptionGroupBox option;
+  option.initFrom(&group);
+  option.text = group.title();
+  option.textAlignment = group.alignment();
+  option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+  if (group.isCheckable()) option.subControls |= QStyle::SC_GroupBoxCheckBox;
+  if (group.isFlat()) option.features |= QStyleOptionFrame::Flat;
+  return group.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, &group);
+}
+
 // The room a control's own text and glyph need, where it has them; empty when it has none.
 inline QSize NeededSize(const QWidget& widget) {
   const QFontMetrics metrics = widget.fontMetrics();
+  if (const auto* group = qobject_cast<const QGroupBox*>(&widget)) {
+    // The title keeps as far from the frame's right corner as from its left one.
+    const QRect title = TitleRect(*group);
+    return title.isEmpty() ? QSize() : QSize(title.right() + 1 + title.left(), title.bottom() + 1);
+  }
   if (const auto* label = qobject_cast<const QLabel*>(&widget)) {
     if (label->text().isEmpty() || label->pixmap().isNull() == false) return {};
     if (label->wordWrap()) return {0, label->heightForWidth(label->width())};
@@ -139,6 +159,32 @@ inline void CheckItemCells(const QAbstractItemView& view, std::vector<std::strin
   }
 }
 
+// A group's title hides under its own controls, under any control beside it and under a
+// group stacked above it (one below it is only its background): it must stay clear of them.
+inline void CheckTitleCovers(const QWidget& parent, const std::vector<const QWidget*>& shown,
+                             std::vector<std::string>& faults) {
+  if (const auto* group = qobject_cast<const QGroupBox*>(&parent)) {
+    const QRect title = TitleRect(*group);
+    for (const QWidget* child : shown) {
+      if (child->geometry().intersects(title)) {
+        faults.push_back((Describe(*child) + " lies over the title of its group " + Describe(*group)).toStdString());
+      }
+    }
+  }
+  // Siblings come in their stacking order, the lowest first.
+  for (std::size_t g = 0; g < shown.size(); ++g) {
+    const auto* group = qobject_cast<const QGroupBox*>(shown[g]);
+    if (!group) continue;
+    const QRect title = TitleRect(*group).translated(group->pos());
+    for (std::size_t s = 0; s < shown.size(); ++s) {
+      const bool covers = IsContainer(*shown[s]) ? s > g && qobject_cast<const QGroupBox*>(shown[s]) : true;
+      if (s != g && covers && shown[s]->geometry().intersects(title)) {
+        faults.push_back((Describe(*shown[s]) + " lies over the title of " + Describe(*group)).toStdString());
+      }
+    }
+  }
+}
+
 inline void CheckChildren(const QWidget& parent, const QWidget& window, std::vector<std::string>& faults) {
   std::vector<const QWidget*> shown;
   for (const QObject* object : parent.children()) {
@@ -146,6 +192,7 @@ inline void CheckChildren(const QWidget& parent, const QWidget& window, std::vec
     if (!child || child->isWindow() || !child->isVisibleTo(&window) || child->geometry().isEmpty()) continue;
     shown.push_back(child);
   }
+  CheckTitleCovers(parent, shown, faults);
   for (const QWidget* child : shown) {
     const QString name = Describe(*child);
     if (!IsScrolledContent(*child) && !parent.rect().contains(child->geometry())) {

@@ -2,6 +2,7 @@
 // none in the same window laid out soundly.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -40,12 +41,13 @@ struct PlantedWindow {
   FilledBox* view = new FilledBox(window.get(), Qt::black);
   QTreeWidget* list = new QTreeWidget(window.get());
   QComboBox* unit = new QComboBox(window.get());
+  QCheckBox* metric = new QCheckBox("Metric", units);
 
   PlantedWindow() {
     window->resize(400, 300);
     ok->setGeometry(10, 250, 90, 30);
     cancel->setGeometry(110, 250, 90, 30);
-    label->setGeometry(10, 10, label->sizeHint().width(), label->sizeHint().height());
+    label->setGeometry(10, 30, label->sizeHint().width(), label->sizeHint().height());
     tool->setText("Go");
     tool->setGeometry(300, 10, 40, 30);
     // Under everything else: the check leaves group boxes alone.
@@ -59,6 +61,7 @@ struct PlantedWindow {
     unit->addItems({"Inches", "cm"});
     unit->setGeometry(10, 215, unit->sizeHint().width(), unit->sizeHint().height());
     units->setGeometry(220, 215, 170, 75);
+    metric->setGeometry(10, 30, metric->sizeHint().width(), metric->sizeHint().height());
     window->show();
   }
   std::vector<std::string> Faults() const { return layout_check::Faults(*window, {{view, Qt::black}}); }
@@ -93,6 +96,14 @@ TEST(LayoutCheckTest, EachPlantedFaultIsFound) {
       {"view covering", [](PlantedWindow& w) { w.view->move(60, 200); }, "covers the view QWidget at 60,200"},
       {"title without blanks", [](PlantedWindow& w) { w.units->setTitle("Units"); },
        "\"Units\" at 220,215 170x75 in QWidget is padded unlike"},
+      {"title wider than its group", [](PlantedWindow& w) { w.units->setTitle(" Units of length on the printed page "); },
+       "\" Units of length on the printed page \" at 220,215 170x75 in QWidget needs"},
+      {"sibling over a title", [](PlantedWindow& w) { w.cancel->move(240, 205); },
+       "\"Cancel\" at 240,205 90x30 in QWidget lies over the title of QGroupBox \" Units \""},
+      {"group box over a title", [](PlantedWindow& w) { w.units->move(5, 5); },
+       "lies over the title of QGroupBox \" Group \""},
+      {"own control over the title", [](PlantedWindow& w) { w.metric->move(20, 0); },
+       "\"Metric\" at 20,0"},
   };
   for (const Case& c : cases) {
     PlantedWindow planted;
