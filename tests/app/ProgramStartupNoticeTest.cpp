@@ -117,6 +117,14 @@ INSTANTIATE_TEST_SUITE_P(
         // The output fails at the start of each transmission; each ends and releases PTT at once.
         NoticeCase{"WavFileCannotBeCreated", kScheduled, {"PLATFORM_WAVEOUT=wav:<dir>/missing/beacon.wav"}, false,
                    "Brisca - Output Sound Device Open Error: <dir>/missing/beacon.wav: No such file or directory\n",
+                   "COM1 RTS on\nCOM1 RTS off\n", false},
+        // The output opens but gives up during the transmission, which ends with PTT released;
+        // the clock runs ten times faster so that the stall is seen within two seconds.
+        NoticeCase{"OutputStalls", kScheduled, {"PLATFORM_WAVEOUT_FAULTS=stall", "PLATFORM_CLOCK_SPEED=10"}, false,
+                   "Error: WAV file <dir>/beacon.wav: no buffer came back for 12 s\n",
+                   "COM1 RTS on\nCOM1 RTS off\n", false},
+        NoticeCase{"OutputRunsAhead", kScheduled, {"PLATFORM_WAVEOUT_FAULTS=early"}, false,
+                   "Error: WAV file <dir>/beacon.wav: the device returned audio faster than real time\n",
                    "COM1 RTS on\nCOM1 RTS off\n", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
