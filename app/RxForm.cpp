@@ -221,6 +221,7 @@ void TRxForm::FormActivate(TObject*) {
   for (int i = 1; i <= ParamCount(); ++i) commandLine += (i > 1 ? " " : "") + ParamStr(i);
   ParseCommandLine(commandLine);
   LoadSettings(*this);
+  CheckHeadlessSchedule();
   SetSpeed(Tty_Params.SpeedX);
   ShowCentreFrequency(Tty_Params.TxCenterFreq / 1000);
   ConfigureTransmitter(Tty_Params.SpeedX, Tty_Params.ShiftX, Tty_Params.TxCenterFreq * 0.001);

@@ -3,7 +3,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "app/AudioLimits.h"
@@ -34,12 +37,30 @@ std::string CurrentDirectory() {
   return std::filesystem::current_path(error).string();
 }
 
-bool ChangeDirectory(const std::string& folder) { return !folder.empty() && chdir(NativePath(folder).c_str()) == 0; }
+// Empty when the folder is now the working directory, else the reason it is not.
+std::string ChangeDirectory(const std::string& folder) {
+  if (folder.empty()) return "no folder is named";
+  return chdir(NativePath(folder).c_str()) == 0 ? "" : std::strerror(errno);
+}
+
+// The settings file as the operator finds it: the working directory's TOLVANE.INI.
+std::string SettingsPath() {
+  std::error_code error;
+  return std::filesystem::absolute(NativePath(kSettingsFile), error).lexically_normal().string();
+}
 
 // Problems with the settings file are told in one voice; headless, the box's words also go
 // to stderr, where an unattended beacon's log keeps them.
 void SettingsNotice(const std::string& lines) {
   Application->MessageBox("ATTENTION!\r\n" + lines, "Tolvane", MB_OK | MB_ICONINFORMATION);
+}
+
+// What a person at the screen would see for themselves: headless, an unattended beacon's log
+// is told on stderr; with a screen nothing is said.
+void HeadlessNote(const std::string& text) {
+  if (!Application->Headless()) return;
+  std::fprintf(stderr, "Tolvane: %s\n", text.c_str());
+  std::fflush(stderr);
 }
 
 }  // namespace
@@ -65,15 +86,18 @@ void CheckSettingsLocation() {
   } catch (const ERegistryException&) {
     return;  // not a folder name: stay where we are
   }
-  if (!ChangeDirectory(folder)) return;
+  if (const std::string reason = ChangeDirectory(folder); !reason.empty()) {
+    HeadlessNote("TOLVANE.INI file was not found in a working directory\n" + previous + "\nDefault directory \"" +
+                 folder + "\" cannot be entered: " + reason + "\nAll settings have their default values");
+    return;
+  }
   SettingsNotice("TOLVANE.INI file was not found in a working directory\r\n" + previous +
                  "\r\nWorking directory was changed to default directory\r\n" + CurrentDirectory() + "\r\n");
 }
 
 void CheckSettingsReadable() {
   const TIniFile ini(kSettingsFile);
-  std::error_code error;
-  const std::string path = std::filesystem::absolute(NativePath(kSettingsFile), error).lexically_normal().string();
+  const std::string path = SettingsPath();
   const std::string defaults = "\r\nAll settings have their default values\r\n";
   if (ini.TooLarge()) {
     SettingsNotice("TOLVANE.INI file is larger than " + std::to_string(kMaxProfileBytes) + " bytes and was not read:\r\n" +
@@ -81,6 +105,12 @@ void CheckSettingsReadable() {
   } else if (const std::string problem = ini.ReadProblem(); !problem.empty()) {
     SettingsNotice("TOLVANE.INI file cannot be read:\r\n" + path + ": " + problem + defaults);
   }
+}
+
+void CheckHeadlessSchedule() {
+  if (Tty_Params.TxPeriod != 0) return;
+  HeadlessNote("no schedule (TxPeriod 0) in " + SettingsPath() +
+               ": nothing is transmitted until Start is pressed, and without a screen it cannot be");
 }
 
 void ReadLptDisabledFlag() {

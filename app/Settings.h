@@ -19,6 +19,9 @@ void CheckSettingsLocation();
 // then has its default, and a beacon started so would otherwise stay silent without a word.
 void CheckSettingsReadable();
 void ReadLptDisabledFlag();
+// Headless, says once that without a schedule nothing will be transmitted: nobody can press
+// Start. Called once the settings are loaded.
+void CheckHeadlessSchedule();
 
 // The measured sample rate from the file; rates the audio path cannot work with keep 48000.
 double ReadOutSamplingFreq();

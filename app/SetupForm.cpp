@@ -248,6 +248,7 @@ void TSetupForm::FillSetupForm() {
     PortTypeBox->SetItem(3, "NONE");
   }
   PortTypeBox->SetItemIndex(p.PttPortType);
+  unlistedSerialPort_ = p.PttPortType == kPortSerial && p.PttPortNumber > kSerialPortCount ? p.PttPortNumber : 0;
   // The number is chosen in the list of the stored type, not in whatever list was shown last.
   ShowPortType(p.PttPortNumber - 1);
   PttPinBox->SetItemIndex(p.PttPin);
@@ -272,6 +273,10 @@ void TSetupForm::ShowPortType(int numberIndex) {
   PortNumberBox->Clear();
   if (type == kPortSerial) {
     for (int n = 1; n <= kSerialPortCount; ++n) PortNumberBox->Add("COM" + std::to_string(n));
+    if (unlistedSerialPort_ != 0) {
+      PortNumberBox->Add("COM" + std::to_string(unlistedSerialPort_));
+      if (numberIndex == unlistedSerialPort_ - 1 || numberIndex == kSerialPortCount) k = kSerialPortCount;
+    }
   } else if (IsParallel(type)) {
     Fill(PortNumberBox, kParallelPorts);
     if (k > kAddressIndex) k = 0;
@@ -332,7 +337,8 @@ void TSetupForm::ApplySetup() {
     return index < 0 ? stored : index + offset;
   };
   const int type = PortTypeBox->ItemIndex();
-  const int number = chosen(PortNumberBox, 1, p.PttPortNumber);
+  const bool unlisted = type == kPortSerial && unlistedSerialPort_ != 0 && PortNumberBox->ItemIndex() == kSerialPortCount;
+  const int number = unlisted ? unlistedSerialPort_ : chosen(PortNumberBox, 1, p.PttPortNumber);
   const int pttPin = chosen(PttPinBox, 0, p.PttPin);
   const int power1 = chosen(Power1PinBox, 0, p.PowerPin1);
   const int power2 = chosen(Power2PinBox, 0, p.PowerPin2);

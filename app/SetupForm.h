@@ -58,6 +58,10 @@ class TSetupForm : public TForm {
   // the dialog where those need it.
   void LayOut();
   void CloseDialog();
+
+  // A stored serial port beyond the list's COM25 (0: none): the list shows it as one more
+  // entry, so that applying keeps a port the operator never touched.
+  int unlistedSerialPort_ = 0;
 };
 
 extern TSetupForm* SetupForm;

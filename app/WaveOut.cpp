@@ -31,6 +31,8 @@ std::atomic<bool> RefillPosted{false};
 // Bytes the device has returned played since the opening, and the byte rate of the format.
 std::atomic<std::int64_t> ReturnedBytes{0};
 DWORD OutputBytesPerSecond = kWaveSampleRate * 2;
+// The device opened last, named when it has to be given up.
+UINT OpenedDevice = WAVE_MAPPER;
 
 // What WatchWaveOut last saw: the returned bytes and when they last grew, and the start of
 // the current span of the pace check.
@@ -158,6 +160,7 @@ void OpenWaveOut() {
   const WAVEFORMATEX format = OutputFormat(channel);
   OutputBytesPerSecond = format.nAvgBytesPerSec;
   const UINT device = Tty_Params.OutSoundCardNumber < 0 ? WAVE_MAPPER : static_cast<UINT>(Tty_Params.OutSoundCardNumber);
+  OpenedDevice = device;
   HWAVEOUT opened = nullptr;
   const MMRESULT result =
       waveOutOpen(&opened, device, &format, reinterpret_cast<DWORD_PTR>(&WaveOutCallback), 0, CALLBACK_FUNCTION);
@@ -216,7 +219,12 @@ void WatchWaveOut() {
     Watch.spanBytes = returned;
     Watch.spanTick = now;
   }
-  if (stalled || ahead) AbandonWaveOut();
+  if (!stalled && !ahead) return;
+  AbandonWaveOut();
+  // Told as the open failure is: the output by its name, and what it did.
+  ShowError(WaveOutDeviceName(OpenedDevice) +
+            (stalled ? Format(": no buffer came back for %u s", kStallLimitMs / 1000)
+                     : std::string(": the device returned audio faster than real time")));
 }
 
 void WaveOutCallback(HWAVEOUT, UINT message, DWORD_PTR, DWORD_PTR param1, DWORD_PTR) {

@@ -50,7 +50,8 @@ void OpenWaveOut();
 // Waits (at most kDrainLimitMs) for the queued buffers to play, then closes the device.
 void CloseWaveOut();
 // Gives up a device that has stalled or does not keep pace with the clock: it is closed
-// without waiting and WaveOut becomes null. Called by the window's timer.
+// without waiting, WaveOut becomes null and the operator is told which output did what.
+// Called by the window's timer.
 void WatchWaveOut();
 void WaveOutCallback(HWAVEOUT device, UINT message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR param2);
 // The pump, unless it is already running (a message box inside it runs a nested message loop).

@@ -25,6 +25,7 @@
 // A device stays on the platform clock that was current when it was opened.
 
 #include <cstdint>
+#include <string>
 
 #include "platform/rtl/core/WinTypes.h"
 
@@ -102,6 +103,9 @@ using WaveOutProc = void (*)(HWAVEOUT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR);
 
 UINT waveOutGetNumDevs();
 MMRESULT waveOutGetDevCapsA(UINT deviceId, WAVEOUTCAPSA* caps, UINT capsSize);
+// The device's whole name, which waveOutGetDevCapsA cuts short ("WAV file <path>", or the ALSA
+// PCM name); empty when there is no such device.
+std::string WaveOutDeviceName(UINT deviceId);
 // 16-bit (or 8-bit) PCM, 1 or 2 channels, 8000..192000 samples per second. When the system
 // refused the device's file, the failure leaves the thread's last error naming the file and
 // the reason (LastErrorMessage); otherwise the last error is ERROR_SUCCESS afterwards.

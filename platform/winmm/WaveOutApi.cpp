@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "platform/rtl/core/HandleTable.h"
 #include "platform/rtl/core/WinError.h"
@@ -50,6 +52,9 @@ MMRESULT CheckHeader(WAVEHDR* header, UINT headerSize) {
   return MMSYSERR_NOERROR;
 }
 
+// The wave mapper is the first device.
+std::size_t DeviceIndex(UINT deviceId) { return deviceId == WAVE_MAPPER ? 0 : deviceId; }
+
 }  // namespace
 
 UINT waveOutGetNumDevs() {
@@ -62,12 +67,20 @@ MMRESULT waveOutGetDevCapsA(UINT deviceId, WAVEOUTCAPSA* caps, UINT capsSize) {
   const auto backend = WaveBackendFromEnvironment();
   if (!backend) return MMSYSERR_NODRIVER;
   const std::vector<std::string> names = backend->Devices();
-  const std::size_t index = deviceId == WAVE_MAPPER ? 0 : deviceId;
+  const std::size_t index = DeviceIndex(deviceId);
   if (index >= names.size()) return MMSYSERR_BADDEVICEID;
   std::memset(caps, 0, sizeof *caps);
   std::strncpy(caps->szPname, names[index].c_str(), MAXPNAMELEN - 1);
   caps->wChannels = kMaxChannels;
   return MMSYSERR_NOERROR;
+}
+
+std::string WaveOutDeviceName(UINT deviceId) {
+  const auto backend = WaveBackendFromEnvironment();
+  if (!backend) return "";
+  const std::vector<std::string> names = backend->Devices();
+  const std::size_t index = DeviceIndex(deviceId);
+  return index < names.size() ? names[index] : "";
 }
 
 MMRESULT waveOutOpen(HWAVEOUT* device, UINT deviceId, const WAVEFORMATEX* format, DWORD_PTR callback,
@@ -80,7 +93,7 @@ MMRESULT waveOutOpen(HWAVEOUT* device, UINT deviceId, const WAVEFORMATEX* format
   if (!backend) return MMSYSERR_NODRIVER;
   const std::size_t devices = backend->Devices().size();
   if (devices == 0) return MMSYSERR_NODRIVER;
-  const std::size_t index = deviceId == WAVE_MAPPER ? 0 : deviceId;
+  const std::size_t index = DeviceIndex(deviceId);
   if (index >= devices) return MMSYSERR_BADDEVICEID;
   if (!UsableFormat(*format)) return WAVERR_BADFORMAT;
 

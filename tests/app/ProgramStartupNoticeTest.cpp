@@ -21,12 +21,16 @@ constexpr char kScheduled[] = "[Main]\nPttPortType=1\nPttPin=2\nTxPeriod=20\n";
 // run as root, whom a file's permissions do not keep from reading it.)
 constexpr char kAFolder[] = "<folder>";
 
+// What the registry's DefaultDir names: nothing, a folder that holds kScheduled, or a folder
+// that does not exist.
+enum class DefaultDir { kNone, kWithSettings, kMissing };
+
 struct NoticeCase {
   const char* name;
   const char* settings;           // TOLVANE.INI in the working folder, nullptr for none, or kAFolder
   std::vector<std::string> env;   // beside the virtual devices
-  bool defaultFolder;             // the registry names a folder that holds kScheduled
-  std::string notice;             // on stderr
+  DefaultDir defaultDir;
+  std::string notice;             // on stderr, once
   std::string keying;             // the keying log's first changes, without their times
   bool transmits;                 // the audio reaches the WAV file
 };
@@ -71,9 +75,11 @@ TEST_P(ProgramStartupNoticeTest, WritesTheNoticeToStderrAndGoesOnWithTheSchedule
   } else if (c.settings) {
     std::ofstream(run.Work() / "TOLVANE.INI") << c.settings;
   }
-  if (c.defaultFolder) {
+  if (c.defaultDir == DefaultDir::kWithSettings) {
     std::filesystem::create_directories(run.Dir() / "default");
     std::ofstream(run.Dir() / "default" / "TOLVANE.INI") << kScheduled;
+  }
+  if (c.defaultDir != DefaultDir::kNone) {
     std::ofstream(run.Dir() / "registry.ini")
         << "[Software\\Marvex\\Tolvane]\nDefaultDir=\"" << (run.Dir() / "default").string() << "\"\n";
   }
@@ -90,33 +96,53 @@ TEST_P(ProgramStartupNoticeTest, WritesTheNoticeToStderrAndGoesOnWithTheSchedule
   }
   run.Signal(SIGTERM);
   EXPECT_EQ(run.Exit(), 0);
+  const std::string said = run.Stderr();
+  EXPECT_EQ(said.find(notice), said.rfind(notice)) << said;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Notices, ProgramStartupNoticeTest,
     ::testing::Values(
-        NoticeCase{"SettingsElsewhere", nullptr, {}, true,
+        NoticeCase{"SettingsElsewhere", nullptr, {}, DefaultDir::kWithSettings,
                    "Tolvane: ATTENTION!\nTOLVANE.INI file was not found in a working directory\n"
                    "<work>\nWorking directory was changed to default directory\n<default>\n\n",
                    "COM1 RTS on\n", true},
+        // Headless, nobody can press Start: without a schedule the beacon says it will stay silent.
+        NoticeCase{"NoSchedule", "[Main]\nPttPortType=1\nPttPin=2\n", {}, DefaultDir::kNone,
+                   "Tolvane: no schedule (TxPeriod 0) in <work>/TOLVANE.INI: nothing is transmitted until Start "
+                   "is pressed, and without a screen it cannot be\n",
+                   "", false},
+        NoticeCase{"DefaultFolderMissing", nullptr, {}, DefaultDir::kMissing,
+                   "Tolvane: TOLVANE.INI file was not found in a working directory\n<work>\nDefault directory "
+                   "\"<default>\" cannot be entered: No such file or directory\nAll settings have their default "
+                   "values\nTolvane: no schedule (TxPeriod 0) in <work>/TOLVANE.INI",
+                   "", false},
         NoticeCase{"ComPortCannotOpen",
                    "[Main]\nPttPortType=1\nPttPortNumber=5\nTxPeriod=20\n",
                    {"PLATFORM_SERIAL=real", "PLATFORM_COM5=<dir>/no-such-tty"},
-                   false,
+                   DefaultDir::kNone,
                    "Brisca - COM-port error: COM-port open error!\nCOM5: <dir>/no-such-tty: No such file or directory\n",
                    "", true},
         // Every setting keeps its default: there is no schedule to go on with.
-        NoticeCase{"SettingsTooLarge", OversizedSettings(), {}, false,
+        NoticeCase{"SettingsTooLarge", OversizedSettings(), {}, DefaultDir::kNone,
                    "Tolvane: ATTENTION!\nTOLVANE.INI file is larger than 1048576 bytes and was not "
                    "read:\n<work>/TOLVANE.INI\nAll settings have their default values\n\n",
                    "", false},
-        NoticeCase{"SettingsCannotBeRead", kAFolder, {}, false,
+        NoticeCase{"SettingsCannotBeRead", kAFolder, {}, DefaultDir::kNone,
                    "Tolvane: ATTENTION!\nTOLVANE.INI file cannot be read:\n<work>/TOLVANE.INI: Is a directory\n"
                    "All settings have their default values\n\n",
                    "", false},
         // The output fails at the start of each transmission; each ends and releases PTT at once.
-        NoticeCase{"WavFileCannotBeCreated", kScheduled, {"PLATFORM_WAVEOUT=wav:<dir>/missing/beacon.wav"}, false,
+        NoticeCase{"WavFileCannotBeCreated", kScheduled, {"PLATFORM_WAVEOUT=wav:<dir>/missing/beacon.wav"}, DefaultDir::kNone,
                    "Brisca - Output Sound Device Open Error: <dir>/missing/beacon.wav: No such file or directory\n",
+                   "COM1 RTS on\nCOM1 RTS off\n", false},
+        // The output opens but gives up during the transmission, which ends with PTT released;
+        // the clock runs ten times faster so that the stall is seen within two seconds.
+        NoticeCase{"OutputStalls", kScheduled, {"PLATFORM_WAVEOUT_FAULTS=stall", "PLATFORM_CLOCK_SPEED=10"}, DefaultDir::kNone,
+                   "Error: WAV file <dir>/beacon.wav: no buffer came back for 12 s\n",
+                   "COM1 RTS on\nCOM1 RTS off\n", false},
+        NoticeCase{"OutputRunsAhead", kScheduled, {"PLATFORM_WAVEOUT_FAULTS=early"}, DefaultDir::kNone,
+                   "Error: WAV file <dir>/beacon.wav: the device returned audio faster than real time\n",
                    "COM1 RTS on\nCOM1 RTS off\n", false}),
     [](const auto& info) { return std::string(info.param.name); });
 

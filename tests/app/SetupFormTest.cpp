@@ -133,6 +133,36 @@ TEST_F(SetupFormTest, ApplyingOnlyReverseKeepsThePortOpen) {
   EXPECT_TRUE(boxes_.empty());
 }
 
+// The list ends at COM25; a port beyond it that the settings file names is offered as one
+// more entry, kept by Apply and Save, and can still be given up for a listed one.
+TEST_F(SetupFormTest, AStoredPortBeyondTheListIsShownAndKept) {
+  WriteSettings("[Main]\nPttPortType=1\nPttPortNumber=30\nPttPin=2\n");
+  TSetupForm* dialog = Open();
+  ASSERT_EQ(dialog->PortNumberBox->Count(), 26);
+  EXPECT_EQ(dialog->PortNumberBox->Item(24), "COM25");
+  EXPECT_EQ(dialog->PortNumberBox->Item(dialog->PortNumberBox->ItemIndex()), "COM30");
+  const std::string before = SerialLog();
+  QTest::mouseClick(dialog->ReverseBox->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
+  dialog->SetupSave->Click();
+  EXPECT_EQ(Tty_Params.PttPortNumber, 30);
+  EXPECT_EQ(SerialLog(), before);  // the port was not reopened
+  EXPECT_NE(ReadSettings().find("\nPttPortNumber=30\n"), std::string::npos) << ReadSettings();
+
+  // Away to a parallel type and back: the entry is offered again.
+  Choose(dialog->PortTypeBox, 2);
+  Choose(dialog->PortTypeBox, 1);
+  EXPECT_EQ(dialog->PortNumberBox->Item(25), "COM30");
+  Choose(dialog->PortNumberBox, 25);
+  dialog->SetupApply->Click();
+  EXPECT_EQ(Tty_Params.PttPortNumber, 30);
+  Choose(dialog->PortNumberBox, 1);
+  dialog->SetupApply->Click();
+  EXPECT_EQ(Tty_Params.PttPortNumber, 2);
+  // Once a listed port is stored, the next opening offers COM1 to COM25 only.
+  RxForm->Setup11->Click();
+  EXPECT_EQ(dialog->PortNumberBox->Count(), 25);
+}
+
 TEST_F(SetupFormTest, SampleRateTexts) {
   const std::pair<const char*, double> cases[] = {
       {"48000,123", 48000.123}, {"39999", 48000.0}, {"", 48000.0}, {"fast", 48000.0}, {"200000", 48000.0}};

@@ -220,7 +220,7 @@ TEST_F(TransmitTest, WithoutAnOutputTheTransmissionEndsAtOnceAndPttGoesOffBefore
 struct OutputFaultCase {
   const char* name;
   const char* faults;
-  const char* text;  // the box shown, or nullptr for none
+  const char* text;  // the box shown; <wav> stands for the WAV file's path
   const char* caption;
   std::int64_t releasedWithinMs;
 };
@@ -265,13 +265,12 @@ TEST_P(TransmitOutputFaultTest, PttIsReleasedAndTheNextSlotIsKeyed) {
   }
   EXPECT_TRUE(nextSlotKeyed);
   EXPECT_EQ(Tty_Params.TxState, TxIdle);
-  if (!GetParam().text) {
-    EXPECT_TRUE(boxes_.empty());
-    return;
-  }
-  ASSERT_FALSE(boxes_.empty());
+  std::string text = GetParam().text;
+  if (const std::size_t at = text.find("<wav>"); at != std::string::npos) text.replace(at, 5, Wav());
+  // One box for each transmission that failed.
+  EXPECT_EQ(boxes_.size(), log.size() / 2);
   for (std::size_t i = 0; i < boxes_.size(); ++i) {
-    EXPECT_EQ(boxes_[i].text, GetParam().text);
+    EXPECT_EQ(boxes_[i].text, text);
     EXPECT_EQ(boxes_[i].caption, GetParam().caption);
     EXPECT_EQ(keyingEventsAtBox[i] % 2, 0u) << "a box opened while PTT was on";
   }
@@ -286,9 +285,52 @@ INSTANTIATE_TEST_SUITE_P(
         OutputFaultCase{"FifthPreparationFails", "prepare=7@5", "Error in Prepare Output Header! (7)", "Error", 0},
         OutputFaultCase{"FirstWriteFails", "write=1@1", "  Error in Out Write! (1) 4096", "Error", 0},
         OutputFaultCase{"FourthWriteFails", "write=1@4", "  Error in Out Write! (1) 4096", "Error", 0},
-        OutputFaultCase{"NothingEverPlays", "stall", nullptr, nullptr, kStallLimitMs + 200},
-        OutputFaultCase{"BuffersComeBackAtOnce", "early", nullptr, nullptr, kAheadLimitMs + 200}),
+        OutputFaultCase{"NothingEverPlays", "stall", "WAV file <wav>: no buffer came back for 12 s", "Error",
+                        kStallLimitMs + 200},
+        OutputFaultCase{"BuffersComeBackAtOnce", "early",
+                        "WAV file <wav>: the device returned audio faster than real time", "Error",
+                        kAheadLimitMs + 200}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An operator away from the screen for three minutes while the output fails every minute: the
+// box that is open holds the schedule up no more than an answered one, no second box opens on
+// top of it, and the failures it hid are told once when it is answered.
+TEST_F(TransmitTest, RepeatedFailuresWaitForTheOpenBoxAndAreToldOnce) {
+  UseDevices("wav:" + Wav(), "early");
+  clock_->Advance(At(10, 39, 59) - clock_->UtcMs());
+  TRxForm* form = Activate();
+  SetPttConfig(1, 1, 2, 0, 0);
+  int open = 0;
+  int mostOpen = 0;
+  std::vector<std::int64_t> opened;
+  SetMessageBoxHook([&](const AnsiString& text, const AnsiString& caption, UINT flags) {
+    boxes_.push_back({text, caption, flags});
+    opened.push_back(Utc());
+    mostOpen = std::max(mostOpen, ++open);
+    // The first box waits for its answer, its own message loop running the window meanwhile.
+    while (opened.size() == 1 && Utc() < At(10, 43, 30)) {
+      clock_->Advance(100);
+      QCoreApplication::processEvents();
+    }
+    --open;
+    return IDOK;
+  });
+  form->Iperiod20->Click();
+  while (Utc() < At(10, 44, 30)) {
+    clock_->Advance(100);
+    QCoreApplication::processEvents();
+  }
+  // Each minute of the window keyed and released the transmitter.
+  EXPECT_EQ(SerialLog().size(), 2u * 5);
+  EXPECT_EQ(mostOpen, 1);
+  ASSERT_EQ(opened.size(), 3u);
+  EXPECT_LE(opened[0], At(10, 40, 1.1));
+  EXPECT_LE(opened[1], At(10, 43, 30.2));  // 10:41 to 10:43, told once
+  EXPECT_GE(opened[2], At(10, 44, 0));     // 10:44
+  for (const ShownBox& box : boxes_) {
+    EXPECT_EQ(box.text, "WAV file " + Wav() + ": the device returned audio faster than real time");
+  }
+}
 
 TEST_F(TransmitTest, OnlySixteenCharactersOfTheBeaconTextAreSent) {
   UseDevices("null");

@@ -162,6 +162,13 @@ double ScaledClock::RealMsPerClockMs() const { return 1.0 / speed_; }
 
 // ---------------------------------------------------------------------------------------------
 
+SystemClock::SystemClock(UtcSource utcNow)
+    : ScaledClock((utcNow ? utcNow : SystemUtcNowMs)(), 1.0), utcNow_(utcNow ? utcNow : SystemUtcNowMs) {}
+
+std::int64_t SystemClock::UtcMs() const { return utcNow_(); }
+
+// ---------------------------------------------------------------------------------------------
+
 struct VirtualClock::State {
   struct Entry {
     int id;
@@ -249,13 +256,9 @@ void VirtualClock::CancelAlarm(int id) {
 
 std::unique_ptr<Clock> ClockFromEnvironment() {
   std::int64_t startUtcMs = 0;
-  if (const std::string start = settings::Setting("PLATFORM_CLOCK_START"); !start.empty()) {
-    if (!ParseUtcTime(start, startUtcMs)) {
-      throw Exception("PLATFORM_CLOCK_START=\"" + start +
-                      "\" is not a UTC time of the form YYYY-MM-DDTHH:MM:SS[.fff]Z");
-    }
-  } else {
-    startUtcMs = SystemUtcNowMs();
+  const std::string start = settings::Setting("PLATFORM_CLOCK_START");
+  if (!start.empty() && !ParseUtcTime(start, startUtcMs)) {
+    throw Exception("PLATFORM_CLOCK_START=\"" + start + "\" is not a UTC time of the form YYYY-MM-DDTHH:MM:SS[.fff]Z");
   }
   double speed = 1.0;
   if (const std::string text = settings::Setting("PLATFORM_CLOCK_SPEED"); !text.empty()) {
@@ -263,7 +266,8 @@ std::unique_ptr<Clock> ClockFromEnvironment() {
       throw Exception("PLATFORM_CLOCK_SPEED=\"" + text + "\" is not a decimal number above 0");
     }
   }
-  return std::make_unique<ScaledClock>(startUtcMs, speed);
+  if (start.empty() && speed == 1.0) return std::make_unique<SystemClock>();
+  return std::make_unique<ScaledClock>(start.empty() ? SystemUtcNowMs() : startUtcMs, speed);
 }
 
 Clock& CurrentClock() {
@@ -276,7 +280,7 @@ Clock& CurrentClock() {
       // There must always be a clock: say why the settings are ignored, and run in real time.
       if (!slot.warned) std::fprintf(stderr, "%s; using the system clock\n", e.what());
       slot.warned = true;
-      slot.clock = std::make_unique<ScaledClock>(SystemUtcNowMs(), 1.0);
+      slot.clock = std::make_unique<SystemClock>();
     }
   }
   return *slot.clock;

@@ -52,6 +52,20 @@ class ScaledClock : public Clock {
   std::int64_t startSteadyNs_;
 };
 
+// The clock of a beacon left to run: real time whose UTC time is the system's at every reading,
+// so that the schedule follows the system clock as the time service sets it, steps included.
+// Its ticks stay monotonic.
+class SystemClock : public ScaledClock {
+ public:
+  using UtcSource = std::int64_t (*)();
+  // `utcNow` reads the system's UTC time in milliseconds; tests give their own.
+  explicit SystemClock(UtcSource utcNow = nullptr);
+  std::int64_t UtcMs() const override;
+
+ private:
+  UtcSource utcNow_;
+};
+
 // A clock that stands still until advanced. Alarms set on it fire, in time order and on the
 // advancing thread, with the clock standing at their due time; Sleep advances the clock.
 // Thread-safe: alarms may be set and cancelled from any thread.
@@ -80,5 +94,6 @@ class VirtualClock : public Clock {
 Clock& CurrentClock();
 // Replaces the clock in use (tests); returns the previous one.
 std::unique_ptr<Clock> SetCurrentClock(std::unique_ptr<Clock> clock);
-// The clock the environment describes (see above); raises Exception on malformed settings.
+// The clock the environment describes (see above): with neither variable set (or a speed of
+// 1 without a start), the SystemClock. Raises Exception on malformed settings.
 std::unique_ptr<Clock> ClockFromEnvironment();

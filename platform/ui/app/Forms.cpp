@@ -341,13 +341,15 @@ bool TApplication::HelpContext(int context) {
   return ShellExecute(nullptr, "open", HelpFile, "", "", SW_SHOWNORMAL) > 32;
 }
 
+bool TApplication::Headless() const { return QGuiApplication::platformName() == "offscreen"; }
+
 int TApplication::MessageBox(const AnsiString& text, const AnsiString& caption, UINT flags) {
   if (BoxHook()) return BoxHook()(text, caption, flags);
   // Every box has the one button OK, so OK is also the answer of a box nobody can answer.
   constexpr int kDefaultAnswer = IDOK;
   // Headless, nobody can see or answer the box: its words go to the terminal, and the program
   // goes on as if OK had been pressed rather than wait for ever.
-  if (QGuiApplication::platformName() == "offscreen") {
+  if (Headless()) {
     std::string line = AnsiToUtf8(caption) + ": " + AnsiToUtf8(text);
     std::erase(line, '\r');
     std::fprintf(stderr, "%s\n", line.c_str());

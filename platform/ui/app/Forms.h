@@ -138,8 +138,10 @@ class TApplication : public TComponent {
   void ProcessMessages();
   void HandleMessage();
 
-  // A modal box with an OK button. Headless (the offscreen platform) it shows nothing: its
-  // caption and text go to stderr and it returns IDOK at once.
+  // On the offscreen platform no window is seen and no box is answered.
+  bool Headless() const;
+  // A modal box with an OK button. Headless it shows nothing: its caption and text go to
+  // stderr and it returns IDOK at once.
   int MessageBox(const AnsiString& text, const AnsiString& caption, UINT flags);
   // Opens the help topic of a context number: OnHelp when assigned (its result), else the
   // help file with the desktop's handler; false when neither is there.

@@ -238,6 +238,36 @@ TEST(ClockFromEnvironment, UnsetStartIsTheSystemTime) {
   EXPECT_LE(clock->UtcMs(), after);
 }
 
+// A beacon started before the time service has set the clock must keep its slots by the time
+// as set, not by the time it started with.
+std::int64_t SystemTimeMs = kStart;
+std::int64_t ReadSystemTime() { return SystemTimeMs; }
+
+TEST(ClockSystem, FollowsTheSystemTimeThroughStepsWhileItsTicksGoOn) {
+  SystemTimeMs = kStart;
+  const SystemClock clock(&ReadSystemTime);
+  EXPECT_EQ(clock.UtcMs(), kStart);
+  const std::int64_t ticks = clock.TickMs();
+  for (const std::int64_t step : {3600000LL, -7 * 60000LL, 59000LL}) {
+    SystemTimeMs += step;
+    EXPECT_EQ(clock.UtcMs(), SystemTimeMs) << step;
+    EXPECT_GE(clock.TickMs(), ticks) << step;
+  }
+  EXPECT_EQ(clock.RealMsPerClockMs(), 1.0);
+}
+
+TEST(ClockFromEnvironment, NeitherVariableGivesTheSystemClock) {
+  for (const std::optional<std::string>& speed : {std::optional<std::string>(), std::optional<std::string>("1")}) {
+    ScopedEnv start("PLATFORM_CLOCK_START", std::nullopt);
+    ScopedEnv speedSetting("PLATFORM_CLOCK_SPEED", speed);
+    const auto clock = ClockFromEnvironment();
+    EXPECT_NE(dynamic_cast<const SystemClock*>(clock.get()), nullptr) << speed.value_or("unset");
+  }
+  ScopedEnv start("PLATFORM_CLOCK_START", std::nullopt);
+  ScopedEnv speed("PLATFORM_CLOCK_SPEED", "10");
+  EXPECT_EQ(dynamic_cast<const SystemClock*>(ClockFromEnvironment().get()), nullptr);
+}
+
 TEST(ClockFromEnvironment, MalformedSettingsRaiseNamingTheVariable) {
   const std::string overflowing(400, '9');
   const struct {
