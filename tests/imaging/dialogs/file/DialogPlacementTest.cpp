@@ -138,14 +138,18 @@ TEST_P(DialogPlacement, TheFileListShowsEveryColumnWhole) {
 
 // The columns fill the list to the pixel, with a vertical bar or without: no horizontal bar
 // shows, where it would hide most of the last row shown, unless a column's entries need it.
-TEST_P(DialogPlacement, TheFileListShowsNoHorizontalBarWhenItsColumnsFit) {
+TEST_P(DialogPlacement, TheFileListShowsAHorizontalBarOnlyForEntriesWiderThanTheList) {
   const struct {
     const char* name;
     const char* files;
-    bool verticalBar;
+    bool verticalBar, horizontalBar;
   } rows[] = {
-      {"three files", "touch a.png b.tif c.txt", false},
-      {"a folder that scrolls", "for i in $(seq 40); do touch picture$i.png picture$i.tif; done", true},
+      {"three files", "touch a.png b.tif c.txt", false, false},
+      {"a folder that scrolls", "for i in $(seq 40); do touch picture$i.png picture$i.tif; done", true, false},
+      {"names wider than the list",
+       "for i in $(seq 40); do touch a_picture_with_a_name_wider_than_the_list_$i.png "
+       "a_picture_with_a_name_wider_than_the_list_$i.tif; done",
+       true, true},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -162,10 +166,12 @@ TEST_P(DialogPlacement, TheFileListShowsNoHorizontalBarWhenItsColumnsFit) {
       ASSERT_NE(list, nullptr);
       QCoreApplication::processEvents();
       EXPECT_EQ(list->verticalScrollBar()->isVisible(), row.verticalBar);
-      EXPECT_FALSE(list->horizontalScrollBar()->isVisible())
+      EXPECT_EQ(list->horizontalScrollBar()->isVisible(), row.horizontalBar)
           << "range 0.." << list->horizontalScrollBar()->maximum() << ", columns " << list->header()->length()
           << " wide in a list " << list->viewport()->width() << " wide";
-      EXPECT_EQ(ColumnFaults(*list), std::vector<std::string>{});
+      if (!row.horizontalBar) {
+        EXPECT_EQ(ColumnFaults(*list), std::vector<std::string>{});
+      }
     });
     EXPECT_TRUE(ran);
   }
