@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "imaging/views/base/ScopedFlag.h"
 #include "imaging/views/multi/RastekMView.h"
-#include "imaging/views/multi/ScopedFlag.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "imaging/model/support/Geometry.h"
 #include "imaging/model/support/ThreadLock.h"
+#include "imaging/views/base/ScopedFlag.h"
 #include "imaging/views/multi/RastekMView.h"
-#include "imaging/views/multi/ScopedFlag.h"
 
 namespace {
 

@@ -171,6 +171,7 @@ void TRastekView::Layout() {
       }
     }
   }
+  if (fitLaysOut_) PlaceFittedImage();
   const std::int32_t clientWidth = GetClientWidth();
   const std::int32_t clientHeight = GetClientHeight();
   std::int32_t maxX = 0;
@@ -213,6 +214,20 @@ void TRastekView::ApplyAutoZoom() {
   ViewX = QuantizeViewX(ViewX);
   ViewY = QuantizeViewY(ViewY);
   ViewChange(1);
+}
+
+// The scroll range that decides on the bars reads the image's offset and tables of the last
+// layout: those of the zoom before, with a small image centred far in or a large one scrolled
+// along, keep a few pixels of range that the fitted image does not have, and a bar with it.
+// The fitted image shows whole from the origin; it is laid out there first, at the client
+// area it has now, so that the range is its own.
+void TRastekView::PlaceFittedImage() {
+  if (ViewX != 0 || ViewY != 0) {
+    ViewX = 0;
+    ViewY = 0;
+    ViewChange(0);
+  }
+  UpdateLimits();
 }
 
 bool TRastekView::ShowsBar(int Bar) const {

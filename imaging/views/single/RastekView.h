@@ -507,6 +507,7 @@ class TRastekView : public TRKView {
   void UpdateAnimationTimer();
   void ApplyResizeConstraint(std::int32_t& Grip, std::int32_t& X, std::int32_t& Y);
   void ApplyAutoZoom();
+  void PlaceFittedImage();
   void SetBars();
   void SetBar(int Bar, std::int32_t ClientSize, std::int32_t MaxView, std::int32_t View, double& Unit);
   bool ShowsBar(int Bar) const;
@@ -614,6 +615,8 @@ class TRastekView : public TRKView {
   bool updateNoPaint_ = false;
   // Set while Fit hides the bars: the client area they resize is laid out at the fitted zoom.
   bool fitHidesBars_ = false;
+  // Set while Fit lays out the fitted zoom.
+  bool fitLaysOut_ = false;
   // Bars that appear and vanish run the layout again from inside it; this bounds the depth.
   int layoutDepth_ = 0;
 };

@@ -4,6 +4,7 @@
 
 #include "imaging/model/raster/RKBitmap.h"
 #include "imaging/model/support/MathUtils.h"
+#include "imaging/views/base/ScopedFlag.h"
 #include "imaging/views/single/RastekView.h"
 
 namespace {
@@ -161,10 +162,14 @@ void TRastekView::Fit() {
     HideVertScrollBar();
     fitHidesBars_ = false;
   }
-  // The unlock lays out also when the zoom stays as it is.
   LockPaint();
-  SetZoom(GetFitValue());
-  UnLockPaint();
+  {
+    const ScopedFlag layingOut(fitLaysOut_, true);
+    SetZoom(GetFitValue());
+    // Lays out also when the zoom stays as it is: hiding the bars did not.
+    Update();
+  }
+  NPUnLockPaint();
 }
 
 void TRastekView::FitToWidth() { FitAlong(SB_HORZ); }

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTreeView>
 #include <functional>
 #include <memory>
@@ -133,6 +134,47 @@ TEST_P(DialogPlacement, TheFileListShowsEveryColumnWhole) {
     EXPECT_EQ(ColumnFaults(*list), std::vector<std::string>{});
   });
   EXPECT_TRUE(ran);
+}
+
+// The columns fill the list to the pixel, with a vertical bar or without: no horizontal bar
+// shows, where it would hide most of the last row shown, unless a column's entries need it.
+TEST_P(DialogPlacement, TheFileListShowsAHorizontalBarOnlyForEntriesWiderThanTheList) {
+  const struct {
+    const char* name;
+    const char* files;
+    bool verticalBar, horizontalBar;
+  } rows[] = {
+      {"three files", "touch a.png b.tif c.txt", false, false},
+      {"a folder that scrolls", "for i in $(seq 40); do touch picture$i.png picture$i.tif; done", true, false},
+      {"names wider than the list",
+       "for i in $(seq 40); do touch a_picture_with_a_name_wider_than_the_list_$i.png "
+       "a_picture_with_a_name_wider_than_the_list_$i.tif; done",
+       true, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ToolDir folder;
+    ASSERT_TRUE(folder.Run(row.files));
+    const std::unique_ptr<TOpenRastekDialog> dialog = GetParam().make();
+    dialog->SetInitialDir(folder / "");
+    bool ran = false;
+    RunScripted(*dialog, [&](QFileDialog& running) {
+      ran = true;
+      running.setViewMode(QFileDialog::Detail);
+      WaitForListing(running, folder / "");
+      auto* list = running.findChild<QTreeView*>("treeView");
+      ASSERT_NE(list, nullptr);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(list->verticalScrollBar()->isVisible(), row.verticalBar);
+      EXPECT_EQ(list->horizontalScrollBar()->isVisible(), row.horizontalBar)
+          << "range 0.." << list->horizontalScrollBar()->maximum() << ", columns " << list->header()->length()
+          << " wide in a list " << list->viewport()->width() << " wide";
+      if (!row.horizontalBar) {
+        EXPECT_EQ(ColumnFaults(*list), std::vector<std::string>{});
+      }
+    });
+    EXPECT_TRUE(ran);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, DialogPlacement, ::testing::ValuesIn(kDialogs),
