@@ -16,6 +16,7 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionHeader>
 #include <QTreeView>
 #include <algorithm>
 #include <cstring>
@@ -35,6 +36,24 @@ constexpr int kRightAreaHeight = 260;
 constexpr int kBottomAreaHeight = 56;
 constexpr int kBaseDpi = 96;
 
+// What a column of the file list needs to show its entries and its title whole. The toolkit
+// sizes every title with room for a sort arrow, which only the sorted column draws: the room
+// is counted for that column alone, so that the columns fit a list that holds what they show.
+int ColumnNeed(QTreeView& list, int column) {
+  QHeaderView& header = *list.header();
+  int title = header.sectionSizeHint(column);
+  if (header.isSortIndicatorShown() && column != header.sortIndicatorSection()) {
+    QStyleOptionHeader option;
+    option.initFrom(&header);
+    option.text = header.model()->headerData(column, Qt::Horizontal).toString();
+    const int plain = header.style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), &header).width();
+    option.sortIndicator = QStyleOptionHeader::SortDown;
+    const int arrowed = header.style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), &header).width();
+    title -= std::max(arrowed - plain, 0);
+  }
+  return std::max(static_cast<QAbstractItemView&>(list).sizeHintForColumn(column), title);
+}
+
 // The name column takes the room the other columns leave in the list, so that all of them
 // show inside it, but never less than its names need: what does not fit then lies beyond the
 // list's edge, to scroll to, rather than cut.
@@ -43,8 +62,7 @@ void FitNameColumn(QTreeView& list) {
   for (int column = 1; column < list.header()->count(); ++column) {
     if (!list.header()->isSectionHidden(column)) others += list.columnWidth(column);
   }
-  list.resizeColumnToContents(0);
-  list.setColumnWidth(0, std::max(list.columnWidth(0), list.viewport()->width() - others));
+  list.setColumnWidth(0, std::max(ColumnNeed(list, 0), list.viewport()->width() - others));
 }
 
 // The columns after the names take the width of what the folder holds, whatever the toolkit
@@ -52,7 +70,7 @@ void FitNameColumn(QTreeView& list) {
 // places list shows its entries whole.
 void FitListColumns(QFileDialog& dialog) {
   if (auto* list = dialog.findChild<QTreeView*>("treeView")) {
-    for (int column = 1; column < list->header()->count(); ++column) list->resizeColumnToContents(column);
+    for (int column = 1; column < list->header()->count(); ++column) list->setColumnWidth(column, ColumnNeed(*list, column));
     FitNameColumn(*list);
   }
   auto* places = dialog.findChild<QListView*>("sidebar");
@@ -225,6 +243,8 @@ TFileDialogWindow::TFileDialogWindow(OPENFILENAMEA& ofn, bool save)
     list->header()->setStretchLastSection(false);
     list->header()->setSectionResizeMode(QHeaderView::Interactive);
     list->viewport()->installEventFilter(dialog_);
+    // The sorted column's title gains its arrow.
+    QObject::connect(list->header(), &QHeaderView::sortIndicatorChanged, dialog_, [this] { FitListColumns(*dialog_); });
   }
   FitListColumns(dialog);
   if (QComboBox* combo = dialog_->TypeCombo()) {
