@@ -95,6 +95,32 @@ std::vector<std::string> ColumnFaults(const QTreeView& list) {
   return faults;
 }
 
+// What the entries of a column of the detailed list need, the widest of them.
+int EntriesNeed(const QTreeView& list, int column) {
+  int need = 0;
+  for (int row = 0; row < list.model()->rowCount(list.rootIndex()); ++row) {
+    need = std::max(need, list.sizeHintForIndex(list.model()->index(row, column, list.rootIndex())).width());
+  }
+  return need;
+}
+
+// What the entries of every column shown need, side by side.
+int EntriesNeed(const QTreeView& list) {
+  int need = 0;
+  for (int column = 0; column < list.header()->count(); ++column) {
+    if (!list.header()->isSectionHidden(column)) need += EntriesNeed(list, column);
+  }
+  return need;
+}
+
+std::string BarState(const QTreeView& list) {
+  return QString("range 0..%1, columns %2 wide in a list %3 wide")
+      .arg(list.horizontalScrollBar()->maximum())
+      .arg(list.header()->length())
+      .arg(list.viewport()->width())
+      .toStdString();
+}
+
 class DialogPlacement : public ::testing::TestWithParam<DialogCase> {
  protected:
   void SetUp() override {
@@ -103,6 +129,26 @@ class DialogPlacement : public ::testing::TestWithParam<DialogCase> {
     ASSERT_TRUE(dir_.Run("convert -size 640x480 gradient:red-blue photo.jpg"
                          " && convert -size 20x10 xc:red xc:lime xc:blue pages.tif"
                          " && convert -size 30x20 xc:teal drawing.png"));
+  }
+
+  // Opens the dialog on Folder in its detailed view, in the names' order whatever order an
+  // earlier dialog kept, and runs Check on its file list once the folder is listed.
+  void CheckFileList(const ToolDir& folder, const std::function<void(QTreeView&)>& check) {
+    const std::unique_ptr<TOpenRastekDialog> dialog = GetParam().make();
+    dialog->SetInitialDir(folder / "");
+    bool ran = false;
+    RunScripted(*dialog, [&](QFileDialog& running) {
+      ran = true;
+      running.setViewMode(QFileDialog::Detail);
+      WaitForListing(running, folder / "");
+      auto* list = running.findChild<QTreeView*>("treeView");
+      ASSERT_NE(list, nullptr);
+      list->header()->setSortIndicator(0, Qt::AscendingOrder);
+      QCoreApplication::processEvents();
+      layout_check::SaveGrab(running, "listed-" + std::string(GetParam().name));
+      check(*list);
+    });
+    EXPECT_TRUE(ran);
   }
 
   ToolDir dir_;
@@ -158,35 +204,14 @@ TEST_P(DialogPlacement, TheFileListShowsAHorizontalBarOnlyForEntriesWiderThanThe
     SCOPED_TRACE(row.name);
     ToolDir folder;
     ASSERT_TRUE(folder.Run(row.files));
-    const std::unique_ptr<TOpenRastekDialog> dialog = GetParam().make();
-    dialog->SetInitialDir(folder / "");
-    bool ran = false;
-    RunScripted(*dialog, [&](QFileDialog& running) {
-      ran = true;
-      running.setViewMode(QFileDialog::Detail);
-      WaitForListing(running, folder / "");
-      auto* list = running.findChild<QTreeView*>("treeView");
-      ASSERT_NE(list, nullptr);
-      QCoreApplication::processEvents();
-      EXPECT_EQ(list->verticalScrollBar()->isVisible(), row.verticalBar);
-      EXPECT_EQ(list->horizontalScrollBar()->isVisible(), row.horizontalBar)
-          << "range 0.." << list->horizontalScrollBar()->maximum() << ", columns " << list->header()->length()
-          << " wide in a list " << list->viewport()->width() << " wide";
+    CheckFileList(folder, [&](QTreeView& list) {
+      EXPECT_EQ(list.verticalScrollBar()->isVisible(), row.verticalBar);
+      EXPECT_EQ(list.horizontalScrollBar()->isVisible(), row.horizontalBar) << BarState(list);
       if (!row.horizontalBar) {
-        EXPECT_EQ(ColumnFaults(*list), std::vector<std::string>{});
+        EXPECT_EQ(ColumnFaults(list), std::vector<std::string>{});
       }
     });
-    EXPECT_TRUE(ran);
   }
-}
-
-// What the entries of a column of the detailed list need, the widest of them.
-int EntriesNeed(const QTreeView& list, int column) {
-  int need = 0;
-  for (int row = 0; row < list.model()->rowCount(list.rootIndex()); ++row) {
-    need = std::max(need, list.sizeHintForIndex(list.model()->index(row, column, list.rootIndex())).width());
-  }
-  return need;
 }
 
 // A name that needs the very room the other columns leave it beside the vertical bar: the
@@ -198,61 +223,38 @@ TEST_P(DialogPlacement, TheFileListHoldsNamesThatFillItToThePixel) {
   const std::string stamp = " && touch -d '2020-01-01 12:00:00' *";
   ASSERT_TRUE(folder.Run("for i in $(seq 10 40); do touch p$i.tif; done" + stamp));
   QString name;
-  for (bool measuring : {true, false}) {
-    SCOPED_TRACE(measuring ? "measuring the room" : "with the name that fills it");
-    const std::unique_ptr<TOpenRastekDialog> dialog = GetParam().make();
-    dialog->SetInitialDir(folder / "");
-    bool ran = false;
-    RunScripted(*dialog, [&](QFileDialog& running) {
-      ran = true;
-      running.setViewMode(QFileDialog::Detail);
-      WaitForListing(running, folder / "");
-      auto* list = running.findChild<QTreeView*>("treeView");
-      ASSERT_NE(list, nullptr);
-      // In the names' order, whatever order an earlier dialog kept.
-      list->header()->setSortIndicator(0, Qt::AscendingOrder);
-      QCoreApplication::processEvents();
-      ASSERT_TRUE(list->verticalScrollBar()->isVisible());
-      int entries = 0;
-      for (int column = 0; column < list->header()->count(); ++column) {
-        if (!list->header()->isSectionHidden(column)) entries += EntriesNeed(*list, column);
-      }
-      if (measuring) {
-        // A name's entry takes its icon and margins beside its text, which it lays out to
-        // fractions of a pixel and rounds up.
-        const QFontMetricsF metrics(list->font());
-        const auto textWidth = [&](const QString& text) { return static_cast<int>(std::ceil(metrics.horizontalAdvance(text))); };
-        const QModelIndex first = list->model()->index(0, 0, list->rootIndex());
-        const int room = list->viewport()->width() - entries + EntriesNeed(*list, 0);
-        const int text = room - (list->sizeHintForIndex(first).width() - textWidth(first.data().toString()));
-        for (int wide = 0; wide < 40 && name.isEmpty(); ++wide) {
-          for (int middle = 0; middle < 8 && name.isEmpty(); ++middle) {
-            for (int narrow = 0; narrow < 8 && name.isEmpty(); ++narrow) {
-              const QString candidate = QString(wide, 'n') + QString(middle, 'r') + QString(narrow, 'i') + ".tif";
-              if (textWidth(candidate) == text) name = candidate;
-            }
-          }
+  CheckFileList(folder, [&](QTreeView& list) {
+    ASSERT_TRUE(list.verticalScrollBar()->isVisible());
+    // A name's entry takes its icon and margins beside its text, which it lays out to
+    // fractions of a pixel and rounds up.
+    const QFontMetricsF metrics(list.font());
+    const auto textWidth = [&](const QString& text) { return static_cast<int>(std::ceil(metrics.horizontalAdvance(text))); };
+    const QModelIndex first = list.model()->index(0, 0, list.rootIndex());
+    const int room = list.viewport()->width() - EntriesNeed(list) + EntriesNeed(list, 0);
+    const int text = room - (list.sizeHintForIndex(first).width() - textWidth(first.data().toString()));
+    for (int wide = 0; wide < 40 && name.isEmpty(); ++wide) {
+      for (int middle = 0; middle < 8 && name.isEmpty(); ++middle) {
+        for (int narrow = 0; narrow < 8 && name.isEmpty(); ++narrow) {
+          const QString candidate = QString(wide, 'n') + QString(middle, 'r') + QString(narrow, 'i') + ".tif";
+          if (textWidth(candidate) == text) name = candidate;
         }
-        ASSERT_FALSE(name.isEmpty()) << "no name " << text << " pixels wide";
-        return;
       }
-      layout_check::SaveGrab(running, std::string("filled-") + GetParam().name);
-      ASSERT_EQ(entries, list->viewport()->width()) << "the entries do not fill the list";
-      EXPECT_FALSE(list->horizontalScrollBar()->isVisible())
-          << "range 0.." << list->horizontalScrollBar()->maximum() << ", columns " << list->header()->length()
-          << " wide in a list " << list->viewport()->width() << " wide";
-      EXPECT_EQ(ColumnFaults(*list), std::vector<std::string>{});
-      // Sorted by another column, that column's title shows its arrow whole. The toolkit
-      // keeps the order for the next dialog, which the names' order is left for.
-      list->header()->setSortIndicator(1, Qt::AscendingOrder);
-      EXPECT_GE(list->columnWidth(1), list->header()->sectionSizeHint(1));
-      list->header()->setSortIndicator(0, Qt::AscendingOrder);
-    });
-    ASSERT_TRUE(ran);
-    if (measuring) {
-      ASSERT_TRUE(folder.Run("touch " + name.toStdString() + stamp));
     }
-  }
+  });
+  ASSERT_FALSE(name.isEmpty()) << "no name fills the room";
+  ASSERT_TRUE(folder.Run("touch " + name.toStdString() + stamp));
+
+  CheckFileList(folder, [&](QTreeView& list) {
+    ASSERT_TRUE(list.verticalScrollBar()->isVisible());
+    ASSERT_EQ(EntriesNeed(list), list.viewport()->width()) << "the entries do not fill the list";
+    EXPECT_FALSE(list.horizontalScrollBar()->isVisible()) << BarState(list);
+    EXPECT_EQ(ColumnFaults(list), std::vector<std::string>{});
+    // Sorted by another column, that column's title shows its arrow whole. The toolkit
+    // keeps the order for the next dialog, which the names' order is left for.
+    list.header()->setSortIndicator(1, Qt::AscendingOrder);
+    EXPECT_GE(list.columnWidth(1), list.header()->sectionSizeHint(1));
+    list.header()->setSortIndicator(0, Qt::AscendingOrder);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, DialogPlacement, ::testing::ValuesIn(kDialogs),
