@@ -91,8 +91,9 @@ class VirtualStream : public WaveDriver, public std::enable_shared_from_this<Vir
  protected:
   void Queued(Entry& entry) override {
     const std::int64_t now = clock_.TickMs();
-    if (queue_.size() == 1 && TickOfFrame(endFrame_) < now) {
-      // Ran dry: playing resumes now, after the silence since the last buffer ended.
+    if (TickOfFrame(endFrame_) < now) {
+      // Ran dry: playing resumes now, after the silence since the last buffer ended. Buffers
+      // the driver thread has not yet reported (it was held up) have played all the same.
       if (!fresh_) entry.silenceBefore = (now - TickOfFrame(endFrame_)) * format_.nSamplesPerSec / 1000;
       anchorTick_ = now;
       anchorFrame_ = endFrame_;
