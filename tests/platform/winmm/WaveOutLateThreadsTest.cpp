@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -26,6 +27,27 @@ namespace {
 constexpr int kBuffers = 8;
 constexpr int kFrames = 24000;  // 0.5 s mono; two fill the pipe
 constexpr auto kDeadline = std::chrono::seconds(20);
+
+// The samples of a recording split at its buffers: the silence before each of `buffers`, in
+// order, and false when the recording holds anything else. A machine slower than the clock
+// lets the device run dry between writes, so silence may come before any buffer.
+bool SplitRecording(const std::string& bytes, const std::vector<std::string>& buffers,
+                    std::vector<std::size_t>& silences) {
+  std::size_t at = 0;
+  silences.clear();
+  for (const std::string& buffer : buffers) {
+    const std::size_t start = at;
+    while (at + 1 < bytes.size() && bytes[at] == 0 && bytes[at + 1] == 0) at += 2;
+    silences.push_back((at - start) / 2);
+    if (bytes.compare(at, buffer.size(), buffer) != 0) return false;
+    at += buffer.size();
+  }
+  return at == bytes.size();
+}
+
+std::string SampleBytes(const std::vector<std::int16_t>& samples) {
+  return std::string(reinterpret_cast<const char*>(samples.data()), samples.size() * 2);
+}
 
 // Reads the pipe to its end on a thread of its own.
 class PipeReader {
@@ -58,7 +80,8 @@ class PipeReader {
 TEST(WaveOutLateThreads, BuffersComeBackByTheClockWhileTheFileCannotBeWritten) {
   DoneLog::Instance().Clear();
   const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("wavrecorder_" + std::to_string(getpid()));
+      std::filesystem::temp_directory_path() / ("waveoutheldfile_" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "held.wav").string();
   ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
@@ -73,13 +96,13 @@ TEST(WaveOutLateThreads, BuffersComeBackByTheClockWhileTheFileCannotBeWritten) {
   ASSERT_EQ(OpenWithLog(&device, 0, Pcm16(1)), MMSYSERR_NOERROR);
   std::vector<std::vector<std::int16_t>> data(kBuffers, std::vector<std::int16_t>(kFrames));
   std::vector<WAVEHDR> headers(kBuffers);
-  std::string expected;
+  std::vector<std::string> expected;
   for (int b = 0; b < kBuffers; ++b) {
-    for (int i = 0; i < kFrames; ++i) data[b][i] = static_cast<std::int16_t>(b * 1000 + i % 1000);
+    for (int i = 0; i < kFrames; ++i) data[b][i] = static_cast<std::int16_t>(b * 1000 + i % 1000 + 1);
     headers[b] = WAVEHDR{reinterpret_cast<char*>(data[b].data()), kFrames * 2, 0, 0, 0, 0, nullptr, 0};
     ASSERT_EQ(waveOutPrepareHeader(device, &headers[b], sizeof(WAVEHDR)), MMSYSERR_NOERROR);
     ASSERT_EQ(waveOutWrite(device, &headers[b], sizeof(WAVEHDR)), MMSYSERR_NOERROR);
-    expected.append(reinterpret_cast<const char*>(data[b].data()), kFrames * 2);
+    expected.push_back(SampleBytes(data[b]));
   }
 
   const auto deadline = std::chrono::steady_clock::now() + kDeadline;
@@ -95,8 +118,9 @@ TEST(WaveOutLateThreads, BuffersComeBackByTheClockWhileTheFileCannotBeWritten) {
   for (int b = 0; b < kBuffers; ++b) waveOutUnprepareHeader(device, &headers[b], sizeof(WAVEHDR));
   EXPECT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
   const std::string& bytes = reader.Finish();
-  ASSERT_EQ(bytes.size(), 44 + expected.size());
-  EXPECT_TRUE(bytes.substr(44) == expected);
+  std::vector<std::size_t> silences;
+  ASSERT_GE(bytes.size(), 44u);
+  EXPECT_TRUE(SplitRecording(bytes.substr(44), expected, silences));
   close(readEnd);
   std::filesystem::remove_all(dir);
   SetCurrentClock(std::move(previous));
@@ -129,7 +153,8 @@ struct HeldReport {
 // writing, after a second of silence, and not right after the second, in the past.
 TEST(WaveOutLateThreads, ABufferWrittenWhileReportsAreLateFollowsTheSilence) {
   const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("waveoutlate_" + std::to_string(getpid()));
+      std::filesystem::temp_directory_path() / ("waveoutlatereport_" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "out.wav").string();
   auto previous = SetCurrentClock(std::make_unique<ScaledClock>(0, 1000.0));
@@ -150,10 +175,12 @@ TEST(WaveOutLateThreads, ABufferWrittenWhileReportsAreLateFollowsTheSilence) {
     }
     const std::int64_t start = CurrentClock().TickMs();
     for (int b = 0; b < 2; ++b) ASSERT_EQ(waveOutWrite(device, &headers[b], sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+    // The second buffer has played by then, whenever it began.
+    const std::int64_t secondPlayed = std::max(start + 200, CurrentClock().TickMs() + 100) + 1;
     const auto deadline = std::chrono::steady_clock::now() + kDeadline;
     while (!held.holding && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_TRUE(held.holding);
-    while (CurrentClock().TickMs() < start + 200 + kLateMs) std::this_thread::sleep_for(std::chrono::microseconds(100));
+    while (CurrentClock().TickMs() < secondPlayed + kLateMs) std::this_thread::sleep_for(std::chrono::microseconds(100));
     ASSERT_EQ(waveOutWrite(device, &headers[2], sizeof(WAVEHDR)), MMSYSERR_NOERROR);
     held.released = true;
     while (held.reports < 3 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -163,20 +190,14 @@ TEST(WaveOutLateThreads, ABufferWrittenWhileReportsAreLateFollowsTheSilence) {
     ASSERT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
   }
   SetCurrentClock(std::move(previous));
-  // The two buffers, the silence, the third.
+  // The three buffers, and at least the second of silence before the third.
   const std::string bytes = ReadFile(path).substr(44);
   std::filesystem::remove_all(dir);
-  const std::size_t buffer = kShortFrames * 2;
-  ASSERT_GE(bytes.size(), 3 * buffer);
-  const std::string silence = bytes.substr(2 * buffer, bytes.size() - 3 * buffer);
-  EXPECT_GE(silence.size(), static_cast<std::size_t>(kLateMs * 48 * 2));
-  EXPECT_EQ(silence.find_first_not_of('\0'), std::string::npos);
-  auto played = [&](std::int16_t value) {
-    const std::vector<std::int16_t> samples(kShortFrames, value);
-    return std::string(reinterpret_cast<const char*>(samples.data()), buffer);
-  };
-  EXPECT_TRUE(bytes.substr(0, 2 * buffer) == played(1) + played(2));
-  EXPECT_TRUE(bytes.substr(bytes.size() - buffer) == played(3));
+  std::vector<std::string> buffers;
+  for (std::int16_t value : {1, 2, 3}) buffers.push_back(SampleBytes(std::vector<std::int16_t>(kShortFrames, value)));
+  std::vector<std::size_t> silences;
+  ASSERT_TRUE(SplitRecording(bytes, buffers, silences));
+  EXPECT_GE(silences[2], static_cast<std::size_t>(kLateMs * 48));
 }
 
 }  // namespace
