@@ -31,8 +31,11 @@ void ReconfigureTransmitter() {
 void EndTransmission() {
   Tty_Params.TxState = TxIdle;
   TransmissionActive = false;
-  CloseWaveOut();
+  // Released once the audio has played, before the device lets go: what the close still
+  // waits for goes nowhere near the air.
+  DrainWaveOut();
   SetPtt(false);
+  CloseWaveOut();
   ReconfigureTransmitter();
 }
 

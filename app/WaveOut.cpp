@@ -27,6 +27,8 @@ constexpr char kOpenErrorCaption[] = "Brisca - Output Sound Device Open Error";
 
 bool RefillRunning = false;
 std::atomic<bool> RefillPosted{false};
+// The device DrainWaveOut has waited for and CloseWaveOut has yet to close.
+HWAVEOUT DrainedDevice = nullptr;
 
 // Bytes the device has returned played since the opening, and the byte rate of the format.
 std::atomic<std::int64_t> ReturnedBytes{0};
@@ -187,7 +189,7 @@ void OpenWaveOut() {
   }
 }
 
-void CloseWaveOut() {
+void DrainWaveOut() {
   if (!WaveOut) return;
   const DWORD start = GetTickCount();
   HWAVEOUT device = WaveOut;
@@ -200,7 +202,15 @@ void CloseWaveOut() {
       if (queued == 0) break;
     }
   }
-  ReleaseDevice(device);
+  // Only now: a close called while the wait let the window work must not cut it short.
+  DrainedDevice = device;
+}
+
+void CloseWaveOut() {
+  DrainWaveOut();
+  if (!DrainedDevice) return;
+  ReleaseDevice(DrainedDevice);
+  DrainedDevice = nullptr;
 }
 
 void WatchWaveOut() {

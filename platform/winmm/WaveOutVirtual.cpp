@@ -11,6 +11,10 @@
 // WOM_DONE, in order, on the driver thread, and the form's timer (another alarm of the same
 // clock) sees the same sequence of events in every run. Under a clock that runs by itself
 // the driver thread sleeps until the next buffer's end.
+//
+// The file is written by a recorder thread, so that the reports follow the clock alone and
+// never wait for the disk; under a virtual clock Advance also waits until the buffers it
+// played are in the file, so that a test reads what it played.
 
 #include <cerrno>
 #include <cmath>
@@ -24,6 +28,7 @@
 #include "platform/rtl/core/WinError.h"
 #include "platform/rtl/time/Clock.h"
 #include "platform/winmm/WavFile.h"
+#include "platform/winmm/WavRecorder.h"
 #include "platform/winmm/WaveDriver.h"
 
 namespace {
@@ -59,6 +64,7 @@ class VirtualStream : public WaveDriver, public std::enable_shared_from_this<Vir
                 const VirtualFaults& faults)
       : WaveDriver(std::move(done), format),
         file_(std::move(file)),
+        recorder_(file_ ? std::make_unique<WavRecorder>(file_->writer) : nullptr),
         faults_(faults),
         clock_(CurrentClock()),
         virtualClock_(dynamic_cast<VirtualClock*>(&clock_)),
@@ -85,8 +91,9 @@ class VirtualStream : public WaveDriver, public std::enable_shared_from_this<Vir
  protected:
   void Queued(Entry& entry) override {
     const std::int64_t now = clock_.TickMs();
-    if (queue_.size() == 1 && TickOfFrame(endFrame_) < now) {
-      // Ran dry: playing resumes now, after the silence since the last buffer ended.
+    if (TickOfFrame(endFrame_) < now) {
+      // Ran dry: playing resumes now, after the silence since the last buffer ended. Buffers
+      // the driver thread has not yet reported (it was held up) have played all the same.
       if (!fresh_) entry.silenceBefore = (now - TickOfFrame(endFrame_)) * format_.nSamplesPerSec / 1000;
       anchorTick_ = now;
       anchorFrame_ = endFrame_;
@@ -129,9 +136,9 @@ class VirtualStream : public WaveDriver, public std::enable_shared_from_this<Vir
   }
 
   void Played(const Entry& entry, bool returnedByReset) override {
-    if (!file_ || returnedByReset) return;
-    file_->writer.AppendSilence(static_cast<std::uint64_t>(entry.silenceBefore) * format_.nBlockAlign);
-    file_->writer.Append(entry.header->lpData, entry.header->dwBufferLength);
+    if (!recorder_ || returnedByReset) return;
+    recorder_->Append(static_cast<std::uint64_t>(entry.silenceBefore) * format_.nBlockAlign, entry.header->lpData,
+                      entry.header->dwBufferLength);
   }
 
  private:
@@ -145,6 +152,8 @@ class VirtualStream : public WaveDriver, public std::enable_shared_from_this<Vir
     std::unique_lock lock(mutex_);
     changed_.notify_all();
     changed_.wait(lock, [&] { return doneThrough_ >= serial || Interrupted(); });
+    lock.unlock();
+    if (recorder_) recorder_->Flush();
   }
 
   void CancelAlarms() {
@@ -154,6 +163,7 @@ class VirtualStream : public WaveDriver, public std::enable_shared_from_this<Vir
   }
 
   std::unique_ptr<OpenWavFile> file_;
+  std::unique_ptr<WavRecorder> recorder_;  // ends before the file closes
   const VirtualFaults faults_;
   Clock& clock_;
   VirtualClock* const virtualClock_;
