@@ -82,6 +82,8 @@ struct ParExtraInfo {
   std::uint8_t startLevelDiff = 0;     // with lxbStartBlock: levels starting here
   std::uint8_t endLevelDiff = 0;       // with lxbEndBlock: levels ending here
   FormatMarks formatMarks;             // of a long line formatted unbroken; empty otherwise
+  // Nonzero: the store's edit batch whose edits the lines followed (see EditedLines.h).
+  std::uint32_t linesBatch = 0;
 };
 
 #pragma pack(push, 1)
