@@ -103,8 +103,11 @@ void ReformatParP(TLexmFormatSetup& setup, TParagraphsList& store, TLexmTextMeas
     return;
   }
 
-  // Reformatting starts a line early, so that a first word that now fits moves up.
-  const std::int32_t requested = std::clamp(out.firstLine, 0, oldCount - 1);
+  // Reformatting starts a line early, so that a first word that now fits moves up; and from
+  // the start where the old lines no longer describe the text before the change (a font
+  // changed in the edits' bracket).
+  const bool linesTell = wasFormatted || LinesFollowEdits(store, par);
+  const std::int32_t requested = linesTell ? std::clamp(out.firstLine, 0, oldCount - 1) : 0;
   const std::int32_t start = requested > 0 && LineAt(par, requested).start <= GetParLength(par) ? requested - 1 : 0;
   LineBreaker breaker(setup, store, par, *measure, metrics);
   breaker.SetLimit(width);
