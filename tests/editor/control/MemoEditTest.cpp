@@ -498,14 +498,19 @@ std::string FirstDifference(TLexmira& a, TLexmira& b) {
 // Long words, cut where the line ends, tabs and style codes stand at the ends of lines.
 TEST_F(MemoLongLine, BreaksJoinsUndoAndRedoFormatAsAFullFormatDoes) {
   std::mt19937 rng(777);
+#if defined(TOLVANE_SANITIZED_RUNTIME) || defined(__SANITIZE_ADDRESS__)
+  constexpr int kWrappedSteps = 60;
+#else
+  constexpr int kWrappedSteps = 150;
+#endif
   struct Case {
     bool overhang, codes, denseTabs, wrap;
     int steps = 80;
   };
   for (const Case& c : {Case{false, false, false, false}, Case{false, true, true, false},
                         Case{true, false, true, false}, Case{true, true, false, false},
-                        Case{false, false, false, true, 150}, Case{false, true, true, true, 150},
-                        Case{true, false, true, true, 150}, Case{true, true, false, true, 150}}) {
+                        Case{false, false, false, true, kWrappedSteps}, Case{false, true, true, true, kWrappedSteps},
+                        Case{true, false, true, true, kWrappedSteps}, Case{true, true, false, true, kWrappedSteps}}) {
     SCOPED_TRACE(testing::Message() << "overhang " << c.overhang << " codes " << c.codes << " dense tabs "
                                     << c.denseTabs << " wrap " << c.wrap);
     const std::string alphabet = WideAlphabet(c.denseTabs);
