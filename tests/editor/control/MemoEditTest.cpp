@@ -605,39 +605,48 @@ TEST_F(MemoLongLine, BreaksJoinsUndoAndRedoFormatAsAFullFormatDoes) {
 // Each of these actions on a long line measures a few strides of it, not the line: counted in
 // characters measured, not in time. Measuring without advance tables, the caret walks from the
 // line's start as far as its own marks tell, which the edits of a break or a join drop: those
-// stand near the start, where the caret costs little.
+// stand near the start, where the caret costs little. With word wrap on, the paragraph is
+// re-broken from the line of the change until the breaks meet the old ones.
 TEST_F(MemoLongLine, BreaksJoinsUndoAndRedoMeasureOnlyNearTheChange) {
-  auto measure = std::make_unique<CountingMeasure>();
-  CountingMeasure& counted = *measure;
-  memo->SetTextMeasure(std::move(measure));
-  memo->setWordWrap(false);
-  std::string text;
-  for (int i = 0; text.size() < 400000; ++i) text += "word" + std::to_string(i % 97) + ' ';
-  Load(text);
-  KeyDriver keys{*memo};
-  memo->setSelStart(memo->GetTextLen() / 2);
-  const std::int32_t nearStart = 6000;
-  struct Action {
-    const char* name;
-    std::function<void()> run;
-  };
-  const Action actions[] = {
-      {"typing", [&] { Type("abc"); }},
-      {"undo", [&] { keys.Click(Qt::Key_Z, Qt::ControlModifier); }},
-      {"redo", [&] { keys.Click(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }},
-      {"Enter", [&] { memo->setSelStart(nearStart); keys.Click(Qt::Key_Return, Qt::NoModifier, "\r"); }},
-      {"undo of Enter", [&] { keys.Click(Qt::Key_Z, Qt::ControlModifier); }},
-      {"redo of Enter", [&] { keys.Click(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }},
-      {"Backspace joining", [&] { keys.Click(Qt::Key_Backspace); }},
-      {"undo of the join", [&] { keys.Click(Qt::Key_Z, Qt::ControlModifier); }},
-  };
-  for (const Action& action : actions) {
-    counted.measured = 0;
-    action.run();
-    // A few strides of marks and the caret's walk; a format of the whole line measures all of it.
-    EXPECT_LT(counted.measured, static_cast<std::int64_t>(text.size() / 6)) << action.name;
+  for (const bool wrap : {false, true}) {
+    SCOPED_TRACE(wrap ? "word wrap on" : "word wrap off");
+    auto measure = std::make_unique<CountingMeasure>();
+    CountingMeasure& counted = *measure;
+    memo->SetTextMeasure(std::move(measure));
+    memo->setWordWrap(wrap);
+    std::string text;
+    // Tabs in a wrapped line count from its start; in an unbroken one each passes a shift on.
+    for (int i = 0; text.size() < 400000; ++i) text += "word" + std::to_string(i % 97) + (wrap && i % 50 == 7 ? '\t' : ' ');
+    Load(text);
+    KeyDriver keys{*memo};
+    memo->setSelStart(memo->GetTextLen() / 2);
+    const std::int32_t nearStart = 6000;
+    struct Action {
+      const char* name;
+      std::function<void()> run;
+    };
+    const Action actions[] = {
+        {"typing", [&] { Type("abc"); }},
+        {"undo", [&] { keys.Click(Qt::Key_Z, Qt::ControlModifier); }},
+        {"redo", [&] { keys.Click(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }},
+        {"Enter", [&] { memo->setSelStart(nearStart); keys.Click(Qt::Key_Return, Qt::NoModifier, "\r"); }},
+        {"undo of Enter", [&] { keys.Click(Qt::Key_Z, Qt::ControlModifier); }},
+        {"redo of Enter", [&] { keys.Click(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }},
+        {"Backspace joining", [&] { keys.Click(Qt::Key_Backspace); }},
+        {"undo of the join", [&] { keys.Click(Qt::Key_Z, Qt::ControlModifier); }},
+        {"Enter far down", [&] { memo->setSelStart(memo->GetTextLen() - nearStart); keys.Click(Qt::Key_Return, Qt::NoModifier, "\r"); }},
+        {"Backspace joining far down", [&] { keys.Click(Qt::Key_Backspace); }},
+    };
+    for (const Action& action : actions) {
+      // Without wrap the caret walks the long line from its start after a break far down.
+      if (!wrap && std::strstr(action.name, "far down")) continue;
+      counted.measured = 0;
+      action.run();
+      // A few strides of marks and the caret's walk; a format of the whole line measures all of it.
+      EXPECT_LT(counted.measured, static_cast<std::int64_t>(text.size() / 6)) << action.name;
+    }
+    EXPECT_EQ(memo->GetParCount(), 2);
   }
-  EXPECT_EQ(memo->GetParCount(), 2);
 }
 
 // An edit inside a bracket vouches for the marks it found; a change of the fonts in the same
