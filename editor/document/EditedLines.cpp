@@ -1,6 +1,7 @@
 #include "editor/document/EditedLines.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "editor/document/ParAccessors.h"
@@ -18,8 +19,80 @@ bool LinesDescribeText(const TParagraphsList& store, const ParInfo* par) {
   return (par->state & lxpFormatted) || LinesFollowEdits(store, par);
 }
 
-LineInfo LineAt(const ParInfo* par, std::int32_t k) {
+namespace {
+
+void Move(LineInfo& line, std::int32_t shift) {
+  line.start += shift;
+  line.stop += shift;
+  line.stretchFrom += shift;
+}
+
+// Lines from..through (within the further ones) move by shift at once.
+void MoveNow(ParExtraInfo* extra, std::int32_t from, std::int32_t through, std::int32_t shift) {
+  for (std::int32_t k = from; k <= through; ++k) Move(extra->furtherLines[static_cast<std::size_t>(k - 1)], shift);
+}
+
+}  // namespace
+
+void ShiftLinesFrom(ParInfo* par, std::int32_t k, std::int32_t shift) {
+  const std::int32_t count = GetLineCount(par);
+  if (k >= count || shift == 0) return;
+  ParExtraInfo* extra = par->extra;
+  if (extra->linesShiftFrom >= count) {
+    extra->linesShiftFrom = k;
+    extra->linesShift = shift;
+    return;
+  }
+  if (extra->linesShiftFrom > k) {
+    // The lines before the pending ones take this shift at once; the pending ones take both.
+    MoveNow(extra, k, extra->linesShiftFrom - 1, shift);
+  } else {
+    SettleLines(par, k - 1);
+  }
+  extra->linesShift += shift;
+}
+
+void SettleLines(ParInfo* par, std::int32_t k) {
+  if (!(par->state & lxpHasExtra)) return;
+  ParExtraInfo* extra = par->extra;
+  if (k < extra->linesShiftFrom) return;
+  const std::int32_t count = GetLineCount(par);
+  const std::int32_t through = std::min(k, count - 1);
+  MoveNow(extra, extra->linesShiftFrom, through, extra->linesShift);
+  extra->linesShiftFrom = through + 1;
+  if (extra->linesShiftFrom >= count) {
+    extra->linesShiftFrom = INT32_MAX;
+    extra->linesShift = 0;
+  }
+}
+
+void SettleAllLines(ParInfo* par) { SettleLines(par, INT32_MAX - 1); }
+
+namespace {
+
+// Line k as stored, and what it still lacks.
+std::pair<const LineInfo*, std::int32_t> StoredLine(const ParInfo* par, std::int32_t k) {
+  const ParExtraInfo* extra = par->extra;
+  return {&extra->furtherLines[static_cast<std::size_t>(k - 1)], k >= extra->linesShiftFrom ? extra->linesShift : 0};
+}
+
+}  // namespace
+
+std::int32_t LineStartAt(const ParInfo* par, std::int32_t k) {
+  if (k == 0) return 0;
+  const auto [line, shift] = StoredLine(par, k);
+  return line->start + shift;
+}
+
+std::int32_t LineStopAt(const ParInfo* par, std::int32_t k) {
+  if (k == 0) return GetFirstLine(par).stop;
+  const auto [line, shift] = StoredLine(par, k);
+  return line->stop + shift;
+}
+
+LineInfo LineAt(ParInfo* par, std::int32_t k) {
   if (k == 0) return GetFirstLine(par);
+  SettleLines(par, k);
   return par->extra->furtherLines[static_cast<std::size_t>(k - 1)];
 }
 
@@ -31,7 +104,11 @@ void SpliceLines(ParInfo* par, std::int32_t from, std::int32_t through, std::spa
     return;
   }
   SetParExtras(par);
+  // The lines still to be moved lie after the replaced ones, and move with them.
+  SettleLines(par, through);
   std::vector<LineInfo>& further = par->extra->furtherLines;
+  std::int32_t& pending = par->extra->linesShiftFrom;
+  if (pending != INT32_MAX) pending += static_cast<std::int32_t>(added) - static_cast<std::int32_t>(removed);
   const std::size_t common = std::min(removed, added);
   for (std::size_t i = 0; i < common; ++i) {
     const std::size_t k = static_cast<std::size_t>(from) + i;
@@ -134,6 +211,9 @@ void CarryLines(ParInfo* head, ParInfo* first, std::int32_t headEnd, ParInfo* ta
                 std::int32_t tailFrom, std::int32_t shift, std::int32_t dynShift) {
   if (head == nullptr) first = nullptr;
   if (tail == nullptr) last = nullptr;
+  for (ParInfo* par : {first, last}) {
+    if (par != nullptr) SettleAllLines(par);
+  }
   const std::int32_t headLine = first != nullptr ? LineHolding(first, headEnd) : 0;
   const std::int32_t tailLine = last != nullptr ? LineHolding(last, tailFrom) : 0;
   // Of the two pieces of one paragraph, the longer takes its lines over and the shorter copies.

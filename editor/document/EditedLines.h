@@ -18,8 +18,20 @@ void NoteLinesFollowEdits(const TParagraphsList& store, ParInfo* par, bool descr
 // Whether the lines describe the text before an edit of the current batch.
 bool LinesDescribeText(const TParagraphsList& store, const ParInfo* par);
 
-// Line k of the paragraph (0 <= k < its line count).
-LineInfo LineAt(const ParInfo* par, std::int32_t k);
+// An edit moves the lines after it by what it added: lines from k (at least 1) on move by
+// shift, each when it is next reached, so that the edits of a long paragraph with many lines
+// do not each walk all the lines after them.
+void ShiftLinesFrom(ParInfo* par, std::int32_t k, std::int32_t shift);
+// Brings the lines through k up to date; every reader of a line reaches it through here.
+void SettleLines(ParInfo* par, std::int32_t k);
+void SettleAllLines(ParInfo* par);
+
+// Line k of the paragraph (0 <= k < its line count), up to date.
+LineInfo LineAt(ParInfo* par, std::int32_t k);
+// Where line k starts and stops, read without bringing the lines before it up to date, so that
+// a search over the lines costs what it reads.
+std::int32_t LineStartAt(const ParInfo* par, std::int32_t k);
+std::int32_t LineStopAt(const ParInfo* par, std::int32_t k);
 // Replaces lines from..through (within the count) by the fresh ones (at least one), moving only
 // the lines after them, and those only when the count changes.
 void SpliceLines(ParInfo* par, std::int32_t from, std::int32_t through, std::span<const LineInfo> fresh);

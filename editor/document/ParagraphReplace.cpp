@@ -279,8 +279,8 @@ class ParagraphReplacer {
     par->text = text;
   }
 
-  // Moves the display lines by the edit instead of invalidating them, so that the control
-  // can repaint one line; an edit that hit an attribute leaves the lines after the edited
+  // Moves the display lines by the edit instead of invalidating them (those after it as they are
+  // next reached), so that the control can repaint one line; an edit that hit an attribute leaves the lines after the edited
   // one to be formatted again.
   void PatchLines(ParInfo* par, std::int32_t n, std::int32_t inserted) {
     ParExtraInfo* extra = par->extra;
@@ -289,6 +289,7 @@ class ParagraphReplacer {
     };
     const std::int32_t count = GetLineCount(par);
     if (attribsHit_) {
+      SettleAllLines(par);
       lineDelta_ = startLine_ - count + 1;
       visibleDelta_ = store_.ShownLineDelta(startPar_, lineDelta_);
       extra->furtherLines.resize(static_cast<std::size_t>(startLine_));
@@ -296,6 +297,7 @@ class ParagraphReplacer {
       store_.LinesPatched = false;
       return;
     }
+    SettleLines(par, stopLine_);
     if (stopLine_ > startLine_) {
       const std::int32_t seam = startOff_ + inserted;
       line(startLine_).stop = seam;
@@ -305,11 +307,7 @@ class ParagraphReplacer {
     } else {
       line(startLine_).stop += charDelta_;
     }
-    for (std::int32_t k = stopLine_ + 1; k < count; ++k) {
-      line(k).start += charDelta_;
-      line(k).stop += charDelta_;
-      line(k).stretchFrom += charDelta_;
-    }
+    ShiftLinesFrom(par, stopLine_ + 1, charDelta_);
     store_.LinesPatched = true;
   }
 

@@ -22,6 +22,8 @@ void WriteLines(ParInfo* par, const std::vector<LineInfo>& lines) {
   SetParExtras(par);
   par->extra->firstLine = lines[0];
   par->extra->furtherLines.assign(lines.begin() + 1, lines.end());
+  par->extra->linesShiftFrom = INT32_MAX;
+  par->extra->linesShift = 0;
 }
 
 bool SameBreak(const LineInfo& a, const LineInfo& b) {
@@ -119,7 +121,9 @@ void ReformatParP(TLexmFormatSetup& setup, TParagraphsList& store, TLexmTextMeas
   // The old lines are read where they lie: nothing changes them until the new ones are spliced in.
   const std::vector<LineInfo>* further = (par->state & lxpHasExtra) ? &par->extra->furtherLines : nullptr;
   auto old = [&](std::int32_t k) -> const LineInfo& {
-    return k == 0 ? par->extra->firstLine : (*further)[static_cast<std::size_t>(k - 1)];
+    if (k == 0) return par->extra->firstLine;
+    SettleLines(par, k);
+    return (*further)[static_cast<std::size_t>(k - 1)];
   };
   std::int32_t oldIndex = start;
   std::int32_t rejoined = -1;
