@@ -636,10 +636,19 @@ TEST_F(MemoLongLine, BreaksJoinsUndoAndRedoMeasureOnlyNearTheChange) {
         {"undo of the join", [&] { keys.Click(Qt::Key_Z, Qt::ControlModifier); }},
         {"Enter far down", [&] { memo->setSelStart(memo->GetTextLen() - nearStart); keys.Click(Qt::Key_Return, Qt::NoModifier, "\r"); }},
         {"Backspace joining far down", [&] { keys.Click(Qt::Key_Backspace); }},
+        // The tail a break makes below the view is formatted after the view's lines.
+        {"Enter below the view",
+         [&] {
+           memo->ScrollTime = 0;
+           memo->setTopOrigin(0);
+           memo->setSelStart(memo->GetTextLen() / 4);
+           keys.Click(Qt::Key_Return, Qt::NoModifier, "\r");
+         }},
+        {"Backspace joining below the view", [&] { keys.Click(Qt::Key_Backspace); }},
     };
     for (const Action& action : actions) {
       // Without wrap the caret walks the long line from its start after a break far down.
-      if (!wrap && std::strstr(action.name, "far down")) continue;
+      if (!wrap && (std::strstr(action.name, "far down") || std::strstr(action.name, "below"))) continue;
       counted.measured = 0;
       action.run();
       // A few strides of marks and the caret's walk; a format of the whole line measures all of it.
