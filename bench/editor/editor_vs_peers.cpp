@@ -48,7 +48,7 @@ const std::vector<long> kPlaces = {kLongLineBytes / 4, kMiddle, kLongLineBytes /
 constexpr const char* kReplacedWord = "abc";
 constexpr const char* kReplacement = "XYZ";
 // A peer that has not finished a case by then is reported as "> limit", which keeps the
-// whole run within about twenty minutes: on the 50 MiB line QScintilla re-lays the whole line
+// whole run within about half an hour: on the 50 MiB line QScintilla re-lays the whole line
 // on every keystroke (about 40 s each), and QPlainTextEdit takes minutes.
 constexpr int kLimitSeconds = 90;
 
