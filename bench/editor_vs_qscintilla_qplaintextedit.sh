@@ -3,12 +3,13 @@
 # its file up to the first paint (with the memory it added), a keystroke in its middle,
 # PageDown and Ctrl+End; on a 50 MiB line, the first and later keystrokes in its middle, Ctrl+End,
 # undo and redo of a typed word, Enter and Backspace joining the line again, and replace-all of a
-# three-letter string (about 1700 occurrences); a file of one 10 MiB word loaded with word wrap
-# on (with its memory). Each action is repainted at once. The memo, QScintilla and
+# three-letter string (about 1700 occurrences); the same with word wrap on (each editor's own),
+# at four places along the line, the slowest counting; a file of one 10 MiB word loaded with
+# word wrap on (with its memory). Each action is repainted at once. The memo, QScintilla and
 # QPlainTextEdit each run every case in a process of their own, shown offscreen and driven by
 # key events with their text; medians of the repetitions in each. A case not done in 90 s
 # shows "> limit" (the peers on the long line and the long word); the whole run takes about
-# twenty minutes.
+# half an hour.
 #
 # Usage: bench/editor_vs_qscintilla_qplaintextedit.sh [CONTENDER...]
 # (memo, QScintilla, QPlainTextEdit; all by default). All run on the last processor allowed,

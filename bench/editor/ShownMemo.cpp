@@ -22,6 +22,8 @@ class ShownMemo : public ShownEditor {
     memo_->MemoFont.Size = 10;
     memo_->FontChanged();
     memo_->setWordWrap(wrap);
+    // The peers scroll at once.
+    memo_->ScrollTime = 0;
     form_->SetBounds(0, 0, kViewWidth + 80, kViewHeight + 80);
     memo_->SetBounds(0, 0, kViewWidth, kViewHeight);
     form_->Show();

@@ -35,6 +35,20 @@ void Repeat(CaseTimes& t, int repetitions, const std::function<void()>& before, 
   t.medianMs = Median(ms);
 }
 
+// The case timed at each column of the line in turn; the slowest figures of them.
+void AtEachColumn(ShownEditor& editor, long line, const std::vector<long>& columns, CaseTimes& t,
+                  const std::function<void(CaseTimes&)>& timeHere) {
+  for (long column : columns) {
+    editor.PlaceCaret(line, column);
+    Repaint(editor.Widget());
+    CaseTimes here;
+    timeHere(here);
+    t.firstMs = std::max(t.firstMs, here.firstMs);
+    t.medianMs = std::max(t.medianMs, here.medianMs);
+    t.backMs = std::max(t.backMs, here.backMs);
+  }
+}
+
 }  // namespace
 
 double Median(std::vector<double> values) {
@@ -58,16 +72,17 @@ CaseTimes TimeLoads(OpenEditor open, const std::string& path, bool wrap, int rep
   return t;
 }
 
-CaseTimes TimeTyping(OpenEditor open, const std::string& path, long line, long column, int repetitions) {
+CaseTimes TimeTyping(OpenEditor open, const std::string& path, bool wrap, long line, const std::vector<long>& columns,
+                     int repetitions) {
   CaseTimes t;
-  const std::unique_ptr<ShownEditor> editor = OpenMeasured(open, path, false, t);
+  const std::unique_ptr<ShownEditor> editor = OpenMeasured(open, path, wrap, t);
   QWidget& widget = editor->Widget();
-  editor->PlaceCaret(line, column);
-  Repaint(widget);
   int typed = 0;
-  Repeat(t, repetitions, nullptr, [&] {
-    TypeLetter(widget, static_cast<char>('a' + typed++ % 26));
-    Repaint(widget);
+  AtEachColumn(*editor, line, columns, t, [&](CaseTimes& here) {
+    Repeat(here, repetitions, nullptr, [&] {
+      TypeLetter(widget, static_cast<char>('a' + typed++ % 26));
+      Repaint(widget);
+    });
   });
   return t;
 }
@@ -87,31 +102,33 @@ CaseTimes TimeKey(OpenEditor open, const std::string& path, EditorKey key, std::
   return t;
 }
 
-CaseTimes TimeKeyAndBack(OpenEditor open, const std::string& path, long line, long column, const std::string& typed,
-                         EditorKey key, EditorKey back, int repetitions) {
+CaseTimes TimeKeyAndBack(OpenEditor open, const std::string& path, bool wrap, long line,
+                         const std::vector<long>& columns, const std::string& typed, EditorKey key, EditorKey back,
+                         int repetitions) {
   CaseTimes t;
-  const std::unique_ptr<ShownEditor> editor = OpenMeasured(open, path, false, t);
+  const std::unique_ptr<ShownEditor> editor = OpenMeasured(open, path, wrap, t);
   QWidget& widget = editor->Widget();
-  editor->PlaceCaret(line, column);
-  Repaint(widget);
-  for (char letter : typed) {
-    TypeLetter(widget, letter);
-    Repaint(widget);
-  }
   const auto press = [&widget](EditorKey pressed) {
     PressKey(widget, pressed);
     Repaint(widget);
   };
-  std::vector<double> backMs;
-  Repeat(t, repetitions, [&] { backMs.push_back(ElapsedMs([&] { press(back); })); }, [&] { press(key); });
-  backMs.push_back(ElapsedMs([&] { press(back); }));
-  t.backMs = Median(backMs);
+  AtEachColumn(*editor, line, columns, t, [&](CaseTimes& here) {
+    for (char letter : typed) {
+      TypeLetter(widget, letter);
+      Repaint(widget);
+    }
+    std::vector<double> backMs;
+    Repeat(here, repetitions, [&] { backMs.push_back(ElapsedMs([&] { press(back); })); }, [&] { press(key); });
+    backMs.push_back(ElapsedMs([&] { press(back); }));
+    here.backMs = Median(backMs);
+  });
   return t;
 }
 
-CaseTimes TimeReplaceAll(OpenEditor open, const std::string& path, const std::string& what, const std::string& with) {
+CaseTimes TimeReplaceAll(OpenEditor open, const std::string& path, bool wrap, const std::string& what,
+                         const std::string& with) {
   CaseTimes t;
-  const std::unique_ptr<ShownEditor> editor = OpenMeasured(open, path, false, t);
+  const std::unique_ptr<ShownEditor> editor = OpenMeasured(open, path, wrap, t);
   QWidget& widget = editor->Widget();
   Repeat(t, 1, nullptr, [&] {
     t.count = editor->ReplaceAll(what, with);

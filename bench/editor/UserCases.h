@@ -27,15 +27,19 @@ double Median(std::vector<double> values);
 // The editor opened `repetitions` times in turn: the median of the loads, and the most
 // memory one of them added.
 CaseTimes TimeLoads(OpenEditor open, const std::string& path, bool wrap, int repetitions);
-// Letters typed at the line and column (no wrap).
-CaseTimes TimeTyping(OpenEditor open, const std::string& path, long line, long column, int repetitions);
+// Letters typed at the line and each of the columns in turn, in one editor opened with word
+// wrap on or off; the figures of the slowest column.
+CaseTimes TimeTyping(OpenEditor open, const std::string& path, bool wrap, long line, const std::vector<long>& columns,
+                     int repetitions);
 // The key pressed from the top of the text (no wrap); with `back`, that key goes back untimed
 // before each repetition after the first.
 CaseTimes TimeKey(OpenEditor open, const std::string& path, EditorKey key, std::optional<EditorKey> back,
                   int repetitions);
-// After the letters are typed at the line and column (no wrap), the key and then the key that
-// goes back, both timed, in turn.
-CaseTimes TimeKeyAndBack(OpenEditor open, const std::string& path, long line, long column, const std::string& typed,
-                         EditorKey key, EditorKey back, int repetitions);
+// At the line and each of the columns in turn, after the letters are typed there: the key and
+// then the key that goes back, both timed, in turn; the figures of the slowest column.
+CaseTimes TimeKeyAndBack(OpenEditor open, const std::string& path, bool wrap, long line,
+                         const std::vector<long>& columns, const std::string& typed, EditorKey key, EditorKey back,
+                         int repetitions);
 // Every occurrence of what replaced by with, once.
-CaseTimes TimeReplaceAll(OpenEditor open, const std::string& path, const std::string& what, const std::string& with);
+CaseTimes TimeReplaceAll(OpenEditor open, const std::string& path, bool wrap, const std::string& what,
+                         const std::string& with);

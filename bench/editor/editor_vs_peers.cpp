@@ -13,6 +13,9 @@
 //   median of several), Ctrl+End (the first, and again after Ctrl+Home), undo and redo of a
 //   word typed in its middle, Enter there and Backspace joining the line again, and every
 //   occurrence of a three-letter string (about 1700) replaced, one after another;
+// - the same 50 MiB line with word wrap on (each editor's own): loaded, a keystroke, undo and
+//   redo of a typed word, Enter and Backspace joining, each at four places along the line (the
+//   slowest counts), and replace-all;
 // - a file of one 10 MiB word loaded with word wrap on up to the first paint, and its memory.
 // Prints one table, with the ratios ours / peer and the aims where there are some.
 
@@ -37,11 +40,15 @@ namespace {
 constexpr long kCodeLines = 1'850'000;  // about 100 MB
 constexpr long kLongLineBytes = 50L << 20;
 constexpr long kLongWordBytes = 10L << 20;
+constexpr long kMiddle = kLongLineBytes / 2;
+// Word wrap on, the long line's actions are timed at a quarter, the middle, three quarters and
+// near its end, and the slowest place counts.
+const std::vector<long> kPlaces = {kLongLineBytes / 4, kMiddle, kLongLineBytes / 4 * 3, kLongLineBytes / 100 * 99};
 // Found about 1700 times in the random letters of the long line, never in its replacement.
 constexpr const char* kReplacedWord = "abc";
 constexpr const char* kReplacement = "XYZ";
 // A peer that has not finished a case by then is reported as "> limit", which keeps the
-// whole run within about twenty minutes: on the 50 MiB line QScintilla re-lays the whole line
+// whole run within about half an hour: on the 50 MiB line QScintilla re-lays the whole line
 // on every keystroke (about 40 s each), and QPlainTextEdit takes minutes.
 constexpr int kLimitSeconds = 90;
 
@@ -134,24 +141,35 @@ int main(int argc, char** argv) {
   Save(word, RandomText(kLongWordBytes, false));
 
   const std::vector<Case> cases = {
-      {"keystroke 100 MB", [&](OpenEditor open) { return TimeTyping(open, code, kCodeLines / 2, 0, 21); }},
+      {"keystroke 100 MB", [&](OpenEditor open) { return TimeTyping(open, code, false, kCodeLines / 2, {0}, 21); }},
       {"PageDown 100 MB", [&](OpenEditor open) { return TimeKey(open, code, EditorKey::PageDown, std::nullopt, 21); }},
       {"Ctrl+End 100 MB",
        [&](OpenEditor open) { return TimeKey(open, code, EditorKey::CtrlEnd, EditorKey::CtrlHome, 5); }},
-      {"keystroke 50 MiB line", [&](OpenEditor open) { return TimeTyping(open, line, 0, kLongLineBytes / 2, 5); }},
+      {"keystroke 50 MiB line", [&](OpenEditor open) { return TimeTyping(open, line, false, 0, {kMiddle}, 5); }},
       {"Ctrl+End 50 MiB line",
        [&](OpenEditor open) { return TimeKey(open, line, EditorKey::CtrlEnd, EditorKey::CtrlHome, 3); }},
       {"wrapped load 10 MiB word", [&](OpenEditor open) { return TimeLoads(open, word, true, 3); }},
       {"undo, redo 50 MiB line",
        [&](OpenEditor open) {
-         return TimeKeyAndBack(open, line, 0, kLongLineBytes / 2, "word", EditorKey::Undo, EditorKey::Redo, 5);
+         return TimeKeyAndBack(open, line, false, 0, {kMiddle}, "word", EditorKey::Undo, EditorKey::Redo, 5);
        }},
       {"Enter, Backspace 50 MiB line",
        [&](OpenEditor open) {
-         return TimeKeyAndBack(open, line, 0, kLongLineBytes / 2, "", EditorKey::Enter, EditorKey::Backspace, 5);
+         return TimeKeyAndBack(open, line, false, 0, {kMiddle}, "", EditorKey::Enter, EditorKey::Backspace, 5);
        }},
       {"replace-all 50 MiB line",
-       [&](OpenEditor open) { return TimeReplaceAll(open, line, kReplacedWord, kReplacement); }},
+       [&](OpenEditor open) { return TimeReplaceAll(open, line, false, kReplacedWord, kReplacement); }},
+      {"keystroke 50 MiB wrapped", [&](OpenEditor open) { return TimeTyping(open, line, true, 0, kPlaces, 5); }},
+      {"undo, redo 50 MiB wrapped",
+       [&](OpenEditor open) {
+         return TimeKeyAndBack(open, line, true, 0, kPlaces, "word", EditorKey::Undo, EditorKey::Redo, 5);
+       }},
+      {"Enter, Backspace 50 MiB wrapped",
+       [&](OpenEditor open) {
+         return TimeKeyAndBack(open, line, true, 0, kPlaces, "", EditorKey::Enter, EditorKey::Backspace, 5);
+       }},
+      {"replace-all 50 MiB wrapped",
+       [&](OpenEditor open) { return TimeReplaceAll(open, line, true, kReplacedWord, kReplacement); }},
   };
   const std::vector<Row> rows = {
       {"100 MB text: load + first paint", {0, 1, 2}, Figure::Load, "ms", 0},
@@ -170,6 +188,14 @@ int main(int argc, char** argv) {
       {"50 MiB line: Enter mid-line", {7}, Figure::Median, "ms", 100},
       {"50 MiB line: Backspace joining", {7}, Figure::Back, "ms", 100},
       {"50 MiB line: replace-all of a word", {8}, Figure::Median, "ms", 5000},
+      {"50 MiB wrapped: load + first paint", {9, 10, 11, 12}, Figure::Load, "ms", 0},
+      {"50 MiB wrapped: first keystroke", {9}, Figure::First, "ms", 50},
+      {"50 MiB wrapped: keystroke", {9}, Figure::Median, "ms", 50},
+      {"50 MiB wrapped: undo of a typed word", {10}, Figure::Median, "ms", 50},
+      {"50 MiB wrapped: redo of a typed word", {10}, Figure::Back, "ms", 50},
+      {"50 MiB wrapped: Enter", {11}, Figure::Median, "ms", 100},
+      {"50 MiB wrapped: Backspace joining", {11}, Figure::Back, "ms", 100},
+      {"50 MiB wrapped: replace-all of a word", {12}, Figure::Median, "ms", 5000},
       {"10 MiB word, wrapped: load + paint", {5}, Figure::Load, "ms", 0},
       {"10 MiB word, wrapped: peak memory", {5}, Figure::LoadMemory, "MiB", 0},
   };

@@ -629,6 +629,9 @@ class TLexmira : public TCustomControl {
   TFont InTextCharset(TFont font) const;
   // Formats one paragraph; returns its change in display lines through reformat.
   void FormatPar(std::int32_t parNb, TLexmReformat& reformat, bool fullFormat, bool setUpFont);
+  // Whether the paragraph's lines followed every edit of the batch, so that formatting it
+  // re-breaks only near the change.
+  bool LinesFollowBatch(std::int32_t parNb) const;
   // Tells the formatting of a paragraph of the modified range what of its text the edits since
   // the range opened changed, when the store knows.
   void NoteEditedRange(std::int32_t parNb, TLexmReformat& reformat);

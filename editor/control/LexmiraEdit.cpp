@@ -5,6 +5,7 @@
 
 #include "editor/control/Lexmira.h"
 #include "editor/document/Columns.h"
+#include "editor/document/EditedLines.h"
 #include "editor/document/ParAccessors.h"
 #include "editor/highlight/KeywordPass.h"
 #include "editor/highlight/StartStopParse.h"
@@ -121,7 +122,6 @@ void TLexmira::ReplaceSelection(const char* text) {
   FSelStartNav->Assign(*FSelStopNav);
   FCaretNav = FSelStartNav.get();
   if (FUpdateCount == 0) EndModifications();
-  FParagraphs.LinesPatched = false;
 }
 
 void TLexmira::MoveOtherNavigators(std::int32_t lower, std::int32_t oldUpper, std::int32_t charDelta) {
@@ -308,6 +308,10 @@ void TLexmira::NoteEditedRange(std::int32_t parNb, TLexmReformat& reformat) {
   reformat.keptFrom = s.CharCount - s.ModKeptTail - parStart;
 }
 
+bool TLexmira::LinesFollowBatch(std::int32_t parNb) const {
+  return FParagraphs.LinesPatched && LinesFollowEdits(FParagraphs, FParagraphs.getParPointers(parNb));
+}
+
 void TLexmira::EndModifications() {
   TParagraphsList& s = FParagraphs;
   if (s.ModFirstLine < 0 || s.ModLastPar < 0) return;
@@ -324,7 +328,7 @@ void TLexmira::EndModifications() {
   TLexmReformat reformat;
   reformat.firstLine = std::max(s.ModFirstLine - s.getParPointers(first)->firstLine, 0);
   NoteEditedRange(first, reformat);
-  FormatPar(first, reformat, !(first == s.ModLastPar && s.LinesPatched), true);
+  FormatPar(first, reformat, !LinesFollowBatch(first), true);
   std::int32_t totalChange = reformat.lineDelta;
   std::int32_t visibleChange = s.ShownLineDelta(first, reformat.lineDelta);
 
@@ -348,7 +352,7 @@ void TLexmira::EndModifications() {
     par->firstLine = prev->firstLine + s.ShownLineCount(p - 1);
     TLexmReformat r;
     NoteEditedRange(p, r);
-    FormatPar(p, r, true, true);
+    FormatPar(p, r, !LinesFollowBatch(p), true);
     lastNewLine = r.lastLine;
     totalChange += r.lineDelta;
     visibleChange += s.ShownLineDelta(p, r.lineDelta);

@@ -120,8 +120,11 @@ void TLexmira::FormatNow(std::int32_t first, std::int32_t last, bool withProgres
         }
       }
       par = s.getParPointers(p);
+      // A paragraph that an edit split or joined below the view is formatted here, before the
+      // edits' range is reset: near the change, when its lines followed the edits.
       TLexmReformat reformat;
-      FormatPar(p, reformat, true, true);
+      if (!all) NoteEditedRange(p, reformat);
+      FormatPar(p, reformat, reformat.changedFrom < 0 || !LinesFollowBatch(p), true);
       totalChange += reformat.lineDelta;
       visibleChange += s.ShownLineDelta(p, reformat.lineDelta);
       if (p == caretPar) {

@@ -1,5 +1,6 @@
 #include "editor/document/LinesList.h"
 
+#include "editor/document/EditedLines.h"
 #include "editor/document/ParAccessors.h"
 #include "platform/rtl/core/SysUtils.h"
 
@@ -7,7 +8,10 @@ std::int32_t TLinesList::GetCount() const { return GetLineCount(par_); }
 
 LineInfo* TLinesList::GetLinesPointer(std::int32_t i) {
   if (i < 0 || i >= GetCount()) throw ERangeError("List index out of bounds");
-  if (i > 0) return &par_->extra->furtherLines[static_cast<std::size_t>(i - 1)];
+  if (i > 0) {
+    SettleLines(par_, i);
+    return &par_->extra->furtherLines[static_cast<std::size_t>(i - 1)];
+  }
   if (par_->state & lxpHasExtra) return &par_->extra->firstLine;
   scratch_ = CompactFirstLine(par_);
   return &scratch_;
@@ -17,6 +21,7 @@ void TLinesList::SetCount(std::int32_t n) {
   if (n <= 0) n = 1;
   if (n == 1 && !(par_->state & lxpHasExtra)) return;
   SetParExtras(par_);
+  SettleAllLines(par_);
   par_->extra->furtherLines.resize(static_cast<std::size_t>(n - 1));
 }
 

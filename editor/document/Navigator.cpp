@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editor/document/EditedLines.h"
 #include "editor/document/ParAccessors.h"
 #include "platform/rtl/core/SysUtils.h"
 
@@ -167,10 +168,18 @@ void TLexmNavigator::setParOffset(std::int32_t o) {
   SetLocated(par_, parNb_, o);
   if (dynNb_ >= 0) dynNb_ = CountDynsBefore(o);
   if (parLine_ >= 0) {
-    TLinesList& lines = GetNavLines();
-    std::int32_t line = 0;
-    while (line + 1 < lines.GetCount() && lines.GetLinesPointer(line + 1)->start < o) ++line;
-    parLine_ = line;
+    // The last line that starts before o, or the first: lines start in order.
+    std::int32_t low = 0;
+    std::int32_t high = GetLineCount(par_) - 1;
+    while (low < high) {
+      const std::int32_t mid = high - (high - low) / 2;
+      if (LineStartAt(par_, mid) < o) {
+        low = mid;
+      } else {
+        high = mid - 1;
+      }
+    }
+    parLine_ = low;
   }
 }
 
@@ -190,12 +199,18 @@ void TLexmNavigator::setDynNb(std::int32_t k) {
 }
 
 std::int32_t TLexmNavigator::LineOfOffset(std::int32_t offset) {
-  TLinesList& lines = GetNavLines();
-  const std::int32_t count = lines.GetCount();
-  for (std::int32_t line = 0; line < count; ++line) {
-    if (lines.GetLinesPointer(line)->stop > offset) return line;
+  // The first line that stops after the offset, or the last: lines stop in order.
+  std::int32_t low = 0;
+  std::int32_t high = GetLineCount(par_) - 1;
+  while (low < high) {
+    const std::int32_t mid = low + (high - low) / 2;
+    if (LineStopAt(par_, mid) > offset) {
+      high = mid;
+    } else {
+      low = mid + 1;
+    }
   }
-  return count - 1;
+  return low;
 }
 
 std::int32_t TLexmNavigator::GetParLine() {

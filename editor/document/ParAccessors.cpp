@@ -85,7 +85,7 @@ LineInfo GetFirstLine(const ParInfo* par) { return HasExtra(par) ? par->extra->f
 
 void SetFirstLine(ParInfo* par, const LineInfo& line) {
   if (!HasExtra(par) && line.stop == par->compact.length && line.width >= 0 && line.width <= 65535 &&
-      line.stretchFrom >= par->compact.length && line.startStyle == 0) {
+      line.fullWidth == line.width && line.stretchFrom >= par->compact.length && line.startStyle == 0) {
     par->compact.width = static_cast<std::uint16_t>(line.width);
     return;
   }

@@ -19,7 +19,7 @@ void SetParExtras(ParInfo* par);
 
 std::int32_t GetLineCount(const ParInfo* par);
 LineInfo GetFirstLine(const ParInfo* par);
-// Stays compact while the compact record can say the same.
+// Stays compact while the compact record can say the same (one width: no blanks hang at the end).
 void SetFirstLine(ParInfo* par, const LineInfo& line);
 // The compact reading of a first line: the whole paragraph, width as stored.
 LineInfo CompactFirstLine(const ParInfo* par);

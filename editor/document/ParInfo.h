@@ -7,6 +7,7 @@
 // Positions count every paragraph break as 2 characters, whatever the break bytes were:
 // offset(p + 1) = offset(p) + length(p) + 2.
 
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -82,6 +83,12 @@ struct ParExtraInfo {
   std::uint8_t startLevelDiff = 0;     // with lxbStartBlock: levels starting here
   std::uint8_t endLevelDiff = 0;       // with lxbEndBlock: levels ending here
   FormatMarks formatMarks;             // of a long line formatted unbroken; empty otherwise
+  // Nonzero: the store's edit batch whose edits the lines followed (see EditedLines.h).
+  std::uint32_t linesBatch = 0;
+  // The display lines from linesShiftFrom on still lack linesShift, by which edits before them
+  // moved them; each is brought up to date when it is reached (see EditedLines.h).
+  std::int32_t linesShiftFrom = INT32_MAX;
+  std::int32_t linesShift = 0;
 };
 
 #pragma pack(push, 1)

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "editor/document/CarriedMarks.h"
+#include "editor/document/EditedLines.h"
 #include "editor/document/Navigator.h"
 #include "editor/document/ParAccessors.h"
 #include "editor/document/ParText.h"
@@ -244,6 +245,7 @@ class ParagraphReplacer {
     }
     ReplaceOwnText(par, oldLength, n, inserted, shared ? room : ParTextCapacity(par->text), !shared);
     const bool linesKnown = (par->state & lxpHasExtra) != 0;
+    NoteLinesFollowEdits(store_, par, LinesDescribeText(store_, par) && !attribsHit_);
     SetParLength(par, n);
     if (linesKnown) PatchLines(par, n, inserted);
     store_.UpdateOffsetsLines(startPar_ + 1, charDelta_, visibleDelta_);
@@ -277,8 +279,8 @@ class ParagraphReplacer {
     par->text = text;
   }
 
-  // Moves the display lines by the edit instead of invalidating them, so that the control
-  // can repaint one line; an edit that hit an attribute leaves the lines after the edited
+  // Moves the display lines by the edit instead of invalidating them (those after it as they are
+  // next reached), so that the control can repaint one line; an edit that hit an attribute leaves the lines after the edited
   // one to be formatted again.
   void PatchLines(ParInfo* par, std::int32_t n, std::int32_t inserted) {
     ParExtraInfo* extra = par->extra;
@@ -287,6 +289,7 @@ class ParagraphReplacer {
     };
     const std::int32_t count = GetLineCount(par);
     if (attribsHit_) {
+      SettleAllLines(par);
       lineDelta_ = startLine_ - count + 1;
       visibleDelta_ = store_.ShownLineDelta(startPar_, lineDelta_);
       extra->furtherLines.resize(static_cast<std::size_t>(startLine_));
@@ -294,6 +297,7 @@ class ParagraphReplacer {
       store_.LinesPatched = false;
       return;
     }
+    SettleLines(par, stopLine_);
     if (stopLine_ > startLine_) {
       const std::int32_t seam = startOff_ + inserted;
       line(startLine_).stop = seam;
@@ -303,11 +307,7 @@ class ParagraphReplacer {
     } else {
       line(startLine_).stop += charDelta_;
     }
-    for (std::int32_t k = stopLine_ + 1; k < count; ++k) {
-      line(k).start += charDelta_;
-      line(k).stop += charDelta_;
-      line(k).stretchFrom += charDelta_;
-    }
+    ShiftLinesFrom(par, stopLine_ + 1, charDelta_);
     store_.LinesPatched = true;
   }
 
@@ -315,12 +315,18 @@ class ParagraphReplacer {
     ParInfo* first = store_.Rec(startPar_);
     ParInfo* last = store_.Rec(stopPar_);
     std::vector<ParInfo> fresh(static_cast<std::size_t>(newBreaks_) + 1, ParInfo{});
+    // Counted before the new records take the old ones' lines.
+    for (std::int32_t p = startPar_; p <= stopPar_; ++p) {
+      lineDelta_ -= GetLineCount(store_.Rec(p));
+      visibleDelta_ -= store_.ShownLineCount(p);
+    }
     BuildTexts(fresh, first, last);
     CarryAttributes(fresh, first, last);
     CarryStartStyles(fresh, first);
     CarryStartAttributes(fresh, first);
     CarryFormatMarks(fresh, first, last);
     CarryBlocks(fresh, first);
+    CarryDisplayLines(fresh, first, last);
     NumberNewRecords(fresh, first);
     UpdateUnformatted();
 
@@ -333,8 +339,6 @@ class ParagraphReplacer {
     for (std::int32_t p = startPar_; p <= stopPar_; ++p) {
       ParInfo* old = store_.Rec(p);
       m = std::min(m, ParBlockLevel(old));
-      lineDelta_ -= GetLineCount(old);
-      visibleDelta_ -= store_.ShownLineCount(p);
       const bool shared = !(old->state & lxpOwnTextBuffer) && old->text != nullptr;
       if (shared && (before(old->text, lastBuffer.data()) || !before(old->text, lastBuffer.data() + lastBuffer.size()))) {
         lastBuffer = store_.LoadBufferAround(old->text);
@@ -495,6 +499,26 @@ class ParagraphReplacer {
     CarryMarks(store_, &fresh.back(), nullptr, 0, last, stopOff_, TailStart());
   }
 
+  // The new paragraphs at either end take the display lines of the text they keep, so that
+  // formatting breaks only near the seams; only lines that describe their text, in paragraphs
+  // that show all their lines, under the same wrapping, without attributes in the range.
+  void CarryDisplayLines(std::vector<ParInfo>& fresh, ParInfo* first, ParInfo* last) {
+    const std::int32_t next = stopPar_ + 1;
+    const bool nextHidden = next < store_.Count() && (store_.Rec(next)->state & lxpHidden);
+    const auto carries = [&](const ParInfo* par) {
+      return LinesDescribeText(store_, par) && !(par->state & (lxpNoWrap | lxpHidden));
+    };
+    if (attribsHit_) store_.LinesPatched = false;
+    if (attribsHit_ || nextHidden || !carries(first) || !carries(last)) return;
+    ParInfo* head = &fresh[0];
+    ParInfo* tail = &fresh.back();
+    const std::int32_t dynShift = (newBreaks_ == 0 ? startDyn_ : 0) - stopDyn_;
+    CarryLines(head, first, startOff_, tail, last, stopOff_, TailStart() - stopOff_, dynShift);
+    for (ParInfo* par : {head, tail}) {
+      if (par->state & lxpHasExtra) NoteLinesFollowEdits(store_, par, true);
+    }
+  }
+
   void CarryStartStyles(std::vector<ParInfo>& fresh, const ParInfo* first) {
     if (!store_.StaticFormat) return;
     TLexmFontStyles style = GetStartAttrib(first);
@@ -542,10 +566,11 @@ class ParagraphReplacer {
       par.absOffset = offset;
       par.firstLine = line;
       offset += GetParLength(&par) + 2;
-      ++lineDelta_;
+      const std::int32_t lines = GetLineCount(&par);
+      lineDelta_ += lines;
       if (!(par.state & lxpHidden)) {
-        ++line;
-        ++visibleDelta_;
+        line += lines;
+        visibleDelta_ += lines;
       }
     }
   }

@@ -23,9 +23,14 @@ void TParagraphsList::ExtendMods(std::int32_t firstPar, std::int32_t lineWithin,
     ModFirstPos = INT32_MAX;
     ModKeptTail = INT32_MAX;
     NextEditBatch();
+    LinesPatched = true;
   }
-  // Only a replacement (which passes INT32_MAX) knows where its change ends, and says so.
-  if (changedFrom != INT32_MAX) ModKeptTail = 0;
+  // Only a replacement (which passes INT32_MAX) knows where its change ends, and says so; the
+  // lines follow only replacements.
+  if (changedFrom != INT32_MAX) {
+    ModKeptTail = 0;
+    LinesPatched = false;
+  }
   if (changedFrom == kFromLineStart) {
     ParInfo* par = Rec(firstPar);
     TLinesList lines;
@@ -39,7 +44,6 @@ void TParagraphsList::ExtendMods(std::int32_t firstPar, std::int32_t lineWithin,
   }
   ModLastPar = std::max(ModLastPar, lastPar);
   if (ParsedUpTo >= firstPar) ParsedUpTo = firstPar - 1;
-  LinesPatched = false;
 }
 
 namespace {
@@ -146,6 +150,7 @@ void TParagraphsList::MarkUnformatted() {
   for (std::int32_t i = 0; i < Count(); ++i) Rec(i)->state &= static_cast<std::uint8_t>(~lxpFormatted);
   // Whatever voids every paragraph's formatting voids the marks an edit vouched for too.
   NextEditBatch();
+  LinesPatched = false;
   FirstUnformatted = 0;
   LastUnformatted = Count() - 1;
 }

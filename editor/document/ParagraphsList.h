@@ -166,6 +166,8 @@ class TParagraphsList : public TDynArray2 {
   // The paragraphs whose display lines must be recomputed; empty when Last < First.
   std::int32_t FirstUnformatted = 0;
   std::int32_t LastUnformatted = -1;
+  // No change of the current batch but replacements that moved the display lines with the
+  // text (see EditedLines.h): formatting after it may re-break only near the change.
   bool LinesPatched = false;
 
  private:

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <sstream>
 #include <vector>
 
 #include "MemoFixture.h"
@@ -454,54 +455,96 @@ class CountingMeasure : public FakeMeasure {
   std::int64_t measured = 0;
 };
 
-// The lines of every paragraph: where each starts and stops, and its two widths.
-std::vector<std::array<std::int32_t, 4>> AllLines(TLexmira& m) {
-  std::vector<std::array<std::int32_t, 4>> lines;
+// The lines of every paragraph: where each starts and stops, its two widths, the code style it
+// starts in and the attribute records before it.
+std::vector<std::array<std::int32_t, 6>> AllLines(TLexmira& m) {
+  std::vector<std::array<std::int32_t, 6>> lines;
   TLinesList list;
   for (std::int32_t p = 0; p < m.GetParCount(); ++p) {
     list.SetPar(m.Paragraphs().getParPointers(p));
     for (std::int32_t k = 0; k < list.GetCount(); ++k) {
       const LineInfo line = list.GetItem(k);
-      lines.push_back({line.start, line.stop, line.width, line.fullWidth});
+      lines.push_back({line.start, line.stop, line.width, line.fullWidth, line.startStyle, line.dynIndex});
     }
   }
   return lines;
 }
 
-// Breaking a long line, joining it again (one break or a range across several), typing, undo
-// and redo (single edits and groups made in brackets) re-measure from the formatting marks
-// near the change, which the new paragraphs take from the old ones; the memo and its twin get
-// the same keys and edits, the twin a full format after each, and their lines, text and caret
-// must agree, as must the caret x with a walk from the line's start.
+// Where two memos' lines first differ, and how, for a failure to show.
+std::string FirstDifference(TLexmira& a, TLexmira& b) {
+  const auto x = AllLines(a);
+  const auto y = AllLines(b);
+  std::size_t k = 0;
+  while (k < x.size() && k < y.size() && x[k] == y[k]) ++k;
+  std::ostringstream out;
+  out << "line " << k << " of " << x.size() << " / " << y.size();
+  for (const auto* lines : {&x, &y}) {
+    out << "\n ";
+    for (std::size_t i = k > 0 ? k - 1 : 0; i < std::min(k + 3, lines->size()); ++i) {
+      const auto& line = (*lines)[i];
+      out << " [" << line[0] << ", " << line[1] << ") " << line[2] << '/' << line[3] << " s" << line[4] << " d" << line[5];
+    }
+  }
+  return out.str();
+}
+
+// Breaking a long line, joining it again (one break or a range across several), typing,
+// replacing, undo and redo (single edits and groups made in brackets) re-measure from the
+// formatting marks near the change, which the new paragraphs take from the old ones; with word
+// wrap on they re-break from the line of the change until the breaks meet the old ones, which
+// the new paragraphs take over too. The memo and its twin get the same keys and edits (and
+// font changes, one inside an edit's bracket), the twin a full format after each, and their
+// lines, text and caret must agree, as must the caret x with a walk from the line's start.
+// Long words, cut where the line ends, tabs and style codes stand at the ends of lines.
 TEST_F(MemoLongLine, BreaksJoinsUndoAndRedoFormatAsAFullFormatDoes) {
   std::mt19937 rng(777);
+#if defined(TOLVANE_SANITIZED_RUNTIME) || defined(__SANITIZE_ADDRESS__)
+  constexpr int kWrappedSteps = 60;
+#else
+  constexpr int kWrappedSteps = 150;
+#endif
   struct Case {
-    bool overhang, codes, denseTabs;
+    bool overhang, codes, denseTabs, wrap;
+    int steps = 80;
   };
-  for (const Case& c : {Case{false, false, false}, Case{false, true, true}, Case{true, false, true},
-                        Case{true, true, false}}) {
+  for (const Case& c : {Case{false, false, false, false}, Case{false, true, true, false},
+                        Case{true, false, true, false}, Case{true, true, false, false},
+                        Case{false, false, false, true, kWrappedSteps}, Case{false, true, true, true, kWrappedSteps},
+                        Case{true, false, true, true, kWrappedSteps}, Case{true, true, false, true, kWrappedSteps}}) {
     SCOPED_TRACE(testing::Message() << "overhang " << c.overhang << " codes " << c.codes << " dense tabs "
-                                    << c.denseTabs);
+                                    << c.denseTabs << " wrap " << c.wrap);
     const std::string alphabet = WideAlphabet(c.denseTabs);
-    auto randomText = [&](std::size_t length) { return RandomText(rng, alphabet, length); };
+    auto randomText = [&](std::size_t length) {
+      std::string text = RandomText(rng, alphabet, length);
+      // Words longer than a line, which wrapping cuts.
+      for (std::size_t at = rng() % 3000; c.wrap && at + 400 < text.size(); at += 1000 + rng() % 3000) {
+        text.replace(at, 0, std::string(40 + rng() % 300, "aW\xE9"[rng() % 3]));
+      }
+      return text;
+    };
     std::array<TLexmira*, 2> memos{memo, new TLexmira(nullptr)};
     Setup(*memos[1]);
     std::array<KeyDriver, 2> keys{KeyDriver{*memos[0]}, KeyDriver{*memos[1]}};
     const std::string text = randomText(150000);
+    auto measure = [&](bool other) {
+      return other != c.overhang ? std::unique_ptr<TLexmTextMeasure>(std::make_unique<OverhangMeasure>())
+                                 : std::make_unique<TableMeasure>();
+    };
     for (TLexmira* m : memos) {
-      m->SetTextMeasure(c.overhang ? std::unique_ptr<TLexmTextMeasure>(std::make_unique<OverhangMeasure>())
-                                 : std::make_unique<TableMeasure>());
-      m->setWordWrap(false);
+      m->SetTextMeasure(measure(false));
+      m->setWordWrap(c.wrap);
       m->setStaticFormat(c.codes);
       TMemoryStream stream = StreamOfText(text);
       m->LoadFromStream(stream);
     }
-    for (int step = 0; step < 80; ++step) {
+    bool otherFont = false;
+    for (int step = 0; step < c.steps; ++step) {
       const auto at = static_cast<std::int32_t>(rng() % (memo->GetTextLen() + 1));
       const auto par = static_cast<std::int32_t>(rng() % static_cast<std::uint32_t>(memo->GetParCount()));
-      const auto span = static_cast<std::int32_t>(rng() % 20000);
-      const int kind = static_cast<int>(rng() % 8);
-      const std::string typed = randomText(1 + rng() % 4);
+      const auto span = static_cast<std::int32_t>(rng() % (rng() % 2 ? 20000 : 300));
+      const int kind = static_cast<int>(rng() % 11);
+      const std::string typed = randomText(1 + rng() % (kind == 8 ? 600 : 4));
+      if (kind == 9 || kind == 10) otherFont = !otherFont;
       for (std::size_t i = 0; i < memos.size(); ++i) {
         TLexmira& m = *memos[i];
         switch (kind) {
@@ -520,18 +563,40 @@ TEST_F(MemoLongLine, BreaksJoinsUndoAndRedoFormatAsAFullFormatDoes) {
             m.setSelText("\r\n");
             m.EndUpdate();
             break;
-          default: m.setSelStart(at); m.setSelText(typed + "\r\n" + typed); break;
+          case 7: m.setSelStart(at); m.setSelText(typed + "\r\n" + typed); break;
+          case 8: m.setSelStart(at); m.setSelLength(std::min(span, m.GetTextLen() - at)); m.setSelText(typed); break;
+          case 9: m.SetTextMeasure(measure(otherFont)); m.Reformat(); break;
+          default:
+            // A font changed between two edits of one bracket.
+            m.BeginUpdate();
+            m.setSelStart(at);
+            m.setSelText(typed);
+            m.SetTextMeasure(measure(otherFont));
+            m.Reformat();
+            m.setSelStart(std::max(at - 300, 0));
+            m.setSelText(typed);
+            m.EndUpdate();
+            break;
         }
       }
       memos[1]->Reformat();
+      // A font changed inside a bracket leaves the paragraphs its edits did not reach to be
+      // formatted when they are shown, which a window would do now.
+      memo->setUpdateMode(umOnNeed);
+      memo->setUpdateMode(umImmediate);
       ASSERT_EQ(memo->GetTextContent(), memos[1]->GetTextContent()) << "step " << step;
       ASSERT_EQ(memo->CaretNav().GetPos(), memos[1]->CaretNav().GetPos()) << "step " << step;
-      ASSERT_EQ(AllLines(*memo), AllLines(*memos[1])) << "step " << step << " kind " << kind;
+      ASSERT_TRUE(AllLines(*memo) == AllLines(*memos[1]))
+          << "step " << step << " kind " << kind << ": " << FirstDifference(*memo, *memos[1]);
+      ASSERT_NO_THROW(memo->CheckIntegrity()) << "step " << step;
+      ASSERT_EQ(memo->CaretNav().getVisibleLineNumber(), memos[1]->CaretNav().getVisibleLineNumber())
+          << "step " << step;
       TLexmNavLayout measured = memo->NavLayout();
       measured.advances = nullptr;
       TLexmNavigator walk(memo->Paragraphs(), nullptr, &measured);
       walk.SetPos(memo->CaretNav().GetPos());
       ASSERT_EQ(memo->CaretNav().GetDisplayX(), walk.GetDisplayX()) << "step " << step;
+      ASSERT_EQ(memo->CaretNav().GetDisplayX(), memos[1]->CaretNav().GetDisplayX()) << "step " << step;
     }
     memos[1]->Free();
   }
@@ -540,39 +605,57 @@ TEST_F(MemoLongLine, BreaksJoinsUndoAndRedoFormatAsAFullFormatDoes) {
 // Each of these actions on a long line measures a few strides of it, not the line: counted in
 // characters measured, not in time. Measuring without advance tables, the caret walks from the
 // line's start as far as its own marks tell, which the edits of a break or a join drop: those
-// stand near the start, where the caret costs little.
+// stand near the start, where the caret costs little. With word wrap on, the paragraph is
+// re-broken from the line of the change until the breaks meet the old ones.
 TEST_F(MemoLongLine, BreaksJoinsUndoAndRedoMeasureOnlyNearTheChange) {
-  auto measure = std::make_unique<CountingMeasure>();
-  CountingMeasure& counted = *measure;
-  memo->SetTextMeasure(std::move(measure));
-  memo->setWordWrap(false);
-  std::string text;
-  for (int i = 0; text.size() < 400000; ++i) text += "word" + std::to_string(i % 97) + ' ';
-  Load(text);
-  KeyDriver keys{*memo};
-  memo->setSelStart(memo->GetTextLen() / 2);
-  const std::int32_t nearStart = 6000;
-  struct Action {
-    const char* name;
-    std::function<void()> run;
-  };
-  const Action actions[] = {
-      {"typing", [&] { Type("abc"); }},
-      {"undo", [&] { keys.Click(Qt::Key_Z, Qt::ControlModifier); }},
-      {"redo", [&] { keys.Click(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }},
-      {"Enter", [&] { memo->setSelStart(nearStart); keys.Click(Qt::Key_Return, Qt::NoModifier, "\r"); }},
-      {"undo of Enter", [&] { keys.Click(Qt::Key_Z, Qt::ControlModifier); }},
-      {"redo of Enter", [&] { keys.Click(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }},
-      {"Backspace joining", [&] { keys.Click(Qt::Key_Backspace); }},
-      {"undo of the join", [&] { keys.Click(Qt::Key_Z, Qt::ControlModifier); }},
-  };
-  for (const Action& action : actions) {
-    counted.measured = 0;
-    action.run();
-    // A few strides of marks and the caret's walk; a format of the whole line measures all of it.
-    EXPECT_LT(counted.measured, static_cast<std::int64_t>(text.size() / 6)) << action.name;
+  for (const bool wrap : {false, true}) {
+    SCOPED_TRACE(wrap ? "word wrap on" : "word wrap off");
+    auto measure = std::make_unique<CountingMeasure>();
+    CountingMeasure& counted = *measure;
+    memo->SetTextMeasure(std::move(measure));
+    memo->setWordWrap(wrap);
+    std::string text;
+    // Tabs in a wrapped line count from its start; in an unbroken one each passes a shift on.
+    for (int i = 0; text.size() < 400000; ++i) text += "word" + std::to_string(i % 97) + (wrap && i % 50 == 7 ? '\t' : ' ');
+    Load(text);
+    KeyDriver keys{*memo};
+    memo->setSelStart(memo->GetTextLen() / 2);
+    const std::int32_t nearStart = 6000;
+    struct Action {
+      const char* name;
+      std::function<void()> run;
+    };
+    const Action actions[] = {
+        {"typing", [&] { Type("abc"); }},
+        {"undo", [&] { keys.Click(Qt::Key_Z, Qt::ControlModifier); }},
+        {"redo", [&] { keys.Click(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }},
+        {"Enter", [&] { memo->setSelStart(nearStart); keys.Click(Qt::Key_Return, Qt::NoModifier, "\r"); }},
+        {"undo of Enter", [&] { keys.Click(Qt::Key_Z, Qt::ControlModifier); }},
+        {"redo of Enter", [&] { keys.Click(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }},
+        {"Backspace joining", [&] { keys.Click(Qt::Key_Backspace); }},
+        {"undo of the join", [&] { keys.Click(Qt::Key_Z, Qt::ControlModifier); }},
+        {"Enter far down", [&] { memo->setSelStart(memo->GetTextLen() - nearStart); keys.Click(Qt::Key_Return, Qt::NoModifier, "\r"); }},
+        {"Backspace joining far down", [&] { keys.Click(Qt::Key_Backspace); }},
+        // The tail a break makes below the view is formatted after the view's lines.
+        {"Enter below the view",
+         [&] {
+           memo->ScrollTime = 0;
+           memo->setTopOrigin(0);
+           memo->setSelStart(memo->GetTextLen() / 4);
+           keys.Click(Qt::Key_Return, Qt::NoModifier, "\r");
+         }},
+        {"Backspace joining below the view", [&] { keys.Click(Qt::Key_Backspace); }},
+    };
+    for (const Action& action : actions) {
+      // Without wrap the caret walks the long line from its start after a break far down.
+      if (!wrap && (std::strstr(action.name, "far down") || std::strstr(action.name, "below"))) continue;
+      counted.measured = 0;
+      action.run();
+      // A few strides of marks and the caret's walk; a format of the whole line measures all of it.
+      EXPECT_LT(counted.measured, static_cast<std::int64_t>(text.size() / 6)) << action.name;
+    }
+    EXPECT_EQ(memo->GetParCount(), 2);
   }
-  EXPECT_EQ(memo->GetParCount(), 2);
 }
 
 // An edit inside a bracket vouches for the marks it found; a change of the fonts in the same

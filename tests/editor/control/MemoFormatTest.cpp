@@ -2,6 +2,7 @@
 // self-check.
 
 #include "MemoFixture.h"
+#include "editor/document/LinesList.h"
 #include "editor/document/ParAccessors.h"
 
 namespace {
@@ -101,10 +102,11 @@ TEST_F(MemoFormat, EditsKeepTheBookkeepingConsistent) {
 
 // The display lines of paragraph 0 as start, stop and widths, one a line.
 std::string LinesOfFirstParagraph(TLexmira& m) {
-  const ParInfo* par = m.Paragraphs().getParPointers(0);
+  TLinesList list;
+  list.SetPar(m.Paragraphs().getParPointers(0));
   std::string lines;
-  for (std::int32_t k = 0; k < GetLineCount(par); ++k) {
-    const LineInfo& line = k == 0 ? par->extra->firstLine : par->extra->furtherLines[static_cast<std::size_t>(k - 1)];
+  for (std::int32_t k = 0; k < list.GetCount(); ++k) {
+    const LineInfo line = list.GetItem(k);
     lines += std::to_string(line.start) + ".." + std::to_string(line.stop) + " width " + std::to_string(line.width) +
              " full " + std::to_string(line.fullWidth) + "\n";
   }

@@ -540,6 +540,33 @@ TEST_P(MemoShownPixelsModes, EveryActionOfARandomRunShowsWhatAFullRepaintShows) 
   }
 }
 
+// A paragraph that word wrap breaks into some hundred lines, with tabs and words longer than
+// the window, ahead of the usual text: its edits re-break only near the change and splice the
+// new lines in, and what the window shows still equals a full repaint.
+std::string LongParagraphText() {
+  const char* const words[] = {"lorem", "ipsum\tdolor", "sit", "amet,", "consectetur", "adipiscing", "elit",
+                               "sed", "do", "eiusmod", "tempor"};
+  std::string text = "above\r\n";
+  for (int i = 0; text.size() < 6000; ++i) {
+    text += i % 97 == 50 ? std::string(45, 'w') : words[(i * 7 + i / 11) % 11];
+    text += ' ';
+  }
+  return text + "\r\n" + StartText();
+}
+
+TEST_P(MemoShownPixelsModes, RandomRunsInALongWrappedParagraphShowWhatAFullRepaintShows) {
+  for (const std::uint32_t base : {18u, 27u}) {
+    const std::uint32_t seed = base + static_cast<std::uint32_t>(GetParam());
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Open(GetParam(), LongParagraphText());
+    ASSERT_TRUE(memo->WordWrap());
+    ASSERT_GT(memo->Paragraphs().VisibleLineCount, 200);
+    RandomRun run(*memo, seed);
+    EXPECT_TRUE(Play([&] { return run.Draw(); }, ChosenActions(), "long-" + std::to_string(seed)));
+    Close();
+  }
+}
+
 // Random runs that once failed, reduced to the fewest actions that still did, each played
 // from the random run's start in every update mode.
 TEST_P(MemoShownPixelsModes, ReducedRandomRunsShowWhatAFullRepaintShows) {

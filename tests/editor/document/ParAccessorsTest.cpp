@@ -71,11 +71,26 @@ TEST(ParAccessors, AFirstLineStaysCompactWhileTheRecordCanSayIt) {
   Par par;
   par.rec.compact.length = 5;
   LineInfo line = GetFirstLine(&par.rec);
-  line.width = 640;
+  line.width = line.fullWidth = 640;
   SetFirstLine(&par.rec, line);
   EXPECT_FALSE(HasExtra(par.rec));
   EXPECT_EQ(GetFirstLine(&par.rec).width, 640);
+  EXPECT_EQ(GetFirstLine(&par.rec).fullWidth, 640);
+  // The compact record holds one width: blanks hanging at the line's end need the extension.
+  line.fullWidth = 650;
+  SetFirstLine(&par.rec, line);
+  EXPECT_TRUE(HasExtra(par.rec));
+  EXPECT_EQ(GetFirstLine(&par.rec).fullWidth, 650);
   line.stop = 3;  // a wrapped first line
+  SetFirstLine(&par.rec, line);
+  EXPECT_EQ(GetFirstLine(&par.rec).stop, 3);
+}
+
+TEST(ParAccessors, AWrappedFirstLineNeedsTheExtension) {
+  Par par;
+  par.rec.compact.length = 5;
+  LineInfo line = GetFirstLine(&par.rec);
+  line.stop = 3;
   SetFirstLine(&par.rec, line);
   EXPECT_TRUE(HasExtra(par.rec));
   EXPECT_EQ(GetFirstLine(&par.rec).stop, 3);

@@ -388,9 +388,9 @@ void FormatThreeLines(TParagraphsList& store) {
   }
 }
 
-std::vector<std::pair<std::int32_t, std::int32_t>> LineSpans(TParagraphsList& store) {
+std::vector<std::pair<std::int32_t, std::int32_t>> LineSpans(TParagraphsList& store, std::int32_t par = 0) {
   TLinesList lines;
-  lines.SetPar(store.getParPointers(0));
+  lines.SetPar(store.getParPointers(par));
   std::vector<std::pair<std::int32_t, std::int32_t>> out;
   for (std::int32_t k = 0; k < lines.GetCount(); ++k) out.emplace_back(lines.GetItem(k).start, lines.GetItem(k).stop);
   return out;
@@ -419,6 +419,33 @@ TEST(InsertBuf, InPlaceEditsPatchTheDisplayLines) {
     EXPECT_TRUE(store.LinesPatched) << c.name;
     EXPECT_EQ(r.lineDelta, 0) << c.name;
   }
+}
+
+// A break and a join carry the formatted lines of the text they keep into the new paragraphs:
+// the line that holds a seam ends (or starts) there, the lines after it move with the text,
+// and the edit counts them.
+TEST(InsertBuf, BreaksAndJoinsCarryTheDisplayLines) {
+  using Spans = std::vector<std::pair<std::int32_t, std::int32_t>>;
+  TParagraphsList store;
+  LoadText(store, "aaaabbbbcccc");
+  store.LineCount = store.VisibleLineCount = 3;
+  FormatThreeLines(store);
+  store.getParPointers(0)->state |= lxpFormatted;
+  Replaced r = Replace(store, 6, 6, "\r\n");
+  EXPECT_EQ(LineSpans(store, 0), (Spans{{0, 4}, {4, 6}}));
+  EXPECT_EQ(LineSpans(store, 1), (Spans{{0, 2}, {2, 6}}));
+  EXPECT_EQ(r.lineDelta, 1);
+  EXPECT_EQ(BrokenInvariant(store), "");
+  r = Replace(store, 5, 9, "x");
+  EXPECT_EQ(WholeText(store), "aaaabxbcccc");
+  EXPECT_EQ(LineSpans(store, 0), (Spans{{0, 4}, {4, 7}, {7, 11}}));
+  EXPECT_EQ(r.lineDelta, -1);
+  EXPECT_EQ(BrokenInvariant(store), "");
+  // Lines that no longer describe their text are not carried: the new paragraph has one.
+  store.MarkUnformatted();
+  r = Replace(store, 2, 2, "\r\n");
+  EXPECT_EQ(LineSpans(store, 1), (Spans{{0, 9}}));
+  EXPECT_EQ(BrokenInvariant(store), "");
 }
 
 TEST(InsertBuf, AnEditOverAnAttributeDropsTheLinesAfterItsLine) {
