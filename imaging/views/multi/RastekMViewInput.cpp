@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "imaging/views/base/ScopedFlag.h"
+#include "imaging/views/base/ScopedValue.h"
 #include "imaging/views/multi/RastekMView.h"
 
 namespace {
@@ -136,8 +136,8 @@ bool TRastekMView::DoKeyDown(WORD& Key, TShiftState Shift) {
   {
     // Ctrl or Shift with a cursor key adds the images passed over to the multi-selection.
     const bool adding = EnableMultiSelect && (Shift & (ssCtrl | ssShift)) != 0;
-    ScopedFlag multi(MultiSelecting, MultiSelecting || adding);
-    ScopedFlag keep(keepOnToggle_, keepOnToggle_ || adding);
+    ScopedValue multi(MultiSelecting, MultiSelecting || adding);
+    ScopedValue keep(keepOnToggle_, keepOnToggle_ || adding);
     SelectSeek(seek);
   }
   Update();
@@ -176,9 +176,9 @@ void TRastekMView::MouseMove(TShiftState Shift, int X, int Y) {
     if (under != imageUnderMouse_) {
       imageUnderMouse_ = under;
       // The range from the image where the drag began to the one under the mouse, anew.
-      ScopedFlag keep(keepOnToggle_, true);
+      ScopedValue keep(keepOnToggle_, true);
       {
-        ScopedFlag multi(MultiSelecting, false);
+        ScopedValue multi(MultiSelecting, false);
         DeselectNU();
         SetSelectedItemNU(std::max(downImage_, 0));
       }

@@ -9,7 +9,7 @@
 
 #include "imaging/model/support/Geometry.h"
 #include "imaging/model/support/ThreadLock.h"
-#include "imaging/views/base/ScopedFlag.h"
+#include "imaging/views/base/ScopedValue.h"
 #include "imaging/views/multi/RastekMView.h"
 
 namespace {
@@ -119,7 +119,7 @@ void TRastekMView::SelectAll() {
   if (!EnableMultiSelect) return;
   DeselectNU();
   {
-    ScopedFlag multi(MultiSelecting, true);
+    ScopedValue multi(MultiSelecting, true);
     for (std::int32_t i = 0; i + 1 < GetImageCount(); ++i) multiSelection_.push_back(i);
     SetSelectedItemNU(GetImageCount() - 1);
   }
@@ -147,7 +147,7 @@ void TRastekMView::DeleteSelectedImages() {
 // ---- Clicks ----
 
 void TRastekMView::SelectAtPos(std::int32_t X, std::int32_t Y, TShiftState Shift) {
-  ScopedFlag multi(MultiSelecting, MultiSelecting || (Shift & (ssCtrl | ssShift)) != 0);
+  ScopedValue multi(MultiSelecting, MultiSelecting || (Shift & (ssCtrl | ssShift)) != 0);
   const std::int32_t a = ImageAtPos(X, Y);
   if (a < 0) return;
   const std::int32_t b = selectedImage_;

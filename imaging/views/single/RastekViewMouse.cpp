@@ -9,6 +9,7 @@
 
 #include "imaging/model/support/Geometry.h"
 #include "imaging/model/support/MathUtils.h"
+#include "imaging/views/base/ScopedValue.h"
 #include "imaging/views/single/RastekView.h"
 #include "platform/ui/controls/ExtCtrls.h"
 
@@ -20,19 +21,6 @@ constexpr double kClickZoomSteps[] = {2, 5, 10, 25, 33, 50, 75, 100};
 constexpr double kSideGripDistance = 3;
 constexpr TCursor kGripCursors[8] = {crRKMoveNWSE, crRKMoveNESW, crRKMoveNWSE, crRKMoveNESW,
                                      crRKMoveWE,   crRKMoveWE,   crRKMoveNS,   crRKMoveNS};
-
-// Runs the handler with the selection taking client coordinates, and restores the base.
-class ClientSelectionBase {
- public:
-  explicit ClientSelectionBase(TRKSelectionBase& Base) : base_(Base), saved_(Base) { Base = rksbClientArea; }
-  ~ClientSelectionBase() { base_ = saved_; }
-  ClientSelectionBase(const ClientSelectionBase&) = delete;
-  ClientSelectionBase& operator=(const ClientSelectionBase&) = delete;
-
- private:
-  TRKSelectionBase& base_;
-  TRKSelectionBase saved_;
-};
 
 bool NewlySet(TRKMouseInteract Value, TRKMouseInteract Current, TRKMouseInteractItems Item) {
   return (Value & Item) != 0 && (Current & Item) == 0;
@@ -100,7 +88,8 @@ void TRastekView::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
   // A selection gesture repaints at every move: unfiltered, it keeps up with the pointer.
   gesture_.savedZoomFilter = zoomFilter_;
   if (!(mouseInteract_ & miScroll) && DelayZoomFilter) zoomFilter_ = rfNone;
-  ClientSelectionBase base(SelectionBase);
+  // The handler takes client coordinates whatever base the selection has.
+  const ScopedValue base(SelectionBase, rksbClientArea);
   ClampToPaintedArea(X, Y);
   gesture_.last = gesture_.down = gesture_.rubberBand = TPoint{X, Y};
   gesture_.downOrigin = TPoint{ViewX, ViewY};
@@ -159,7 +148,7 @@ void TRastekView::BeginGesture(TShiftState Shift, std::int32_t X, std::int32_t Y
 
 void TRastekView::MouseMove(TShiftState Shift, int X, int Y) {
   TCustomControl::MouseMove(Shift, X, Y);
-  ClientSelectionBase base(SelectionBase);
+  const ScopedValue base(SelectionBase, rksbClientArea);
   const std::int32_t x0 = X;
   const std::int32_t y0 = Y;
   ClampToPaintedArea(X, Y);
@@ -263,7 +252,7 @@ void TRastekView::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) 
   TCustomControl::MouseUp(Button, Shift, X, Y);
   gesture_.buttonHeld = false;
   autoScrollTimer_->SetEnabled(false);
-  ClientSelectionBase base(SelectionBase);
+  const ScopedValue base(SelectionBase, rksbClientArea);
   std::int32_t xc = X;
   std::int32_t yc = Y;
   ClampToPaintedArea(xc, yc);

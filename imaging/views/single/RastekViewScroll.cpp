@@ -4,7 +4,7 @@
 
 #include "imaging/model/raster/RKBitmap.h"
 #include "imaging/model/support/MathUtils.h"
-#include "imaging/views/base/ScopedFlag.h"
+#include "imaging/views/base/ScopedValue.h"
 #include "imaging/views/single/RastekView.h"
 
 namespace {
@@ -164,7 +164,7 @@ void TRastekView::Fit() {
   }
   LockPaint();
   {
-    const ScopedFlag layingOut(fitLaysOut_, true);
+    const ScopedValue layingOut(fitLaysOut_, true);
     SetZoom(GetFitValue());
     // Lays out also when the zoom stays as it is: hiding the bars did not.
     Update();
