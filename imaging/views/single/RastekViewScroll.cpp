@@ -157,17 +157,17 @@ double TRastekView::GetOptimalZoom(std::int32_t Width, std::int32_t Height, std:
 void TRastekView::Fit() {
   if (ImageWidth == 0 || ImageHeight == 0) return;
   if (!scrollBarsAlwaysVisible_) {
-    fitHidesBars_ = true;
+    const ScopedValue hiding(fitHidesBars_, true);
     HideHorizScrollBar();
     HideVertScrollBar();
-    fitHidesBars_ = false;
   }
   LockPaint();
   {
     const ScopedValue layingOut(fitLaysOut_, true);
+    const double before = Zoom;
     SetZoom(GetFitValue());
-    // Lays out also when the zoom stays as it is: hiding the bars did not.
-    Update();
+    // A zoom that stays as it was still needs the layout: hiding the bars did not run it.
+    if (Zoom == before) Update();
   }
   NPUnLockPaint();
 }

@@ -231,9 +231,9 @@ TFileDialogWindow::TFileDialogWindow(OPENFILENAMEA& ofn, bool save)
     Notify(CDN_SELCHANGE);
   });
   QObject::connect(dialog_, &QFileDialog::directoryEntered, [this](const QString&) { Notify(CDN_FOLDERCHANGE); });
+  const auto fit = [this] { FitListColumns(*dialog_); };
   if (auto* model = dialog.findChild<QFileSystemModel*>()) {
     // Sizes and types arrive after the names, from the toolkit's thread.
-    const auto fit = [this] { FitListColumns(*dialog_); };
     QObject::connect(model, &QFileSystemModel::rowsInserted, dialog_, fit);
     QObject::connect(model, &QFileSystemModel::dataChanged, dialog_, fit);
   }
@@ -244,7 +244,7 @@ TFileDialogWindow::TFileDialogWindow(OPENFILENAMEA& ofn, bool save)
     list->header()->setSectionResizeMode(QHeaderView::Interactive);
     list->viewport()->installEventFilter(dialog_);
     // The sorted column's title gains its arrow.
-    QObject::connect(list->header(), &QHeaderView::sortIndicatorChanged, dialog_, [this] { FitListColumns(*dialog_); });
+    QObject::connect(list->header(), &QHeaderView::sortIndicatorChanged, dialog_, fit);
   }
   FitListColumns(dialog);
   if (QComboBox* combo = dialog_->TypeCombo()) {

@@ -132,8 +132,8 @@ class DialogPlacement : public ::testing::TestWithParam<DialogCase> {
   }
 
   // Opens the dialog on Folder in its detailed view, in the names' order whatever order an
-  // earlier dialog kept, and runs Check on its file list once the folder is listed.
-  void CheckFileList(const ToolDir& folder, const std::function<void(QTreeView&)>& check) {
+  // earlier dialog kept, and runs Check on it and its file list once the folder is listed.
+  void CheckFileList(const ToolDir& folder, const std::function<void(QFileDialog&, QTreeView&)>& check) {
     const std::unique_ptr<TOpenRastekDialog> dialog = GetParam().make();
     dialog->SetInitialDir(folder / "");
     bool ran = false;
@@ -146,7 +146,7 @@ class DialogPlacement : public ::testing::TestWithParam<DialogCase> {
       list->header()->setSortIndicator(0, Qt::AscendingOrder);
       QCoreApplication::processEvents();
       layout_check::SaveGrab(running, "listed-" + std::string(GetParam().name));
-      check(*list);
+      check(running, *list);
     });
     EXPECT_TRUE(ran);
   }
@@ -170,19 +170,10 @@ TEST_P(DialogPlacement, OpensWhollyOnTheScreenAndCentred) {
 }
 
 TEST_P(DialogPlacement, TheFileListShowsEveryColumnWhole) {
-  const std::unique_ptr<TOpenRastekDialog> dialog = GetParam().make();
-  dialog->SetInitialDir(dir_ / "");
-  bool ran = false;
-  RunScripted(*dialog, [&](QFileDialog& running) {
-    ran = true;
-    running.setViewMode(QFileDialog::Detail);
-    WaitForListing(running, dir_ / "");
+  CheckFileList(dir_, [&](QFileDialog& running, QTreeView& list) {
     Select(running, dir_ / "pages.tif");
-    auto* list = running.findChild<QTreeView*>("treeView");
-    ASSERT_NE(list, nullptr);
-    EXPECT_EQ(ColumnFaults(*list), std::vector<std::string>{});
+    EXPECT_EQ(ColumnFaults(list), std::vector<std::string>{});
   });
-  EXPECT_TRUE(ran);
 }
 
 // The columns fill the list to the pixel, with a vertical bar or without: no horizontal bar
@@ -204,7 +195,7 @@ TEST_P(DialogPlacement, TheFileListShowsAHorizontalBarOnlyForEntriesWiderThanThe
     SCOPED_TRACE(row.name);
     ToolDir folder;
     ASSERT_TRUE(folder.Run(row.files));
-    CheckFileList(folder, [&](QTreeView& list) {
+    CheckFileList(folder, [&](QFileDialog&, QTreeView& list) {
       EXPECT_EQ(list.verticalScrollBar()->isVisible(), row.verticalBar);
       EXPECT_EQ(list.horizontalScrollBar()->isVisible(), row.horizontalBar) << BarState(list);
       if (!row.horizontalBar) {
@@ -223,7 +214,7 @@ TEST_P(DialogPlacement, TheFileListHoldsNamesThatFillItToThePixel) {
   const std::string stamp = " && touch -d '2020-01-01 12:00:00' *";
   ASSERT_TRUE(folder.Run("for i in $(seq 10 40); do touch p$i.tif; done" + stamp));
   QString name;
-  CheckFileList(folder, [&](QTreeView& list) {
+  CheckFileList(folder, [&](QFileDialog&, QTreeView& list) {
     ASSERT_TRUE(list.verticalScrollBar()->isVisible());
     // A name's entry takes its icon and margins beside its text, which it lays out to
     // fractions of a pixel and rounds up.
@@ -244,7 +235,7 @@ TEST_P(DialogPlacement, TheFileListHoldsNamesThatFillItToThePixel) {
   ASSERT_FALSE(name.isEmpty()) << "no name fills the room";
   ASSERT_TRUE(folder.Run("touch " + name.toStdString() + stamp));
 
-  CheckFileList(folder, [&](QTreeView& list) {
+  CheckFileList(folder, [&](QFileDialog&, QTreeView& list) {
     ASSERT_TRUE(list.verticalScrollBar()->isVisible());
     ASSERT_EQ(EntriesNeed(list), list.viewport()->width()) << "the entries do not fill the list";
     EXPECT_FALSE(list.horizontalScrollBar()->isVisible()) << BarState(list);
