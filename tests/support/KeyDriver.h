@@ -28,7 +28,7 @@ class KeyDriver {
       Release(key, mods);
     }
   }
-  // Types Latin-1 text, one key per character.
+  // Types text, one key per character.
   void Type(const QString& text) {
     for (const QChar c : text) {
       const int key = c.isLetter() ? c.toUpper().unicode() : c.unicode();

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QString>
 #include <QWidget>
 
 #include <algorithm>
@@ -268,7 +269,7 @@ class ActionPlayer {
       memo_.SetDynStyle(b, c, static_cast<TLexmFontStyles>(a), false, 0, 0, n == 4 ? 0x00C0FF : kNoColor, kNoColor,
                         false);
     } else if (action.rfind("type ", 0) == 0) {
-      keys_.Type(action == "type tab" ? QString("\t") : QString::fromLatin1(action.substr(5).c_str()));
+      keys_.Type(action == "type tab" ? QString("\t") : QString::fromStdString(action.substr(5)));
     } else if (action == "ExpandAll") {
       memo_.ExpandAll(true, true, true);
     } else if (action.rfind("focus out and in", 0) == 0) {
@@ -363,10 +364,12 @@ class ActionPlayer {
 };
 
 // The random run: each action is drawn from a seeded generator (taken modulo, so that every
-// standard library gives the same run) and written as the player performs it.
+// standard library gives the same run) and written as the player performs it. The characters
+// it types are drawn from Typed.
 class RandomRun {
  public:
-  RandomRun(TLexmira& memo, std::uint32_t seed) : memo_(memo), rng_(seed) {}
+  RandomRun(TLexmira& memo, std::uint32_t seed, const QString& typed = QStringLiteral("abc xyz\t"))
+      : memo_(memo), rng_(seed), typed_(typed) {}
 
   std::string Draw() {
     struct Action {
@@ -377,8 +380,8 @@ class RandomRun {
     const auto num = [](std::int32_t v) { return std::to_string(v); };
     const Action actions[] = {
         {10, [&] {
-           const char c = "abc xyz\t"[Below(8)];
-           return "type " + std::string(c == '\t' ? "tab" : std::string(1, c));
+           const QChar c = typed_[Below(static_cast<int>(typed_.size()))];
+           return "type " + (c == '\t' ? std::string("tab") : QString(c).toStdString());
          }},
         {4, [&] { return std::string("Enter"); }},
         {4, [&] { return std::string(Below(2) == 0 ? "Home Backspace" : "End Delete"); }},
@@ -471,6 +474,7 @@ class RandomRun {
 
   TLexmira& memo_;
   std::minstd_rand rng_;
+  QString typed_;
 };
 
 class MemoShownPixelsModes : public MemoShownPixels, public ::testing::WithParamInterface<TlxUpdateMode> {
@@ -563,6 +567,23 @@ TEST_P(MemoShownPixelsModes, RandomRunsInALongWrappedParagraphShowWhatAFullRepai
     ASSERT_GT(memo->Paragraphs().VisibleLineCount, 200);
     RandomRun run(*memo, seed);
     EXPECT_TRUE(Play([&] { return run.Draw(); }, ChosenActions(), "long-" + std::to_string(seed)));
+    Close();
+  }
+}
+
+// The letters of each character set the memo's font can name, with punctuation and blanks,
+// typed into the long paragraph: each takes its code page's byte and its own glyph's width,
+// and the lines that the typing re-breaks still show what a full repaint shows. Each code page
+// takes half a run, so that the four together take no longer than the two runs above.
+TEST_P(MemoShownPixelsModes, RandomRunsTypingEachCharacterSetInALongWrappedParagraphShowWhatAFullRepaintShows) {
+  for (const CodePageText& page : kCodePageTexts) {
+    const std::uint32_t seed = 31u + static_cast<std::uint32_t>(GetParam());
+    SCOPED_TRACE(std::string("code page ") + page.name);
+    Open(GetParam(), LongParagraphText());
+    memo->SetFontCharset(page.charset);
+    ASSERT_TRUE(memo->WordWrap());
+    RandomRun run(*memo, seed, QString::fromUtf16(page.unicode) + QStringLiteral(".,;:!?-()\"'/ \t"));
+    EXPECT_TRUE(Play([&] { return run.Draw(); }, ChosenActions() / 2, std::string("charset-") + page.name));
     Close();
   }
 }
