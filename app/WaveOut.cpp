@@ -27,8 +27,6 @@ constexpr char kOpenErrorCaption[] = "Brisca - Output Sound Device Open Error";
 
 bool RefillRunning = false;
 std::atomic<bool> RefillPosted{false};
-// The device DrainWaveOut has waited for and CloseWaveOut has yet to close.
-HWAVEOUT DrainedDevice = nullptr;
 
 // Bytes the device has returned played since the opening, and the byte rate of the format.
 std::atomic<std::int64_t> ReturnedBytes{0};
@@ -189,8 +187,8 @@ void OpenWaveOut() {
   }
 }
 
-void DrainWaveOut() {
-  if (!WaveOut) return;
+HWAVEOUT DrainWaveOut() {
+  if (!WaveOut) return nullptr;
   const DWORD start = GetTickCount();
   HWAVEOUT device = WaveOut;
   WaveOut = nullptr;  // refills now do nothing
@@ -202,16 +200,14 @@ void DrainWaveOut() {
       if (queued == 0) break;
     }
   }
-  // Only now: a close called while the wait let the window work must not cut it short.
-  DrainedDevice = device;
+  return device;
 }
 
-void CloseWaveOut() {
-  DrainWaveOut();
-  if (!DrainedDevice) return;
-  ReleaseDevice(DrainedDevice);
-  DrainedDevice = nullptr;
+void ReleaseWaveOut(HWAVEOUT device) {
+  if (device) ReleaseDevice(device);
 }
+
+void CloseWaveOut() { ReleaseWaveOut(DrainWaveOut()); }
 
 void WatchWaveOut() {
   if (!WaveOut) return;
