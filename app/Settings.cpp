@@ -112,7 +112,7 @@ void CheckSettingsReadable() {
 
 void CheckHeadlessSchedule() {
   if (Tty_Params.TxPeriod != 0 || !Application->Headless()) return;
-  HeadlessNote("no schedule (TxPeriod 0) in " + SettingsPath() +
+  HeadlessNote("no schedule (TxPeriod not 15, 20, 30 or 60) in " + SettingsPath() +
                ": nothing is transmitted until Start is pressed, and without a screen it cannot be");
 }
 
