@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -55,12 +54,14 @@ void SettingsNotice(const std::string& lines) {
   Application->MessageBox("ATTENTION!\r\n" + lines, "Tolvane", MB_OK | MB_ICONINFORMATION);
 }
 
-// What a person at the screen would see for themselves: headless, an unattended beacon's log
-// is told on stderr; with a screen nothing is said.
-void HeadlessNote(const std::string& text) {
-  if (!Application->Headless()) return;
-  std::fprintf(stderr, "Tolvane: %s\n", text.c_str());
-  std::fflush(stderr);
+// Given only headless (the callers ask first), for an unattended beacon's log: at a screen the
+// operator sees for themselves.
+void HeadlessNote(const std::string& text) { TApplication::WriteToStderr("Tolvane", text); }
+
+constexpr char kDefaultValues[] = "All settings have their default values";
+
+std::string NotFoundIn(const std::string& folder) {
+  return "TOLVANE.INI file was not found in a working directory\r\n" + folder + "\r\n";
 }
 
 }  // namespace
@@ -87,18 +88,20 @@ void CheckSettingsLocation() {
     return;  // not a folder name: stay where we are
   }
   if (const std::string reason = ChangeDirectory(folder); !reason.empty()) {
-    HeadlessNote("TOLVANE.INI file was not found in a working directory\n" + previous + "\nDefault directory \"" +
-                 folder + "\" cannot be entered: " + reason + "\nAll settings have their default values");
+    if (Application->Headless()) {
+      HeadlessNote(NotFoundIn(previous) + "Default directory \"" + folder + "\" cannot be entered: " + reason +
+                   "\r\n" + kDefaultValues);
+    }
     return;
   }
-  SettingsNotice("TOLVANE.INI file was not found in a working directory\r\n" + previous +
-                 "\r\nWorking directory was changed to default directory\r\n" + CurrentDirectory() + "\r\n");
+  SettingsNotice(NotFoundIn(previous) + "Working directory was changed to default directory\r\n" +
+                 CurrentDirectory() + "\r\n");
 }
 
 void CheckSettingsReadable() {
   const TIniFile ini(kSettingsFile);
   const std::string path = SettingsPath();
-  const std::string defaults = "\r\nAll settings have their default values\r\n";
+  const std::string defaults = std::string("\r\n") + kDefaultValues + "\r\n";
   if (ini.TooLarge()) {
     SettingsNotice("TOLVANE.INI file is larger than " + std::to_string(kMaxProfileBytes) + " bytes and was not read:\r\n" +
                    path + defaults);
@@ -108,8 +111,8 @@ void CheckSettingsReadable() {
 }
 
 void CheckHeadlessSchedule() {
-  if (Tty_Params.TxPeriod != 0) return;
-  HeadlessNote("no schedule (TxPeriod 0) in " + SettingsPath() +
+  if (Tty_Params.TxPeriod != 0 || !Application->Headless()) return;
+  HeadlessNote("no schedule (TxPeriod not 15, 20, 30 or 60) in " + SettingsPath() +
                ": nothing is transmitted until Start is pressed, and without a screen it cannot be");
 }
 

@@ -250,7 +250,7 @@ void TSetupForm::FillSetupForm() {
   PortTypeBox->SetItemIndex(p.PttPortType);
   unlistedSerialPort_ = p.PttPortType == kPortSerial && p.PttPortNumber > kSerialPortCount ? p.PttPortNumber : 0;
   // The number is chosen in the list of the stored type, not in whatever list was shown last.
-  ShowPortType(p.PttPortNumber - 1);
+  ShowPortType(unlistedSerialPort_ != 0 ? kSerialPortCount : p.PttPortNumber - 1);
   PttPinBox->SetItemIndex(p.PttPin);
   Power1PinBox->SetItemIndex(p.PowerPin1);
   Power2PinBox->SetItemIndex(p.PowerPin2);
@@ -275,7 +275,7 @@ void TSetupForm::ShowPortType(int numberIndex) {
     for (int n = 1; n <= kSerialPortCount; ++n) PortNumberBox->Add("COM" + std::to_string(n));
     if (unlistedSerialPort_ != 0) {
       PortNumberBox->Add("COM" + std::to_string(unlistedSerialPort_));
-      if (numberIndex == unlistedSerialPort_ - 1 || numberIndex == kSerialPortCount) k = kSerialPortCount;
+      if (numberIndex == kSerialPortCount) k = kSerialPortCount;
     }
   } else if (IsParallel(type)) {
     Fill(PortNumberBox, kParallelPorts);
@@ -337,7 +337,8 @@ void TSetupForm::ApplySetup() {
     return index < 0 ? stored : index + offset;
   };
   const int type = PortTypeBox->ItemIndex();
-  const bool unlisted = type == kPortSerial && unlistedSerialPort_ != 0 && PortNumberBox->ItemIndex() == kSerialPortCount;
+  // Only the serial list with the unlisted port has an item past the listed ones.
+  const bool unlisted = PortNumberBox->ItemIndex() == kSerialPortCount;
   const int number = unlisted ? unlistedSerialPort_ : chosen(PortNumberBox, 1, p.PttPortNumber);
   const int pttPin = chosen(PttPinBox, 0, p.PttPin);
   const int power1 = chosen(Power1PinBox, 0, p.PowerPin1);

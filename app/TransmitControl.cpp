@@ -33,9 +33,9 @@ void EndTransmission() {
   TransmissionActive = false;
   // Released once the audio has played, before the device lets go: what the close still
   // waits for goes nowhere near the air.
-  DrainWaveOut();
+  HWAVEOUT played = DrainWaveOut();
   SetPtt(false);
-  CloseWaveOut();
+  ReleaseWaveOut(played);
   ReconfigureTransmitter();
 }
 

@@ -27,14 +27,13 @@ constexpr char kOpenErrorCaption[] = "Brisca - Output Sound Device Open Error";
 
 bool RefillRunning = false;
 std::atomic<bool> RefillPosted{false};
-// The device DrainWaveOut has waited for and CloseWaveOut has yet to close.
-HWAVEOUT DrainedDevice = nullptr;
 
 // Bytes the device has returned played since the opening, and the byte rate of the format.
 std::atomic<std::int64_t> ReturnedBytes{0};
 DWORD OutputBytesPerSecond = kWaveSampleRate * 2;
-// The device opened last, named when it has to be given up.
-UINT OpenedDevice = WAVE_MAPPER;
+// The name of the device opened last, taken at the opening: the devices may be listed anew,
+// or the device unplugged, before it has to be given up.
+std::string OpenedName;
 
 // What WatchWaveOut last saw: the returned bytes and when they last grew, and the start of
 // the current span of the pace check.
@@ -162,7 +161,6 @@ void OpenWaveOut() {
   const WAVEFORMATEX format = OutputFormat(channel);
   OutputBytesPerSecond = format.nAvgBytesPerSec;
   const UINT device = Tty_Params.OutSoundCardNumber < 0 ? WAVE_MAPPER : static_cast<UINT>(Tty_Params.OutSoundCardNumber);
-  OpenedDevice = device;
   HWAVEOUT opened = nullptr;
   const MMRESULT result =
       waveOutOpen(&opened, device, &format, reinterpret_cast<DWORD_PTR>(&WaveOutCallback), 0, CALLBACK_FUNCTION);
@@ -170,6 +168,7 @@ void OpenWaveOut() {
     ShowError(OpenErrorText(result), kOpenErrorCaption);
     return;
   }
+  OpenedName = WaveOutDeviceName(device);
 
   const DWORD bufferBytes = channel == 0 ? kWaveBufferBytes / 2 : kWaveBufferBytes;
   for (int i = 0; i < kWaveBufferCount; ++i) {
@@ -189,8 +188,8 @@ void OpenWaveOut() {
   }
 }
 
-void DrainWaveOut() {
-  if (!WaveOut) return;
+HWAVEOUT DrainWaveOut() {
+  if (!WaveOut) return nullptr;
   const DWORD start = GetTickCount();
   HWAVEOUT device = WaveOut;
   WaveOut = nullptr;  // refills now do nothing
@@ -202,16 +201,14 @@ void DrainWaveOut() {
       if (queued == 0) break;
     }
   }
-  // Only now: a close called while the wait let the window work must not cut it short.
-  DrainedDevice = device;
+  return device;
 }
 
-void CloseWaveOut() {
-  DrainWaveOut();
-  if (!DrainedDevice) return;
-  ReleaseDevice(DrainedDevice);
-  DrainedDevice = nullptr;
+void ReleaseWaveOut(HWAVEOUT device) {
+  if (device) ReleaseDevice(device);
 }
+
+void CloseWaveOut() { ReleaseWaveOut(DrainWaveOut()); }
 
 void WatchWaveOut() {
   if (!WaveOut) return;
@@ -231,8 +228,8 @@ void WatchWaveOut() {
   }
   if (!stalled && !ahead) return;
   AbandonWaveOut();
-  // Told as the open failure is: the output by its name, and what it did.
-  ShowError(WaveOutDeviceName(OpenedDevice) +
+  // Names the output by its device name, as the open failure does, and says what it did.
+  ShowError(OpenedName +
             (stalled ? Format(": no buffer came back for %u s", kStallLimitMs / 1000)
                      : std::string(": the device returned audio faster than real time")));
 }

@@ -47,11 +47,13 @@ void ResetWaveOut();
 // Opens the device Tty_Params names and queues eight buffers of silence; failures are shown
 // to the operator and leave WaveOut null.
 void OpenWaveOut();
-// Waits (at most kDrainLimitMs) for the queued buffers to play; refills do nothing from now
-// on, and the device stays open until CloseWaveOut.
-void DrainWaveOut();
-// Drains, unless DrainWaveOut has, then closes the device. Closing may take as long as the
+// Waits (at most kDrainLimitMs) for the queued buffers to play and returns the device, still
+// open, for ReleaseWaveOut (null when none was open); refills do nothing from now on.
+HWAVEOUT DrainWaveOut();
+// Closes a device DrainWaveOut returned; nothing for null. Closing may take as long as the
 // device needs to let go (a virtual device finishes writing its file).
+void ReleaseWaveOut(HWAVEOUT device);
+// Drains, then closes the device.
 void CloseWaveOut();
 // Gives up a device that has stalled or does not keep pace with the clock: it is closed
 // without waiting, WaveOut becomes null and the operator is told which output did what.

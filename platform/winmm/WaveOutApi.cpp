@@ -55,6 +55,21 @@ MMRESULT CheckHeader(WAVEHDR* header, UINT headerSize) {
 // The wave mapper is the first device.
 std::size_t DeviceIndex(UINT deviceId) { return deviceId == WAVE_MAPPER ? 0 : deviceId; }
 
+// A device's name, or why there is none (the name then empty).
+struct DeviceLookup {
+  MMRESULT result;
+  std::string name;
+};
+
+DeviceLookup LookUpDevice(UINT deviceId) {
+  const auto backend = WaveBackendFromEnvironment();
+  if (!backend) return {MMSYSERR_NODRIVER, ""};
+  const std::vector<std::string> names = backend->Devices();
+  const std::size_t index = DeviceIndex(deviceId);
+  if (index >= names.size()) return {MMSYSERR_BADDEVICEID, ""};
+  return {MMSYSERR_NOERROR, names[index]};
+}
+
 }  // namespace
 
 UINT waveOutGetNumDevs() {
@@ -64,24 +79,15 @@ UINT waveOutGetNumDevs() {
 
 MMRESULT waveOutGetDevCapsA(UINT deviceId, WAVEOUTCAPSA* caps, UINT capsSize) {
   if (caps == nullptr || capsSize < sizeof(WAVEOUTCAPSA)) return MMSYSERR_INVALPARAM;
-  const auto backend = WaveBackendFromEnvironment();
-  if (!backend) return MMSYSERR_NODRIVER;
-  const std::vector<std::string> names = backend->Devices();
-  const std::size_t index = DeviceIndex(deviceId);
-  if (index >= names.size()) return MMSYSERR_BADDEVICEID;
+  const DeviceLookup found = LookUpDevice(deviceId);
+  if (found.result != MMSYSERR_NOERROR) return found.result;
   std::memset(caps, 0, sizeof *caps);
-  std::strncpy(caps->szPname, names[index].c_str(), MAXPNAMELEN - 1);
+  std::strncpy(caps->szPname, found.name.c_str(), MAXPNAMELEN - 1);
   caps->wChannels = kMaxChannels;
   return MMSYSERR_NOERROR;
 }
 
-std::string WaveOutDeviceName(UINT deviceId) {
-  const auto backend = WaveBackendFromEnvironment();
-  if (!backend) return "";
-  const std::vector<std::string> names = backend->Devices();
-  const std::size_t index = DeviceIndex(deviceId);
-  return index < names.size() ? names[index] : "";
-}
+std::string WaveOutDeviceName(UINT deviceId) { return LookUpDevice(deviceId).name; }
 
 MMRESULT waveOutOpen(HWAVEOUT* device, UINT deviceId, const WAVEFORMATEX* format, DWORD_PTR callback,
                      DWORD_PTR instance, DWORD flags) {

@@ -21,6 +21,11 @@ constexpr char kScheduled[] = "[Main]\nPttPortType=1\nPttPin=2\nTxPeriod=20\n";
 // run as root, whom a file's permissions do not keep from reading it.)
 constexpr char kAFolder[] = "<folder>";
 
+// Headless, nobody can press Start: without a schedule the beacon says it will stay silent.
+constexpr char kNoSchedule[] =
+    "Tolvane: no schedule (TxPeriod not 15, 20, 30 or 60) in <work>/TOLVANE.INI: nothing is transmitted until Start "
+    "is pressed, and without a screen it cannot be\n";
+
 // What the registry's DefaultDir names: nothing, a folder that holds kScheduled, or a folder
 // that does not exist.
 enum class DefaultDir { kNone, kWithSettings, kMissing };
@@ -107,15 +112,17 @@ INSTANTIATE_TEST_SUITE_P(
                    "Tolvane: ATTENTION!\nTOLVANE.INI file was not found in a working directory\n"
                    "<work>\nWorking directory was changed to default directory\n<default>\n\n",
                    "COM1 RTS on\n", true},
-        // Headless, nobody can press Start: without a schedule the beacon says it will stay silent.
         NoticeCase{"NoSchedule", "[Main]\nPttPortType=1\nPttPin=2\n", {}, DefaultDir::kNone,
-                   "Tolvane: no schedule (TxPeriod 0) in <work>/TOLVANE.INI: nothing is transmitted until Start "
-                   "is pressed, and without a screen it cannot be\n",
+                   kNoSchedule,
+                   "", false},
+        // A period the beacon does not keep is no schedule either.
+        NoticeCase{"UnkeptPeriod", "[Main]\nPttPortType=1\nPttPin=2\nTxPeriod=10\n", {}, DefaultDir::kNone,
+                   kNoSchedule,
                    "", false},
         NoticeCase{"DefaultFolderMissing", nullptr, {}, DefaultDir::kMissing,
                    "Tolvane: TOLVANE.INI file was not found in a working directory\n<work>\nDefault directory "
                    "\"<default>\" cannot be entered: No such file or directory\nAll settings have their default "
-                   "values\nTolvane: no schedule (TxPeriod 0) in <work>/TOLVANE.INI",
+                   "values\nTolvane: no schedule (TxPeriod not 15, 20, 30 or 60) in <work>/TOLVANE.INI",
                    "", false},
         NoticeCase{"ComPortCannotOpen",
                    "[Main]\nPttPortType=1\nPttPortNumber=5\nTxPeriod=20\n",

@@ -39,19 +39,18 @@ struct Keying {
 
 class DrainStressTest : public WaveOutTest {
  protected:
-  // The keying log's on and off times, from the line `from` on.
+  // The keying log's on and off times from the byte `from` on; `from` moves past what was read.
   std::vector<Keying> KeyingSince(std::size_t& from) const {
     std::ifstream in(dir_ / "serial.log");
+    in.seekg(static_cast<std::streamoff>(from));
     std::vector<std::int64_t> times;
-    std::size_t line = 0;
-    for (std::string text; std::getline(in, text); ++line) {
-      if (line < from) continue;
+    for (std::string text; std::getline(in, text);) {
+      from += text.size() + 1;
       int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;
       EXPECT_EQ(std::sscanf(text.c_str(), "%d-%d-%dT%d:%d:%d.%dZ", &y, &mo, &d, &h, &mi, &s, &ms), 7) << text;
       const std::chrono::sys_days day{std::chrono::year(y) / mo / d};
       times.push_back(day.time_since_epoch().count() * 86'400'000LL + ((h * 60LL + mi) * 60 + s) * 1000 + ms);
     }
-    from = line;
     std::vector<Keying> keyings;
     for (std::size_t i = 0; i + 1 < times.size(); i += 2) keyings.push_back({times[i], times[i + 1]});
     return keyings;
@@ -73,7 +72,7 @@ TEST_F(DrainStressTest, PttGoesOffWithinASecondOfTheLastBufferEveryTime) {
   auto uniform = [&](std::int64_t low, std::int64_t high) {
     return std::uniform_int_distribution<std::int64_t>(low, high)(random);
   };
-  std::size_t logLine = 0;
+  std::size_t logOffset = 0;
   std::int64_t nextTick = clock_->TickMs();
   std::int64_t starvedUntil = 0;
   int starves = 0;
@@ -104,7 +103,7 @@ TEST_F(DrainStressTest, PttGoesOffWithinASecondOfTheLastBufferEveryTime) {
     }
     ASSERT_EQ(Tty_Params.TxState, TxIdle) << "transmission " << n;
     ASSERT_EQ(QueuedBuffers, 0) << "transmission " << n;
-    const std::vector<Keying> keyings = KeyingSince(logLine);
+    const std::vector<Keying> keyings = KeyingSince(logOffset);
     ASSERT_EQ(keyings.size(), 1u) << "transmission " << n;
     const std::int64_t lastPlayed = keyings[0].onMs + PlayedMs();
     EXPECT_GE(keyings[0].offMs, lastPlayed - 1) << "transmission " << n;

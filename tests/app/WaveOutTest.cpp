@@ -322,7 +322,7 @@ TEST_F(WaveOutTest, TheDrainLeavesTheDeviceOpenForTheClose) {
   RxForm->Timer1->SetEnabled(false);  // the window's timer would end the transmission itself
   Tty_Params.TxState = TxStopped;
   const std::int64_t start = clock_->TickMs();
-  DrainWaveOut();
+  HWAVEOUT played = DrainWaveOut();
   // Eight buffers of 2048 samples, 342 ms, seen by a poll every 10 ms.
   EXPECT_GE(clock_->TickMs() - start, 342);
   EXPECT_LE(clock_->TickMs() - start, 342 + 2 * static_cast<std::int64_t>(kDrainPollMs));
@@ -331,7 +331,7 @@ TEST_F(WaveOutTest, TheDrainLeavesTheDeviceOpenForTheClose) {
   const WAVEFORMATEX format{WAVE_FORMAT_PCM, 1, 48000, 96000, 2, 16, 0};
   HWAVEOUT second = nullptr;
   EXPECT_EQ(waveOutOpen(&second, 0, &format, 0, 0, CALLBACK_NULL), MMSYSERR_ALLOCATED);
-  CloseWaveOut();
+  ReleaseWaveOut(played);
   ASSERT_EQ(waveOutOpen(&second, 0, &format, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
   EXPECT_EQ(waveOutClose(second), MMSYSERR_NOERROR);
 }

@@ -162,8 +162,8 @@ double ScaledClock::RealMsPerClockMs() const { return 1.0 / speed_; }
 
 // ---------------------------------------------------------------------------------------------
 
-SystemClock::SystemClock(UtcSource utcNow)
-    : ScaledClock((utcNow ? utcNow : SystemUtcNowMs)(), 1.0), utcNow_(utcNow ? utcNow : SystemUtcNowMs) {}
+// The base gives only the ticks: UtcMs asks the source at every reading, so its start is none.
+SystemClock::SystemClock(UtcSource utcNow) : ScaledClock(0, 1.0), utcNow_(utcNow ? utcNow : SystemUtcNowMs) {}
 
 std::int64_t SystemClock::UtcMs() const { return utcNow_(); }
 

@@ -343,6 +343,13 @@ bool TApplication::HelpContext(int context) {
 
 bool TApplication::Headless() const { return QGuiApplication::platformName() == "offscreen"; }
 
+void TApplication::WriteToStderr(const std::string& caption, const std::string& text) {
+  std::string line = caption + ": " + text;
+  std::erase(line, '\r');
+  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fflush(stderr);
+}
+
 int TApplication::MessageBox(const AnsiString& text, const AnsiString& caption, UINT flags) {
   if (BoxHook()) return BoxHook()(text, caption, flags);
   // Every box has the one button OK, so OK is also the answer of a box nobody can answer.
@@ -350,10 +357,7 @@ int TApplication::MessageBox(const AnsiString& text, const AnsiString& caption, 
   // Headless, nobody can see or answer the box: its words go to the terminal, and the program
   // goes on as if OK had been pressed rather than wait for ever.
   if (Headless()) {
-    std::string line = AnsiToUtf8(caption) + ": " + AnsiToUtf8(text);
-    std::erase(line, '\r');
-    std::fprintf(stderr, "%s\n", line.c_str());
-    std::fflush(stderr);
+    WriteToStderr(AnsiToUtf8(caption), AnsiToUtf8(text));
     return kDefaultAnswer;
   }
   QMessageBox box;

@@ -143,6 +143,9 @@ class TApplication : public TComponent {
   // A modal box with an OK button. Headless it shows nothing: its caption and text go to
   // stderr and it returns IDOK at once.
   int MessageBox(const AnsiString& text, const AnsiString& caption, UINT flags);
+  // Writes "caption: text" to stderr, where a headless program's log keeps what a box would
+  // have shown; carriage returns are left out. Both are UTF-8.
+  static void WriteToStderr(const std::string& caption, const std::string& text);
   // Opens the help topic of a context number: OnHelp when assigned (its result), else the
   // help file with the desktop's handler; false when neither is there.
   bool HelpContext(int context);

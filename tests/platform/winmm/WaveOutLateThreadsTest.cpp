@@ -126,10 +126,6 @@ TEST(WaveOutLateThreads, BuffersComeBackByTheClockWhileTheFileCannotBeWritten) {
   SetCurrentClock(std::move(previous));
 }
 
-}  // namespace
-
-namespace {
-
 constexpr int kShortFrames = 4800;  // 100 ms
 constexpr std::int64_t kLateMs = 1000;
 
