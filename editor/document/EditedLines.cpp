@@ -104,11 +104,21 @@ void SpliceLines(ParInfo* par, std::int32_t from, std::int32_t through, std::spa
     return;
   }
   SetParExtras(par);
-  // The lines still to be moved lie after the replaced ones, and move with them.
-  SettleLines(par, through);
+  // The replaced lines are overwritten rather than moved; the lines still to be moved lie after
+  // them, and move with them.
+  SettleLines(par, from - 1);
+  const std::int32_t oldCount = GetLineCount(par);
   std::vector<LineInfo>& further = par->extra->furtherLines;
   std::int32_t& pending = par->extra->linesShiftFrom;
-  if (pending != INT32_MAX) pending += static_cast<std::int32_t>(added) - static_cast<std::int32_t>(removed);
+  if (pending != INT32_MAX) {
+    pending = std::max(pending, through + 1);
+    if (pending >= oldCount) {
+      pending = INT32_MAX;
+      par->extra->linesShift = 0;
+    } else {
+      pending += static_cast<std::int32_t>(added) - static_cast<std::int32_t>(removed);
+    }
+  }
   const std::size_t common = std::min(removed, added);
   for (std::size_t i = 0; i < common; ++i) {
     const std::size_t k = static_cast<std::size_t>(from) + i;

@@ -1,8 +1,8 @@
 #include "editor/format/ParagraphFormat.h"
 
 #include <algorithm>
-#include <climits>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "editor/document/CarriedMarks.h"
@@ -13,18 +13,6 @@
 #include "editor/format/UnbrokenLine.h"
 
 namespace {
-
-void WriteLines(ParInfo* par, const std::vector<LineInfo>& lines) {
-  if (lines.size() == 1 && !(par->state & lxpHasExtra)) {
-    SetFirstLine(par, lines[0]);
-    return;
-  }
-  SetParExtras(par);
-  par->extra->firstLine = lines[0];
-  par->extra->furtherLines.assign(lines.begin() + 1, lines.end());
-  par->extra->linesShiftFrom = INT32_MAX;
-  par->extra->linesShift = 0;
-}
 
 bool SameBreak(const LineInfo& a, const LineInfo& b) {
   return a.start == b.start && a.stop == b.stop && a.width == b.width && a.fullWidth == b.fullWidth &&
@@ -74,7 +62,7 @@ void FormatLongUnbroken(LineBreaker& breaker, ParInfo* par, std::int32_t oldCoun
       par->extra->formatMarks = std::move(marks);
     }
   }
-  WriteLines(par, lines);
+  SpliceLines(par, 0, GetLineCount(par) - 1, lines);
   if (lines.size() != 1 && (par->state & lxpHasExtra)) par->extra->formatMarks = {};
   NoteWidestUnwrapped(setup, par, lines);
   const auto count = static_cast<std::int32_t>(lines.size());
@@ -99,7 +87,7 @@ void ReformatParP(TLexmFormatSetup& setup, TParagraphsList& store, TLexmTextMeas
     line.stop = GetParLength(par);
     if (par->state & lxpHasExtra) {
       line.width = line.stretchBlanks = line.stretchFrom = 0;
-      WriteLines(par, {line});
+      SpliceLines(par, 0, oldCount - 1, std::span<const LineInfo>(&line, 1));
     }
     out = {0, 0, 1 - oldCount, 1};
     return;
