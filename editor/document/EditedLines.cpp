@@ -90,11 +90,12 @@ std::int32_t LineStopAt(const ParInfo* par, std::int32_t k) {
   return line->stop + shift;
 }
 
-LineInfo LineAt(ParInfo* par, std::int32_t k) {
-  if (k == 0) return GetFirstLine(par);
+LineInfo& SettledLine(ParInfo* par, std::int32_t k) {
   SettleLines(par, k);
-  return par->extra->furtherLines[static_cast<std::size_t>(k - 1)];
+  return k == 0 ? par->extra->firstLine : par->extra->furtherLines[static_cast<std::size_t>(k - 1)];
 }
+
+LineInfo LineAt(ParInfo* par, std::int32_t k) { return k == 0 ? GetFirstLine(par) : SettledLine(par, k); }
 
 void SpliceLines(ParInfo* par, std::int32_t from, std::int32_t through, std::span<const LineInfo> fresh) {
   const auto removed = static_cast<std::size_t>(through - from + 1);
@@ -120,10 +121,8 @@ void SpliceLines(ParInfo* par, std::int32_t from, std::int32_t through, std::spa
     }
   }
   const std::size_t common = std::min(removed, added);
-  for (std::size_t i = 0; i < common; ++i) {
-    const std::size_t k = static_cast<std::size_t>(from) + i;
-    (k == 0 ? par->extra->firstLine : further[k - 1]) = fresh[i];
-  }
+  // The overwritten lines lie before the pending ones: reaching them moves none.
+  for (std::size_t i = 0; i < common; ++i) SettledLine(par, from + static_cast<std::int32_t>(i)) = fresh[i];
   // Both counts are at least one: what moves lies after line 0.
   const auto seam = further.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(from) + common - 1);
   if (added > removed) {

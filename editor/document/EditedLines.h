@@ -28,6 +28,9 @@ void SettleAllLines(ParInfo* par);
 
 // Line k of the paragraph (0 <= k < its line count), up to date.
 LineInfo LineAt(ParInfo* par, std::int32_t k);
+// The same, where it is kept, in a paragraph with extras: the lines through k are brought up to
+// date first.
+LineInfo& SettledLine(ParInfo* par, std::int32_t k);
 // Where line k starts and stops, read without bringing the lines before it up to date, so that
 // a search over the lines costs what it reads.
 std::int32_t LineStartAt(const ParInfo* par, std::int32_t k);

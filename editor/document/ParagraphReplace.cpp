@@ -284,28 +284,28 @@ class ParagraphReplacer {
   // one to be formatted again.
   void PatchLines(ParInfo* par, std::int32_t n, std::int32_t inserted) {
     ParExtraInfo* extra = par->extra;
-    auto line = [extra](std::int32_t k) -> LineInfo& {
-      return k == 0 ? extra->firstLine : extra->furtherLines[static_cast<std::size_t>(k - 1)];
-    };
     const std::int32_t count = GetLineCount(par);
     if (attribsHit_) {
       SettleAllLines(par);
       lineDelta_ = startLine_ - count + 1;
       visibleDelta_ = store_.ShownLineDelta(startPar_, lineDelta_);
       extra->furtherLines.resize(static_cast<std::size_t>(startLine_));
-      line(startLine_).stop = n;
+      SettledLine(par, startLine_).stop = n;
       store_.LinesPatched = false;
       return;
     }
-    SettleLines(par, stopLine_);
     if (stopLine_ > startLine_) {
       const std::int32_t seam = startOff_ + inserted;
-      line(startLine_).stop = seam;
-      for (std::int32_t k = startLine_ + 1; k < stopLine_; ++k) line(k).start = line(k).stop = seam;
-      line(stopLine_).start = seam;
-      line(stopLine_).stop += charDelta_;
+      SettledLine(par, startLine_).stop = seam;
+      for (std::int32_t k = startLine_ + 1; k < stopLine_; ++k) {
+        LineInfo& between = SettledLine(par, k);
+        between.start = between.stop = seam;
+      }
+      LineInfo& last = SettledLine(par, stopLine_);
+      last.start = seam;
+      last.stop += charDelta_;
     } else {
-      line(startLine_).stop += charDelta_;
+      SettledLine(par, startLine_).stop += charDelta_;
     }
     ShiftLinesFrom(par, stopLine_ + 1, charDelta_);
     store_.LinesPatched = true;

@@ -108,11 +108,7 @@ void ReformatParP(TLexmFormatSetup& setup, TParagraphsList& store, TLexmTextMeas
   if (par->state & lxpHasExtra) par->extra->formatMarks = {};
   // The old lines are read where they lie: nothing changes them until the new ones are spliced in.
   const std::vector<LineInfo>* further = (par->state & lxpHasExtra) ? &par->extra->furtherLines : nullptr;
-  auto old = [&](std::int32_t k) -> const LineInfo& {
-    if (k == 0) return par->extra->firstLine;
-    SettleLines(par, k);
-    return (*further)[static_cast<std::size_t>(k - 1)];
-  };
+  auto old = [par](std::int32_t k) -> const LineInfo& { return SettledLine(par, k); };
   std::int32_t oldIndex = start;
   std::int32_t rejoined = -1;
   auto stopAfter = [&](std::int32_t stop, TLexmFontStyles nextStyle) {
