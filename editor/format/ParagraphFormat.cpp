@@ -106,20 +106,18 @@ void ReformatParP(TLexmFormatSetup& setup, TParagraphsList& store, TLexmTextMeas
     return;
   }
   if (par->state & lxpHasExtra) par->extra->formatMarks = {};
-  // The old lines are read where they lie: nothing changes them until the new ones are spliced in.
-  const std::vector<LineInfo>* further = (par->state & lxpHasExtra) ? &par->extra->furtherLines : nullptr;
-  auto old = [par](std::int32_t k) -> const LineInfo& { return SettledLine(par, k); };
   std::int32_t oldIndex = start;
   std::int32_t rejoined = -1;
   auto stopAfter = [&](std::int32_t stop, TLexmFontStyles nextStyle) {
     // The line made from the early start may only have grown; it is never a rejoin.
-    if (fullFormat || further == nullptr || (breaker.lines.size() < 2 && start < requested)) return false;
+    if (fullFormat || (breaker.lines.size() < 2 && start < requested)) return false;
     // The old lines up to the one that holds the first kept character hold edited text: the
     // edit only moved their records, so none of them is taken over as it stands.
     if (out.changedFrom >= 0 && stop <= out.keptFrom) return false;
-    while (oldIndex < oldCount && old(oldIndex).stop < stop) ++oldIndex;
-    if (oldIndex + 1 < oldCount && old(oldIndex).stop == stop && old(oldIndex + 1).start == stop &&
-        old(oldIndex + 1).startStyle == nextStyle) {
+    // The old lines stay as they are until the new ones are spliced in.
+    while (oldIndex < oldCount && LineStopAt(par, oldIndex) < stop) ++oldIndex;
+    if (oldIndex + 1 < oldCount && LineStopAt(par, oldIndex) == stop && LineStartAt(par, oldIndex + 1) == stop &&
+        LineAt(par, oldIndex + 1).startStyle == nextStyle) {
       rejoined = oldIndex;
       return true;
     }
