@@ -162,7 +162,6 @@ DynInfoRec RecordUnder(TLexmNavigator& nav) {
 bool TLexmira::WidenReparse(bool attribsHit, const DynInfoRec& startRec) {
   // Keys that the edit cut into may begin before its start and end after its end: the
   // re-parse starts on the attribute a start key opened, and ends after a stop key.
-  if (attribsHit) FParagraphs.LinesPatched = false;
   if (!attribsHit && !CarriesContext(startRec)) return true;
   if (!attribsHit && !IsNesting(startRec)) return false;
   if (IsNesting(startRec)) {

@@ -144,6 +144,9 @@ class ParagraphReplacer {
     const std::int32_t removed = stopNav_.GetPos() - startPos_;
     if (store_.StaticFormat) balance = ToggleRemovedCodes(balance);
     FindAttributesHit();
+    // An edit that hit an attribute may change the fonts after it: the lines following the
+    // batch are not to be taken over.
+    if (attribsHit_) store_.LinesPatched = false;
     if (keepStyle) codes_ = RestoringCodes(balance);
 
     std::int32_t inserted = static_cast<std::int32_t>(codes_.size()) + 2 * newBreaks_;
@@ -291,7 +294,6 @@ class ParagraphReplacer {
       visibleDelta_ = store_.ShownLineDelta(startPar_, lineDelta_);
       extra->furtherLines.resize(static_cast<std::size_t>(startLine_));
       SettledLine(par, startLine_).stop = n;
-      store_.LinesPatched = false;
       return;
     }
     if (stopLine_ > startLine_) {
@@ -508,7 +510,6 @@ class ParagraphReplacer {
     const auto carries = [&](const ParInfo* par) {
       return LinesDescribeText(store_, par) && !(par->state & (lxpNoWrap | lxpHidden));
     };
-    if (attribsHit_) store_.LinesPatched = false;
     if (attribsHit_ || nextHidden || !carries(first) || !carries(last)) return;
     ParInfo* head = &fresh[0];
     ParInfo* tail = &fresh.back();
