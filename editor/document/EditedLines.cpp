@@ -10,9 +10,9 @@ bool LinesFollowEdits(const TParagraphsList& store, const ParInfo* par) {
   return (par->state & lxpHasExtra) && par->extra->linesBatch == store.EditBatch;
 }
 
-void NoteLinesFollowEdits(const TParagraphsList& store, ParInfo* par, bool describedText) {
+void NoteLinesFollowEdits(const TParagraphsList& store, ParInfo* par, bool follow) {
   if (!(par->state & lxpHasExtra)) return;
-  par->extra->linesBatch = describedText ? store.EditBatch : 0;
+  par->extra->linesBatch = follow ? store.EditBatch : 0;
 }
 
 bool LinesDescribeText(const TParagraphsList& store, const ParInfo* par) {

@@ -12,9 +12,9 @@
 // Whether the paragraph's lines were formatted for its text before the batch's edits began and
 // moved with each of them since.
 bool LinesFollowEdits(const TParagraphsList& store, const ParInfo* par);
-// Notes that the lines follow this batch's edits, when they described the text before the edit
-// about to be made (formatted, or followed an earlier edit of the batch).
-void NoteLinesFollowEdits(const TParagraphsList& store, ParInfo* par, bool describedText);
+// Notes whether the lines follow this batch's edits: they may when they described the text before
+// the edit about to be made (formatted, or followed an earlier edit of the batch).
+void NoteLinesFollowEdits(const TParagraphsList& store, ParInfo* par, bool follow);
 // Whether the lines describe the text before an edit of the current batch.
 bool LinesDescribeText(const TParagraphsList& store, const ParInfo* par);
 

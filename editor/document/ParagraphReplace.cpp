@@ -283,8 +283,8 @@ class ParagraphReplacer {
   }
 
   // Moves the display lines by the edit instead of invalidating them (those after it as they are
-  // next reached), so that the control can repaint one line; an edit that hit an attribute leaves the lines after the edited
-  // one to be formatted again.
+  // next reached), so that the control can repaint one line; an edit that hit an attribute
+  // leaves the lines after the edited one to be formatted again.
   void PatchLines(ParInfo* par, std::int32_t n, std::int32_t inserted) {
     ParExtraInfo* extra = par->extra;
     const std::int32_t count = GetLineCount(par);
@@ -515,9 +515,7 @@ class ParagraphReplacer {
     ParInfo* tail = &fresh.back();
     const std::int32_t dynShift = (newBreaks_ == 0 ? startDyn_ : 0) - stopDyn_;
     CarryLines(head, first, startOff_, tail, last, stopOff_, TailStart() - stopOff_, dynShift);
-    for (ParInfo* par : {head, tail}) {
-      if (par->state & lxpHasExtra) NoteLinesFollowEdits(store_, par, true);
-    }
+    for (ParInfo* par : {head, tail}) NoteLinesFollowEdits(store_, par, true);
   }
 
   void CarryStartStyles(std::vector<ParInfo>& fresh, const ParInfo* first) {

@@ -19,7 +19,8 @@ bool SameBreak(const LineInfo& a, const LineInfo& b) {
          a.stretchBlanks == b.stretchBlanks && a.stretchFrom == b.stretchFrom && a.startStyle == b.startStyle;
 }
 
-// Returns whether the paragraph may have got attribute records it had not.
+// Returns whether keywords were re-applied to a paragraph that has or had attribute records:
+// they may differ after the change, so no old line is taken over.
 bool ApplyKeywordsIfDue(TLexmFormatSetup& setup, TParagraphsList& store, std::int32_t parNb) {
   ParInfo* par = store.getParPointers(parNb);
   TLexmHighlightContext* ctx = setup.highlight;
@@ -74,7 +75,8 @@ void FormatLongUnbroken(LineBreaker& breaker, ParInfo* par, std::int32_t oldCoun
 void ReformatParP(TLexmFormatSetup& setup, TParagraphsList& store, TLexmTextMeasure* measure, bool setUpFont,
                   std::int32_t width, std::int32_t parNb, TLexmReformat& out, bool fullFormat,
                   TLexmSpaceMetrics& metrics) {
-  // New attribute records may change the fonts anywhere in the paragraph.
+  // Keywords re-applied where attribute records are or were may have changed the fonts: no old
+  // line is taken over.
   if (ApplyKeywordsIfDue(setup, store, parNb)) fullFormat = true;
   ParInfo* par = store.getParPointers(parNb);
   const bool wasFormatted = par->state & lxpFormatted;
