@@ -635,6 +635,9 @@ class TLexmira : public TCustomControl {
   // Tells the formatting of a paragraph of the modified range what of its text the edits since
   // the range opened changed, when the store knows.
   void NoteEditedRange(std::int32_t parNb, TLexmReformat& reformat);
+  // Formats a paragraph of the modified range: near the change when the store knows what the
+  // edits changed and the lines followed them, else whole.
+  void FormatEditedPar(std::int32_t parNb, TLexmReformat& reformat);
   void SignalFormatPacer();
   // Marks re-formatted display lines for repainting; when lines were added or removed
   // (moved != 0), all below them too, and when the view moved, all of it.

@@ -162,7 +162,6 @@ DynInfoRec RecordUnder(TLexmNavigator& nav) {
 bool TLexmira::WidenReparse(bool attribsHit, const DynInfoRec& startRec) {
   // Keys that the edit cut into may begin before its start and end after its end: the
   // re-parse starts on the attribute a start key opened, and ends after a stop key.
-  if (attribsHit) FParagraphs.LinesPatched = false;
   if (!attribsHit && !CarriesContext(startRec)) return true;
   if (!attribsHit && !IsNesting(startRec)) return false;
   if (IsNesting(startRec)) {
@@ -312,6 +311,11 @@ bool TLexmira::LinesFollowBatch(std::int32_t parNb) const {
   return FParagraphs.LinesPatched && LinesFollowEdits(FParagraphs, FParagraphs.getParPointers(parNb));
 }
 
+void TLexmira::FormatEditedPar(std::int32_t parNb, TLexmReformat& reformat) {
+  NoteEditedRange(parNb, reformat);
+  FormatPar(parNb, reformat, reformat.changedFrom < 0 || !LinesFollowBatch(parNb), true);
+}
+
 void TLexmira::EndModifications() {
   TParagraphsList& s = FParagraphs;
   if (s.ModFirstLine < 0 || s.ModLastPar < 0) return;
@@ -327,8 +331,7 @@ void TLexmira::EndModifications() {
   s.ModLastPar = std::min(std::max(s.ModLastPar, first), s.Count() - 1);
   TLexmReformat reformat;
   reformat.firstLine = std::max(s.ModFirstLine - s.getParPointers(first)->firstLine, 0);
-  NoteEditedRange(first, reformat);
-  FormatPar(first, reformat, !LinesFollowBatch(first), true);
+  FormatEditedPar(first, reformat);
   std::int32_t totalChange = reformat.lineDelta;
   std::int32_t visibleChange = s.ShownLineDelta(first, reformat.lineDelta);
 
@@ -351,8 +354,7 @@ void TLexmira::EndModifications() {
     ParInfo* par = s.getParPointers(p);
     par->firstLine = prev->firstLine + s.ShownLineCount(p - 1);
     TLexmReformat r;
-    NoteEditedRange(p, r);
-    FormatPar(p, r, !LinesFollowBatch(p), true);
+    FormatEditedPar(p, r);
     lastNewLine = r.lastLine;
     totalChange += r.lineDelta;
     visibleChange += s.ShownLineDelta(p, r.lineDelta);

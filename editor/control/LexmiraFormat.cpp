@@ -120,11 +120,15 @@ void TLexmira::FormatNow(std::int32_t first, std::int32_t last, bool withProgres
         }
       }
       par = s.getParPointers(p);
-      // A paragraph that an edit split or joined below the view is formatted here, before the
-      // edits' range is reset: near the change, when its lines followed the edits.
+      // A paragraph that an edit split or joined below the view is formatted here; in immediate
+      // update mode that is before the edits' range is reset, so that it may re-break only near
+      // the change.
       TLexmReformat reformat;
-      if (!all) NoteEditedRange(p, reformat);
-      FormatPar(p, reformat, reformat.changedFrom < 0 || !LinesFollowBatch(p), true);
+      if (all) {
+        FormatPar(p, reformat, true, true);
+      } else {
+        FormatEditedPar(p, reformat);
+      }
       totalChange += reformat.lineDelta;
       visibleChange += s.ShownLineDelta(p, reformat.lineDelta);
       if (p == caretPar) {

@@ -10,9 +10,9 @@ bool LinesFollowEdits(const TParagraphsList& store, const ParInfo* par) {
   return (par->state & lxpHasExtra) && par->extra->linesBatch == store.EditBatch;
 }
 
-void NoteLinesFollowEdits(const TParagraphsList& store, ParInfo* par, bool describedText) {
+void NoteLinesFollowEdits(const TParagraphsList& store, ParInfo* par, bool follow) {
   if (!(par->state & lxpHasExtra)) return;
-  par->extra->linesBatch = describedText ? store.EditBatch : 0;
+  par->extra->linesBatch = follow ? store.EditBatch : 0;
 }
 
 bool LinesDescribeText(const TParagraphsList& store, const ParInfo* par) {
@@ -90,11 +90,12 @@ std::int32_t LineStopAt(const ParInfo* par, std::int32_t k) {
   return line->stop + shift;
 }
 
-LineInfo LineAt(ParInfo* par, std::int32_t k) {
-  if (k == 0) return GetFirstLine(par);
+LineInfo& SettledLine(ParInfo* par, std::int32_t k) {
   SettleLines(par, k);
-  return par->extra->furtherLines[static_cast<std::size_t>(k - 1)];
+  return k == 0 ? par->extra->firstLine : par->extra->furtherLines[static_cast<std::size_t>(k - 1)];
 }
+
+LineInfo LineAt(ParInfo* par, std::int32_t k) { return k == 0 ? GetFirstLine(par) : SettledLine(par, k); }
 
 void SpliceLines(ParInfo* par, std::int32_t from, std::int32_t through, std::span<const LineInfo> fresh) {
   const auto removed = static_cast<std::size_t>(through - from + 1);
@@ -104,16 +105,24 @@ void SpliceLines(ParInfo* par, std::int32_t from, std::int32_t through, std::spa
     return;
   }
   SetParExtras(par);
-  // The lines still to be moved lie after the replaced ones, and move with them.
-  SettleLines(par, through);
+  // The replaced lines are overwritten rather than moved; the lines still to be moved lie after
+  // them, and move with them.
+  SettleLines(par, from - 1);
+  const std::int32_t oldCount = GetLineCount(par);
   std::vector<LineInfo>& further = par->extra->furtherLines;
   std::int32_t& pending = par->extra->linesShiftFrom;
-  if (pending != INT32_MAX) pending += static_cast<std::int32_t>(added) - static_cast<std::int32_t>(removed);
-  const std::size_t common = std::min(removed, added);
-  for (std::size_t i = 0; i < common; ++i) {
-    const std::size_t k = static_cast<std::size_t>(from) + i;
-    (k == 0 ? par->extra->firstLine : further[k - 1]) = fresh[i];
+  if (pending != INT32_MAX) {
+    pending = std::max(pending, through + 1);
+    if (pending >= oldCount) {
+      pending = INT32_MAX;
+      par->extra->linesShift = 0;
+    } else {
+      pending += static_cast<std::int32_t>(added) - static_cast<std::int32_t>(removed);
+    }
   }
+  const std::size_t common = std::min(removed, added);
+  // The overwritten lines lie before the pending ones: reaching them moves none.
+  for (std::size_t i = 0; i < common; ++i) SettledLine(par, from + static_cast<std::int32_t>(i)) = fresh[i];
   // Both counts are at least one: what moves lies after line 0.
   const auto seam = further.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(from) + common - 1);
   if (added > removed) {

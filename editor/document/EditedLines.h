@@ -12,9 +12,9 @@
 // Whether the paragraph's lines were formatted for its text before the batch's edits began and
 // moved with each of them since.
 bool LinesFollowEdits(const TParagraphsList& store, const ParInfo* par);
-// Notes that the lines follow this batch's edits, when they described the text before the edit
-// about to be made (formatted, or followed an earlier edit of the batch).
-void NoteLinesFollowEdits(const TParagraphsList& store, ParInfo* par, bool describedText);
+// Notes whether the lines follow this batch's edits: they may when they described the text before
+// the edit about to be made (formatted, or followed an earlier edit of the batch).
+void NoteLinesFollowEdits(const TParagraphsList& store, ParInfo* par, bool follow);
 // Whether the lines describe the text before an edit of the current batch.
 bool LinesDescribeText(const TParagraphsList& store, const ParInfo* par);
 
@@ -28,6 +28,9 @@ void SettleAllLines(ParInfo* par);
 
 // Line k of the paragraph (0 <= k < its line count), up to date.
 LineInfo LineAt(ParInfo* par, std::int32_t k);
+// The same, where it is kept, in a paragraph with extras: the lines through k are brought up to
+// date first.
+LineInfo& SettledLine(ParInfo* par, std::int32_t k);
 // Where line k starts and stops, read without bringing the lines before it up to date, so that
 // a search over the lines costs what it reads.
 std::int32_t LineStartAt(const ParInfo* par, std::int32_t k);

@@ -8,11 +8,7 @@ std::int32_t TLinesList::GetCount() const { return GetLineCount(par_); }
 
 LineInfo* TLinesList::GetLinesPointer(std::int32_t i) {
   if (i < 0 || i >= GetCount()) throw ERangeError("List index out of bounds");
-  if (i > 0) {
-    SettleLines(par_, i);
-    return &par_->extra->furtherLines[static_cast<std::size_t>(i - 1)];
-  }
-  if (par_->state & lxpHasExtra) return &par_->extra->firstLine;
+  if (i > 0 || (par_->state & lxpHasExtra)) return &SettledLine(par_, i);
   scratch_ = CompactFirstLine(par_);
   return &scratch_;
 }

@@ -144,6 +144,9 @@ class ParagraphReplacer {
     const std::int32_t removed = stopNav_.GetPos() - startPos_;
     if (store_.StaticFormat) balance = ToggleRemovedCodes(balance);
     FindAttributesHit();
+    // An edit that hit an attribute may change the fonts after it: the lines following the
+    // batch are not to be taken over.
+    if (attribsHit_) store_.LinesPatched = false;
     if (keepStyle) codes_ = RestoringCodes(balance);
 
     std::int32_t inserted = static_cast<std::int32_t>(codes_.size()) + 2 * newBreaks_;
@@ -280,32 +283,31 @@ class ParagraphReplacer {
   }
 
   // Moves the display lines by the edit instead of invalidating them (those after it as they are
-  // next reached), so that the control can repaint one line; an edit that hit an attribute leaves the lines after the edited
-  // one to be formatted again.
+  // next reached), so that the control can repaint one line; an edit that hit an attribute
+  // leaves the lines after the edited one to be formatted again.
   void PatchLines(ParInfo* par, std::int32_t n, std::int32_t inserted) {
     ParExtraInfo* extra = par->extra;
-    auto line = [extra](std::int32_t k) -> LineInfo& {
-      return k == 0 ? extra->firstLine : extra->furtherLines[static_cast<std::size_t>(k - 1)];
-    };
     const std::int32_t count = GetLineCount(par);
     if (attribsHit_) {
       SettleAllLines(par);
       lineDelta_ = startLine_ - count + 1;
       visibleDelta_ = store_.ShownLineDelta(startPar_, lineDelta_);
       extra->furtherLines.resize(static_cast<std::size_t>(startLine_));
-      line(startLine_).stop = n;
-      store_.LinesPatched = false;
+      SettledLine(par, startLine_).stop = n;
       return;
     }
-    SettleLines(par, stopLine_);
     if (stopLine_ > startLine_) {
       const std::int32_t seam = startOff_ + inserted;
-      line(startLine_).stop = seam;
-      for (std::int32_t k = startLine_ + 1; k < stopLine_; ++k) line(k).start = line(k).stop = seam;
-      line(stopLine_).start = seam;
-      line(stopLine_).stop += charDelta_;
+      SettledLine(par, startLine_).stop = seam;
+      for (std::int32_t k = startLine_ + 1; k < stopLine_; ++k) {
+        LineInfo& between = SettledLine(par, k);
+        between.start = between.stop = seam;
+      }
+      LineInfo& last = SettledLine(par, stopLine_);
+      last.start = seam;
+      last.stop += charDelta_;
     } else {
-      line(startLine_).stop += charDelta_;
+      SettledLine(par, startLine_).stop += charDelta_;
     }
     ShiftLinesFrom(par, stopLine_ + 1, charDelta_);
     store_.LinesPatched = true;
@@ -508,15 +510,12 @@ class ParagraphReplacer {
     const auto carries = [&](const ParInfo* par) {
       return LinesDescribeText(store_, par) && !(par->state & (lxpNoWrap | lxpHidden));
     };
-    if (attribsHit_) store_.LinesPatched = false;
     if (attribsHit_ || nextHidden || !carries(first) || !carries(last)) return;
     ParInfo* head = &fresh[0];
     ParInfo* tail = &fresh.back();
     const std::int32_t dynShift = (newBreaks_ == 0 ? startDyn_ : 0) - stopDyn_;
     CarryLines(head, first, startOff_, tail, last, stopOff_, TailStart() - stopOff_, dynShift);
-    for (ParInfo* par : {head, tail}) {
-      if (par->state & lxpHasExtra) NoteLinesFollowEdits(store_, par, true);
-    }
+    for (ParInfo* par : {head, tail}) NoteLinesFollowEdits(store_, par, true);
   }
 
   void CarryStartStyles(std::vector<ParInfo>& fresh, const ParInfo* first) {

@@ -1,8 +1,8 @@
 #include "editor/format/ParagraphFormat.h"
 
 #include <algorithm>
-#include <climits>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "editor/document/CarriedMarks.h"
@@ -14,24 +14,13 @@
 
 namespace {
 
-void WriteLines(ParInfo* par, const std::vector<LineInfo>& lines) {
-  if (lines.size() == 1 && !(par->state & lxpHasExtra)) {
-    SetFirstLine(par, lines[0]);
-    return;
-  }
-  SetParExtras(par);
-  par->extra->firstLine = lines[0];
-  par->extra->furtherLines.assign(lines.begin() + 1, lines.end());
-  par->extra->linesShiftFrom = INT32_MAX;
-  par->extra->linesShift = 0;
-}
-
 bool SameBreak(const LineInfo& a, const LineInfo& b) {
   return a.start == b.start && a.stop == b.stop && a.width == b.width && a.fullWidth == b.fullWidth &&
          a.stretchBlanks == b.stretchBlanks && a.stretchFrom == b.stretchFrom && a.startStyle == b.startStyle;
 }
 
-// Returns whether the paragraph may have got attribute records it had not.
+// Returns whether keywords were re-applied to a paragraph that has or had attribute records:
+// they may differ after the change, so no old line is taken over.
 bool ApplyKeywordsIfDue(TLexmFormatSetup& setup, TParagraphsList& store, std::int32_t parNb) {
   ParInfo* par = store.getParPointers(parNb);
   TLexmHighlightContext* ctx = setup.highlight;
@@ -74,7 +63,7 @@ void FormatLongUnbroken(LineBreaker& breaker, ParInfo* par, std::int32_t oldCoun
       par->extra->formatMarks = std::move(marks);
     }
   }
-  WriteLines(par, lines);
+  SpliceLines(par, 0, GetLineCount(par) - 1, lines);
   if (lines.size() != 1 && (par->state & lxpHasExtra)) par->extra->formatMarks = {};
   NoteWidestUnwrapped(setup, par, lines);
   const auto count = static_cast<std::int32_t>(lines.size());
@@ -86,7 +75,8 @@ void FormatLongUnbroken(LineBreaker& breaker, ParInfo* par, std::int32_t oldCoun
 void ReformatParP(TLexmFormatSetup& setup, TParagraphsList& store, TLexmTextMeasure* measure, bool setUpFont,
                   std::int32_t width, std::int32_t parNb, TLexmReformat& out, bool fullFormat,
                   TLexmSpaceMetrics& metrics) {
-  // New attribute records may change the fonts anywhere in the paragraph.
+  // Keywords re-applied where attribute records are or were may have changed the fonts: no old
+  // line is taken over.
   if (ApplyKeywordsIfDue(setup, store, parNb)) fullFormat = true;
   ParInfo* par = store.getParPointers(parNb);
   const bool wasFormatted = par->state & lxpFormatted;
@@ -99,7 +89,7 @@ void ReformatParP(TLexmFormatSetup& setup, TParagraphsList& store, TLexmTextMeas
     line.stop = GetParLength(par);
     if (par->state & lxpHasExtra) {
       line.width = line.stretchBlanks = line.stretchFrom = 0;
-      WriteLines(par, {line});
+      SpliceLines(par, 0, oldCount - 1, std::span<const LineInfo>(&line, 1));
     }
     out = {0, 0, 1 - oldCount, 1};
     return;
@@ -118,24 +108,18 @@ void ReformatParP(TLexmFormatSetup& setup, TParagraphsList& store, TLexmTextMeas
     return;
   }
   if (par->state & lxpHasExtra) par->extra->formatMarks = {};
-  // The old lines are read where they lie: nothing changes them until the new ones are spliced in.
-  const std::vector<LineInfo>* further = (par->state & lxpHasExtra) ? &par->extra->furtherLines : nullptr;
-  auto old = [&](std::int32_t k) -> const LineInfo& {
-    if (k == 0) return par->extra->firstLine;
-    SettleLines(par, k);
-    return (*further)[static_cast<std::size_t>(k - 1)];
-  };
   std::int32_t oldIndex = start;
   std::int32_t rejoined = -1;
   auto stopAfter = [&](std::int32_t stop, TLexmFontStyles nextStyle) {
     // The line made from the early start may only have grown; it is never a rejoin.
-    if (fullFormat || further == nullptr || (breaker.lines.size() < 2 && start < requested)) return false;
+    if (fullFormat || (breaker.lines.size() < 2 && start < requested)) return false;
     // The old lines up to the one that holds the first kept character hold edited text: the
     // edit only moved their records, so none of them is taken over as it stands.
     if (out.changedFrom >= 0 && stop <= out.keptFrom) return false;
-    while (oldIndex < oldCount && old(oldIndex).stop < stop) ++oldIndex;
-    if (oldIndex + 1 < oldCount && old(oldIndex).stop == stop && old(oldIndex + 1).start == stop &&
-        old(oldIndex + 1).startStyle == nextStyle) {
+    // The old lines stay as they are until the new ones are spliced in.
+    while (oldIndex < oldCount && LineStopAt(par, oldIndex) < stop) ++oldIndex;
+    if (oldIndex + 1 < oldCount && LineStopAt(par, oldIndex) == stop && LineStartAt(par, oldIndex + 1) == stop &&
+        LineAt(par, oldIndex + 1).startStyle == nextStyle) {
       rejoined = oldIndex;
       return true;
     }
