@@ -232,6 +232,8 @@ void TRxForm::FormActivate(TObject*) {
 void TRxForm::BeginClosing() {
   Closing = 1;
   Timer1->SetEnabled(false);
+  // Nothing would release a parallel port's PTT pin once the program has gone.
+  SetPtt(false);
   Sleep(30);
 }
 

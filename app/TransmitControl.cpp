@@ -83,8 +83,12 @@ void StartTransmission() {
     Transmitter.QueueMorseChar(' ');
   }
   TransmissionActive = true;
-  SetPtt(true);
-  OpenWaveOut();
+  // Keyed just before the first write: an output that does not open never keys the
+  // transmitter on silence.
+  if (OpenWaveOut()) {
+    SetPtt(true);
+    PrimeWaveOut();
+  }
   Tty_Params.TxState = TxSendingTones;
 }
 

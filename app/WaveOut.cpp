@@ -7,9 +7,11 @@
 
 #include "app/Ifsk16Transmitter.h"
 #include "app/OperatorNotices.h"
+#include "app/PttKeying.h"
 #include "app/RxForm.h"
 #include "app/TtyParams.h"
 #include "platform/rtl/core/WinError.h"
+#include "platform/rtl/threads/ShutdownRequest.h"
 #include "platform/rtl/time/Clock.h"
 
 HWAVEOUT WaveOut = nullptr;
@@ -63,15 +65,23 @@ const char* OpenErrorCodeText(MMRESULT code) {
   }
 }
 
-// Read straight after the failed open: the device layer leaves the file or device it could
-// not open and the system's reason in the last error. A code without a text of its own is
-// then told by that reason alone, rather than as an unrecognised error.
+// The device layer leaves the file or device that failed and the system's reason in the last
+// error; read straight after the failed call.
+std::string FailureReason() { return GetLastError() == ERROR_SUCCESS ? "" : LastErrorMessage(); }
+
+// `text` with the reason on a line of its own, when there is one.
+std::string WithReason(const std::string& text, const std::string& reason) {
+  if (reason.empty()) return text;
+  return text + (std::string_view(text).ends_with('\n') ? "" : "\r\n") + reason;
+}
+
+// A code without a text of its own is told by the reason alone, rather than as an
+// unrecognised error.
 std::string OpenErrorText(MMRESULT code) {
-  const std::string reason = GetLastError() == ERROR_SUCCESS ? "" : LastErrorMessage();
+  const std::string reason = FailureReason();
   const char* text = OpenErrorCodeText(code);
   if (!text) return reason.empty() ? " Unrecognized ERROR " : reason;
-  if (reason.empty()) return text;
-  return std::string(text) + (std::string_view(text).ends_with('\n') ? "" : "\r\n") + reason;
+  return WithReason(text, reason);
 }
 
 template <class... Args>
@@ -87,25 +97,39 @@ WAVEFORMATEX OutputFormat(int channel) {
   return WAVEFORMATEX{WAVE_FORMAT_PCM, channels, kWaveSampleRate, DWORD{kWaveSampleRate} * blockAlign, blockAlign, 16, 0};
 }
 
+// `bytes`, the length of the buffer whose write failed, is 0 for a failure that the device met
+// later, while it played.
+std::string WriteErrorText(MMRESULT code, DWORD bytes, const std::string& reason) {
+  const std::string text = bytes == 0
+                               ? Format("  Error in Out Write! (%d)", static_cast<int>(code))
+                               : Format("  Error in Out Write! (%d) %d", static_cast<int>(code), static_cast<int>(bytes));
+  return WithReason(text, reason);
+}
+
 // Returns every queued buffer, unprepares the headers and closes; the device is gone even
-// when buffers were still playing (a drain that timed out, a failed write, a stall).
-void ReleaseDevice(HWAVEOUT device) {
-  waveOutReset(device);
+// when buffers were still playing (a drain that timed out, a failed write, a stall). Returns
+// the text of a write that failed and that no write has told, or an empty text.
+std::string ReleaseDevice(HWAVEOUT device) {
+  const MMRESULT reset = waveOutReset(device);
+  const std::string failure = reset == MMSYSERR_NOERROR ? "" : WriteErrorText(reset, 0, FailureReason());
   for (WAVEHDR& header : WaveHeaders) waveOutUnprepareHeader(device, &header, sizeof header);
   waveOutClose(device);
   WriteSlot = 0;
   QueuedBuffers = 0;
+  return failure;
 }
 
-// Closes the open device without waiting for its queue; refills do nothing from now on.
+// Releases PTT and closes the open device without waiting for its queue; refills do nothing
+// from now on. PTT goes first: a device that has failed may keep the close waiting.
 void AbandonWaveOut() {
+  SetPtt(false);
   HWAVEOUT device = WaveOut;
   WaveOut = nullptr;
   ReleaseDevice(device);
 }
 
-// Writes `values` 16-bit values of the buffer at WriteSlot. A failed write closes the device;
-// the transmission ends at the next tick.
+// Writes `values` 16-bit values of the buffer at WriteSlot. A failed write releases PTT and
+// closes the device; the transmission ends at the next tick.
 bool WriteSlotBuffer(int values) {
   WAVEHDR& header = WaveHeaders[WriteSlot];
   header.lpData = reinterpret_cast<char*>(WaveBuffers[WriteSlot]);
@@ -117,9 +141,10 @@ bool WriteSlotBuffer(int values) {
   ++QueuedBuffers;
   const MMRESULT result = waveOutWrite(WaveOut, &header, sizeof header);
   if (result != MMSYSERR_NOERROR) {
+    const std::string reason = FailureReason();
     --QueuedBuffers;
     AbandonWaveOut();
-    ShowError(Format("  Error in Out Write! (%d) %d", static_cast<int>(result), static_cast<int>(header.dwBufferLength)));
+    ShowError(WriteErrorText(result, header.dwBufferLength, reason));
     return false;
   }
   WriteSlot = (WriteSlot + 1) % kWaveBufferCount;
@@ -147,7 +172,7 @@ void ResetWaveOut() {
   RefillPosted = false;
 }
 
-void OpenWaveOut() {
+bool OpenWaveOut() {
   ResetWaveOut();
   AccumCount = 0;
   WaveOut = nullptr;
@@ -155,7 +180,7 @@ void OpenWaveOut() {
   Watch = ProgressWatch{0, GetTickCount(), 0, GetTickCount()};
   if (waveOutGetNumDevs() == 0) {
     ShowError("No sound output device");
-    return;
+    return false;
   }
   const int channel = Tty_Params.OutputCardChannel;
   const WAVEFORMATEX format = OutputFormat(channel);
@@ -166,7 +191,7 @@ void OpenWaveOut() {
       waveOutOpen(&opened, device, &format, reinterpret_cast<DWORD_PTR>(&WaveOutCallback), 0, CALLBACK_FUNCTION);
   if (result != MMSYSERR_NOERROR) {
     ShowError(OpenErrorText(result), kOpenErrorCaption);
-    return;
+    return false;
   }
   OpenedName = WaveOutDeviceName(device);
 
@@ -177,12 +202,16 @@ void OpenWaveOut() {
     if (prepared != MMSYSERR_NOERROR) {
       ReleaseDevice(opened);
       ShowError(Format("Error in Prepare Output Header! (%d)", static_cast<int>(prepared)));
-      return;
+      return false;
     }
   }
   WaveOut = opened;
+  return true;
+}
 
-  for (int i = 0; i < kWaveBufferCount; ++i) {
+void PrimeWaveOut() {
+  const int channel = Tty_Params.OutputCardChannel;
+  for (int i = 0; i < kWaveBufferCount && WaveOut; ++i) {
     std::memset(WaveBuffers[WriteSlot], 0, kSilentPrimeSamples * sizeof(std::int16_t));
     if (!WriteSlotBuffer(ExpandChannels(WaveBuffers[WriteSlot], kSilentPrimeSamples, channel))) return;
   }
@@ -195,7 +224,8 @@ HWAVEOUT DrainWaveOut() {
   WaveOut = nullptr;  // refills now do nothing
   if (QueuedBuffers != 0) {
     for (;;) {
-      if (GetTickCount() - start > kDrainLimitMs) break;
+      // The program is to end: what is still queued goes nowhere near the air once PTT is off.
+      if (GetTickCount() - start > kDrainLimitMs || ShutdownRequested()) break;
       const std::int32_t queued = QueuedBuffers;
       Sleep(kDrainPollMs);
       if (queued == 0) break;
@@ -205,7 +235,9 @@ HWAVEOUT DrainWaveOut() {
 }
 
 void ReleaseWaveOut(HWAVEOUT device) {
-  if (device) ReleaseDevice(device);
+  if (!device) return;
+  const std::string reason = ReleaseDevice(device);
+  if (!reason.empty()) ShowError(reason);
 }
 
 void CloseWaveOut() { ReleaseWaveOut(DrainWaveOut()); }

@@ -44,20 +44,25 @@ extern std::int32_t AccumCount;
 
 // No buffer queued, the next write into the first slot, no refill message waiting.
 void ResetWaveOut();
-// Opens the device Tty_Params names and queues eight buffers of silence; failures are shown
-// to the operator and leave WaveOut null.
-void OpenWaveOut();
-// Waits (at most kDrainLimitMs) for the queued buffers to play and returns the device, still
-// open, for ReleaseWaveOut (null when none was open); refills do nothing from now on.
+// Opens the device Tty_Params names and prepares its buffers; failures are shown to the
+// operator and leave WaveOut null. True when the device is open and ready for PrimeWaveOut.
+bool OpenWaveOut();
+// Queues eight buffers of silence on the device OpenWaveOut opened: the first writes.
+void PrimeWaveOut();
+// Waits (at most kDrainLimitMs, and no longer once a termination signal has come) for the
+// queued buffers to play and returns the device, still open, for ReleaseWaveOut (null when
+// none was open); refills do nothing from now on.
 HWAVEOUT DrainWaveOut();
 // Closes a device DrainWaveOut returned; nothing for null. Closing may take as long as the
-// device needs to let go (a virtual device finishes writing its file).
+// device needs to let go (a virtual device finishes writing its file), and no longer than a
+// device that does not answer is waited for. A write that failed while the device drained is
+// told here.
 void ReleaseWaveOut(HWAVEOUT device);
 // Drains, then closes the device.
 void CloseWaveOut();
-// Gives up a device that has stalled or does not keep pace with the clock: it is closed
-// without waiting, WaveOut becomes null and the operator is told which output did what.
-// Called by the window's timer.
+// Gives up a device that has stalled or does not keep pace with the clock: PTT is released,
+// the device is closed without waiting for its queue, WaveOut becomes null and the operator is
+// told which output did what. Called by the window's timer.
 void WatchWaveOut();
 void WaveOutCallback(HWAVEOUT device, UINT message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR param2);
 // The pump, unless it is already running (a message box inside it runs a nested message loop).

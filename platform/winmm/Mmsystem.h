@@ -107,15 +107,22 @@ MMRESULT waveOutGetDevCapsA(UINT deviceId, WAVEOUTCAPSA* caps, UINT capsSize);
 // PCM name); empty when there is no such device.
 std::string WaveOutDeviceName(UINT deviceId);
 // 16-bit (or 8-bit) PCM, 1 or 2 channels, 8000..192000 samples per second. When the system
-// refused the device's file, the failure leaves the thread's last error naming the file and
-// the reason (LastErrorMessage); otherwise the last error is ERROR_SUCCESS afterwards.
+// refused the device's file or the device, the failure leaves the thread's last error naming it
+// and the reason (LastErrorMessage); otherwise the last error is ERROR_SUCCESS afterwards. An
+// open that does not come back within two seconds fails with MMSYSERR_ERROR, the last error
+// saying so; the device is let go once its open returns.
 MMRESULT waveOutOpen(HWAVEOUT* device, UINT deviceId, const WAVEFORMATEX* format, DWORD_PTR callback,
                      DWORD_PTR instance, DWORD flags);
 MMRESULT waveOutPrepareHeader(HWAVEOUT device, WAVEHDR* header, UINT headerSize);
 MMRESULT waveOutUnprepareHeader(HWAVEOUT device, WAVEHDR* header, UINT headerSize);
+// Once the device has failed (its server gone, its disk full), every written buffer comes back
+// done and every later write fails with MMSYSERR_ERROR, the last error naming the device and
+// the system's reason.
 MMRESULT waveOutWrite(HWAVEOUT device, WAVEHDR* header, UINT headerSize);
 // Stops playing and marks every written buffer done (each gets its WOM_DONE, delivered
-// before this returns).
+// before this returns). A device failure that no write has told yet is told here, as by a
+// write. A device that does not answer within two seconds is given up: its buffers are
+// marked done all the same and it is let go once its driver thread returns.
 MMRESULT waveOutReset(HWAVEOUT device);
 // WAVERR_STILLPLAYING while buffers are queued.
 MMRESULT waveOutClose(HWAVEOUT device);

@@ -1,6 +1,7 @@
 #include "platform/winmm/WavFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,22 +16,6 @@ constexpr off_t kDataSizeAt = 40;
 
 void PutLe(unsigned char* at, std::uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) at[i] = static_cast<unsigned char>(value >> (8 * i));
-}
-
-// Writes `bytes` at the file's end, or at `offset` when it is not negative; returns how many
-// landed (fewer on a full disk).
-std::size_t WriteAll(int fd, const void* data, std::size_t bytes, off_t offset = -1) {
-  const char* at = static_cast<const char*>(data);
-  std::size_t done = 0;
-  while (done < bytes) {
-    const ssize_t written =
-        offset < 0 ? write(fd, at + done, bytes - done) : pwrite(fd, at + done, bytes - done, offset);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) break;
-    done += static_cast<std::size_t>(written);
-    if (offset >= 0) offset += written;
-  }
-  return done;
 }
 
 }  // namespace
@@ -54,20 +39,26 @@ bool WavFileWriter::Open(const std::string& path, const WAVEFORMATEX& format) {
   PutLe(header + 34, format.wBitsPerSample, 2);
   std::memcpy(header + 36, "data", 4);
   dataBytes_ = 0;
-  WriteAll(fd_, header, sizeof header);
+  error_ = 0;
+  seekable_ = lseek(fd_, 0, SEEK_CUR) >= 0;
+  if (!WriteAll(header, sizeof header)) {
+    errno = error_;
+    Close();
+    return false;
+  }
   return true;
 }
 
 void WavFileWriter::Append(const void* data, std::size_t bytes) {
-  if (fd_ < 0) return;
+  if (fd_ < 0 || error_ != 0) return;
   WriteData(data, bytes);
   WriteSizes();
 }
 
 void WavFileWriter::AppendSilence(std::uint64_t bytes) {
-  if (fd_ < 0 || bytes == 0) return;
+  if (fd_ < 0 || error_ != 0 || bytes == 0) return;
   static const char kZeros[4096] = {};
-  while (bytes > 0) {
+  while (bytes > 0 && error_ == 0) {
     const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(bytes, sizeof kZeros));
     WriteData(kZeros, chunk);
     bytes -= chunk;
@@ -81,16 +72,40 @@ void WavFileWriter::Close() {
   fd_ = -1;
 }
 
-// Counts only what landed, so that the header never claims bytes the file does not hold.
-void WavFileWriter::WriteData(const void* data, std::size_t bytes) { dataBytes_ += WriteAll(fd_, data, bytes); }
+bool WavFileWriter::WriteAll(const void* data, std::size_t bytes, off_t offset) {
+  const char* at = static_cast<const char*>(data);
+  std::size_t done = 0;
+  while (done < bytes) {
+    const ssize_t written =
+        offset < 0 ? write(fd_, at + done, bytes - done) : pwrite(fd_, at + done, bytes - done, offset);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      error_ = written < 0 ? errno : ENOSPC;
+      return false;
+    }
+    done += static_cast<std::size_t>(written);
+    if (offset >= 0) offset += written;
+  }
+  return true;
+}
+
+// Counts only what landed, so that the header never claims bytes the file does not hold. A
+// file whose folder was removed takes writes and keeps them nowhere: that fails too.
+void WavFileWriter::WriteData(const void* data, std::size_t bytes) {
+  if (!WriteAll(data, bytes)) return;
+  dataBytes_ += bytes;
+  struct stat status {};
+  if (fstat(fd_, &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink == 0) error_ = ENOENT;
+}
 
 // After the data, not before: a reader at any moment finds no more than the file holds.
 void WavFileWriter::WriteSizes() {
+  if (!seekable_ || error_ != 0) return;
   // The RIFF sizes are 32-bit: a longer recording keeps its data and says 4 GiB.
   const std::uint32_t data = static_cast<std::uint32_t>(std::min<std::uint64_t>(dataBytes_, 0xFFFFFFFFu - kHeaderBytes));
   unsigned char size[4];
   PutLe(size, data + kHeaderBytes - 8, 4);
-  WriteAll(fd_, size, sizeof size, kRiffSizeAt);
+  WriteAll(size, sizeof size, kRiffSizeAt);
   PutLe(size, data, 4);
-  WriteAll(fd_, size, sizeof size, kDataSizeAt);
+  WriteAll(size, sizeof size, kDataSizeAt);
 }

@@ -3,6 +3,8 @@
 // sizes in the header follow every append, so a program killed part-way leaves a WAV file
 // that says how much it holds.
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 
@@ -20,11 +22,19 @@ class WavFileWriter {
   void Append(const void* data, std::size_t bytes);
   void AppendSilence(std::uint64_t bytes);
   void Close();
+  // The errno of the first write that failed (a full disk, the file removed), or 0. After
+  // one, nothing more is written.
+  int Error() const { return error_; }
 
  private:
   void WriteData(const void* data, std::size_t bytes);
   void WriteSizes();
+  // Writes `bytes` at the file's end, or at `offset` when it is not negative; false, with
+  // Error() set, when not all of them landed.
+  bool WriteAll(const void* data, std::size_t bytes, off_t offset = -1);
 
   int fd_ = -1;
+  bool seekable_ = false;  // a pipe's header, once written, cannot be rewritten
   std::uint64_t dataBytes_ = 0;
+  int error_ = 0;
 };

@@ -7,13 +7,15 @@
 // that runs ten times real time, ten times as long in the program's time, with the
 // transmitter keyed on silence meanwhile. Here an append copies the bytes and returns; only
 // a recorder that has more than kMaxPendingBytes not yet written makes the device wait.
+//
+// The recorder's thread owns the file with it: a recorder whose disk has stopped for good is
+// not waited for at its end longer than its limit, and its thread writes on, and lets the file
+// go, whenever the disk moves again.
 
-#include <condition_variable>
+#include <chrono>
 #include <cstdint>
-#include <deque>
-#include <mutex>
+#include <memory>
 #include <thread>
-#include <vector>
 
 #include "platform/winmm/WavFile.h"
 
@@ -22,33 +24,24 @@ class WavRecorder {
   // About three minutes of 48000 Hz stereo: far beyond any stall of a working disk.
   static constexpr std::size_t kMaxPendingBytes = 32 << 20;
 
-  // Writes into `file`, which must outlive the recorder.
-  explicit WavRecorder(WavFileWriter& file);
+  // Writes into `file`; waits at most `endLimit` at its end for what is still to be written.
+  WavRecorder(std::shared_ptr<WavFileWriter> file, std::chrono::milliseconds endLimit);
   WavRecorder(const WavRecorder&) = delete;
   WavRecorder& operator=(const WavRecorder&) = delete;
   // Writes everything appended, then ends the thread.
   ~WavRecorder();
 
-  // `silenceBytes` of silence, then a copy of the `bytes` bytes at `data`.
-  void Append(std::uint64_t silenceBytes, const void* data, std::size_t bytes);
-  // Waits until everything appended so far is in the file.
-  void Flush();
+  // `silenceBytes` of silence, then a copy of the `bytes` bytes at `data`. Returns the errno
+  // of a write that failed (then nothing more is written), or 0.
+  int Append(std::uint64_t silenceBytes, const void* data, std::size_t bytes);
+  // Waits until everything appended so far is in the file, at most `limit`; false when it is
+  // not.
+  bool Flush(std::chrono::milliseconds limit);
 
  private:
-  struct Chunk {
-    std::uint64_t silenceBytes;
-    std::vector<char> data;
-  };
+  struct State;
 
-  void Run();
-
-  WavFileWriter& file_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::deque<Chunk> pending_;
-  std::size_t pendingBytes_ = 0;
-  std::uint64_t appended_ = 0;  // chunks appended since the start
-  std::uint64_t written_ = 0;   // chunks in the file
-  bool ending_ = false;
+  const std::shared_ptr<State> state_;
+  const std::chrono::milliseconds endLimit_;
   std::thread thread_;
 };

@@ -17,9 +17,12 @@ class WaveStream {
 
   virtual ~WaveStream() = default;
   virtual MMRESULT Prepare(WAVEHDR* header) = 0;
+  // Once the device has failed, every write fails with the failure's code, the caller's last
+  // error naming the device and the reason.
   virtual MMRESULT Write(WAVEHDR* header) = 0;
-  // Returns every queued header as done, delivered before it returns.
-  virtual void Reset() = 0;
+  // Returns every queued header as done, delivered before it returns. A failure of the device
+  // that no write has told yet is told here, as by a write.
+  virtual MMRESULT Reset() = 0;
   virtual bool Busy() = 0;  // headers written and not yet done
   // Ends the driver thread; the stream must not be busy.
   virtual void Stop() = 0;
@@ -30,6 +33,8 @@ class WaveBackend {
   virtual ~WaveBackend() = default;
   // Device names; the first is also the wave mapper.
   virtual std::vector<std::string> Devices() = 0;
+  // A failure leaves the caller's last error naming the device and the reason, where one is
+  // known. An open that does not come back in time fails (it is finished and let go later).
   virtual MMRESULT Open(std::size_t index, const WAVEFORMATEX& format, WaveStream::Done done,
                         std::shared_ptr<WaveStream>& stream) = 0;
 };

@@ -2,31 +2,54 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <utility>
+
+#include "platform/rtl/core/WinError.h"
+#include "platform/rtl/threads/BoundedWait.h"
 
 WaveDriver::WaveDriver(WaveStream::Done done, const WAVEFORMATEX& format) : format_(format), done_(std::move(done)) {}
 
 WaveDriver::~WaveDriver() { Stop(); }
 
+std::string WaveDriver::NoAnswer() {
+  return "no answer within " + std::to_string(kAnswerLimit.count() / 1000) + " s";
+}
+
 void WaveDriver::Start() {
-  thread_ = std::thread([this] {
+  // The thread owns the stream too: one given up still needs it when its call returns.
+  thread_ = std::thread([self = shared_from_this()] {
     pthread_setname_np(pthread_self(), "waveout driver");
-    Run();
+    self->Run();
   });
 }
 
 void WaveDriver::Stop() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
+  std::unique_lock lock(mutex_);
+  stopping_ = true;
   changed_.notify_all();
-  if (thread_.joinable()) thread_.join();
+  if (!thread_.joinable()) return;
+  // The last owner let go on the driver thread itself, which is ending.
+  if (thread_.get_id() == std::this_thread::get_id()) {
+    thread_.detach();
+    return;
+  }
+  if (!givenUp_ && WaitAtMost(changed_, lock, kAnswerLimit, [&] { return finished_; })) {
+    lock.unlock();
+    thread_.join();
+    return;
+  }
+  GiveUp(lock);
+  thread_.detach();
 }
 
 MMRESULT WaveDriver::Write(WAVEHDR* header) {
   {
     std::lock_guard lock(mutex_);
+    if (failure_) {
+      failureTold_ = false;
+      return TellFailure();
+    }
     Entry& entry = queue_.emplace_back(Entry{header, ++lastSerial_, kNotYetFed});
     Queued(entry);
   }
@@ -34,53 +57,99 @@ MMRESULT WaveDriver::Write(WAVEHDR* header) {
   return MMSYSERR_NOERROR;
 }
 
-void WaveDriver::Reset() {
+MMRESULT WaveDriver::Reset() {
   std::unique_lock lock(mutex_);
-  const std::uint64_t wanted = ++resetsWanted_;
-  changed_.notify_all();
-  changed_.wait(lock, [&] { return resetsDone_ >= wanted || stopping_; });
+  if (!givenUp_ && !finished_) {
+    const std::uint64_t wanted = ++resetsWanted_;
+    changed_.notify_all();
+    if (!WaitAtMost(changed_, lock, kAnswerLimit, [&] { return resetsDone_ >= wanted || givenUp_ || finished_; }))
+      GiveUp(lock);
+  }
+  ReturnQueued(lock);  // nobody else will, once the driver thread has ended or been given up
+  return TellFailure();
 }
 
 bool WaveDriver::Busy() {
   std::lock_guard lock(mutex_);
-  return !queue_.empty();
+  return !queue_.empty() || !returning_.empty();
+}
+
+void WaveDriver::Fail(std::unique_lock<std::mutex>& lock, Failure failure) {
+  if (!failure_) failure_ = std::move(failure);
+  ReturnQueued(lock);
+}
+
+MMRESULT WaveDriver::TellFailure() {
+  if (!failure_ || failureTold_) return MMSYSERR_NOERROR;
+  failureTold_ = true;
+  SetLastFileErrorText(failure_->device, ERROR_GEN_FAILURE, failure_->reason);
+  return failure_->code;
+}
+
+// Without the lock: the callback may take its time, and the caller's writes must not wait
+// for it.
+void WaveDriver::Deliver(std::unique_lock<std::mutex>& lock, const std::deque<Entry>& entries) {
+  if (entries.empty()) return;
+  lock.unlock();
+  for (const Entry& entry : entries) done_(entry.header);
+  lock.lock();
+  doneThrough_ = std::max(doneThrough_, entries.back().serial);
+  changed_.notify_all();
+}
+
+void WaveDriver::ReturnQueued(std::unique_lock<std::mutex>& lock) {
+  std::deque<Entry> entries;
+  entries.swap(returning_);
+  entries.insert(entries.end(), queue_.begin(), queue_.end());
+  queue_.clear();
+  Deliver(lock, entries);
+}
+
+void WaveDriver::GiveUp(std::unique_lock<std::mutex>& lock) {
+  givenUp_ = true;
+  resetsDone_ = resetsWanted_;
+  ReturnQueued(lock);
 }
 
 void WaveDriver::ReturnAll(std::unique_lock<std::mutex>& lock) {
   const std::uint64_t wanted = resetsWanted_;
-  Restart();
-  std::deque<Entry> returned;
-  returned.swap(queue_);
-  lock.unlock();
-  for (const Entry& entry : returned) {
-    Played(entry, true);
-    done_(entry.header);
-  }
-  lock.lock();
-  doneThrough_ = lastSerial_;
+  returning_.insert(returning_.end(), queue_.begin(), queue_.end());
+  queue_.clear();
+  if (!failure_) Restart(lock);
+  // Given up meanwhile: the caller has returned the buffers itself.
+  if (givenUp_) return;
+  ReturnQueued(lock);
   resetsDone_ = wanted;
   changed_.notify_all();
 }
 
 void WaveDriver::Run() {
   std::unique_lock lock(mutex_);
-  while (!stopping_) {
+  while (!stopping_ && !givenUp_) {
     if (resetsWanted_ != resetsDone_) {
       ReturnAll(lock);
       continue;
     }
+    if (failure_) {
+      changed_.wait(lock, [&] { return Interrupted(); });
+      continue;
+    }
     const bool fed = Feed(lock);
-    if (Interrupted()) continue;
-    const std::int64_t played = PlayedFrames();
+    if (Interrupted() || failure_) continue;
+    const std::int64_t played = PlayedFrames(lock);
+    if (Interrupted() || failure_) continue;
     if (!queue_.empty() && queue_.front().endFrame <= played) {
       const Entry entry = queue_.front();
-      queue_.pop_front();
       lock.unlock();
-      Played(entry, false);
-      done_(entry.header);
+      std::optional<Failure> failure = Played(entry);
       lock.lock();
-      doneThrough_ = entry.serial;
-      changed_.notify_all();
+      // A reset waits for this thread, so only a give-up can have taken the entry meanwhile;
+      // its caller has returned it.
+      if (givenUp_) break;
+      queue_.pop_front();
+      Deliver(lock, {entry});
+      if (givenUp_) break;
+      if (failure) Fail(lock, std::move(*failure));
       continue;
     }
     if (fed) continue;
@@ -90,4 +159,6 @@ void WaveDriver::Run() {
       WaitForProgress(lock, queue_.front().endFrame - played);
     }
   }
+  finished_ = true;
+  changed_.notify_all();
 }

@@ -1,24 +1,41 @@
 #pragma once
 // The part every backend's stream shares: a queue of written headers, a driver thread that
-// hands out each header as done once the device has played past its end, and the reset
-// handshake. Backends say how frames reach the device and how far it has played.
+// hands out each header as done once the device has played past its end, the reset handshake
+// and the device's failure.
+//
+// A device may stop answering in the middle of a call (a sound server stopped or suspended, a
+// disk that holds a write). The thread of the caller never waits for the driver thread longer
+// than kAnswerLimit: past it the stream is given up. Its headers are then returned by the
+// caller itself and the driver thread, left to finish its call on its own, reports nothing more
+// and lets the device go when it returns; it keeps the stream alive until then.
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "platform/winmm/WaveDevice.h"
 
-class WaveDriver : public WaveStream {
+class WaveDriver : public WaveStream, public std::enable_shared_from_this<WaveDriver> {
  public:
+  // The longest a caller waits for the driver thread, or for a device to open.
+  static constexpr std::chrono::milliseconds kAnswerLimit{2000};
+  // The reason told for a device that did not answer within it.
+  static std::string NoAnswer();
+
   ~WaveDriver() override;
   MMRESULT Prepare(WAVEHDR*) override { return MMSYSERR_NOERROR; }
   MMRESULT Write(WAVEHDR* header) override;
-  void Reset() override;
+  MMRESULT Reset() override;
   bool Busy() override;
   void Stop() override;
+  // The last step of opening, once a shared_ptr owns the stream.
+  void Start();
 
  protected:
   struct Entry {
@@ -30,22 +47,33 @@ class WaveDriver : public WaveStream {
   };
   static constexpr std::int64_t kNotYetFed = INT64_MAX;
 
-  WaveDriver(WaveStream::Done done, const WAVEFORMATEX& format);
-  void Start();  // the last step of opening
+  // A device that can take no more: what the operator is told.
+  struct Failure {
+    MMRESULT code;
+    std::string device;  // the file or device
+    std::string reason;  // the system's words
+  };
 
-  // All four run with mutex_ held; Feed may release it while it talks to the device.
+  WaveDriver(WaveStream::Done done, const WAVEFORMATEX& format);
+
+  // All run with mutex_ held; those given the lock may release it while they talk to the
+  // device, and nothing that may block is done with it held.
   // Sets the new entry's endFrame (or kNotYetFed), when the backend knows it at writing.
   virtual void Queued(Entry& entry) = 0;
   // Hands the device some frames not yet fed; true when it did (the loop then does not wait).
   virtual bool Feed(std::unique_lock<std::mutex>& lock) = 0;
-  virtual std::int64_t PlayedFrames() = 0;
+  virtual std::int64_t PlayedFrames(std::unique_lock<std::mutex>& lock) = 0;
   // Waits for the device to play on; `frames` are still to play before the first entry ends.
   virtual void WaitForProgress(std::unique_lock<std::mutex>& lock, std::int64_t frames) = 0;
-  virtual void Restart() = 0;  // drop what the device holds; positions begin again at 0
+  // Drops what the device holds; positions begin again at 0.
+  virtual void Restart(std::unique_lock<std::mutex>& lock) = 0;
   // Without the lock, on the driver thread, just before the entry is reported done.
-  virtual void Played(const Entry&, bool /*returnedByReset*/) {}
+  virtual std::optional<Failure> Played(const Entry&) { return std::nullopt; }
 
-  bool Interrupted() const { return stopping_ || resetsWanted_ != resetsDone_; }
+  // The device can take no more: every queued header is returned and later writes fail.
+  void Fail(std::unique_lock<std::mutex>& lock, Failure failure);
+  bool Failed() const { return failure_.has_value(); }
+  bool Interrupted() const { return stopping_ || givenUp_ || resetsWanted_ != resetsDone_; }
 
   const WAVEFORMATEX format_;
   std::mutex mutex_;
@@ -57,10 +85,20 @@ class WaveDriver : public WaveStream {
  private:
   void Run();
   void ReturnAll(std::unique_lock<std::mutex>& lock);
+  void Deliver(std::unique_lock<std::mutex>& lock, const std::deque<Entry>& entries);
+  void ReturnQueued(std::unique_lock<std::mutex>& lock);
+  void GiveUp(std::unique_lock<std::mutex>& lock);
+  // The failure as the caller's last error, once; MMSYSERR_NOERROR when there is none to tell.
+  MMRESULT TellFailure();
 
   const WaveStream::Done done_;
   bool stopping_ = false;
+  bool finished_ = false;  // the driver thread has left its loop
+  bool givenUp_ = false;   // the driver thread did not answer in time
   std::uint64_t resetsWanted_ = 0;
   std::uint64_t resetsDone_ = 0;
+  std::deque<Entry> returning_;  // taken from the queue by a reset, not yet returned
+  std::optional<Failure> failure_;
+  bool failureTold_ = false;
   std::thread thread_;
 };

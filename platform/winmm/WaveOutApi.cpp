@@ -143,6 +143,7 @@ MMRESULT waveOutUnprepareHeader(HWAVEOUT device, WAVEHDR* header, UINT headerSiz
 }
 
 MMRESULT waveOutWrite(HWAVEOUT device, WAVEHDR* header, UINT headerSize) {
+  SetLastError(ERROR_SUCCESS);
   const auto stream = StreamOf(device);
   if (!stream) return MMSYSERR_INVALHANDLE;
   if (const MMRESULT bad = CheckHeader(header, headerSize)) return bad;
@@ -156,10 +157,10 @@ MMRESULT waveOutWrite(HWAVEOUT device, WAVEHDR* header, UINT headerSize) {
 }
 
 MMRESULT waveOutReset(HWAVEOUT device) {
+  SetLastError(ERROR_SUCCESS);
   const auto stream = StreamOf(device);
   if (!stream) return MMSYSERR_INVALHANDLE;
-  stream->Reset();
-  return MMSYSERR_NOERROR;
+  return stream->Reset();
 }
 
 MMRESULT waveOutClose(HWAVEOUT device) {

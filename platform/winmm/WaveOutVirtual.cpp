@@ -16,16 +16,19 @@
 // never wait for the disk; under a virtual clock Advance also waits until the buffers it
 // played are in the file, so that a test reads what it played.
 
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
-#include <vector>
+#include <system_error>
 #include <utility>
+#include <vector>
 
 #include "platform/rtl/core/WinError.h"
+#include "platform/rtl/threads/BoundedWait.h"
 #include "platform/rtl/time/Clock.h"
 #include "platform/winmm/WavFile.h"
 #include "platform/winmm/WavRecorder.h"
@@ -43,6 +46,11 @@ std::set<std::string>& OpenPaths() {
   return paths;
 }
 
+BoundedCaller& FileOpenCalls() {
+  static BoundedCaller caller;
+  return caller;
+}
+
 // Holds a WAV file and its place in OpenPaths while a device writes it.
 class OpenWavFile {
  public:
@@ -52,25 +60,25 @@ class OpenWavFile {
     std::lock_guard lock(OpenPathsLock());
     OpenPaths().erase(path_);
   }
+  const std::string& Path() const { return path_; }
   WavFileWriter writer;
 
  private:
   const std::string path_;
 };
 
-class VirtualStream : public WaveDriver, public std::enable_shared_from_this<VirtualStream> {
+class VirtualStream : public WaveDriver {
  public:
-  VirtualStream(WaveStream::Done done, const WAVEFORMATEX& format, std::unique_ptr<OpenWavFile> file,
+  VirtualStream(WaveStream::Done done, const WAVEFORMATEX& format, std::shared_ptr<OpenWavFile> file,
                 const VirtualFaults& faults)
       : WaveDriver(std::move(done), format),
-        file_(std::move(file)),
-        recorder_(file_ ? std::make_unique<WavRecorder>(file_->writer) : nullptr),
+        path_(file ? file->Path() : ""),
+        recorder_(file ? std::make_unique<WavRecorder>(std::shared_ptr<WavFileWriter>(file, &file->writer), kAnswerLimit)
+                       : nullptr),
         faults_(faults),
         clock_(CurrentClock()),
         virtualClock_(dynamic_cast<VirtualClock*>(&clock_)),
-        anchorTick_(clock_.TickMs()) {
-    Start();
-  }
+        anchorTick_(clock_.TickMs()) {}
 
   ~VirtualStream() override {
     Stop();
@@ -84,7 +92,7 @@ class VirtualStream : public WaveDriver, public std::enable_shared_from_this<Vir
   MMRESULT Write(WAVEHDR* header) override {
     if (++writeCalls_ == faults_.writeCall && faults_.writeError != MMSYSERR_NOERROR) return faults_.writeError;
     const MMRESULT written = WaveDriver::Write(header);
-    if (written == MMSYSERR_NOERROR && faults_.early) Reset();
+    if (written == MMSYSERR_NOERROR && faults_.early) return Reset();
     return written;
   }
 
@@ -103,7 +111,7 @@ class VirtualStream : public WaveDriver, public std::enable_shared_from_this<Vir
     entry.endFrame = endFrame_;
     entry.fedBytes = entry.header->dwBufferLength;
     if (virtualClock_ && !faults_.stall) {
-      std::weak_ptr<VirtualStream> self = weak_from_this();
+      std::weak_ptr<VirtualStream> self = std::static_pointer_cast<VirtualStream>(shared_from_this());
       const std::uint64_t serial = entry.serial;
       alarms_.push_back(virtualClock_->SetAlarm(TickOfFrame(endFrame_), [self, serial] {
         if (auto stream = self.lock()) stream->AwaitDone(serial);
@@ -113,7 +121,7 @@ class VirtualStream : public WaveDriver, public std::enable_shared_from_this<Vir
 
   bool Feed(std::unique_lock<std::mutex>&) override { return false; }
 
-  std::int64_t PlayedFrames() override {
+  std::int64_t PlayedFrames(std::unique_lock<std::mutex>&) override {
     if (faults_.stall) return -1;
     return anchorFrame_ + (clock_.TickMs() - anchorTick_) * format_.nSamplesPerSec / 1000;
   }
@@ -128,17 +136,19 @@ class VirtualStream : public WaveDriver, public std::enable_shared_from_this<Vir
     changed_.wait_for(lock, std::chrono::microseconds(static_cast<std::int64_t>(realUs)));
   }
 
-  void Restart() override {
+  void Restart(std::unique_lock<std::mutex>&) override {
     CancelAlarms();
     anchorTick_ = clock_.TickMs();
     anchorFrame_ = endFrame_ = 0;
     fresh_ = true;
   }
 
-  void Played(const Entry& entry, bool returnedByReset) override {
-    if (!recorder_ || returnedByReset) return;
-    recorder_->Append(static_cast<std::uint64_t>(entry.silenceBefore) * format_.nBlockAlign, entry.header->lpData,
-                      entry.header->dwBufferLength);
+  std::optional<Failure> Played(const Entry& entry) override {
+    if (!recorder_) return std::nullopt;
+    const int error = recorder_->Append(static_cast<std::uint64_t>(entry.silenceBefore) * format_.nBlockAlign,
+                                        entry.header->lpData, entry.header->dwBufferLength);
+    if (error == 0) return std::nullopt;
+    return Failure{MMSYSERR_ERROR, path_, std::generic_category().message(error)};
   }
 
  private:
@@ -147,13 +157,16 @@ class VirtualStream : public WaveDriver, public std::enable_shared_from_this<Vir
     return anchorTick_ + (frames * 1000 + format_.nSamplesPerSec - 1) / format_.nSamplesPerSec;
   }
 
-  // On the advancing thread: the clock stands at the entry's end.
+  // On the advancing thread: the clock stands at the entry's end. A driver thread or a
+  // recorder held up by its disk for longer than a device may take to answer is not waited
+  // for: the clock moves on, the buffer plays late or never as on a device that has stalled,
+  // and a recorder that did not catch up once is not waited for again.
   void AwaitDone(std::uint64_t serial) {
     std::unique_lock lock(mutex_);
     changed_.notify_all();
-    changed_.wait(lock, [&] { return doneThrough_ >= serial || Interrupted(); });
+    WaitAtMost(changed_, lock, kAnswerLimit, [&] { return doneThrough_ >= serial || Interrupted(); });
     lock.unlock();
-    if (recorder_) recorder_->Flush();
+    if (recorder_ && !recorderBehind_) recorderBehind_ = !recorder_->Flush(kAnswerLimit);
   }
 
   void CancelAlarms() {
@@ -162,8 +175,9 @@ class VirtualStream : public WaveDriver, public std::enable_shared_from_this<Vir
     alarms_.clear();
   }
 
-  std::unique_ptr<OpenWavFile> file_;
-  std::unique_ptr<WavRecorder> recorder_;  // ends before the file closes
+  const std::string path_;
+  std::unique_ptr<WavRecorder> recorder_;  // owns the file with its thread
+  std::atomic<bool> recorderBehind_{false};
   const VirtualFaults faults_;
   Clock& clock_;
   VirtualClock* const virtualClock_;
@@ -199,14 +213,29 @@ class VirtualBackend : public WaveBackend {
         std::lock_guard lock(OpenPathsLock());
         if (!OpenPaths().insert(path).second) return MMSYSERR_ALLOCATED;
       }
-      file = std::make_unique<OpenWavFile>(path);
-      if (!file->writer.Open(path, format)) {
-        const int cause = errno;
-        SetLastFileError(path, Win32ErrorFromErrno(cause), cause);
+      struct Opened {
+        std::unique_ptr<OpenWavFile> file;
+        int error = 0;
+      };
+      // Opening a FIFO waits for a reader, a file on a hung network share for the server.
+      auto opened = CallAtMost<Opened>(FileOpenCalls(), WaveDriver::kAnswerLimit, [path, format] {
+        Opened result{std::make_unique<OpenWavFile>(path)};
+        if (!result.file->writer.Open(path, format)) result.error = errno;
+        return result;
+      });
+      if (!opened) {
+        SetLastFileErrorText(path, ERROR_GEN_FAILURE, WaveDriver::NoAnswer());
         return MMSYSERR_ERROR;
       }
+      if (opened->error != 0) {
+        SetLastFileError(path, Win32ErrorFromErrno(opened->error), opened->error);
+        return MMSYSERR_ERROR;
+      }
+      file = std::move(opened->file);
     }
-    stream = std::make_shared<VirtualStream>(std::move(done), format, std::move(file), faults_);
+    auto virtualStream = std::make_shared<VirtualStream>(std::move(done), format, std::move(file), faults_);
+    virtualStream->Start();
+    stream = std::move(virtualStream);
     return MMSYSERR_NOERROR;
   }
 

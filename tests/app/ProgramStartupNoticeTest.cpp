@@ -139,10 +139,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "Tolvane: ATTENTION!\nTOLVANE.INI file cannot be read:\n<work>/TOLVANE.INI: Is a directory\n"
                    "All settings have their default values\n\n",
                    "", false},
-        // The output fails at the start of each transmission; each ends and releases PTT at once.
+        // The output fails to open at the start of each transmission, which ends without keying.
         NoticeCase{"WavFileCannotBeCreated", kScheduled, {"PLATFORM_WAVEOUT=wav:<dir>/missing/beacon.wav"}, DefaultDir::kNone,
                    "Brisca - Output Sound Device Open Error: <dir>/missing/beacon.wav: No such file or directory\n",
-                   "COM1 RTS on\nCOM1 RTS off\n", false},
+                   "", false},
+        // Started without a display and without a platform asked for, it runs headless.
+        NoticeCase{"NoDisplay", kScheduled, {"QT_QPA_PLATFORM="}, DefaultDir::kNone,
+                   "Note: no display: running headless, as with QT_QPA_PLATFORM=offscreen\n",
+                   "COM1 RTS on\n", true},
         // The output opens but gives up during the transmission, which ends with PTT released;
         // the clock runs ten times faster so that the stall is seen within two seconds.
         NoticeCase{"OutputStalls", kScheduled, {"PLATFORM_WAVEOUT_FAULTS=stall", "PLATFORM_CLOCK_SPEED=10"}, DefaultDir::kNone,

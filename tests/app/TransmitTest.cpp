@@ -190,8 +190,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A transmission without audio would key the transmitter for nothing: it ends in the tick
-// that started it, the buttons are as after Stop, and the box opens once PTT is off.
-TEST_F(TransmitTest, WithoutAnOutputTheTransmissionEndsAtOnceAndPttGoesOffBeforeTheBox) {
+// that started it without keying it, and the buttons are as after Stop.
+TEST_F(TransmitTest, WithoutAnOutputTheTransmissionEndsAtOnceAndNeverKeys) {
   UseDevices("wav:" + Wav(), "open=2");
   TRxForm* form = Activate();
   Tty_Params.UseCwId = 1;
@@ -211,10 +211,8 @@ TEST_F(TransmitTest, WithoutAnOutputTheTransmissionEndsAtOnceAndPttGoesOffBefore
   EXPECT_TRUE(form->SendButton->Enabled());
   EXPECT_FALSE(form->StopBtn->Enabled());
   EXPECT_EQ(form->StatusBar1->Panel(kPanelStatus).Text, "Transmission stopped");
-  ASSERT_EQ(logAtBox.size(), 2u);
-  EXPECT_EQ(logAtBox[0].change, "COM1 RTS on");
-  EXPECT_EQ(logAtBox[1].change, "COM1 RTS off");
-  EXPECT_EQ(SerialLog().size(), 2u);
+  EXPECT_TRUE(logAtBox.empty());
+  EXPECT_TRUE(SerialLog().empty());
 }
 
 struct OutputFaultCase {
@@ -222,7 +220,7 @@ struct OutputFaultCase {
   const char* faults;
   const char* text;  // the box shown; <wav> stands for the WAV file's path
   const char* caption;
-  std::int64_t releasedWithinMs;
+  std::int64_t releasedWithinMs;  // -1: the output never gets ready, and PTT is never keyed
 };
 
 [[maybe_unused]] void PrintTo(const OutputFaultCase& c, std::ostream* os) { *os << c.name; }
@@ -230,9 +228,9 @@ struct OutputFaultCase {
 class TransmitOutputFaultTest : public TransmitTest, public ::testing::WithParamInterface<OutputFaultCase> {};
 
 // A beacon runs unattended: whatever the audio output does, the transmitter is released within
-// a bounded time, every box opens only once PTT is off and holds nothing up, and the next slot
-// is keyed again. The identification is on, so that nothing but the output's failure could
-// end a transmission inside its window.
+// a bounded time (or never keyed, when the output never gets ready), every box opens only once
+// PTT is off and holds nothing up, and the next slot is keyed again. The identification is on,
+// so that nothing but the output's failure could end a transmission inside its window.
 TEST_P(TransmitOutputFaultTest, PttIsReleasedAndTheNextSlotIsKeyed) {
   UseDevices("wav:" + Wav(), GetParam().faults);
   clock_->Advance(At(10, 39, 59) - clock_->UtcMs());
@@ -252,6 +250,15 @@ TEST_P(TransmitOutputFaultTest, PttIsReleasedAndTheNextSlotIsKeyed) {
   }
 
   const std::vector<KeyingEvent> log = SerialLog();
+  std::string text = GetParam().text;
+  if (const std::size_t at = text.find("<wav>"); at != std::string::npos) text.replace(at, 5, Wav());
+  if (GetParam().releasedWithinMs < 0) {
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(Tty_Params.TxState, TxIdle);
+    ASSERT_FALSE(boxes_.empty());
+    for (const ShownBox& box : boxes_) EXPECT_EQ(box.text, text);
+    return;
+  }
   ASSERT_GE(log.size(), 2u);
   EXPECT_GE(log[0].utcMs, At(10, 40, 0));
   EXPECT_LE(log[0].utcMs, At(10, 40, 1.1));
@@ -265,8 +272,6 @@ TEST_P(TransmitOutputFaultTest, PttIsReleasedAndTheNextSlotIsKeyed) {
   }
   EXPECT_TRUE(nextSlotKeyed);
   EXPECT_EQ(Tty_Params.TxState, TxIdle);
-  std::string text = GetParam().text;
-  if (const std::size_t at = text.find("<wav>"); at != std::string::npos) text.replace(at, 5, Wav());
   // One box for each transmission that failed.
   EXPECT_EQ(boxes_.size(), log.size() / 2);
   for (std::size_t i = 0; i < boxes_.size(); ++i) {
@@ -280,9 +285,9 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, TransmitOutputFaultTest,
     ::testing::Values(
         OutputFaultCase{"OpenFails", "open=4", "  Specified resource is already allocated",
-                        "Brisca - Output Sound Device Open Error", 0},
-        OutputFaultCase{"FirstPreparationFails", "prepare=7@1", "Error in Prepare Output Header! (7)", "Error", 0},
-        OutputFaultCase{"FifthPreparationFails", "prepare=7@5", "Error in Prepare Output Header! (7)", "Error", 0},
+                        "Brisca - Output Sound Device Open Error", -1},
+        OutputFaultCase{"FirstPreparationFails", "prepare=7@1", "Error in Prepare Output Header! (7)", "Error", -1},
+        OutputFaultCase{"FifthPreparationFails", "prepare=7@5", "Error in Prepare Output Header! (7)", "Error", -1},
         OutputFaultCase{"FirstWriteFails", "write=1@1", "  Error in Out Write! (1) 4096", "Error", 0},
         OutputFaultCase{"FourthWriteFails", "write=1@4", "  Error in Out Write! (1) 4096", "Error", 0},
         OutputFaultCase{"NothingEverPlays", "stall", "WAV file <wav>: no buffer came back for 12 s", "Error",

@@ -43,7 +43,7 @@ class WaveOutTest : public RxFormTest {
     for (char c : std::string(" de XX0XXX ")) Transmitter.QueueMorseChar(static_cast<std::uint8_t>(c));
     Tty_Params.TxState = TxSendingTones;
     const TIfsk16Transmitter start = Transmitter;
-    OpenWaveOut();
+    if (OpenWaveOut()) PrimeWaveOut();
     return start;
   }
 

@@ -10,6 +10,7 @@ struct LastError {
   DWORD code = ERROR_SUCCESS;
   int cause = 0;     // errno behind the code, or 0
   std::string path;  // the file or device it concerns, or empty
+  std::string reason;  // the reason in words when neither code nor errno says it, or empty
 };
 
 thread_local LastError last;
@@ -41,12 +42,18 @@ std::string CodeText(DWORD error) {
 
 DWORD GetLastError() { return last.code; }
 
-void SetLastError(DWORD error) { last = LastError{error, 0, {}}; }
+void SetLastError(DWORD error) { last = LastError{error, 0, {}, {}}; }
 
-void SetLastFileError(std::string path, DWORD error, int cause) { last = LastError{error, cause, std::move(path)}; }
+void SetLastFileError(std::string path, DWORD error, int cause) { last = LastError{error, cause, std::move(path), {}}; }
+
+void SetLastFileErrorText(std::string path, DWORD error, std::string reason) {
+  last = LastError{error, 0, std::move(path), std::move(reason)};
+}
 
 std::string LastErrorMessage() {
-  const std::string reason = last.cause != 0 ? std::generic_category().message(last.cause) : CodeText(last.code);
+  const std::string reason = !last.reason.empty() ? last.reason
+                             : last.cause != 0    ? std::generic_category().message(last.cause)
+                                                  : CodeText(last.code);
   return last.path.empty() ? reason : last.path + ": " + reason;
 }
 

@@ -30,6 +30,9 @@ void SetLastError(DWORD error);
 // A call on the file or device `path` failed: `error` is the code callers see, and `cause`,
 // when not 0, the errno of the system call that failed, whose reason says more than the code.
 void SetLastFileError(std::string path, DWORD error, int cause);
+// The same with the reason in words, for failures that no errno describes (a library's own
+// error, a device that did not answer).
+void SetLastFileErrorText(std::string path, DWORD error, std::string reason);
 // The calling thread's last error in words for the operator: "<path>: <reason>", or only the
 // reason when no file was named. The reason is the system's text for the errno when one was
 // kept, else the text of the code.

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 
 #include "platform/gfx/QtColor.h"
 #include "platform/gfx/QtText.h"
@@ -304,9 +306,35 @@ void TForm::DoResize() {
   if (OnResize) RunHandler([this] { OnResize(this); });
 }
 
+namespace {
+
+// Without a display Qt cannot start its window system's platform and ends the program. One
+// started with none (on a headless box, as a service) runs headless instead, as if started with
+// QT_QPA_PLATFORM=offscreen: Qt tries the platforms of a list in turn. True when the list was
+// set here, for the platform alone: it is taken away again once Qt has started, so that the
+// programs this one starts choose their own.
+bool OfferHeadlessFallback(int argc, char** argv) {
+  const char* chosen = std::getenv("QT_QPA_PLATFORM");
+  if (chosen != nullptr && *chosen != '\0') return false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "-platform" || argument == "--platform") return false;
+  }
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  setenv("QT_QPA_PLATFORM", wayland != nullptr && *wayland != '\0' ? "wayland;xcb;offscreen" : "xcb;offscreen", 1);
+  return true;
+}
+
+}  // namespace
+
 TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
   if (!QApplication::instance()) {
+    const bool fallbackOffered = OfferHeadlessFallback(argc, argv);
     ownApp_ = std::make_unique<QApplication>(argc, argv);
+    if (fallbackOffered) {
+      unsetenv("QT_QPA_PLATFORM");
+      if (Headless()) WriteToStderr("Note", "no display: running headless, as with QT_QPA_PLATFORM=offscreen");
+    }
     // The program's own application answers the end of the session, from the first window
     // on (tests bring their own QApplication).
     CloseMainFormOnShutdownSignals();

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include "platform/rtl/threads/ShutdownRequest.h"
 #include "platform/ui/app/Forms.h"
 
 namespace {
@@ -20,6 +21,8 @@ int SignalPipe[2] = {-1, -1};
 
 void NoteSignal(int signal) {
   const int saved = errno;
+  // Seen at once by any wait on a device, which the interface thread may be in.
+  RequestShutdown();
   const char number = static_cast<char>(signal);
   [[maybe_unused]] const ssize_t written = write(SignalPipe[1], &number, 1);
   errno = saved;

@@ -169,10 +169,10 @@ TEST(WaveOutLateThreads, ABufferWrittenWhileReportsAreLateFollowsTheSilence) {
       headers[b] = WAVEHDR{reinterpret_cast<char*>(data[b].data()), kShortFrames * 2, 0, 0, 0, 0, nullptr, 0};
       ASSERT_EQ(waveOutPrepareHeader(device, &headers[b], sizeof(WAVEHDR)), MMSYSERR_NOERROR);
     }
-    const std::int64_t start = CurrentClock().TickMs();
     for (int b = 0; b < 2; ++b) ASSERT_EQ(waveOutWrite(device, &headers[b], sizeof(WAVEHDR)), MMSYSERR_NOERROR);
-    // The second buffer has played by then, whenever it began.
-    const std::int64_t secondPlayed = std::max(start + 200, CurrentClock().TickMs() + 100) + 1;
+    // The second buffer has played by then, whenever the first began: playing began at the
+    // first write, which the clock may have passed by some milliseconds before it was read.
+    const std::int64_t secondPlayed = CurrentClock().TickMs() + 200 + 1;
     const auto deadline = std::chrono::steady_clock::now() + kDeadline;
     while (!held.holding && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_TRUE(held.holding);

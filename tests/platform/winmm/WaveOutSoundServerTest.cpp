@@ -1,0 +1,180 @@
+// The ALSA backend against a real sound server (see SoundServer.h), in real time: a stream
+// that has run dry, a server that stops answering, one that dies and one that starts late.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "platform/rtl/core/WinError.h"
+#include "tests/platform/winmm/WaveOutTestSupport.h"
+#include "tests/support/SoundServer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr int kRate = 48000;
+constexpr int kBuffers = 8;
+constexpr int kBufferFrames = kRate / 4;  // 250 ms each: two seconds in all
+
+// How long the waveOut functions may keep a caller waiting on a device that does not answer:
+// the two seconds they give it, and some time to be scheduled.
+constexpr auto kAnswerPatience = milliseconds(3500);
+
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+class SoundServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!SoundServer::Installed()) GTEST_SKIP() << "no PulseAudio";
+    DoneLog::Instance().Clear();
+    server_.emplace(dir_, Default());
+    server_->Apply();
+    for (int b = 0; b < kBuffers; ++b) {
+      data_[b].assign(kBufferFrames, static_cast<std::int16_t>(1000 + b));
+      headers_[b] = WAVEHDR{reinterpret_cast<char*>(data_[b].data()), kBufferFrames * 2, 0, 0, 0, 0, nullptr, 0};
+    }
+  }
+
+  void TearDown() override {
+    if (server_) server_->Continue();
+    if (device_) {
+      waveOutReset(device_);
+      waveOutClose(device_);
+    }
+  }
+
+  void OpenAndWriteAll() {
+    ASSERT_EQ(OpenWithLog(&device_, WAVE_MAPPER, Pcm16(1)), MMSYSERR_NOERROR) << LastErrorMessage();
+    for (WAVEHDR& h : headers_) ASSERT_EQ(waveOutPrepareHeader(device_, &h, sizeof h), MMSYSERR_NOERROR);
+    for (WAVEHDR& h : headers_) ASSERT_EQ(waveOutWrite(device_, &h, sizeof h), MMSYSERR_NOERROR);
+  }
+
+  // Waits until `count` buffers are done; false after `patience`.
+  static bool AwaitDone(std::size_t count, Clock::duration patience) {
+    const auto end = Clock::now() + patience;
+    while (DoneLog::Instance().Count() < count) {
+      if (Clock::now() > end) return false;
+      std::this_thread::sleep_for(milliseconds(5));
+    }
+    return true;
+  }
+
+  // Runs `call`, which should come back within kAnswerPatience. One that does not is let out
+  // by resuming the server after ten seconds, so that the test ends either way.
+  template <class Call>
+  double TimeAgainstAStoppedServer(Call call) {
+    std::promise<void> returned;
+    std::thread resume([&, done = returned.get_future()] {
+      if (done.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) server_->Continue();
+    });
+    const auto start = Clock::now();
+    call();
+    const double seconds = SecondsSince(start);
+    returned.set_value();
+    resume.join();
+    return seconds;
+  }
+
+  std::filesystem::path dir_ = std::filesystem::temp_directory_path() /
+                               ("winmm_server_" + std::to_string(getpid()) + "_" +
+                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  virtual PcmDefault Default() const { return PcmDefault::Server; }
+
+  WaveOutEnvironment env_{"alsa"};
+  std::optional<SoundServer> server_;
+  std::vector<std::int16_t> data_[kBuffers];
+  WAVEHDR headers_[kBuffers];
+  HWAVEOUT device_ = nullptr;
+};
+
+// The server's stream runs dry after the last buffer and then reports a small delay for ever:
+// the last buffer still counts as played as soon as it has been heard. Timed from the end of
+// the first, since a server may take a while to start playing.
+TEST_F(SoundServerTest, TheLastBufferIsDoneWithinASecondOfItsEnd) {
+  server_->Start();
+  OpenAndWriteAll();
+  ASSERT_TRUE(AwaitDone(1, std::chrono::seconds(10)));
+  const auto firstDone = Clock::now();
+  const double restSeconds = static_cast<double>(kBuffers - 1) * kBufferFrames / kRate;
+  ASSERT_TRUE(AwaitDone(kBuffers, std::chrono::seconds(15))) << DoneLog::Instance().Count() << " buffers done";
+  const double done = SecondsSince(firstDone);
+  EXPECT_GE(done, restSeconds - 0.1);
+  EXPECT_LE(done, restSeconds + 1.0);
+}
+
+// A stopped server holds the driver thread in its write: a reset gives the device up, returns
+// every buffer, and the close does not wait for the thread either.
+TEST_F(SoundServerTest, AResetOfAStoppedServerComesBackWithEveryBuffer) {
+  server_->Start();
+  OpenAndWriteAll();
+  std::this_thread::sleep_for(milliseconds(500));
+  server_->Stop();
+  std::this_thread::sleep_for(milliseconds(500));
+  const double seconds = TimeAgainstAStoppedServer([&] {
+    waveOutReset(device_);
+    for (WAVEHDR& h : headers_) EXPECT_EQ(waveOutUnprepareHeader(device_, &h, sizeof h), MMSYSERR_NOERROR);
+    EXPECT_EQ(waveOutClose(device_), MMSYSERR_NOERROR);
+  });
+  device_ = nullptr;
+  EXPECT_LT(seconds, std::chrono::duration<double>(kAnswerPatience).count());
+  EXPECT_EQ(DoneLog::Instance().Count(), static_cast<std::size_t>(kBuffers));
+}
+
+// An open that waits for a stopped server fails, saying so, rather than hold its caller.
+TEST_F(SoundServerTest, AnOpenThatTheServerDoesNotAnswerFails) {
+  server_->Start();
+  server_->Stop();
+  MMRESULT result = MMSYSERR_NOERROR;
+  std::string reason;
+  const double seconds = TimeAgainstAStoppedServer([&] {
+    result = OpenWithLog(&device_, WAVE_MAPPER, Pcm16(1));
+    reason = LastErrorMessage();
+  });
+  EXPECT_LT(seconds, std::chrono::duration<double>(kAnswerPatience).count());
+  EXPECT_EQ(result, MMSYSERR_ERROR);
+  EXPECT_EQ(reason, "default: no answer within 2 s");
+  if (result == MMSYSERR_NOERROR) return;
+  device_ = nullptr;
+}
+
+// A server that dies fails the stream: every buffer comes back, the next write fails once
+// with the system's reason, and ALSA writes nothing to the terminal.
+TEST_F(SoundServerTest, AKilledServerFailsTheNextWriteWithItsReason) {
+  server_->Start();
+  ::testing::internal::CaptureStderr();
+  OpenAndWriteAll();
+  std::this_thread::sleep_for(milliseconds(500));
+  server_->Kill();
+  ASSERT_TRUE(AwaitDone(kBuffers, std::chrono::seconds(5))) << DoneLog::Instance().Count() << " buffers done";
+  EXPECT_EQ(waveOutWrite(device_, &headers_[0], sizeof(WAVEHDR)), MMSYSERR_ERROR);
+  EXPECT_EQ(LastErrorMessage(), "default: Input/output error");
+  EXPECT_EQ(waveOutReset(device_), MMSYSERR_NOERROR);  // told by the write already
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+class LateSoundServerTest : public SoundServerTest {
+ protected:
+  PcmDefault Default() const override { return PcmDefault::Stock; }
+};
+
+// With the stock configuration "default" is the server only if one answered when ALSA read
+// its configuration: after a failed open it is read again, and the server is found.
+TEST_F(LateSoundServerTest, AServerStartedAfterAFailedOpenIsUsedAtTheNext) {
+  EXPECT_NE(OpenWithLog(&device_, WAVE_MAPPER, Pcm16(1)), MMSYSERR_NOERROR);
+  EXPECT_NE(LastErrorMessage(), "") << "the reason ALSA gave";
+  device_ = nullptr;
+  server_->Start();
+  ASSERT_EQ(OpenWithLog(&device_, WAVE_MAPPER, Pcm16(1)), MMSYSERR_NOERROR) << LastErrorMessage();
+  for (WAVEHDR& h : headers_) ASSERT_EQ(waveOutPrepareHeader(device_, &h, sizeof h), MMSYSERR_NOERROR);
+  ASSERT_EQ(waveOutWrite(device_, &headers_[0], sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+  EXPECT_TRUE(AwaitDone(1, std::chrono::seconds(5)));
+}
+
+}  // namespace
