@@ -11,8 +11,9 @@
 #include "platform/rtl/objects/Streams.h"
 
 // Reads the image at the stream's position; Size is the length of its data (0 or less: up
-// to the stream's end). A bad header, a depth and plane count without a decoder, and data
-// that end before the raster does (the rows read so far are kept) set Aborting.
+// to the stream's end). A bad header, a 256-colour palette without the marker byte before it,
+// a depth and plane count without a decoder, and data that end before the raster does (the
+// rows read so far are kept) set Aborting.
 void ReadPcxStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, std::int32_t Size,
                    TProgressRec& Progress, bool ParamsOnly);
 

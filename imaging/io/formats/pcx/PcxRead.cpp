@@ -70,13 +70,22 @@ void ReadPcxStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
   std::array<TRGB, 256> palette{};
   std::copy_n(h.Palette, 16, palette.begin());
   if (h.Planes == 1 && h.BitsPerPixel > 4) {
-    std::uint8_t bytes[kPcxPaletteBytes] = {};
-    if (size >= kPcxHeaderSize + kPcxPaletteBytes) {
-      Stream.SetPosition(static_cast<std::int32_t>(start + size - kPcxPaletteBytes));
-      ReadExactly(Stream, bytes, kPcxPaletteBytes);
-      Stream.SetPosition(start + kPcxHeaderSize);
+    // The palette ends the data behind its marker byte. Without the marker there, the file
+    // was cut short or is damaged: its last bytes are no palette.
+    std::uint8_t bytes[1 + kPcxPaletteBytes];
+    const std::int64_t at = size - static_cast<std::int64_t>(sizeof bytes);
+    if (at < kPcxHeaderSize) {
+      aborting = true;
+      return;
     }
-    for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = TRGB{bytes[3 * i + 2], bytes[3 * i + 1], bytes[3 * i]};
+    Stream.SetPosition(static_cast<std::int32_t>(start + at));
+    if (!ReadExactly(Stream, bytes, sizeof bytes) || bytes[0] != kPcxPaletteMark) {
+      aborting = true;
+      return;
+    }
+    Stream.SetPosition(start + kPcxHeaderSize);
+    const std::uint8_t* rgb = bytes + 1;
+    for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = TRGB{rgb[3 * i + 2], rgb[3 * i + 1], rgb[3 * i]};
   }
   const bool noResolution = h.HRes == 0 || h.VRes == 0;
   IOParams.DpiX = noResolution ? gSystemDPIX : h.HRes;

@@ -55,18 +55,28 @@ std::int64_t LargestBlockData(std::int64_t BlockBytes, std::int64_t StreamSize) 
   return BlockBytes > StreamSize ? StreamSize : BlockBytes * kLargestCodedExpansion + kCodedBlockSlack;
 }
 
+// The bytes of a block, and whether the stream ends before them: the file was cut inside the
+// block, whose rows may still decode, to the wrong pixels.
+struct BlockBytes {
+  TStripBytes data;
+  bool cut = false;
+};
+
 // The bytes of block i: its byte count (0 or missing: to the stream's end), cut to the stream
 // and to Largest, so that many blocks sharing one offset do not each copy the rest of the file.
-TStripBytes BlockData(const TTIFFVars& v, const BlockLayout& l, TStream& Stream, std::size_t i, std::int64_t Largest) {
+BlockBytes BlockData(const TTIFFVars& v, const BlockLayout& l, TStream& Stream, std::size_t i, std::int64_t Largest) {
   const std::int64_t at = static_cast<std::int64_t>(v.Base) + (*l.offsets)[i];
-  if (at < 0 || at >= v.StreamSize) return {};
+  if (at < 0 || at >= v.StreamSize) return {{}, true};
+  BlockBytes block;
   std::int64_t length = i < l.counts->size() ? (*l.counts)[i] : 0;
-  if (length == 0 || length > v.StreamSize - at) length = v.StreamSize - at;
+  block.cut = length > v.StreamSize - at;
+  if (length == 0 || block.cut) length = v.StreamSize - at;
   length = std::min(length, Largest);
-  TStripBytes data(static_cast<std::size_t>(length));
+  block.data.resize(static_cast<std::size_t>(length));
   Stream.SetPosition(static_cast<std::int32_t>(at));
-  data.resize(static_cast<std::size_t>(std::max(0, Stream.Read(data.data(), static_cast<std::int32_t>(length)))));
-  return data;
+  block.data.resize(
+      static_cast<std::size_t>(std::max(0, Stream.Read(block.data.data(), static_cast<std::int32_t>(length)))));
+  return block;
 }
 
 class Reporter {
@@ -157,6 +167,12 @@ bool DecodeBlockRows(const TTIFFVars& v, const BlockLayout& l, std::vector<std::
 
 }  // namespace
 
+bool TIFFBlocksNamed(const TTIFFVars& v) {
+  const BlockLayout l = BlockLayoutOf(v);
+  return l.offsets->empty() ||
+         l.offsets->size() >= static_cast<std::size_t>(std::int64_t{l.across} * l.down * l.planes);
+}
+
 void TIFFDecodeBlocks(const TTIFFVars& v, TStream& Stream, TRKBitmap& Bitmap, TRKMask* Mask, TProgressRec& Progress) {
   const BlockLayout l = BlockLayoutOf(v);
   if (l.across <= 0 || l.down <= 0 || l.offsets->empty()) return;
@@ -176,25 +192,22 @@ void TIFFDecodeBlocks(const TTIFFVars& v, TStream& Stream, TRKBitmap& Bitmap, TR
   for (std::int64_t block = 0; block < perPlane && !TIFFAborted(Progress); ++block) {
     const std::int32_t x = static_cast<std::int32_t>(block % l.across) * l.blockWidth;
     const std::int32_t y = static_cast<std::int32_t>(block / l.across) * l.blockHeight;
+    bool cut = false;
     std::vector<std::unique_ptr<TTIFFRowDecoder>> decoders;
     for (std::int32_t p = 0; p < l.planes && !jpeg; ++p) {
-      const auto index = static_cast<std::size_t>(p * perPlane + block);
-      if (index >= l.offsets->size()) break;
-      decoders.push_back(
-          std::make_unique<TTIFFRowDecoder>(v, BlockData(v, l, Stream, index, largestData), l.blockWidth, rowBytes));
-    }
-    const bool missing = jpeg ? static_cast<std::size_t>(block) >= l.offsets->size()
-                              : decoders.size() < static_cast<std::size_t>(l.planes);
-    if (missing) {
-      TIFFAbort(Progress);
-      return;
+      BlockBytes bytes = BlockData(v, l, Stream, static_cast<std::size_t>(p * perPlane + block), largestData);
+      cut = cut || bytes.cut;
+      decoders.push_back(std::make_unique<TTIFFRowDecoder>(v, std::move(bytes.data), l.blockWidth, rowBytes));
     }
     if (jpeg) {
-      DecodeJpegBlock(v, BlockData(v, l, Stream, static_cast<std::size_t>(block), largestData), Bitmap, x, y, l,
-                      Progress, perPlane == 1);
+      BlockBytes bytes = BlockData(v, l, Stream, static_cast<std::size_t>(block), largestData);
+      cut = bytes.cut;
+      DecodeJpegBlock(v, std::move(bytes.data), Bitmap, x, y, l, Progress, perPlane == 1);
       if (perPlane > 1) report.Step();
     } else if (!DecodeBlockRows(v, l, decoders, buf, x, y, Bitmap, Mask, report, Progress)) {
       TIFFAbort(Progress);
     }
+    // The rows the block holds stay decoded.
+    if (cut) TIFFAbort(Progress);
   }
 }

@@ -7,8 +7,13 @@
 #include "imaging/model/support/ProgressRec.h"
 #include "platform/rtl/objects/Streams.h"
 
+// Whether the page's offsets name every strip or tile it has (in every plane), or none: a
+// page without offsets decodes nothing.
+bool TIFFBlocksNamed(const TTIFFVars& v);
+
 // Bitmap is allocated at the page's size (rk1g for bilevel pages, else rk24RGB); Mask, when
-// given, at the same size with 8 bits. Missing or short data, an unknown compression, a
-// JPEG block whose frame is larger than the block and a row that cannot be decoded set the
-// Aborting flag; rows decoded before stay.
+// given, at the same size with 8 bits; the blocks are named (TIFFBlocksNamed). Missing or
+// short data, a block whose byte count runs past the stream's end (the file was cut inside
+// it), an unknown compression, a JPEG block whose frame is larger than the block and a row
+// that cannot be decoded set the Aborting flag; rows decoded before stay.
 void TIFFDecodeBlocks(const TTIFFVars& v, TStream& Stream, TRKBitmap& Bitmap, TRKMask* Mask, TProgressRec& Progress);

@@ -70,6 +70,9 @@ struct TTIFFVars {
   std::int64_t StreamSize = 0;
   // An alpha sample is written into the mask being filled.
   bool FillAlpha = false;
+  // False when the page names an array its pixels are read through (block offsets or byte
+  // counts, the palette, the JPEG tables) whose values the file does not hold whole.
+  bool ArraysWhole = true;
 
   bool Bilevel() const { return SamplesPerPixel == 1 && BitsPerSample == 1 && Photometric != tiffPalette; }
   bool Fax() const {

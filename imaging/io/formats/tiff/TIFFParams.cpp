@@ -16,9 +16,9 @@ constexpr std::int32_t kLargestPaletteBits = 16;
 
 std::vector<std::uint32_t> Unsigned(const std::vector<std::int32_t>& values) { return {values.begin(), values.end()}; }
 
-std::vector<TRGB> ReadPalette(const TTIFFEnv& env, std::int32_t bits) {
+// The palette of a ColorMap's values: empty when they are fewer than the bits need.
+std::vector<TRGB> PaletteOf(const std::vector<std::int32_t>& values, std::int32_t bits) {
   if (bits < 1 || bits > kLargestPaletteBits) return {};
-  const auto values = TIFFReadArrayIntegers(env, kColorMap);
   const std::size_t entries = std::size_t{1} << bits;
   if (values.size() < 3 * entries) return {};
   std::vector<TRGB> palette(entries);
@@ -28,6 +28,12 @@ std::vector<TRGB> ReadPalette(const TTIFFEnv& env, std::int32_t bits) {
     palette[i].b = static_cast<std::uint8_t>(values[2 * entries + i] >> 8);
   }
   return palette;
+}
+
+// The page names the tag, yet none of its values could be read: they lie past the file's end,
+// their count is 0 or beyond the file, or their type holds no numbers.
+bool Unreadable(const TTIFFEnv& env, std::uint16_t Tag, std::size_t ValuesRead) {
+  return ValuesRead == 0 && TIFFFindTAG(Tag, env) >= 0;
 }
 
 TIOTIFFCompression CompressionField(const TTIFFVars& v) {
@@ -180,8 +186,20 @@ bool TIFFReadPageVars(const TTIFFEnv& env, TTIFFVars& v) {
   v.StripByteCounts = Unsigned(TIFFReadArrayIntegers(env, kStripByteCounts));
   v.TileOffsets = Unsigned(TIFFReadArrayIntegers(env, kTileOffsets));
   v.TileByteCounts = Unsigned(TIFFReadArrayIntegers(env, kTileByteCounts));
-  v.JpegTables = TIFFReadRawData(env, kJpegTables);
-  if (v.Photometric == tiffPalette) v.Palette = ReadPalette(env, v.BitsPerSample);
+  v.ArraysWhole = !Unreadable(env, kStripOffsets, v.StripOffsets.size()) &&
+                  !Unreadable(env, kStripByteCounts, v.StripByteCounts.size()) &&
+                  !Unreadable(env, kTileOffsets, v.TileOffsets.size()) &&
+                  !Unreadable(env, kTileByteCounts, v.TileByteCounts.size());
+  // Tables cut short would still decode, with the wrong pixels.
+  if (v.Compression == tiffJpeg) {
+    v.JpegTables = TIFFReadValueBytes(env, kJpegTables);
+    v.ArraysWhole = v.ArraysWhole && !Unreadable(env, kJpegTables, v.JpegTables.size());
+  }
+  if (v.Photometric == tiffPalette) {
+    const auto colorMap = TIFFReadArrayIntegers(env, kColorMap);
+    v.Palette = PaletteOf(colorMap, v.BitsPerSample);
+    v.ArraysWhole = v.ArraysWhole && !Unreadable(env, kColorMap, colorMap.size());
+  }
   return true;
 }
 

@@ -147,7 +147,9 @@ void TIFFReadStream(TRKBitmap* Bitmap, TStream& Stream, std::int32_t& PageCount,
     return;
   }
   if (ParamsOnly || !Bitmap) return;
-  if (!Plausible(v)) {
+  // A page that names arrays the file does not hold whole, or fewer strips or tiles than it
+  // has, is damaged: decoded, it would give the wrong pixels.
+  if (!v.ArraysWhole || !TIFFBlocksNamed(v) || !Plausible(v)) {
     TIFFAbort(Progress);
     return;
   }

@@ -133,6 +133,11 @@ std::int32_t TIFFReadIndexValN(const TTIFFEnv& env, std::uint16_t Tag, std::int3
   return size == 2 ? Word(env, b) : static_cast<std::int32_t>(DWord(env, b));
 }
 
+std::vector<std::uint8_t> TIFFReadValueBytes(const TTIFFEnv& env, std::uint16_t Tag) {
+  const TTIFFTag* t = FindTag(env, Tag);
+  return t ? ValueBytes(env, *t) : std::vector<std::uint8_t>();
+}
+
 std::vector<std::int32_t> TIFFReadArrayIntegers(const TTIFFEnv& env, std::uint16_t Tag) {
   const TTIFFTag* t = FindTag(env, Tag);
   if (!t || (t->DataType != tiffShort && t->DataType != tiffLong)) return {};

@@ -57,6 +57,10 @@ double TIFFReadSingleRational(const TTIFFEnv& env, std::uint16_t Tag);
 double TIFFReadRationalIndex(const TTIFFEnv& env, std::uint16_t Tag, std::int32_t Index);
 // Value Index of a SHORT or LONG tag; 0 for other types, absent tags and indexes outside.
 std::int32_t TIFFReadIndexValN(const TTIFFEnv& env, std::uint16_t Tag, std::int32_t Index);
+// The DataNum values of the entry's type as bytes in file order, from the entry when they fit
+// in it; empty when absent or when they are not all in the stream (a count of 0 or beyond
+// 2^31 - 1 included).
+std::vector<std::uint8_t> TIFFReadValueBytes(const TTIFFEnv& env, std::uint16_t Tag);
 // All values of a SHORT or LONG tag; empty when absent or when they do not fit the stream.
 std::vector<std::int32_t> TIFFReadArrayIntegers(const TTIFFEnv& env, std::uint16_t Tag);
 // DataNum values of the entry's type as bytes, cut to what the stream holds; empty when

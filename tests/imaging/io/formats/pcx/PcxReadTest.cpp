@@ -133,4 +133,29 @@ TEST(PcxRead, TruncatedKeepsTheRowsRead) {
   EXPECT_EQ(Rgb(t.raster, 1, 0), 0x020406u);
 }
 
+// A 256-colour palette follows the data behind the marker byte 12. A file cut short, or one
+// without the marker there, has no palette to give: it is refused before the parameters or
+// the raster take anything from it.
+TEST(PcxRead, A256ColourPaletteWithoutItsMarkerIsRefused) {
+  const std::string data = Header(8, 1, 2, 2, 2, 1) + "\x07\x09\xC2\x09"s;
+  const std::string whole = data + Palette256();
+  ReadTarget good;
+  Read(whole, good);
+  ASSERT_FALSE(good.aborting);
+  const BadCase cases[] = {{"cut by one byte", whole.substr(0, whole.size() - 1)},
+                           {"cut by 300 bytes", whole.substr(0, whole.size() - 300)},
+                           {"no marker", WithByte(whole, data.size(), 0)},
+                           {"no palette", data}};
+  for (const BadCase& c : cases)
+    for (bool paramsOnly : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (paramsOnly ? ", parameters only" : ""));
+      ReadTarget t;
+      Read(c.bytes, t, paramsOnly);
+      EXPECT_TRUE(t.aborting);
+      EXPECT_EQ(t.params.Width, TIOParamsVals(nullptr).Width);
+      EXPECT_EQ(t.params.ColorMapCount, 0);
+      EXPECT_EQ(t.raster.PixelFormat, rknull);
+    }
+}
+
 }  // namespace

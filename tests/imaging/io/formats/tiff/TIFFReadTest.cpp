@@ -1,9 +1,11 @@
 // The reader on small files laid out entry by entry: defaults, limits and damage.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "imaging/io/formats/tiff/TIFFRead.h"
+#include "imaging/io/formats/tiff/TIFFTags.h"
 #include "tests/imaging/io/formats/tiff/TIFFBuilder.h"
 #include "tests/support/ToolDir.h"
 
@@ -166,6 +168,160 @@ TEST(TIFFRead, TruncatedStripKeepsTheRowsBeforeAndSaysSo) {
   Read(b.Build(), r);
   EXPECT_TRUE(r.aborting);
   EXPECT_EQ(r.bitmap.GetPixels(1, 1).g, 11);
+}
+
+TEST(TIFFRead, AStripCutInsideARowFailsAfterTheRowsBefore) {
+  // The data end one byte into the last row, raw and inside the last row's PackBits run.
+  const struct {
+    const char* name;
+    std::uint16_t compression;
+    std::vector<std::uint8_t> data;
+  } cases[] = {{"raw", 1, {0, 1, 10, 11, 20}}, {"packbits", 32773, {0x01, 0, 1, 0x01, 10, 11, 0x01, 20}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TIFFBuilder b(true);
+    const std::uint32_t data = b.AddData(c.data);
+    b.Shorts(256, {2}).Shorts(257, {3}).Shorts(258, {8}).Shorts(262, {1}).Shorts(259, {c.compression});
+    b.Longs(273, {TIFFBuilder::kDataRef + data}).Longs(279, {static_cast<std::uint32_t>(c.data.size() + 1)});
+    Result r;
+    Read(b.Build(), r);
+    EXPECT_TRUE(r.aborting);
+    EXPECT_EQ(r.bitmap.GetPixels(1, 1).g, 11);
+  }
+}
+
+// A 2 x 3 grey page (values 10 * row + column) in three blocks of one row each, strips or
+// tiles, whose offsets entry Offsets writes from the blocks' offsets and the file's size.
+using OffsetsEntry = std::function<void(TIFFBuilder&, std::uint16_t Tag, const std::vector<std::uint32_t>& Blocks,
+                                        std::uint32_t FileSize)>;
+
+std::vector<std::uint8_t> ThreeBlockPage(bool tiled, const OffsetsEntry& Offsets) {
+  const auto build = [&](std::uint32_t fileSize) {
+    TIFFBuilder b(true);
+    std::vector<std::uint32_t> blocks;
+    for (std::uint8_t y = 0; y < 3; ++y)
+      blocks.push_back(TIFFBuilder::kDataRef + b.AddData({static_cast<std::uint8_t>(10 * y), static_cast<std::uint8_t>(10 * y + 1)}));
+    b.Shorts(256, {2}).Shorts(257, {3}).Shorts(258, {8}).Shorts(262, {1});
+    if (tiled)
+      b.Shorts(322, {2}).Shorts(323, {1});
+    else
+      b.Shorts(278, {1});
+    Offsets(b, tiled ? 324 : 273, blocks, fileSize);
+    b.Longs(tiled ? 325 : 279, {2, 2, 2});
+    return b.Build();
+  };
+  // The file's size does not depend on the value the entry holds.
+  return build(static_cast<std::uint32_t>(build(0).size()));
+}
+
+std::vector<std::uint8_t> Le32(std::uint32_t v) {
+  return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v >> 16),
+          static_cast<std::uint8_t>(v >> 24)};
+}
+
+TEST(TIFFRead, OffsetsTheFileDoesNotHoldAreRefusedBeforeDecoding) {
+  const struct {
+    const char* name;
+    OffsetsEntry offsets;
+  } cases[] = {
+      {"beyond the file's end",
+       [](TIFFBuilder& b, std::uint16_t tag, const auto&, std::uint32_t) { b.Bytes(tag, 4, 3, Le32(0x7F000000)); }},
+      {"cut by the file's end",
+       [](TIFFBuilder& b, std::uint16_t tag, const auto&, std::uint32_t size) { b.Bytes(tag, 4, 3, Le32(size - 4)); }},
+      {"count 0", [](TIFFBuilder& b, std::uint16_t tag, const auto&, std::uint32_t) { b.Bytes(tag, 4, 0, Le32(8)); }},
+      {"count 0xFFFFFFFF",
+       [](TIFFBuilder& b, std::uint16_t tag, const auto&, std::uint32_t) { b.Bytes(tag, 4, 0xFFFFFFFF, Le32(8)); }},
+      {"fewer offsets than blocks",
+       [](TIFFBuilder& b, std::uint16_t tag, const auto& blocks, std::uint32_t) { b.Longs(tag, {blocks[0], blocks[1]}); }},
+  };
+  for (bool tiled : {false, true}) {
+    SCOPED_TRACE(tiled ? "tiles" : "strips");
+    Result whole;
+    Read(ThreeBlockPage(tiled, [](TIFFBuilder& b, std::uint16_t tag, const auto& blocks, std::uint32_t) {
+           b.Longs(tag, blocks);
+         }),
+         whole);
+    ExpectGreyRows(whole);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      Result r;
+      Read(ThreeBlockPage(tiled, c.offsets), r);
+      EXPECT_TRUE(r.aborting);
+      // The directory was read; the page was refused before a row was decoded.
+      EXPECT_EQ(r.params.Height, 3);
+      EXPECT_EQ(r.bitmap.PixelFormat, rknull);
+    }
+  }
+}
+
+TEST(TIFFRead, ByteCountsAndAPaletteTheFileDoesNotHoldAreRefusedBeforeDecoding) {
+  // The grey page with its byte counts beyond the file's end.
+  TIFFBuilder counts(true);
+  const std::uint32_t grey = counts.AddData({0, 1, 10, 11, 20, 21});
+  counts.Shorts(256, {2}).Shorts(257, {3}).Shorts(258, {8}).Shorts(262, {1});
+  counts.Longs(273, {TIFFBuilder::kDataRef + grey}).Bytes(279, 4, 2, Le32(0x7F000000));
+  // A 1-bit palette page whose colour map lies beyond the file's end.
+  TIFFBuilder palette(true);
+  const std::uint32_t data = palette.AddData({0x80});
+  palette.Shorts(256, {1}).Shorts(257, {1}).Shorts(258, {1}).Shorts(262, {3});
+  palette.Longs(273, {TIFFBuilder::kDataRef + data}).Bytes(320, 3, 6, Le32(0x7F000000));
+  for (const TIFFBuilder* b : {&counts, &palette}) {
+    Result r;
+    Read(b->Build(), r);
+    EXPECT_TRUE(r.aborting);
+    EXPECT_EQ(r.params.Height, b == &counts ? 3 : 1);
+    EXPECT_EQ(r.bitmap.PixelFormat, rknull);
+  }
+}
+
+TEST(TIFFRead, APageWithoutOffsetsStillDecodesNothingQuietly) {
+  TIFFBuilder b(true);
+  b.Shorts(256, {2}).Shorts(257, {3}).Shorts(258, {8}).Shorts(262, {1});
+  Result r;
+  Read(b.Build(), r);
+  EXPECT_FALSE(r.aborting);
+  EXPECT_EQ(r.bitmap.Height, 3);
+}
+
+// The directory of a file that tiffcp wrote, loaded from its first Size bytes.
+TTIFFEnv LoadDirectory(const std::vector<std::uint8_t>& file, std::size_t Size, TMemoryStream& stream) {
+  stream.Write(file.data(), static_cast<std::int32_t>(Size));
+  stream.SetPosition(0);
+  TTIFFEnv env;
+  std::int32_t pages = 0;
+  EXPECT_TRUE(TIFFLoadTags(stream, pages, 0, env));
+  return env;
+}
+
+// tiffcp writes a tiled JPEG page's tables after its directory and tile arrays: a file cut
+// inside them keeps every tile.
+TEST(TIFFRead, JpegTilesWhoseTablesAreCutAreRefusedBeforeDecoding) {
+  ToolDir dir;
+  ASSERT_TRUE(dir.Run("pgmramp -diagonal 32 32 > g.pgm && pnmtotiff g.pgm > g.tif && "
+                      "tiffcp -c jpeg -t -w 16 -l 16 g.tif t.tif"))
+      << dir.Log();
+  const std::string bytes = ReadFile(dir / "t.tif");
+  const std::vector<std::uint8_t> file(bytes.begin(), bytes.end());
+  Result whole;
+  Read(file, whole);
+  ASSERT_FALSE(whole.aborting);
+  ASSERT_EQ(whole.bitmap.Height, 32);
+  TMemoryStream wholeStream;
+  const TTIFFEnv env = LoadDirectory(file, file.size(), wholeStream);
+  const TTIFFTag& tables = env.IFD[static_cast<std::size_t>(TIFFFindTAG(347, env))];
+  for (std::int32_t kept : {1, tables.DataNum / 2, tables.DataNum - 1}) {
+    SCOPED_TRACE(kept);
+    const std::size_t size = tables.DataPos + static_cast<std::uint32_t>(kept);
+    TMemoryStream cutStream;
+    const TTIFFEnv cut = LoadDirectory(file, size, cutStream);
+    ASSERT_EQ(TIFFReadArrayIntegers(cut, 324).size(), 4u);
+    ASSERT_EQ(TIFFReadArrayIntegers(cut, 325).size(), 4u);
+    Result r;
+    Read({file.begin(), file.begin() + static_cast<std::ptrdiff_t>(size)}, r);
+    EXPECT_TRUE(r.aborting);
+    EXPECT_EQ(r.params.Height, 32);
+    EXPECT_EQ(r.bitmap.PixelFormat, rknull);
+  }
 }
 
 TEST(TIFFRead, SizesBeyondWhatTheFileCouldHoldAreRefusedBeforeAllocating) {
