@@ -123,7 +123,8 @@ void TLexmira::SetupLayout() {
   layout_.clientWidth = FormatWidth();
   layout_.lineHeight = lineHeight_;
   layout_.separators = Delimiters;
-  layout_.avgCharWidth = std::max(1, Measure()->AverageCharWidth());
+  // A zero-width blank would stall the column and tab arithmetic: the width stays at least 1.
+  layout_.avgCharWidth = std::max(1, Measure()->CharWidth());
   layout_.textWidth = [this](TLexmFontStyles style, const char* text, std::int32_t length) {
     Measure()->SelectStyle(style);
     return GetTextWidth(*Measure(), text, length, formatSetup_.maxRun);

@@ -338,7 +338,8 @@ class TLexmira : public TCustomControl {
   // 0 for the automatic height (font height + 1); at most 65535. The top line stays on top.
   void setLineHeight(std::int32_t value);
   std::int32_t Baseline() const { return baseline_; }
-  std::int32_t CharWidth() const { return charWidth_; }
+  // The width of one blank of the font: the unit of text columns and of tab stops.
+  std::int32_t CharWidth() const { return layout_.avgCharWidth; }
   std::int32_t MaxRun() const { return formatSetup_.maxRun; }
   // The caret's shape: width 0 asks for the automatic width (line height div 14 + 1),
   // which follows the font; the caret is as high as a line. In overwrite mode with
@@ -704,7 +705,6 @@ class TLexmira : public TCustomControl {
   std::int32_t fixedLineHeight_ = 0;
   std::int32_t baseline_ = 12;
   std::int32_t textBottom_ = 15;
-  std::int32_t charWidth_ = 1;
   TLexmFontStyles lastReportedStyle_ = 0;
   // The code page the font metrics were last read for.
   int fontCodePage_ = CP_CYRILLIC;

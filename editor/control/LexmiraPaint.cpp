@@ -100,11 +100,7 @@ void TLexmira::UpdateFontDependantFields() {
   }
   textBottom_ = baseline_ + tm.tmDescent;
   if (FOffscreen) FOffscreen->SetSize(EditWidth(), lineHeight_);
-  SIZE space;
-  GetTextExtentPoint32(canvas.Handle(), " ", 1, &space);
-  // A zero-width blank or a font wider than the call limit would stall the column and run
-  // arithmetic: both stay at least 1.
-  charWidth_ = std::max(space.cx, 1);
+  // A font wider than the call limit would stall the run arithmetic: the limit stays at least 1.
   formatSetup_.maxRun = std::max(16384 / std::max(tm.tmMaxCharWidth, 1), 1);
   SetupLayout();
 }
@@ -199,7 +195,7 @@ void TLexmira::PaintMarginLines(TCanvas& target, const TRect& clip) {
   if (RightLinePos != 0) {
     const std::int64_t x = RightLinePos < 0
                                ? std::int64_t{LeftMargin()} - DisplayLeft() - RightLinePos
-                               : std::int64_t{RightLinePos} * charWidth_ + LeftMargin() - DisplayLeft();
+                               : std::int64_t{RightLinePos} * CharWidth() + LeftMargin() - DisplayLeft();
     if (x >= clip.Left - RightLinePen.Width && x <= clip.Right + RightLinePen.Width) {
       target.Pen = RightLinePen;
       target.MoveTo(static_cast<int>(x), 0);
@@ -281,8 +277,8 @@ std::int32_t TLexmira::RenderLines(std::int32_t first, std::int32_t last, TCanva
       pl.selA = ColToOffset(par, col1, formatSetup_.tabStops, codesOff);
       pl.selB = ColToOffset(par, col2, formatSetup_.tabStops, codesOff);
       const std::int32_t x0 = formatSetup_.leftMargin - layout_.horzScroll;
-      pl.blockX1 = col1 * charWidth_ + x0;
-      pl.blockX2 = col2 * charWidth_ + x0;
+      pl.blockX1 = col1 * CharWidth() + x0;
+      pl.blockX2 = col2 * CharWidth() + x0;
     }
     DrawLine(pl);
     if (screen && heldHandler_) {
@@ -524,7 +520,7 @@ void TLexmira::DrawLine(PaintLine& pl) {
              pl.selA <= pl.parLength && pl.selB > pl.parLength && x2 != INT32_MIN) {
     // A selected paragraph break shows as a small box after the line.
     const std::int32_t third = lineHeight_ / 3;
-    const TRect box = Rect(x2, third, x2 + charWidth_ / 2 + 1, 2 * third);
+    const TRect box = Rect(x2, third, x2 + CharWidth() / 2 + 1, 2 * third);
     if (windowsColors) {
       c.Brush.Style = bsSolid;
       c.Brush.Color = SelBackColor;

@@ -15,8 +15,8 @@ std::int32_t OffsetToCol(const ParInfo* par, std::int32_t offset, std::int32_t t
 // after the end of the text or inside a tab).
 std::int32_t ColToExtra(const ParInfo* par, std::int32_t column, std::int32_t tabWidth, bool codesOff);
 
-// The distance in pixels between two tab stops: tab stops > 0 count columns of the average
-// character width, < 0 pixels, and 0 one column, as in the column functions above. At least 1.
+// The distance in pixels between two tab stops: tab stops > 0 count columns of the character
+// width, < 0 pixels, and 0 one column, as in the column functions above. At least 1.
 std::int32_t TabStepPixels(std::int32_t tabStops, std::int32_t avgCharWidth);
 // The first tab stop right of x, both measured from the text's left edge.
 std::int32_t NextTabStopPixels(std::int32_t x, std::int32_t tabStops, std::int32_t avgCharWidth);

@@ -29,7 +29,8 @@ struct TLexmNavLayout {
   bool wordWrap = false;
   TLexmAlignment alignment = lxaLeft;
   bool justified = false;
-  std::int32_t tabStops = 8;  // > 0: in average character widths; < 0: in pixels
+  std::int32_t tabStops = 8;  // > 0: in character widths; < 0: in pixels
+  // The character width: one blank of the control's font, whatever style the text is in.
   std::int32_t avgCharWidth = 1;
   std::int32_t clientWidth = 0;
   std::int32_t leftMargin = 0;

@@ -4,7 +4,13 @@ TFontAdvanceMeasure::TFontAdvanceMeasure(const TFont& font, const TFont& altFont
   SelectStyle(0);
 }
 
-void TFontAdvanceMeasure::SelectStyle(TLexmFontStyles style) {
+void TFontAdvanceMeasure::SelectStyle(TLexmFontStyles style) { selected_ = Table(style); }
+
+std::int32_t TFontAdvanceMeasure::CharWidth() {
+  return Table(static_cast<TLexmFontStyles>(font_.Style & 0x0F))->Advance(' ');
+}
+
+const TFontAdvances* TFontAdvanceMeasure::Table(TLexmFontStyles style) {
   const bool alt = style & lxfsAltFont;
   const std::size_t index = (style & 0x0F) | (alt ? 0x10 : 0);
   auto& table = tables_[index];
@@ -14,5 +20,5 @@ void TFontAdvanceMeasure::SelectStyle(TLexmFontStyles style) {
     face.Style = style & (fsBold | fsItalic | fsUnderline);
     table = std::make_unique<TFontAdvances>(face);
   }
-  selected_ = table.get();
+  return table.get();
 }

@@ -15,10 +15,12 @@ class TFontAdvanceMeasure : public TLexmTextMeasure {
 
   void SelectStyle(TLexmFontStyles style) override;
   std::int32_t TextExtent(const char* text, std::int32_t count) override { return selected_->Width(text, count); }
-  std::int32_t AverageCharWidth() override { return selected_->AverageCharWidth(); }
+  std::int32_t CharWidth() override;
   const std::int32_t* Advances() override { return selected_->Table(); }
 
  private:
+  const TFontAdvances* Table(TLexmFontStyles style);
+
   TFont font_;
   TFont altFont_;
   // Indexed by the style's font bits 0..3 and the alternate-font bit.

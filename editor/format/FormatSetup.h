@@ -11,7 +11,8 @@ struct TLexmFormatSetup {
   TLexmAlignment alignment = lxaLeft;
   // > 0: lines hold at most this many characters; < 0: at most -columnWrap pixels.
   std::int32_t columnWrap = 0;
-  // > 0: tab stops every tabStops average character widths; < 0: every -tabStops pixels.
+  // > 0: tab stops every tabStops character widths (the measure's CharWidth); < 0: every
+  // -tabStops pixels.
   std::int32_t tabStops = 8;
   std::int32_t leftMargin = 0;
   std::int32_t rightMargin = 0;

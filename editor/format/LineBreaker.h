@@ -206,7 +206,7 @@ class LineBreaker {
     Reselect();
   }
   std::int32_t NextTabStop(std::int32_t x) const {
-    return NextTabStopPixels(x, setup_.tabStops, measure_.AverageCharWidth());
+    return NextTabStopPixels(x, setup_.tabStops, measure_.CharWidth());
   }
   bool IsWrapChar(unsigned char c) const { return setup_.wordWrapChars.test(c); }
   std::int32_t WordEnd(std::int32_t pos) const {

@@ -12,7 +12,6 @@ TFontAdvances::TFontAdvances(const TFont& font) {
     // Every byte of the code pages stands for one character of the basic plane.
     advances_[static_cast<std::size_t>(c)] = metrics.horizontalAdvance(FontText(font, std::string_view(&byte, 1)).front());
   }
-  averageCharWidth_ = std::max(1, metrics.averageCharWidth());
   maxCharWidth_ = std::max(1, metrics.maxWidth());
   height_ = std::max(1, metrics.height());
 }

@@ -21,13 +21,11 @@ class TFontAdvances {
     for (std::int32_t i = 0; i < count; ++i) width += advances_[static_cast<unsigned char>(text[i])];
     return width;
   }
-  std::int32_t AverageCharWidth() const { return averageCharWidth_; }
   std::int32_t MaxCharWidth() const { return maxCharWidth_; }
   std::int32_t Height() const { return height_; }
 
  private:
   std::array<std::int32_t, 256> advances_{};
-  std::int32_t averageCharWidth_ = 1;
   std::int32_t maxCharWidth_ = 1;
   std::int32_t height_ = 1;
 };

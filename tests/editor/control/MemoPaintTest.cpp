@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <QFontMetrics>
@@ -22,6 +23,7 @@
 #include "editor/document/LinesList.h"
 #include "platform/gfx/GdiText.h"
 #include "platform/gfx/ScreenMetrics.h"
+#include "tests/imaging/views/MouseDriver.h"
 
 namespace {
 
@@ -660,6 +662,107 @@ TEST_F(MemoPaint, TabStopsZeroMakeATabOneColumnWideInPaintingAndTheCaret) {
   EXPECT_TRUE(tabs == Snapshot(*memo));
   memo->setSelStart(6);
   EXPECT_EQ(caretAfterTabs, memo->CaretX());
+}
+
+// Fonts whose styles differ in width: the memo's own font, whose bold face is wider, and a
+// larger alternate font of another face, with the style codes in force.
+void UseStyledFonts(TLexmira& m) {
+  m.MemoFont.Name = "Arial";
+  m.MemoFont.Size = 8;
+  m.AltFont.Name = "Liberation Serif";
+  m.AltFont.Size = 12;
+  m.FontChanged();
+  m.setStaticFormat(true);
+}
+
+// Tab stops lie every eight blanks of the memo's font from the line's start, whatever font the
+// text before the tab is in and whatever the memo measured last: a memo laid out anew after it
+// measured styled text places the caret, the glyphs and a click after a tab as a fresh one does.
+TEST_F(MemoPaint, TheTextAfterATabStandsAtItsStopWhateverTheMemoMeasuredLast) {
+  constexpr int kWidth = 161;
+  TLexmira* fresh = new TLexmira(nullptr);
+  Setup(*fresh);
+  UseStyledFonts(*fresh);
+  fresh->SetBounds(0, 0, kWidth, 64);
+  UseStyledFonts(*memo);
+  MouseDriver mouse(*memo);
+  MouseDriver freshMouse(*fresh);
+  const std::string texts[] = {"\tA \x02" "bold words", "\x02" "bold\tA", "\x04" "alt\tA \x04" "plain", "ab\x01\tA"};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(::testing::PrintToString(text));
+    // Painted, then resized by a pixel after it has measured.
+    memo->SetBounds(0, 0, kWidth - 1, 64);
+    Load(*memo, text);
+    Snapshot(*memo);
+    memo->SetBounds(0, 0, kWidth, 64);
+    Load(*fresh, text);
+    const auto a = static_cast<std::int32_t>(text.find('A'));
+    fresh->setSelStart(a - 1);
+    const std::int32_t step = 8 * fresh->CharWidth();
+    const std::int32_t stop = fresh->LeftMargin() + ((fresh->CaretX() - fresh->LeftMargin()) / step + 1) * step;
+    fresh->setSelStart(a + 1);
+    const std::int32_t afterA = fresh->CaretX();
+    for (TLexmira* m : {memo, fresh}) {
+      m->setSelStart(a);
+      EXPECT_EQ(m->CaretX(), stop) << (m == memo ? "resized" : "fresh");
+    }
+    EXPECT_TRUE(Snapshot(*memo) == Snapshot(*fresh));
+    // Either half of the A puts the caret on its side of it.
+    const int y = memo->LineHeight() / 2;
+    for (const auto& [x, caret] : {std::pair{stop + 1, a}, std::pair{afterA - 1, a + 1}}) {
+      mouse.Click(x, y);
+      EXPECT_EQ(memo->getSelStart(), caret) << "resized, x " << x;
+      freshMouse.Click(x, y);
+      EXPECT_EQ(fresh->getSelStart(), caret) << "fresh, x " << x;
+    }
+  }
+  fresh->Free();
+}
+
+// Random paragraphs of words, blanks, tabs and the codes of italic, bold and the alternate
+// font, in a memo that painted them, had its caret walk over them and was resized by a pixel:
+// the caret stands at every position where a fresh memo of the same size puts it, the picture
+// is the fresh memo's, and clicks land where they land in the fresh memo.
+TEST_F(MemoPaint, RandomTabsAndStyleCodesPlaceTheCaretAsAFreshMemoDoes) {
+  std::minstd_rand rng(77);
+  const auto below = [&](int n) { return static_cast<int>(rng() % static_cast<std::uint32_t>(n)); };
+  const char* const pieces[] = {"a", "W", "il", "m", " ", " ", "\t", "\t", "\x01", "\x02", "\x04", "\r\n"};
+  UseStyledFonts(*memo);
+  MouseDriver mouse(*memo);
+  for (int round = 0; round < 40; ++round) {
+    std::string text;
+    for (int n = 8 + below(40); n > 0; --n) text += pieces[below(static_cast<int>(std::size(pieces)))];
+    const int width = 100 + below(100);
+    SCOPED_TRACE("round " + std::to_string(round) + ", width " + std::to_string(width) + ": " +
+                 ::testing::PrintToString(text));
+    memo->SetBounds(0, 0, width - 1, 64);
+    Load(*memo, text);
+    Snapshot(*memo);
+    const auto length = static_cast<std::int32_t>(memo->GetTextLen());
+    for (int i = 0; i < 5; ++i) memo->setSelStart(below(length + 1));
+    memo->SetBounds(0, 0, width, 64);
+    TLexmira* fresh = new TLexmira(nullptr);
+    Setup(*fresh);
+    UseStyledFonts(*fresh);
+    fresh->SetBounds(0, 0, width, 64);
+    Load(*fresh, text);
+    for (std::int32_t pos = 0; pos <= length; ++pos) {
+      memo->setSelStart(pos);
+      fresh->setSelStart(pos);
+      ASSERT_EQ(memo->CaretX(), fresh->CaretX()) << "at " << pos;
+      ASSERT_EQ(memo->CaretY(), fresh->CaretY()) << "at " << pos;
+    }
+    EXPECT_TRUE(Snapshot(*memo) == Snapshot(*fresh));
+    MouseDriver freshMouse(*fresh);
+    for (int i = 0; i < 5; ++i) {
+      const int x = below(width);
+      const int y = below(64);
+      mouse.Click(x, y);
+      freshMouse.Click(x, y);
+      EXPECT_EQ(memo->getSelStart(), fresh->getSelStart()) << "click at " << x << "," << y;
+    }
+    fresh->Free();
+  }
 }
 
 TEST_F(MemoPaint, RefreshDisplayScrollsBackFromBeyondTheText) {

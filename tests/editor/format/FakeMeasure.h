@@ -20,7 +20,7 @@ class FakeMeasure : public TLexmTextMeasure {
     }
     return width;
   }
-  std::int32_t AverageCharWidth() override { return 10; }
+  std::int32_t CharWidth() override { return advance_(' '); }
 
   int calls = 0;
 

@@ -24,7 +24,11 @@ TEST(FontAdvanceMeasure, StylesSelectTheFontOrTheAlternateFontWithTheirFace) {
   EXPECT_EQ(measure.TextExtent(text.data(), n), TFontAdvances(bold).Width(text.data(), n));
   measure.SelectStyle(lxfsAltFont);
   EXPECT_EQ(measure.TextExtent(text.data(), n), TFontAdvances(alt).Width(text.data(), n));
-  EXPECT_EQ(measure.AverageCharWidth(), TFontAdvances(alt).AverageCharWidth());
+  // Whatever style is selected, a column is a blank of the font in its own style.
+  EXPECT_EQ(measure.CharWidth(), TFontAdvances(font).Advance(' '));
+  TFontAdvanceMeasure boldFont(bold, alt);
+  boldFont.SelectStyle(lxfsAltFont | lxfsItalic);
+  EXPECT_EQ(boldFont.CharWidth(), TFontAdvances(bold).Advance(' '));
 }
 
 }  // namespace
