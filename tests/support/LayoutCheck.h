@@ -1,10 +1,11 @@
 #pragma once
 // What a user sees wrong in a window at a glance, found without looking at a picture: a
-// control lying over a sibling, a view or a group's title, a control or a text cut (a list's
-// chosen entry and a group's title among them), a button showing neither caption nor glyph, an
-// empty view that does not paint its background, group titles padded unlike each other. A window is checked as it
-// stands (shown, at whatever size the caller gave it); each fault comes back as one readable
-// line, so that a test can print them all.
+// control lying over a sibling, a view or a group's title, a control or a text cut (any entry
+// a list can show, chosen now or not, and a group's title among them), a button showing
+// neither caption nor glyph, an empty view that does not paint its background, group titles
+// padded unlike each other. A window is checked as it stands (shown, at whatever size the
+// caller gave it); each fault comes back as one readable line, so that a test can print them
+// all.
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -89,6 +90,25 @@ inline QRect TitleRect(const QGroupBox& group) {
   return group.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, &group);
 }
 
+// The entry of a list that takes the most room in its field, and that room: its text, after
+// its icon where it has one. An editable list's typed text counts as one of its entries.
+struct ListEntry {
+  QString text;
+  int width;
+};
+inline ListEntry WidestEntry(const QComboBox& combo) {
+  // The toolkit keeps this gap between an entry's icon and its text.
+  constexpr int kIconGap = 4;
+  const QFontMetrics metrics = combo.fontMetrics();
+  ListEntry widest{combo.currentText(), metrics.horizontalAdvance(combo.currentText())};
+  for (int i = 0; i < combo.count(); ++i) {
+    const int icon = combo.itemIcon(i).isNull() ? 0 : combo.iconSize().width() + kIconGap;
+    const int width = icon + metrics.horizontalAdvance(combo.itemText(i));
+    if (width > widest.width) widest = {combo.itemText(i), width};
+  }
+  return widest;
+}
+
 // The room a control's own text and glyph need, where it has them; empty when it has none.
 inline QSize NeededSize(const QWidget& widget) {
   const QFontMetrics metrics = widget.fontMetrics();
@@ -120,13 +140,14 @@ inline QSize NeededSize(const QWidget& widget) {
     return {width, height};
   }
   if (const auto* combo = qobject_cast<const QComboBox*>(&widget)) {
-    // The chosen entry is shown in the field left of the arrow, and must fit there.
+    // Whichever entry the user chooses is shown in the field left of the arrow: the widest
+    // must fit there, not only the one chosen now.
     QStyleOptionComboBox option;
     option.initFrom(combo);
     option.editable = combo->isEditable();
     option.currentText = combo->currentText();
     const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
-    const int text = metrics.horizontalAdvance(combo->currentText());
+    const int text = WidestEntry(*combo).width;
     return {text > field.width() ? combo->width() - field.width() + text : 0, metrics.height()};
   }
   if (qobject_cast<const QLineEdit*>(&widget)) return {0, metrics.height()};
@@ -200,7 +221,11 @@ inline void CheckChildren(const QWidget& parent, const QWidget& window, std::vec
     }
     const QSize needed = NeededSize(*child);
     if (needed.width() > child->width() || needed.height() > child->height()) {
-      faults.push_back(QString("%1 needs %2x%3 for its content").arg(name).arg(needed.width()).arg(needed.height()).toStdString());
+      QString fault = QString("%1 needs %2x%3 for its content").arg(name).arg(needed.width()).arg(needed.height());
+      if (const auto* combo = qobject_cast<const QComboBox*>(child); combo && needed.width() > child->width()) {
+        fault += " \"" + WidestEntry(*combo).text + "\"";
+      }
+      faults.push_back(fault.toStdString());
     }
     if (const auto* button = qobject_cast<const QAbstractButton*>(child)) {
       const auto* tool = qobject_cast<const QToolButton*>(child);

@@ -38,6 +38,14 @@ constexpr int kGap = 4;
 // A row of text, and the top of the preview views below the zoom row.
 constexpr int kRowHeight = 23;
 constexpr int kViewTop = 36;
+// The zoom row: the chooser's designed width and height, the glyph buttons' size and the gap
+// between them.
+constexpr int kZoomTop = 5;
+constexpr int kZoomWidth = 50;
+constexpr int kZoomHeight = 21;
+constexpr int kGlyphButtonWidth = 22;
+constexpr int kGlyphButtonHeight = 23;
+constexpr int kGlyphButtonGap = 3;
 
 template <class Control>
 Control* Make(TComponent* Owner, const char* Name, TWinControl* Parent, int Left, int Top, int Width, int Height) {
@@ -79,18 +87,18 @@ void TOpenRastekDialog::BuildPreviewArea() {
   PicLabel2 = Make<TLabel>(this, "PicLabel2", PicturePanel, 6, 203, 157, 23);
   PicLabel3 = Make<TLabel>(this, "PicLabel3", PicturePanel, 6, 226, 157, 23);
   for (TLabel* label : {PicLabel1, PicLabel2, PicLabel3}) label->SetAutoSize(false);
-  ZoomCombo = Make<TComboBox>(this, "ZoomCombo", PicturePanel, 6, 5, 50, 21);
+  ZoomCombo = Make<TComboBox>(this, "ZoomCombo", PicturePanel, kAreaBorder, kZoomTop, kZoomWidth, kZoomHeight);
   ZoomCombo->SetHint("Zoom");
   ZoomCombo->OnChange = [this](TObject*) { SetZoom(); };
 
   TBitmap glyph;
-  PreviewButton = Make<TSpeedButton>(this, "PreviewButton", PicturePanel, 60, 5, 22, 23);
+  PreviewButton = Make<TSpeedButton>(this, "PreviewButton", PicturePanel, 0, kZoomTop, kGlyphButtonWidth, kGlyphButtonHeight);
   PreviewButton->SetFlat(true);
   PreviewButton->SetEnabled(false);
   RKLoadPreviewGlyph(glyph);
   PreviewButton->SetGlyph(glyph);
   PreviewButton->OnClick = [this](TObject* Sender) { PreviewClick(Sender); };
-  PlayButton = Make<TSpeedButton>(this, "PlayButton", PicturePanel, 85, 5, 22, 23);
+  PlayButton = Make<TSpeedButton>(this, "PlayButton", PicturePanel, 0, kZoomTop, kGlyphButtonWidth, kGlyphButtonHeight);
   PlayButton->SetFlat(true);
   PlayButton->SetEnabled(false);
   PlayButton->GroupIndex = 1;
@@ -98,6 +106,8 @@ void TOpenRastekDialog::BuildPreviewArea() {
   RKLoadPlayGlyph(glyph);
   PlayButton->SetGlyph(glyph);
   PlayButton->OnClick = [this](TObject* Sender) { PlayClick(Sender); };
+
+  PlaceZoomRow(kZoomWidth);
 
   RastekView = Make<TRastekView>(this, "RastekView", PicturePanel, 6, 36, 139, 133);
   RastekView->OnMouseDown = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, int, int) {
@@ -148,6 +158,12 @@ void TOpenRastekDialog::LayoutPictureArea() {
     label->SetBounds(kAreaBorder, top, inner, kRowHeight);
     top += kRowHeight;
   }
+}
+
+void TOpenRastekDialog::PlaceZoomRow(int ZoomWidth) {
+  ZoomCombo->SetWidth(ZoomWidth);
+  PreviewButton->SetLeft(ZoomCombo->Left() + ZoomWidth + kGap);
+  PlayButton->SetLeft(PreviewButton->Left() + PreviewButton->Width() + kGlyphButtonGap);
 }
 
 void TOpenRastekDialog::WidenForColorWords(TWinControl& Area) {
@@ -225,6 +241,8 @@ void TOpenRastekDialog::DoShow() {
       ZoomCombo->Clear();
       for (const char* name : kZoomNames) ZoomCombo->Add(name);
       ZoomCombo->SetItemIndex(0);
+      // Whichever zoom the user chooses shows whole, at any font size.
+      PlaceZoomRow(std::max(kZoomWidth, ZoomCombo->PreferredWidth()));
       RastekView->SetBackGround(clWhite);
       RastekView->SetCenter(true);
       PlayButton->SetDown(false);

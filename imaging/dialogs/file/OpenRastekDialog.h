@@ -167,6 +167,8 @@ class TOpenRastekDialog : public TRKCommonDialog {
   // Place the areas' controls within the room the dialog window gives each area.
   void LayoutPictureArea();
   void LayoutInfoArea();
+  // The zoom chooser ZoomWidth wide, the buttons after it beside it.
+  void PlaceZoomRow(int ZoomWidth);
   // Widens the area beside the file list so that the colours line shows whole in the language.
   void WidenForColorWords(TWinControl& Area);
   // Fills the preview from the file; false when it cannot be shown.

@@ -1,5 +1,6 @@
 #include "imaging/dialogs/print/PrintPreviewForm.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,8 @@ constexpr int kFormWidth = 854;
 constexpr int kFormHeight = 534;
 constexpr int kToolbarHeight = 28;
 constexpr int kToolbarGap = 4;
+// The size modes' list, as designed.
+constexpr int kSizeModesWidth = 110;
 
 TMenuItem* NewItem(TComponent* Owner, const char* Name, const char* Caption) {
   auto* item = new TMenuItem(Owner);
@@ -96,7 +99,8 @@ void tfrkprnform1::LayoutToolbar() {
                                       std::pair{Edit4, UpDown4}}) {
     groups.push_back({{field, 40, 21}, {upDown, 15, 21}});
   }
-  groups.push_back({{ComboBox1, 110, 21}});
+  // Whichever size mode is chosen shows whole, at any font size.
+  groups.push_back({{ComboBox1, std::max(kSizeModesWidth, ComboBox1->PreferredWidth()), 21}});
   for (const auto& [field, upDown] : {std::pair{Edit5, UpDown5}, std::pair{Edit6, UpDown6}}) {
     groups.push_back({{field, 40, 21}, {upDown, 15, 21}});
   }

@@ -91,6 +91,8 @@ TEST(LayoutCheckTest, EachPlantedFaultIsFound) {
       {"empty view not painted", [](PlantedWindow& w) { w.view->colour = Qt::white; }, "not its background"},
       {"cell cut", [](PlantedWindow& w) { w.list->setColumnWidth(1, 20); }, "cell 0,1 \"52.3 KiB\""},
       {"chosen entry cut", [](PlantedWindow& w) { w.unit->resize(47, w.unit->height()); }, "QComboBox at 10,215 47x"},
+      {"entry not chosen cut", [](PlantedWindow& w) { w.unit->addItem("Points of the printed page"); },
+       "for its content \"Points of the printed page\""},
       {"view covered", [](PlantedWindow& w) { w.tool->move(90, 100); },
        "QToolButton \"Go\" at 90,100 40x30 in QWidget covers the view"},
       {"view covering", [](PlantedWindow& w) { w.view->move(60, 200); }, "covers the view QWidget at 60,200"},

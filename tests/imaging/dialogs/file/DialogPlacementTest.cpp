@@ -1,8 +1,10 @@
 // The open and save dialogs on a screen of 1024 x 768, at 96 and (through the second run)
 // 120 dots per inch: each opens wholly on the screen at the place the library centres its
-// dialogs at, its areas whole, and its file list shows every column whole.
+// dialogs at, its areas and its file types' names whole, and its file list shows every column
+// whole.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFontMetricsF>
 #include <QHeaderView>
@@ -165,6 +167,10 @@ TEST_P(DialogPlacement, OpensWhollyOnTheScreenAndCentred) {
     for (const TPanel* area : {dialog->PicturePanel, dialog->InfoPanel}) {
       EXPECT_EQ(AreaFaults(running, *area->Widget()), std::vector<std::string>{});
     }
+    // The screen has room for the dialog to widen until every file type's name shows whole.
+    const auto* types = running.findChild<QComboBox*>("fileTypeCombo");
+    ASSERT_NE(types, nullptr);
+    EXPECT_LE(layout_check::NeededSize(*types).width(), types->width());
   });
   EXPECT_TRUE(ran);
 }

@@ -56,7 +56,14 @@ class DialogLayout : public ::testing::TestWithParam<TMsgLanguage> {
     layout_check::SaveGrab(window, name);
     std::vector<std::string> faults = layout_check::Faults(window, empty);
     // The toolkit's folder list shortens its path in the middle itself, to whatever width it has.
-    std::erase_if(faults, [](const std::string& fault) { return fault.starts_with("lookInCombo ") && fault.ends_with(" for its content"); });
+    // The file dialog widens for its type list's longest name as far as the screen lets it: at
+    // 120 dpi this screen of 800 pixels is too narrow for that (the placement tests show the
+    // names whole on a wider one).
+    const bool spansScreen = window.frameGeometry().width() >= window.screen()->availableGeometry().width();
+    std::erase_if(faults, [&](const std::string& fault) {
+      const bool cut = fault.find(" for its content") != std::string::npos;
+      return cut && (fault.starts_with("lookInCombo ") || (spansScreen && fault.starts_with("fileTypeCombo ")));
+    });
     EXPECT_EQ(faults, std::vector<std::string>{}) << name << " at " << layout_check::RunDpi();
   }
 
