@@ -64,6 +64,24 @@ class SoundServer {
 
   // Starts the server and waits until it takes connections.
   void Start() {
+    pid_ = Spawn({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "--log-target=stderr",
+                  "-L", "module-native-protocol-unix socket=" + Socket() + " auth-anonymous=1", "-L",
+                  "module-null-sink sink_name=beacon rate=48000"},
+                 dir_ / "server.log");
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!Answers()) {
+      ASSERT_LT(std::chrono::steady_clock::now(), end) << "the sound server did not start";
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+
+  void Stop() const { kill(pid_, SIGSTOP); }
+  void Continue() const { kill(pid_, SIGCONT); }
+  void Kill() { End(pid_, SIGKILL); }
+
+ private:
+  // Starts a program with this server's environment and its stderr in `log`.
+  pid_t Spawn(std::vector<std::string> args, const std::filesystem::path& log) const {
     std::vector<std::string> env = Environment();
     for (char** e = environ; *e != nullptr; ++e) {
       const std::string entry = *e;
@@ -75,35 +93,26 @@ class SoundServer {
     std::vector<char*> envp;
     for (std::string& entry : env) envp.push_back(entry.data());
     envp.push_back(nullptr);
-    std::vector<std::string> args = {"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-                                     "--log-target=stderr", "-L",
-                                     "module-native-protocol-unix socket=" + Socket() + " auth-anonymous=1", "-L",
-                                     "module-null-sink sink_name=beacon rate=48000"};
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, (dir_ / "server.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_EQ(posix_spawnp(&pid_, "pulseaudio", &actions, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    EXPECT_EQ(posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0) << argv[0];
     posix_spawn_file_actions_destroy(&actions);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!Answers()) {
-      ASSERT_LT(std::chrono::steady_clock::now(), end) << "the sound server did not start";
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    return pid;
   }
 
-  void Stop() const { kill(pid_, SIGSTOP); }
-  void Continue() const { kill(pid_, SIGCONT); }
-  void Kill() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = 0;
+  static void End(pid_t& pid, int signal) {
+    if (pid <= 0) return;
+    kill(pid, SIGCONT);
+    kill(pid, signal);
+    waitpid(pid, nullptr, 0);
+    pid = 0;
   }
 
- private:
   std::string Socket() const { return (dir_ / "run" / "native").string(); }
 
   bool Answers() const {
