@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr std::int32_t kFormatMarkStride = 4096;
-
 FormatMarks MarksStartingAs(ParInfo* par) {
   FormatMarks marks;
   marks.startStyle = GetStartAttrib(par);
@@ -40,6 +38,26 @@ LineInfo WithWidths(FormatMarks& kept, const LineInfo& line) {
   kept.width = line.width;
   kept.fullWidth = line.fullWidth;
   return line;
+}
+
+// Drops the marks that stand less than a stride past the mark kept before them (or the line's
+// start), where a fresh format records none: a walk after an edit realigns with an old mark
+// just past one it recorded, and carried marks meet at a seam anywhere, so that every edit
+// could leave a mark more. A dropped mark's tab counts for the next mark kept.
+void KeepStrideApart(FormatMarks& kept) {
+  std::vector<FormatMark>& marks = kept.marks;
+  std::int32_t last = 0;
+  bool tabSince = false;
+  std::size_t count = 0;
+  for (const FormatMark& mark : marks) {
+    tabSince = tabSince || mark.tabBefore;
+    if (mark.offset - last < kFormatMarkStride) continue;
+    marks[count++] = FormatMark{mark.offset, mark.width, mark.codeStyle, tabSince};
+    last = mark.offset;
+    tabSince = false;
+  }
+  marks.resize(count);
+  kept.tabAfterLast = kept.tabAfterLast || tabSince;
 }
 
 }  // namespace
@@ -103,6 +121,7 @@ std::optional<LineInfo> RemeasureUnbroken(LineBreaker& breaker, ParInfo* par, co
     if (!realigned ? breaker.lines.size() != 1 : !breaker.lines.empty()) return std::nullopt;
     if (!realigned) {
       result.tabAfterLast = breaker.TakeTabSeen();
+      KeepStrideApart(result);
       kept = std::move(result);
       return WithWidths(kept, breaker.lines[0]);
     }
@@ -122,6 +141,7 @@ std::optional<LineInfo> RemeasureUnbroken(LineBreaker& breaker, ParInfo* par, co
       // A line grown past the limit breaks: only a fresh format knows where.
       if (line.fullWidth > breaker.Limit()) return std::nullopt;
       result.tabAfterLast = tabAfterLast;
+      KeepStrideApart(result);
       kept = std::move(result);
       return WithWidths(kept, line);
     }

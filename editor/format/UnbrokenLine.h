@@ -9,6 +9,10 @@
 #include "editor/format/FormatSetup.h"
 #include "editor/format/LineBreaker.h"
 
+// A fresh format marks the first gap a stride or more past the mark before it (or the line's
+// start); the marks an edit leaves keep at least that distance too.
+constexpr std::int32_t kFormatMarkStride = 4096;
+
 // Whether the paragraph's lines are formatted with marks: long, unbroken, without attribute
 // records (records may change anywhere along the line without an edit there).
 bool KeepsFormatMarks(const LineBreaker& breaker, ParInfo* par);

@@ -12,6 +12,8 @@
 #include "tests/support/KeyDriver.h"
 #include "editor/document/LinesList.h"
 #include "editor/document/ParAccessors.h"
+#include "editor/format/FontAdvanceMeasure.h"
+#include "editor/format/UnbrokenLine.h"
 
 namespace {
 
@@ -488,14 +490,65 @@ std::string FirstDifference(TLexmira& a, TLexmira& b) {
   return out.str();
 }
 
+// The x a navigator that stands at pos in m finds; one of its own, so that the memo's caret and
+// marks of its own stay as they are.
+std::int32_t XAt(TLexmira& m, std::int32_t pos) {
+  TLexmNavigator nav(m.Paragraphs(), nullptr, &m.NavLayout());
+  nav.SetPos(pos);
+  return nav.GetDisplayX();
+}
+
+// The formatting marks of every long unbroken line of the edited memo against its twin's fresh
+// format: as far apart as a fresh format keeps them, with the tabs and code style the text
+// before each gives, and at the x the twin finds there, as at random positions.
+void ExpectMarksAsAFreshFormat(TLexmira& edited, TLexmira& fresh, std::mt19937& rng) {
+  for (std::int32_t p = 0; p < edited.GetParCount(); ++p) {
+    const ParInfo* par = edited.Paragraphs().getParPointers(p);
+    if (!(par->state & lxpHasExtra) || !(par->state & lxpFormatted)) continue;
+    const FormatMarks& kept = par->extra->formatMarks;
+    const std::string_view text(par->text, static_cast<std::size_t>(GetParLength(par)));
+    if (kept.marks.empty() || kept.length != GetParLength(par)) continue;
+    const bool resumesFromMarks = FormatMarksOf(edited.NavLayout(), par, GetFirstLine(par)) != nullptr;
+    TLexmFontStyles style = GetStartAttrib(par);
+    std::int32_t last = 0;
+    for (const FormatMark& mark : kept.marks) {
+      SCOPED_TRACE(testing::Message() << "paragraph " << p << ", mark at " << mark.offset << " of "
+                                      << kept.marks.size());
+      ASSERT_GE(mark.offset - last, kFormatMarkStride);
+      const std::string_view before = text.substr(static_cast<std::size_t>(last), static_cast<std::size_t>(mark.offset - last));
+      ASSERT_EQ(mark.tabBefore, before.find('\t') != std::string_view::npos);
+      if (edited.getStaticFormat()) {
+        for (char c : before) style = XORStyleCode(style, static_cast<unsigned char>(c));
+      }
+      ASSERT_EQ(mark.codeStyle, style);
+      // The x of the mark itself is its width, where the navigator goes on from it.
+      if (resumesFromMarks) {
+        ASSERT_EQ(XAt(edited, par->absOffset + mark.offset), XAt(fresh, par->absOffset + mark.offset));
+      }
+      last = mark.offset;
+    }
+    ASSERT_EQ(kept.tabAfterLast, text.substr(static_cast<std::size_t>(last)).find('\t') != std::string_view::npos)
+        << "paragraph " << p;
+  }
+  // Without advance tables a navigator walks from the line's start, as the caret's checks do.
+  const TLexmNavLayout& layout = edited.NavLayout();
+  if (!layout.advances(layout.fontStyle)) return;
+  for (int probe = 0; probe < 20; ++probe) {
+    const auto pos = static_cast<std::int32_t>(rng() % static_cast<std::uint32_t>(edited.GetTextLen() + 1));
+    ASSERT_EQ(XAt(edited, pos), XAt(fresh, pos)) << "position " << pos;
+  }
+}
+
 // Breaking a long line, joining it again (one break or a range across several), typing,
 // replacing, undo and redo (single edits and groups made in brackets) re-measure from the
 // formatting marks near the change, which the new paragraphs take from the old ones; with word
 // wrap on they re-break from the line of the change until the breaks meet the old ones, which
 // the new paragraphs take over too. The memo and its twin get the same keys and edits (and
 // font changes, one inside an edit's bracket), the twin a full format after each, and their
-// lines, text and caret must agree, as must the caret x with a walk from the line's start.
-// Long words, cut where the line ends, tabs and style codes stand at the ends of lines.
+// lines, text and caret must agree, as must the caret x with a walk from the line's start, and
+// the marks of long unbroken lines and the x of random positions with the twin's. Long words,
+// cut where the line ends, tabs and style codes stand at the ends of lines. Besides fonts of
+// made-up advances, two of the system's (a proportional and a fixed-pitch one).
 TEST_F(MemoLongLine, BreaksJoinsUndoAndRedoFormatAsAFullFormatDoes) {
   std::mt19937 rng(777);
 #if defined(TOLVANE_SANITIZED_RUNTIME) || defined(__SANITIZE_ADDRESS__)
@@ -506,13 +559,15 @@ TEST_F(MemoLongLine, BreaksJoinsUndoAndRedoFormatAsAFullFormatDoes) {
   struct Case {
     bool overhang, codes, denseTabs, wrap;
     int steps = 80;
+    bool systemFonts = false;
   };
   for (const Case& c : {Case{false, false, false, false}, Case{false, true, true, false},
                         Case{true, false, true, false}, Case{true, true, false, false},
                         Case{false, false, false, true, kWrappedSteps}, Case{false, true, true, true, kWrappedSteps},
-                        Case{true, false, true, true, kWrappedSteps}, Case{true, true, false, true, kWrappedSteps}}) {
+                        Case{true, false, true, true, kWrappedSteps}, Case{true, true, false, true, kWrappedSteps},
+                        Case{false, true, true, false, 80, true}, Case{false, true, false, false, 80, true}}) {
     SCOPED_TRACE(testing::Message() << "overhang " << c.overhang << " codes " << c.codes << " dense tabs "
-                                    << c.denseTabs << " wrap " << c.wrap);
+                                    << c.denseTabs << " wrap " << c.wrap << " system fonts " << c.systemFonts);
     const std::string alphabet = WideAlphabet(c.denseTabs);
     auto randomText = [&](std::size_t length) {
       std::string text = RandomText(rng, alphabet, length);
@@ -526,9 +581,15 @@ TEST_F(MemoLongLine, BreaksJoinsUndoAndRedoFormatAsAFullFormatDoes) {
     Setup(*memos[1]);
     std::array<KeyDriver, 2> keys{KeyDriver{*memos[0]}, KeyDriver{*memos[1]}};
     const std::string text = randomText(150000);
-    auto measure = [&](bool other) {
-      return other != c.overhang ? std::unique_ptr<TLexmTextMeasure>(std::make_unique<OverhangMeasure>())
-                                 : std::make_unique<TableMeasure>();
+    auto measure = [&](bool other) -> std::unique_ptr<TLexmTextMeasure> {
+      if (c.systemFonts) {
+        TFont font;
+        font.Name = other ? "DejaVu Sans Mono" : "Liberation Sans";
+        font.Size = other ? 10 : 9;
+        return std::make_unique<TFontAdvanceMeasure>(font, font);
+      }
+      if (other != c.overhang) return std::make_unique<OverhangMeasure>();
+      return std::make_unique<TableMeasure>();
     };
     for (TLexmira* m : memos) {
       m->SetTextMeasure(measure(false));
@@ -542,7 +603,8 @@ TEST_F(MemoLongLine, BreaksJoinsUndoAndRedoFormatAsAFullFormatDoes) {
       const auto at = static_cast<std::int32_t>(rng() % (memo->GetTextLen() + 1));
       const auto par = static_cast<std::int32_t>(rng() % static_cast<std::uint32_t>(memo->GetParCount()));
       const auto span = static_cast<std::int32_t>(rng() % (rng() % 2 ? 20000 : 300));
-      const int kind = static_cast<int>(rng() % 11);
+      const auto elsewhere = static_cast<std::int32_t>(rng() % (memo->GetTextLen() + 1));
+      const int kind = static_cast<int>(rng() % 13);
       const std::string typed = randomText(1 + rng() % (kind == 8 ? 600 : 4));
       if (kind == 9 || kind == 10) otherFont = !otherFont;
       for (std::size_t i = 0; i < memos.size(); ++i) {
@@ -566,6 +628,18 @@ TEST_F(MemoLongLine, BreaksJoinsUndoAndRedoFormatAsAFullFormatDoes) {
           case 7: m.setSelStart(at); m.setSelText(typed + "\r\n" + typed); break;
           case 8: m.setSelStart(at); m.setSelLength(std::min(span, m.GetTextLen() - at)); m.setSelText(typed); break;
           case 9: m.SetTextMeasure(measure(otherFont)); m.Reformat(); break;
+          case 11: {
+            // A copy of a piece pasted elsewhere.
+            const std::string copy = m.GetTextPart(at, at + span);
+            m.setSelStart(elsewhere);
+            m.setSelText(copy);
+            break;
+          }
+          case 12:
+            // Replace-all as an application makes it: one edit an occurrence.
+            m.setSelStart(0);
+            while (m.FindTxt("abc", true, true, false, false)) m.setSelText(typed);
+            break;
           default:
             // A font changed between two edits of one bracket.
             m.BeginUpdate();
@@ -597,6 +671,7 @@ TEST_F(MemoLongLine, BreaksJoinsUndoAndRedoFormatAsAFullFormatDoes) {
       walk.SetPos(memo->CaretNav().GetPos());
       ASSERT_EQ(memo->CaretNav().GetDisplayX(), walk.GetDisplayX()) << "step " << step;
       ASSERT_EQ(memo->CaretNav().GetDisplayX(), memos[1]->CaretNav().GetDisplayX()) << "step " << step;
+      ASSERT_NO_FATAL_FAILURE(ExpectMarksAsAFreshFormat(*memo, *memos[1], rng)) << "step " << step << " kind " << kind;
     }
     memos[1]->Free();
   }
@@ -655,6 +730,32 @@ TEST_F(MemoLongLine, BreaksJoinsUndoAndRedoMeasureOnlyNearTheChange) {
       EXPECT_LT(counted.measured, static_cast<std::int64_t>(text.size() / 6)) << action.name;
     }
     EXPECT_EQ(memo->GetParCount(), 2);
+  }
+}
+
+// Replace-all, made as an application makes it (one edit an occurrence), re-measures the long
+// line near each occurrence from its formatting marks; the marks it leaves stand a stride
+// apart, as a fresh format's do, however many edits realigned with them.
+TEST_F(MemoLongLine, ReplaceAllLeavesTheMarksAStrideApart) {
+  std::string text;
+  for (int i = 0; text.size() < 100000; ++i) text += i % 40 == 0 ? "abc " : "word" + std::to_string(i % 97) + ' ';
+  TFont font;
+  font.Name = "DejaVu Sans Mono";
+  font.Size = 10;
+  memo->SetTextMeasure(std::make_unique<TFontAdvanceMeasure>(font, font));
+  memo->setWordWrap(false);
+  memo->setStaticFormat(true);
+  Load(text);
+  memo->setSelStart(0);
+  int replaced = 0;
+  for (; memo->FindTxt("abc", true, true, false, false); ++replaced) memo->setSelText(std::string(1, kCodeBold) + "wxyz" + kCodeBold);
+  ASSERT_GT(replaced, 300);
+  const std::vector<FormatMark>& marks = memo->Paragraphs().getParPointers(0)->extra->formatMarks.marks;
+  ASSERT_FALSE(marks.empty());
+  std::int32_t last = 0;
+  for (const FormatMark& mark : marks) {
+    EXPECT_GE(mark.offset - last, kFormatMarkStride) << "mark at " << mark.offset << " of " << marks.size();
+    last = mark.offset;
   }
 }
 
