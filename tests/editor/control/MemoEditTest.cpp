@@ -560,15 +560,18 @@ TEST_F(MemoLongLine, BreaksJoinsUndoAndRedoFormatAsAFullFormatDoes) {
     bool overhang, codes, denseTabs, wrap;
     int steps = 80;
     bool systemFonts = false;
+    bool altFace = false;  // the alternate font another face, of other widths, and its code in the text
   };
   for (const Case& c : {Case{false, false, false, false}, Case{false, true, true, false},
                         Case{true, false, true, false}, Case{true, true, false, false},
                         Case{false, false, false, true, kWrappedSteps}, Case{false, true, true, true, kWrappedSteps},
                         Case{true, false, true, true, kWrappedSteps}, Case{true, true, false, true, kWrappedSteps},
-                        Case{false, true, true, false, 80, true}, Case{false, true, false, false, 80, true}}) {
+                        Case{false, true, true, false, 80, true}, Case{false, true, false, false, 80, true},
+                        Case{false, true, true, false, 80, true, true}}) {
     SCOPED_TRACE(testing::Message() << "overhang " << c.overhang << " codes " << c.codes << " dense tabs "
-                                    << c.denseTabs << " wrap " << c.wrap << " system fonts " << c.systemFonts);
-    const std::string alphabet = WideAlphabet(c.denseTabs);
+                                    << c.denseTabs << " wrap " << c.wrap << " system fonts " << c.systemFonts
+                                    << " alternate face " << c.altFace);
+    const std::string alphabet = WideAlphabet(c.denseTabs) + (c.altFace ? std::string(1, kCodeAltFont) : "");
     auto randomText = [&](std::size_t length) {
       std::string text = RandomText(rng, alphabet, length);
       // Words longer than a line, which wrapping cuts.
@@ -586,7 +589,9 @@ TEST_F(MemoLongLine, BreaksJoinsUndoAndRedoFormatAsAFullFormatDoes) {
         TFont font;
         font.Name = other ? "DejaVu Sans Mono" : "Liberation Sans";
         font.Size = other ? 10 : 9;
-        return std::make_unique<TFontAdvanceMeasure>(font, font);
+        TFont altFont = font;
+        if (c.altFace) altFont.Name = other ? "Liberation Serif" : "DejaVu Sans";
+        return std::make_unique<TFontAdvanceMeasure>(font, altFont);
       }
       if (other != c.overhang) return std::make_unique<OverhangMeasure>();
       return std::make_unique<TableMeasure>();
