@@ -46,10 +46,7 @@ void WaveDriver::Stop() {
 MMRESULT WaveDriver::Write(WAVEHDR* header) {
   {
     std::lock_guard lock(mutex_);
-    if (failure_) {
-      failureTold_ = false;
-      return TellFailure();
-    }
+    if (failure_) return TellFailure();
     Entry& entry = queue_.emplace_back(Entry{header, ++lastSerial_, kNotYetFed});
     Queued(entry);
   }
@@ -66,7 +63,7 @@ MMRESULT WaveDriver::Reset() {
       GiveUp(lock);
   }
   ReturnQueued(lock);  // nobody else will, once the driver thread has ended or been given up
-  return TellFailure();
+  return failure_ && !failureTold_ ? TellFailure() : MMSYSERR_NOERROR;
 }
 
 bool WaveDriver::Busy() {
@@ -80,7 +77,6 @@ void WaveDriver::Fail(std::unique_lock<std::mutex>& lock, Failure failure) {
 }
 
 MMRESULT WaveDriver::TellFailure() {
-  if (!failure_ || failureTold_) return MMSYSERR_NOERROR;
   failureTold_ = true;
   SetLastFileErrorText(failure_->device, ERROR_GEN_FAILURE, failure_->reason);
   return failure_->code;

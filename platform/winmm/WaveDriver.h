@@ -72,7 +72,6 @@ class WaveDriver : public WaveStream, public std::enable_shared_from_this<WaveDr
 
   // The device can take no more: every queued header is returned and later writes fail.
   void Fail(std::unique_lock<std::mutex>& lock, Failure failure);
-  bool Failed() const { return failure_.has_value(); }
   bool Interrupted() const { return stopping_ || givenUp_ || resetsWanted_ != resetsDone_; }
 
   const WAVEFORMATEX format_;
@@ -88,7 +87,7 @@ class WaveDriver : public WaveStream, public std::enable_shared_from_this<WaveDr
   void Deliver(std::unique_lock<std::mutex>& lock, const std::deque<Entry>& entries);
   void ReturnQueued(std::unique_lock<std::mutex>& lock);
   void GiveUp(std::unique_lock<std::mutex>& lock);
-  // The failure as the caller's last error, once; MMSYSERR_NOERROR when there is none to tell.
+  // The failure's code, with the caller's last error naming the device and the reason.
   MMRESULT TellFailure();
 
   const WaveStream::Done done_;
