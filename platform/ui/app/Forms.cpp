@@ -320,8 +320,16 @@ bool OfferHeadlessFallback(int argc, char** argv) {
     const std::string_view argument = argv[i];
     if (argument == "-platform" || argument == "--platform") return false;
   }
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  setenv("QT_QPA_PLATFORM", wayland != nullptr && *wayland != '\0' ? "wayland;xcb;offscreen" : "xcb;offscreen", 1);
+  auto named = [](const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+  };
+  // Without a display named at all, trying one would only fill stderr with the window
+  // systems' complaints.
+  const char* platforms = named("WAYLAND_DISPLAY") ? "wayland;xcb;offscreen"
+                          : named("DISPLAY")       ? "xcb;offscreen"
+                                                   : "offscreen";
+  setenv("QT_QPA_PLATFORM", platforms, 1);
   return true;
 }
 
