@@ -143,8 +143,12 @@ void TLexmira::setWordWrap(bool value) {
   if (formatSetup_.wordWrap == value) return;
   formatSetup_.wordWrap = value;
   // A column block has no meaning across wrapped lines: its ends stay, selecting the text
-  // between them.
-  if (value) FColumnBlock = false;
+  // between them. The blanks its caret stood past a line's end go with it, or the next edit
+  // of the selection would type them.
+  if (value) {
+    FColumnBlock = false;
+    FExtraSpaces.clear();
+  }
   SetupLayout();
   Reformat();
   // Wrapped lines do not scroll sideways: a view scrolled so would stay cut off at the left.
