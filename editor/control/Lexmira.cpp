@@ -123,6 +123,10 @@ void TLexmira::SetupLayout() {
   layout_.clientWidth = FormatWidth();
   layout_.lineHeight = lineHeight_;
   layout_.separators = Delimiters;
+  // The font's own bold and italic are measured as they are drawn: the text's styles toggle
+  // them, as the style codes do.
+  formatSetup_.fontStyle = static_cast<TLexmFontStyles>(MemoFont.Style & (fsBold | fsItalic | fsUnderline | fsStrikeOut));
+  layout_.fontStyle = formatSetup_.fontStyle;
   // A zero-width blank would stall the column and tab arithmetic: the width stays at least 1.
   layout_.avgCharWidth = std::max(1, Measure()->CharWidth());
   layout_.textWidth = [this](TLexmFontStyles style, const char* text, std::int32_t length) {
