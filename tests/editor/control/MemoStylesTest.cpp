@@ -13,13 +13,13 @@ namespace {
 
 class MemoStyles : public MemoFixture {};
 
-// Where the lines of a memo's only paragraph start, from offset `from` on.
-std::vector<std::int32_t> LineStarts(TLexmira& m, std::int32_t from) {
-  std::vector<std::int32_t> starts;
+// Where the wrapped lines of a memo's only paragraph break, counted from offset `from` on.
+std::vector<std::int32_t> Breaks(TLexmira& m, std::int32_t from) {
+  std::vector<std::int32_t> breaks;
   TLinesList list;
   list.SetPar(m.Paragraphs().getParPointers(0));
-  for (std::int32_t k = 0; k < list.GetCount(); ++k) starts.push_back(list.GetItem(k).start - from);
-  return starts;
+  for (std::int32_t k = 1; k < list.GetCount(); ++k) breaks.push_back(list.GetItem(k).start - from);
+  return breaks;
 }
 
 // A memo whose own font is bold or italic measures its text as a memo of the plain font does
@@ -75,11 +75,9 @@ TEST_F(MemoStyles, TheFontsOwnStyleIsMeasuredAsAStyleCodeIs) {
         Load(words);
         TMemoryStream more = StreamOfText(std::string(1, static_cast<char>(code)) + words);
         coded->LoadFromStream(more);
-        const std::vector<std::int32_t> breaks = LineStarts(*styled, 0);
+        const std::vector<std::int32_t> breaks = Breaks(*styled, 0);
         ASSERT_GT(breaks.size(), 4U);
-        std::vector<std::int32_t> codedBreaks = LineStarts(*coded, 1);
-        codedBreaks[0] = 0;
-        EXPECT_EQ(breaks, codedBreaks);
+        EXPECT_EQ(breaks, Breaks(*coded, 1));
         coded->Free();
       }
     }
