@@ -123,6 +123,10 @@ void TLexmira::SetupLayout() {
   layout_.clientWidth = FormatWidth();
   layout_.lineHeight = lineHeight_;
   layout_.separators = Delimiters;
+  // The font's own bold and italic are measured as they are drawn: the text's styles toggle
+  // them, as the style codes do.
+  formatSetup_.fontStyle = static_cast<TLexmFontStyles>(MemoFont.Style & (fsBold | fsItalic | fsUnderline | fsStrikeOut));
+  layout_.fontStyle = formatSetup_.fontStyle;
   // A zero-width blank would stall the column and tab arithmetic: the width stays at least 1.
   layout_.avgCharWidth = std::max(1, Measure()->CharWidth());
   layout_.textWidth = [this](TLexmFontStyles style, const char* text, std::int32_t length) {
@@ -143,8 +147,12 @@ void TLexmira::setWordWrap(bool value) {
   if (formatSetup_.wordWrap == value) return;
   formatSetup_.wordWrap = value;
   // A column block has no meaning across wrapped lines: its ends stay, selecting the text
-  // between them.
-  if (value) FColumnBlock = false;
+  // between them. The blanks its caret stood past a line's end go with it, or the next edit
+  // of the selection would type them.
+  if (value) {
+    FColumnBlock = false;
+    FExtraSpaces.clear();
+  }
   SetupLayout();
   Reformat();
   // Wrapped lines do not scroll sideways: a view scrolled so would stay cut off at the left.

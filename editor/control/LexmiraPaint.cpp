@@ -360,7 +360,7 @@ void TLexmira::DrawLine(PaintLine& pl) {
   const auto selected = [&](std::int32_t pos) { return hasSel && pos >= pl.selA && pos < pl.selB; };
   const auto applyState = [&](std::int32_t pos) {
     while (dyns && nextDyn < dyns->size() && (*dyns)[nextDyn].offset <= pos) dyn = &(*dyns)[nextDyn++];
-    const TLexmFontStyles style = AttrToExtFontStyles(codeStyle, dyn->style, static_cast<TLexmFontStyles>(MemoFont.Style));
+    const TLexmFontStyles style = AttrToExtFontStyles(codeStyle, dyn->style, layout_.fontStyle);
     if (!(style & lxfsSpecUnderline)) {
       finishWavy();
     } else if (wavyFrom == INT32_MIN) {
@@ -446,7 +446,7 @@ void TLexmira::DrawLine(PaintLine& pl) {
       const TLexmWidthMark& mark = *resumeAt;
       const TLexmFontStyles styleThere = AttrToExtFontStyles(
           mark.codeStyle, (mark.passedDyns > 0 ? (*dyns)[mark.passedDyns - 1] : *dyn).style,
-          static_cast<TLexmFontStyles>(MemoFont.Style));
+          layout_.fontStyle);
       // A wavy run already under way starts, drawn whole, where the drawing calls clip it.
       if (!(styleThere & lxfsSpecUnderline) || left + mark.width <= -32768) {
         pos = mark.offset;

@@ -42,7 +42,7 @@ void TLexmira::SetSelAttrib(char code) {
 TLexmFontStyles TLexmira::getCurrentStyle() {
   ParseStartStopNow(FCaretNav->GetParNb());
   return AttrToExtFontStyles(FCaretNav->GetStyle(), FCaretNav->GetpDynInfo()->style,
-                             static_cast<TLexmFontStyles>(MemoFont.Style));
+                             layout_.fontStyle);
 }
 
 void TLexmira::NotifyStyleChange(TlxEvents& events) {

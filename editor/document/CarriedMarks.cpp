@@ -49,9 +49,11 @@ void CarryMarks(const TParagraphsList& store, ParInfo* target, const ParInfo* fi
   const FormatMarks* tail = last != nullptr ? CurrentMarks(last) : nullptr;
   // The tail's marks only tell where a walk through the new text meets them in the same code
   // style; their widths count from the old line's start, and the walk takes the difference.
+  // A mark right at tailFrom measured the text before it, which the new paragraph does not
+  // hold: standing at the seam, where the walk starts, it would pass as the new line's own.
   if (tail != nullptr && SameFonts(*tail, carried)) {
     const auto from = std::partition_point(tail->marks.begin(), tail->marks.end(),
-                                           [&](const FormatMark& mark) { return mark.offset < tailFrom; });
+                                           [&](const FormatMark& mark) { return mark.offset <= tailFrom; });
     const std::size_t seam = carried.marks.size();
     for (auto mark = from; mark != tail->marks.end(); ++mark) {
       carried.marks.push_back({mark->offset - tailFrom + tailAt, mark->width, mark->codeStyle, mark->tabBefore});

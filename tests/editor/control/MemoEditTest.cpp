@@ -1,6 +1,9 @@
 // The one edit path: replacing the selection, what it does to navigators, breaks and style
 // codes, notification, the text accessors, and loading.
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include <array>
 #include <cstring>
 #include <functional>
@@ -680,6 +683,96 @@ TEST_F(MemoLongLine, BreaksJoinsUndoAndRedoFormatAsAFullFormatDoes) {
     }
     memos[1]->Free();
   }
+}
+
+// The position a click at x in the paragraph that holds pos finds, as a navigator of m's own.
+std::int32_t PosAtX(TLexmira& m, std::int32_t pos, std::int32_t x) {
+  TLexmNavigator nav(m.Paragraphs(), nullptr, &m.NavLayout());
+  nav.SetPos(pos);
+  nav.SetDisplayX(x);
+  return nav.GetPos();
+}
+
+// Enter, a paste ending in a line break and a Delete whose selection joins two paragraphs, at
+// each place around the first formatting marks of a long unbroken line with tabs and style
+// codes: the paragraph that starts or goes on there is measured as a fresh memo measures it
+// (lines, marks, the caret's x at its end, and the x of positions and clicks there).
+TEST_F(MemoLongLine, BreaksAndJoinsAtAMarkFormatAsAFreshMemoDoes) {
+  std::mt19937 rng(8787);
+  const std::string head = "ab\r\n";
+  const auto lineStart = static_cast<std::int32_t>(head.size());
+  std::array<TLexmira*, 2> memos{memo, new TLexmira(nullptr)};
+  Setup(*memos[1]);
+  auto load = [](TLexmira& m, const std::string& text) {
+    TMemoryStream stream = StreamOfText(text);
+    m.LoadFromStream(stream);
+  };
+  const std::string line = RandomText(rng, WideAlphabet(true), 80000);
+  struct Action {
+    const char* name;
+    std::function<void(std::int32_t offset)> run;
+  };
+  const Action actions[] = {
+      {"Enter",
+       [&](std::int32_t offset) {
+         memo->setSelStart(lineStart + offset);
+         KeyDriver{*memo}.Click(Qt::Key_Return, Qt::NoModifier, "\r");
+       }},
+      {"a paste ending in a line break",
+       [&](std::int32_t offset) {
+         QGuiApplication::clipboard()->setText("W\t\r\n");
+         memo->setSelStart(lineStart + offset);
+         memo->PasteFromClipboard();
+       }},
+      // From inside the short paragraph before the line: the tail of the line joins it.
+      {"Delete joining",
+       [&](std::int32_t offset) {
+         Select(1, lineStart + offset);
+         KeyDriver{*memo}.Click(Qt::Key_Delete);
+       }},
+  };
+  // Without codes in effect a Delete joins without codes that restore the style after it.
+  for (const bool codes : {true, false}) {
+    for (TLexmira* m : memos) {
+      m->SetTextMeasure(std::make_unique<TableMeasure>());
+      m->setWordWrap(false);
+      m->setStaticFormat(codes);
+    }
+    load(*memo, head + line);
+    const std::vector<FormatMark> marks = memo->Paragraphs().getParPointers(1)->extra->formatMarks.marks;
+    ASSERT_GE(marks.size(), 3U);
+    for (std::size_t k = 0; k < 3; ++k) {
+      for (std::int32_t offset = marks[k].offset - 1; offset <= marks[k].offset + 1; ++offset) {
+        for (const Action& action : actions) {
+          SCOPED_TRACE(testing::Message() << action.name << " at " << offset << ", mark " << k << " at "
+                                          << marks[k].offset << (codes ? ", codes" : ""));
+          load(*memo, head + line);
+          action.run(offset);
+          load(*memos[1], memo->GetTextContent());
+          ASSERT_NO_THROW(memo->CheckIntegrity());
+          ASSERT_TRUE(AllLines(*memo) == AllLines(*memos[1])) << FirstDifference(*memo, *memos[1]);
+          ASSERT_NO_FATAL_FAILURE(ExpectMarksAsAFreshFormat(*memo, *memos[1], rng));
+          // The caret at the end of the paragraph the edit left it in, and clicks along it.
+          const std::int32_t caret = memo->CaretNav().GetPos();
+          KeyDriver{*memo}.Click(Qt::Key_End);
+          memos[1]->setSelStart(caret);
+          KeyDriver{*memos[1]}.Click(Qt::Key_End);
+          ASSERT_EQ(memo->CaretNav().GetPos(), memos[1]->CaretNav().GetPos());
+          ASSERT_EQ(memo->CaretNav().GetDisplayX(), memos[1]->CaretNav().GetDisplayX());
+          const std::int32_t end = memo->CaretNav().GetPos();
+          for (const std::int32_t pos : {caret, caret + 1, caret + 4100, caret + 9000, end - 1, end}) {
+            if (pos > end) continue;
+            const std::int32_t x = XAt(*memos[1], pos);
+            ASSERT_EQ(XAt(*memo, pos), x) << "position " << pos;
+            for (const std::int32_t dx : {-1, 0, 1}) {
+              ASSERT_EQ(PosAtX(*memo, pos, x + dx), PosAtX(*memos[1], pos, x + dx)) << "a click at " << x + dx;
+            }
+          }
+        }
+      }
+    }
+  }
+  memos[1]->Free();
 }
 
 // Each of these actions on a long line measures a few strides of it, not the line: counted in

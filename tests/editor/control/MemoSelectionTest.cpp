@@ -1,6 +1,7 @@
 // The selection model, virtual spaces, column blocks and persistent blocks.
 
 #include "MemoFixture.h"
+#include "tests/support/KeyDriver.h"
 
 namespace {
 
@@ -69,6 +70,34 @@ TEST_F(MemoSelection, WordWrapTurnsAColumnBlockIntoTheTextBetweenItsEnds) {
   memo->setWordWrap(true);
   EXPECT_FALSE(memo->ColumnBlock());
   EXPECT_EQ(memo->getSelText(), "cdef\r\nab\r\nabcd");
+}
+
+// A column block whose caret stands past a short line's end, then word wrap on: the block is
+// plain text between its ends, and an edit of it types no blanks of the block's.
+TEST_F(MemoSelection, WordWrapEndsTheBlanksOfAColumnBlock) {
+  struct Case {
+    const char* name;
+    int key;
+    const char* typed;
+    const char* result;
+  };
+  for (const Case& c : {Case{"Delete", Qt::Key_Delete, "", "abcdef\r\nabcdefgh"},
+                        Case{"Backspace", Qt::Key_Backspace, "", "abcdef\r\nabcdefgh"},
+                        Case{"a typed letter", Qt::Key_X, "x", "abcdefx\r\nabcdefgh"}}) {
+    SCOPED_TRACE(c.name);
+    memo->Options |= lxoBlockSelection;
+    memo->setWordWrap(false);
+    Load("abcdefgh\r\nab\r\nabcdefgh");
+    memo->setSelStart(6);
+    KeyDriver keys{*memo};
+    keys.Click(Qt::Key_Down, Qt::ShiftModifier | Qt::AltModifier);
+    ASSERT_TRUE(memo->ColumnBlock());
+    ASSERT_FALSE(memo->ExtraSpaces().empty()) << "the caret stands past the short line's end";
+    memo->setWordWrap(true);
+    EXPECT_EQ(memo->getSelText(), "gh\r\nab");
+    keys.Click(c.key, Qt::NoModifier, c.typed);
+    EXPECT_EQ(Text(), c.result);
+  }
 }
 
 TEST_F(MemoSelection, ColumnPastePadsShortLines) {

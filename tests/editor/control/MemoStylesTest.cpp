@@ -5,10 +5,84 @@
 #include <cstring>
 
 #include "MemoFixture.h"
+#include "editor/format/FontAdvanceMeasure.h"
+#include "tests/imaging/views/MouseDriver.h"
+#include "tests/support/KeyDriver.h"
 
 namespace {
 
 class MemoStyles : public MemoFixture {};
+
+// Where the wrapped lines of a memo's only paragraph break, counted from offset `from` on.
+std::vector<std::int32_t> Breaks(TLexmira& m, std::int32_t from) {
+  std::vector<std::int32_t> breaks;
+  TLinesList list;
+  list.SetPar(m.Paragraphs().getParPointers(0));
+  for (std::int32_t k = 1; k < list.GetCount(); ++k) breaks.push_back(list.GetItem(k).start - from);
+  return breaks;
+}
+
+// A memo whose own font is bold or italic measures its text as a memo of the plain font does
+// with the same style set by a code before the text: the caret after each typed character,
+// a click on every character and the breaks of wrapped lines, in two faces and two sizes.
+TEST_F(MemoStyles, TheFontsOwnStyleIsMeasuredAsAStyleCodeIs) {
+  const std::string typed = "Wow, the quick brown fox jumps: 40 chars";
+  std::string words;
+  for (int i = 0; words.size() < 700; ++i) words += (i % 3 ? "wide " : "Mmm, iil ") + std::to_string(i) + ' ';
+  for (const char* face : {"DejaVu Sans", "Liberation Serif"}) {
+    for (const int size : {9, 13}) {
+      for (const auto& [style, code] : {std::pair{fsBold, kCodeBold}, std::pair{fsItalic, kCodeItalic}}) {
+        SCOPED_TRACE(testing::Message() << face << ' ' << size << (style == fsBold ? " bold" : " italic"));
+        TLexmira* styled = memo;
+        TLexmira* coded = new TLexmira(nullptr);
+        Setup(*coded);
+        for (TLexmira* m : {styled, coded}) {
+          m->MemoFont.Name = face;
+          m->MemoFont.Size = size;
+          m->MemoFont.Style = m == styled ? style : 0;
+          m->AltFont = m->MemoFont;
+          m->SetTextMeasure(std::make_unique<TFontAdvanceMeasure>(m->MemoFont, m->AltFont));
+          m->FontChanged();
+          m->setStaticFormat(true);
+          m->SetBounds(0, 0, 700, 200);
+          m->setWordWrap(true);
+        }
+        Load("");
+        TMemoryStream stream = StreamOfText(std::string(1, static_cast<char>(code)));
+        coded->LoadFromStream(stream);
+        coded->setSelStart(1);
+        KeyDriver styledKeys{*styled};
+        KeyDriver codedKeys{*coded};
+        for (const char c : typed) {
+          styledKeys.Type(QString(QChar(c)));
+          codedKeys.Type(QString(QChar(c)));
+          ASSERT_EQ(styled->CaretX(), coded->CaretX()) << "after typing " << styled->getSelStart() << " characters";
+        }
+        ASSERT_EQ(styled->GetTextContent(), typed);
+        // A click a quarter into a character's width puts the caret before it.
+        MouseDriver styledMouse{*styled};
+        for (std::int32_t i = 0; i < static_cast<std::int32_t>(typed.size()); ++i) {
+          coded->setSelStart(i + 1);
+          const std::int32_t left = coded->CaretX();
+          coded->setSelStart(i + 2);
+          const std::int32_t right = coded->CaretX();
+          clock->Advance(1000);
+          styledMouse.Click(left + (right - left) / 4, 5);
+          ASSERT_EQ(styled->getSelStart(), i) << "a click on '" << typed[static_cast<std::size_t>(i)] << "' at x "
+                                              << left + (right - left) / 4;
+        }
+        for (TLexmira* m : {styled, coded}) m->SetBounds(0, 0, 300, 200);
+        Load(words);
+        TMemoryStream more = StreamOfText(std::string(1, static_cast<char>(code)) + words);
+        coded->LoadFromStream(more);
+        const std::vector<std::int32_t> breaks = Breaks(*styled, 0);
+        ASSERT_GT(breaks.size(), 4U);
+        EXPECT_EQ(breaks, Breaks(*coded, 1));
+        coded->Free();
+      }
+    }
+  }
+}
 
 TEST_F(MemoStyles, StyleCodesAroundTheSelection) {
   struct Case {
