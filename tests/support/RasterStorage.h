@@ -3,13 +3,16 @@
 // private temporary folder that must be empty again when a test ends.
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "imaging/model/raster/MemoryMapped.h"
@@ -67,6 +70,29 @@ inline void Pattern(TRKBitmap& b, int seed) {
   }
 }
 
+// The files this process holds open under a name starting with Prefix, also after they
+// left their folder, as paths in /proc/self/fd that open and stat them: one per file,
+// however many descriptors it has.
+inline std::vector<std::filesystem::path> HeldFiles(const std::string& Prefix) {
+  std::vector<std::filesystem::path> held;
+  std::set<std::pair<dev_t, ino_t>> seen;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+    struct stat info {};
+    if (!error && target.rfind(Prefix, 0) == 0 && ::stat(entry.path().c_str(), &info) == 0 &&
+        seen.emplace(info.st_dev, info.st_ino).second)
+      held.push_back(entry.path());
+  }
+  return held;
+}
+
+// The size of the one file held under that name; 0 when none is.
+inline std::uint64_t HeldFileSize(const std::string& Name) {
+  const auto held = HeldFiles(Name);
+  return held.empty() ? 0 : std::filesystem::file_size(held.front());
+}
+
 // Temporary files of rasters go to a folder of the test's own, which must be empty when
 // the test ends: no raster's file may outlive it.
 class TempFolderTest : public ::testing::Test {
@@ -84,8 +110,9 @@ class TempFolderTest : public ::testing::Test {
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
   }
+  // Temporary files leave the folder while their rasters still hold them open: those count.
   int FilesLeft() const {
-    int count = 0;
+    auto count = static_cast<int>(HeldFiles((folder_ / "").string()).size());
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder_)) ++count;
     return count;
   }

@@ -24,6 +24,7 @@ void CheckQuantizerSource(const TRKBitmap& Bitmap) {
 void CheckQuantizerArguments(const TRKBitmap& Bitmap, std::size_t PaletteSize, std::int32_t NCol,
                              std::int32_t Quality) {
   CheckQuantizerSource(Bitmap);
+  if (PaletteSize == 0) throw Exception("The colour quantiser needs a colour map of at least one entry");
   if (NCol < 1 || static_cast<std::size_t>(NCol) > PaletteSize)
     throw Exception("The colour quantiser needs 1 to " + std::to_string(PaletteSize) + " colours");
   if (Quality != kAutomaticQuality && (Quality < 0 || Quality > 100))

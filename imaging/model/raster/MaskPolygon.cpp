@@ -30,6 +30,19 @@ void Step(TEdge& e) {
   }
 }
 
+// Leaves the edge where Rows calls of Step would, in one go: the error term stays in the
+// same half-open band of width 2 dy whichever way it gets there, so the number of carries
+// follows from the total error. 128 bits, as the total can reach 2 dy squared.
+void Advance(TEdge& e, std::int64_t Rows) {
+  if (Rows <= 0 || e.dx == 0) return;
+  const std::int64_t q = e.dx / e.dy, sign = e.dx > 0 ? 1 : -1;
+  const __int128 owed = static_cast<__int128>(sign) * e.error +
+                        static_cast<__int128>(2) * (sign * (e.dx - q * e.dy)) * Rows;
+  const __int128 carries = owed > e.dy ? (owed - e.dy + 2 * e.dy - 1) / (2 * e.dy) : 0;
+  e.x += q * Rows + sign * static_cast<std::int64_t>(carries);
+  e.error = sign * static_cast<std::int64_t>(owed - 2 * e.dy * carries);
+}
+
 }  // namespace
 
 std::int32_t TRKMask::DrawHorizontalLine(std::int32_t Value, std::int32_t x1, std::int32_t x2, std::int32_t y) {
@@ -73,9 +86,21 @@ void TRKMask::DrawSinglePolygon(std::int32_t Value, const TPoint* Points, std::i
     if (a.y > b.y) std::swap(a, b);
     buckets[a.y].push_back(TEdge{a.x, b.y, std::int64_t{b.x} - a.x, std::int64_t{b.y} - a.y});
   }
-  std::int64_t written = 0;
+  // Only the mask's rows are walked, however far the outline reaches: edges that start
+  // above the first of them join the walk where they stand on the row before it.
+  const std::int64_t firstRow = std::max<std::int64_t>(minY, 0);
+  const std::int64_t lastRow = std::min<std::int64_t>(maxY, std::int64_t{Height} - 1);
   std::list<TEdge> active;
-  for (std::int64_t y = minY; y <= maxY && Count > 0; ++y) {
+  for (auto bucket = buckets.begin(); bucket != buckets.end() && bucket->first < firstRow;) {
+    for (TEdge& e : bucket->second)
+      if (e.bottom >= firstRow) {
+        Advance(e, firstRow - 1 - bucket->first);
+        active.push_back(e);
+      }
+    bucket = buckets.erase(bucket);
+  }
+  std::int64_t written = 0;
+  for (std::int64_t y = firstRow; y <= lastRow && Count > 0; ++y) {
     for (auto it = active.begin(); it != active.end();) {
       if (it->bottom == y) {
         it = active.erase(it);

@@ -69,6 +69,7 @@ bool TRKMemoryMapped::AllocateFile(const std::string& Name, DWORD SizeLow, DWORD
     return false;
   }
   fileName_ = name;
+  named_ = !Name.empty() || ::unlink(name.c_str()) != 0;
   std::uint64_t size = FileOffsetOf(SizeHigh, SizeLow);
   if (SetFileEnd(file_, size) && FileSize(file_) == size)
     mapping_ = CreateFileMapping(file_, nullptr, PAGE_READWRITE, 0, 0, nullptr);
@@ -119,8 +120,9 @@ bool TRKMemoryMapped::DeAllocate() {
   mapping_ = nullptr;
   ::close(file_);
   file_ = -1;
-  bool deleted = ::unlink(fileName_.c_str()) == 0;
+  const bool deleted = !named_ || ::unlink(fileName_.c_str()) == 0;
   fileName_.clear();
+  named_ = false;
   return deleted;
 }
 
@@ -129,8 +131,9 @@ void TRKMemoryMapped::CloseAndDelete() {
   mapping_ = nullptr;
   if (file_ >= 0) ::close(file_);
   file_ = -1;
-  if (!fileName_.empty()) ::unlink(fileName_.c_str());
+  if (named_) ::unlink(fileName_.c_str());
   fileName_.clear();
+  named_ = false;
 }
 
 void* TRKMemoryMapped::Map(DWORD OffsetHigh, DWORD OffsetLow, std::size_t Count) {

@@ -27,6 +27,9 @@ class TRKMemoryMapped : public TObject {
   TRKMemoryMapped& operator=(const TRKMemoryMapped&) = delete;
 
   bool IsAllocated() const { return mapping_ != nullptr; }
+  // The name the file was created under. A temporary file leaves its folder as soon as it
+  // is open, so that a program killed while it holds one leaves nothing behind: its name
+  // then no longer appears there, though the file lives on until it is released.
   const std::string& FileName() const { return fileName_; }
 
   // Creates the file (a new unique name in the temporary folder when Name is empty), gives
@@ -84,6 +87,8 @@ class TRKMemoryMapped : public TObject {
   int file_ = -1;
   HANDLE mapping_ = nullptr;
   std::string fileName_;
+  // The file still has its name in the folder, to be removed when it is released.
+  bool named_ = false;
   std::vector<void*> views_;
   // The views of MapWindowed, also listed in views_; the most recently used last.
   std::vector<Window> windows_;

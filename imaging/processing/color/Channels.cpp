@@ -21,10 +21,13 @@ TChannelValues HsvValues(TRGB p) {
           static_cast<std::uint8_t>(v / 99.0 * 255)};
 }
 
-// Picture i takes value i of each pixel.
+// Picture i takes value i of each pixel. A picture that is the image itself is refused, as
+// every call with a source and a destination refuses them being one: it would be emptied
+// for its new size before a pixel of it was read.
 template <class ValuesFn>
 void FillPictures(TRKBitmap& Bitmap, const TPictures& Pictures, ValuesFn Values, const TRKProgressEvent& OnProgress,
                   TObject* Sender) {
+  if (std::find(Pictures.begin(), Pictures.end(), &Bitmap) != Pictures.end()) return;
   bool shared = RowsReachableConcurrently(&Bitmap);
   for (TRKBitmap* picture : Pictures) {
     if (!picture) continue;

@@ -27,7 +27,8 @@ std::int32_t BackgroundByte(TRKBitmap& Image, TRGB Background) {
 }  // namespace
 
 void TRastekProc::Rotate(double Angle, bool AntiAlias, TRKAntialiasMode AntialiasMode, TColor BackgroundColor) {
-  if (Angle == 0 || !PrepareOperation({})) return;
+  // An angle that is no number turns nothing, and so leaves nothing to undo.
+  if (Angle == 0 || !std::isfinite(Angle) || !PrepareOperation({})) return;
   if (AutoUndo) SaveUndoCaptioned(OperationCaption("Rotate", {Angle}), rkuImage);
   const TRGB background = TColor2TRGB(BackgroundColor == -1 ? GetBackground() : BackgroundColor);
   std::unique_ptr<TRKBitmap> alpha;

@@ -1,14 +1,23 @@
 #include "imaging/processing/fft/Fft.h"
 
 #include <cmath>
+#include <string>
 #include <utility>
+
+#include "platform/rtl/core/SysUtils.h"
 
 namespace {
 constexpr double kTwoPi = 6.283185307179587;
 }
 
+std::int32_t TRKFft::CheckedLength(std::int32_t N) {
+  if (N < 1 || (N & (N - 1)) != 0)
+    throw Exception("The Fourier transform needs a power of two as its length, not " + std::to_string(N));
+  return N;
+}
+
 TRKFft::TRKFft(std::int32_t N)
-    : n_(N), bits_(0), scale_(1 / std::sqrt(static_cast<double>(N))), sine_(static_cast<std::size_t>(N)),
+    : n_(CheckedLength(N)), bits_(0), scale_(1 / std::sqrt(static_cast<double>(N))), sine_(static_cast<std::size_t>(N)),
       cosine_(static_cast<std::size_t>(N)), bitReversed_(static_cast<std::size_t>(N)) {
   while ((std::int32_t{1} << bits_) < N) ++bits_;
   for (std::int32_t i = 0; i < N; ++i) {

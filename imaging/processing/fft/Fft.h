@@ -8,7 +8,8 @@
 
 class TRKFft {
  public:
-  // Tables for rows of N values; N must be a power of two of at least 1.
+  // Tables for rows of N values; any other N than a power of two of at least 1 raises
+  // Exception.
   explicit TRKFft(std::int32_t N);
 
   std::int32_t Length() const { return n_; }
@@ -16,6 +17,8 @@ class TRKFft {
   void Transform(float* Row, std::int32_t Direction) const;
 
  private:
+  static std::int32_t CheckedLength(std::int32_t N);
+
   std::int32_t n_;
   std::int32_t bits_;
   double scale_;

@@ -144,6 +144,18 @@ TEST(Quantizer, RejectsWhatItCannotQuantise) {
   EXPECT_THROW(TRKQuantizer(b, map, 16, -2), Exception);
 }
 
+TEST(Quantizer, AnEmptyColourMapIsToldAsSuch) {
+  TRKBitmap b;
+  Photograph(b, 8, 8);
+  auto none = Palette(0);
+  try {
+    TRKQuantizer(b, none, 1);
+    ADD_FAILURE() << "an empty colour map was taken";
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "The colour quantiser needs a colour map of at least one entry");
+  }
+}
+
 // Arguments that both the quantiser and the network refuse before reading a pixel.
 struct BadArguments {
   const char* name;

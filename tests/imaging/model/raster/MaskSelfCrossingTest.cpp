@@ -84,7 +84,12 @@ INSTANTIATE_TEST_SUITE_P(
         CrossingCase{"Star", {{50, 0}, {79, 90}, {2, 35}, {97, 35}, {21, 90}}, 100, 100},
         CrossingCase{"BowTie", {{0, 0}, {40, 30}, {40, 0}, {0, 30}}, 40, 30},
         CrossingCase{"SmallStar", {{10, 0}, {16, 18}, {0, 7}, {19, 7}, {4, 18}}, 20, 19},
-        CrossingCase{"TwoLoopsOverTheEdges", {{-10, 5}, {70, 40}, {70, 5}, {-10, 40}, {30, -8}, {30, 60}}, 60, 50}),
+        CrossingCase{"TwoLoopsOverTheEdges", {{-10, 5}, {70, 40}, {70, 5}, {-10, 40}, {30, -8}, {30, 60}}, 60, 50},
+        // Edges that start millions of rows above the mask join it where row by row
+        // stepping would have brought them.
+        CrossingCase{"CornersMillionsOfRowsAway",
+                     {{-3000, -3000000}, {70, 2500000}, {30, -2000001}, {-5, 4000000}, {55, 20}, {-900, -7777777}},
+                     60, 50}),
     [](const ::testing::TestParamInfo<CrossingCase>& info) { return std::string(info.param.name); });
 
 TEST(MaskSelfCrossing, SmallStarKeepsItsLowerArmsAndLeavesItsCentrePentagonOut) {

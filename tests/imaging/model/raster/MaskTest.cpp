@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -169,7 +171,12 @@ TEST_P(MaskPolygonCut, FillsOnlyTheRowsInside) {
   const CutPolygon& c = GetParam();
   TRKMask m;
   m.AllocateBits(10, 6, 1);
-  m.DrawPolygon(1, c.points.data(), static_cast<std::int32_t>(c.points.size()));
+  auto draw = [&] { m.DrawPolygon(1, c.points.data(), static_cast<std::int32_t>(c.points.size())); };
+  // However far its corners lie, the fill takes the time of the mask's rows: a child that
+  // walked every row in between would not be done within the minute it is given.
+  EXPECT_EXIT((::alarm(60), draw(), std::_Exit(0)), ::testing::ExitedWithCode(0), "");
+  if (HasFailure()) return;
+  draw();
   EXPECT_EQ(MaskPicture(m), c.picture);
   ExpectBox(m, c.x1, c.y1, c.x2, c.y2);
 }
@@ -186,7 +193,12 @@ INSTANTIATE_TEST_SUITE_P(
         CutPolygon{"WideningAcrossTheBottom",
                    {{5, 2}, {9, 10}, {1, 10}},
                    {"..........", "..........", "..........", "..........", "....##....", "....##...."},
-                   1, 2, 8, 5}),
+                   1, 2, 8, 5},
+        // The slanted edge crosses the mask's rows at x = 5 + 6 y / (2^32 - 2): 5 on each.
+        CutPolygon{"ReachingTheEndsOfTheCoordinates",
+                   {{2, -INT_MAX}, {2, INT_MAX}, {8, INT_MAX}},
+                   {"..###.....", "..###.....", "..###.....", "..###.....", "..###.....", "..###....."},
+                   2, 0, 7, 5}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A 10 x 10 block in the top-left corner of a 20 x 20 mask, moved left and up.

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -17,7 +20,10 @@ using model_test::TempFolderTest;
 
 using MemoryMapped = TempFolderTest;
 
-TEST_F(MemoryMapped, TemporaryFilesLiveInTheFolderWithThePrefixUntilReleased) {
+using model_test::HeldFiles;
+using model_test::HeldFileSize;
+
+TEST_F(MemoryMapped, TemporaryFilesLeaveTheFolderAsSoonAsTheyAreOpen) {
   TRKMemoryMapped mapped;
   EXPECT_FALSE(mapped.IsAllocated());
   ASSERT_TRUE(mapped.AllocateFile("", 100000, 0));
@@ -25,11 +31,44 @@ TEST_F(MemoryMapped, TemporaryFilesLiveInTheFolderWithThePrefixUntilReleased) {
   std::filesystem::path file(mapped.FileName());
   EXPECT_EQ(file.parent_path(), folder_);
   EXPECT_EQ(file.filename().string().rfind("rastek", 0), 0u);
-  EXPECT_EQ(std::filesystem::file_size(file), 100000u);
+  EXPECT_TRUE(std::filesystem::is_empty(folder_));
+  EXPECT_EQ(HeldFileSize(file), 100000u);
   EXPECT_TRUE(mapped.DeAllocate());
   EXPECT_FALSE(mapped.IsAllocated());
-  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_TRUE(HeldFiles(file.string()).empty());
   EXPECT_FALSE(mapped.DeAllocate());
+}
+
+// A named file is the caller's: it stays in its folder until it is released.
+TEST_F(MemoryMapped, NamedFilesStayUntilReleased) {
+  const std::filesystem::path file = folder_ / "named";
+  TRKMemoryMapped mapped;
+  ASSERT_TRUE(mapped.AllocateFile(file.string(), 10, 0));
+  EXPECT_EQ(std::filesystem::file_size(file), 10u);
+  EXPECT_TRUE(mapped.DeAllocate());
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// Killed while it holds a large raster in a temporary file, a program leaves no file.
+TEST_F(MemoryMapped, AKilledHolderLeavesNothingBehind) {
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    TRKMemoryMapped mapped;
+    const char done = mapped.AllocateFile("", 1 << 20, 0) ? 'y' : 'n';
+    (void)!::write(ready[1], &done, 1);
+    ::pause();
+    std::_Exit(0);
+  }
+  char done = 0;
+  EXPECT_EQ(::read(ready[0], &done, 1), 1);
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  ::close(ready[0]), ::close(ready[1]);
+  EXPECT_EQ(done, 'y');
+  EXPECT_TRUE(std::filesystem::is_empty(folder_));
 }
 
 TEST_F(MemoryMapped, MissingFoldersAreCreated) {
@@ -62,7 +101,7 @@ TEST_F(MemoryMapped, ViewsAreReleasedWithTheObjectEvenWhenStillMapped) {
     ASSERT_NE(mapped.Map(0, 0, 200000), nullptr);
     EXPECT_EQ(mapped.Map(0, 4096, 10), nullptr);  // not on a 64 KiB boundary
   }
-  EXPECT_FALSE(std::filesystem::exists(name));
+  EXPECT_TRUE(HeldFiles(name).empty());
 }
 
 TEST_F(MemoryMapped, CopyToMovesEveryByteAcrossChunks) {
@@ -88,7 +127,7 @@ TEST_F(MemoryMapped, ReAllocateGrowsButDoesNotShrinkUnderMappedViews) {
   EXPECT_NE(mapped.Map(0, 65536, 140000 - 65536), nullptr);
   mapped.UnMapAll();
   EXPECT_TRUE(mapped.ReAllocateFile(100, 0));
-  EXPECT_EQ(std::filesystem::file_size(mapped.FileName()), 100u);
+  EXPECT_EQ(HeldFileSize(mapped.FileName()), 100u);
 }
 
 // A file that grows in steps has all of its space reserved, so that a write into a view can
@@ -101,8 +140,9 @@ TEST_F(MemoryMapped, GrowingReservesTheWholeFileAndKeepsItsBytes) {
   std::memset(first, 0x5a, 65536);
   mapped.UnMapAll();
   for (DWORD size = 2 * 65536; size <= 6 * 65536; size += 65536) ASSERT_TRUE(mapped.ReAllocateFile(size, 0));
+  ASSERT_EQ(HeldFiles(mapped.FileName()).size(), 1u);
   struct stat info {};
-  ASSERT_EQ(::stat(mapped.FileName().c_str(), &info), 0);
+  ASSERT_EQ(::stat(HeldFiles(mapped.FileName()).front().c_str(), &info), 0);
   EXPECT_EQ(info.st_size, 6 * 65536);
   EXPECT_GE(static_cast<std::int64_t>(info.st_blocks) * 512, 6 * 65536);
   const auto* bytes = static_cast<const std::uint8_t*>(mapped.Map(0, 0, 6 * 65536));
@@ -157,7 +197,7 @@ TEST_F(MemoryMapped, ReAllocateReleasesTheWindows) {
   ASSERT_NE(tail, nullptr);
   tail[9] = 7;
   EXPECT_TRUE(mapped.ReAllocateFile(100, 0));
-  EXPECT_EQ(std::filesystem::file_size(mapped.FileName()), 100u);
+  EXPECT_EQ(HeldFileSize(mapped.FileName()), 100u);
 }
 
 // A size the file cannot take leaves the file, its bytes, its mapping and its views as
@@ -173,7 +213,7 @@ TEST_F(MemoryMapped, FailedReAllocateKeepsTheFileAndItsViews) {
   EXPECT_FALSE(mapped.ReAllocateFile(0, 0x7FFFFFFF));  // beyond any file system's reach
   EXPECT_FALSE(mapped.ReAllocateFile(0, 0));           // an empty file has no mapping
   ASSERT_TRUE(mapped.IsAllocated());
-  EXPECT_EQ(std::filesystem::file_size(mapped.FileName()), kSize);
+  EXPECT_EQ(HeldFileSize(mapped.FileName()), kSize);
   EXPECT_EQ(std::vector<std::uint8_t>(view, view + kSize), bytes);
   mapped.UnMapAll();
   EXPECT_FALSE(mapped.ReAllocateFile(0, 0));

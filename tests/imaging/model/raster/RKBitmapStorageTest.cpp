@@ -132,7 +132,9 @@ TEST_F(RasterStorage, FileRowsAreTopDownAtTheirOffsets) {
   ASSERT_EQ(b.Location, rkFile);
   for (int r = 0; r < 5; ++r) b.SetPixels_rk24RGB(29999, r, TRGB{std::uint8_t(r), 1, 2});
   for (int r = 0; r < 5; ++r) EXPECT_EQ(b.GetPixels_rk24RGB(29999, r).b, r);
-  std::filesystem::path file = std::filesystem::directory_iterator(folder_)->path();
+  const auto held = model_test::HeldFiles((folder_ / "").string());
+  ASSERT_EQ(held.size(), 1u);
+  const std::filesystem::path& file = held.front();
   std::ifstream in(file, std::ios::binary);
   in.seekg(3 * 90000 + 29999 * 3);
   EXPECT_EQ(in.get(), 3);

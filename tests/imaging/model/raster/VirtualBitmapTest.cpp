@@ -98,7 +98,7 @@ TEST_P(VirtualBitmapGeometry, TilesAndFileSizeFollowTheDepth) {
   EXPECT_EQ(v.GetTilesDown(), g.down);
   EXPECT_EQ(v.GetTileRowLen(), g.rowLen);
   ASSERT_EQ(FilesLeft(), 1);
-  EXPECT_EQ(std::filesystem::file_size(v.File().FileName()),
+  EXPECT_EQ(model_test::HeldFileSize(v.File().FileName()),
             std::uintmax_t(g.across) * g.down * g.rowLen * g.tileH);
   v.FreeBits();
   EXPECT_EQ(FilesLeft(), 0);

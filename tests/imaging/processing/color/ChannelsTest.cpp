@@ -60,6 +60,26 @@ TEST(ChannelPictures, AllAtOnceAndSkippedNulls) {
   EXPECT_EQ(Values(&v), (std::vector<int>{255, 200}));
 }
 
+// The image given as one of its own channel pictures: the call is refused and the image
+// keeps its pixels, whichever picture it stands for and whatever the others are.
+TEST(ChannelPictures, TheImageAsItsOwnPictureIsRefused) {
+  using AllAtOnce = void (*)(TRKBitmap*, TRKBitmap*, TRKBitmap*, TRKBitmap*, const TRKProgressEvent&, TObject*);
+  for (const AllAtOnce all : {AllAtOnce{_GetRGBChannelAll}, AllAtOnce{_GetHSVChannelAll}})
+    for (int place = 0; place < 3; ++place) {
+      SCOPED_TRACE(place);
+      TRKBitmap raster, other;
+      Fixture(raster);
+      TRKBitmap* pictures[3] = {&other, nullptr, nullptr};
+      pictures[place] = &raster;
+      all(&raster, pictures[0], pictures[1], pictures[2], nullptr, nullptr);
+      ASSERT_EQ(raster.PixelFormat, rk24RGB);
+      EXPECT_EQ(raster.Width, 2);
+      EXPECT_EQ(raster.GetPixels_rk24RGB(0, 0).r, 255);
+      EXPECT_EQ(raster.GetPixels_rk24RGB(1, 0).r, 200);
+      EXPECT_EQ(raster.GetPixels_rk24RGB(1, 0).b, 50);
+    }
+}
+
 TEST(ChannelPictures, OnlyFrom24BitImages) {
   TRKBitmap grey, picture;
   grey.Allocate(2, 2, rk8g);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "imaging/processing/component/RastekProc.h"
 #include "imaging/processing/geometry/QualityRotate.h"
 #include "platform/gfx/Bitmap.h"
@@ -82,10 +84,13 @@ TEST(RotateOperation, TurnsSixteenBitGreyImages) {
   }
 }
 
-TEST(RotateOperation, ChangesNothingForAngleZero) {
-  Fixture zero(rk24RGB);
-  zero.proc.Rotate(0, true, rkrBicubic, 0);
-  EXPECT_EQ(zero.proc.UndoCount(), 0);
+TEST(RotateOperation, ChangesNothingForAngleZeroOrNoNumber) {
+  for (const double angle : {0.0, std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+    Fixture f(rk24RGB);
+    f.proc.Rotate(angle, true, rkrBicubic, 0);
+    EXPECT_EQ(f.proc.UndoCount(), 0) << angle;
+    EXPECT_EQ(f.raster.Width, 9) << angle;
+  }
 }
 
 TEST(FlipOperation, MirrorsWithoutAnUndoEntry) {

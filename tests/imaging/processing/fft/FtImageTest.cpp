@@ -10,6 +10,7 @@
 #include "imaging/model/raster/RKBitmap.h"
 #include "imaging/processing/fft/Fft.h"
 #include "imaging/processing/fft/FtImage.h"
+#include "platform/rtl/core/SysUtils.h"
 
 namespace {
 
@@ -52,6 +53,12 @@ TEST(Fft, RowAgainstTheDefinition) {
     TRKFft(n).Transform(row.data(), 1);
     for (std::size_t i = 0; i < row.size(); ++i) EXPECT_NEAR(row[i], input[i], 1e-4) << n;
   }
+}
+
+TEST(Fft, LengthsOtherThanPowersOfTwoAreRefused) {
+  for (const std::int32_t n : {-1, 0, 3, 12, 1000, INT32_MAX})
+    EXPECT_THROW(TRKFft{n}, Exception) << n;
+  EXPECT_EQ(TRKFft(1 << 10).Length(), 1 << 10);
 }
 
 TEST(FtImage, SquareHoldsTheImageAtItsCentre) {

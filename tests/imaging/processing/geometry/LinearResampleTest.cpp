@@ -169,4 +169,14 @@ TEST(OneBitReduce, RectangleInsideTheImageAndEmptySizes) {
   EXPECT_EQ(ReadGrey(dest), (Grey{{7}}));
 }
 
+// A rectangle as wide as the coordinates reach: each box is computed whole, then held to
+// the source, which it covers wholly (the first) or at its last column and row.
+TEST(OneBitReduce, RectangleToTheEndOfTheCoordinates) {
+  TRKBitmap source, dest;
+  FillBits(source, {"####", "####", "####", "####"});
+  Make(dest, 2, 2, rk24RGB);
+  _SubResample1bitFilteredEx(&source, 0, 0, INT32_MAX, INT32_MAX, &dest);
+  EXPECT_EQ(ReadGrey(dest), (Grey{{255, 255}, {255, 255}}));
+}
+
 }  // namespace
