@@ -52,14 +52,14 @@ bool WriteAnymap(const std::string& Name, const TScanPage& Page, const std::vect
 }  // namespace
 
 bool RKTW_TransferThroughFile(const TScanPage& Page, const std::vector<TScanStrip>& Strips, TRKBitmap& Raster,
-                              TIOParamsVals& Params, TProgressRec& Progress) {
+                              TIOParamsVals& Params) {
   TPrivateFolder folder;
   if (!folder.Made() || !WriteAnymap(folder.File(), Page, Strips)) {
     RKTW_Log("  RKTW_XferReady : File transfer FAILED!");
     return false;
   }
   bool failed = false;
-  TProgressRec reading = Progress;
+  TProgressRec reading;
   reading.Aborting = &failed;
   TFileStream stream(folder.File(), fmOpenRead);
   PXMReadStream(stream, Raster, Params, reading, false);

@@ -9,6 +9,7 @@
 #include "imaging/io/scan/ScanPage.h"
 #include "imaging/model/support/ProgressRec.h"
 
-// False when the folder or file cannot be made or the file cannot be read back.
+// False when the folder or file cannot be made or the file cannot be read back. Reading back
+// reports no progress: the device's transfer has reported it already.
 bool RKTW_TransferThroughFile(const TScanPage& Page, const std::vector<TScanStrip>& Strips, TRKBitmap& Raster,
-                              TIOParamsVals& Params, TProgressRec& Progress);
+                              TIOParamsVals& Params);

@@ -7,9 +7,15 @@ TScanPage::TScanPage(const SANE_Parameters& p) {
   const bool grey = p.format == SANE_FRAME_GRAY;
   const bool colour = p.format == SANE_FRAME_RGB;
   const bool depthKnown = (grey && p.depth == 1) || p.depth == 8 || p.depth == 16;
-  if (!(grey || colour) || !depthKnown || p.pixels_per_line <= 0 || p.lines == 0 || p.lines < -1 ||
-      p.bytes_per_line <= 0)
+  if (!(grey || colour)) {
+    refusal_ = "The device sends its colours in separate passes, which cannot be scanned.";
     return;
+  }
+  if (!depthKnown) {
+    refusal_ = "The device's sample depth cannot be scanned.";
+    return;
+  }
+  if (p.pixels_per_line <= 0 || p.lines == 0 || p.lines < -1 || p.bytes_per_line <= 0) return;
   Width = p.pixels_per_line;
   Height = p.lines;
   sixteen_ = p.depth == 16;
@@ -28,7 +34,10 @@ TScanPage::TScanPage(const SANE_Parameters& p) {
   }
   if (rowBytes * (sixteen_ ? 2 : 1) > p.bytes_per_line) return;
   // A page that declares more than a page may hold is refused before its raster is made.
-  if (std::max<std::int64_t>(p.bytes_per_line, rasterRowBytes) * std::max(Height, 1) > kMaxPageBytes) return;
+  if (std::max<std::int64_t>(p.bytes_per_line, rasterRowBytes) * std::max(Height, 1) > kMaxPageBytes) {
+    refusal_ = "The page is larger than a scan may be.";
+    return;
+  }
   rowBytes_ = static_cast<std::int32_t>(rowBytes);
   lineBytes_ = p.bytes_per_line;
   usable_ = true;
@@ -67,15 +76,24 @@ TScanPageStatus TScanPage::Read(SANE_Handle Device, bool NonBlocking, const std:
   for (;;) {
     SANE_Int got = 0;
     const SANE_Status status = sane_read(Device, buffer.data(), kReadSize, &got);
-    if (status == SANE_STATUS_EOF) return TScanPageStatus::Done;
+    if (status == SANE_STATUS_EOF) {
+      const bool complete = OpenSize() ? Rows > 0 : Rows >= Height;
+      return complete ? TScanPageStatus::Done : TScanPageStatus::EndedEarly;
+    }
     if (status == SANE_STATUS_CANCELLED) return TScanPageStatus::Cancelled;
-    if (status != SANE_STATUS_GOOD || got < 0 || got > kReadSize) return TScanPageStatus::Failed;
+    if (status != SANE_STATUS_GOOD || got < 0 || got > kReadSize) {
+      Status = status == SANE_STATUS_GOOD ? SANE_STATUS_IO_ERROR : status;
+      return TScanPageStatus::Failed;
+    }
     if (got == 0) {
       if (NonBlocking) return TScanPageStatus::Pending;
       continue;
     }
     total_ += got;
-    if (total_ > kMaxPageBytes) return TScanPageStatus::Failed;
+    if (total_ > kMaxPageBytes) {
+      Status = SANE_STATUS_NO_MEM;
+      return TScanPageStatus::Failed;
+    }
     TScanStrip strip;
     strip.YOffset = Rows;
     strip.Columns = Width;

@@ -12,7 +12,9 @@
 
 #include "imaging/io/scan/ScanStrip.h"
 
-enum class TScanPageStatus : std::uint8_t { Pending, Done, Cancelled, Failed };
+// EndedEarly: the device's data ended before the page's announced rows, or before any row of
+// a page of open size.
+enum class TScanPageStatus : std::uint8_t { Pending, Done, Cancelled, Failed, EndedEarly };
 
 class TScanPage {
  public:
@@ -24,12 +26,15 @@ class TScanPage {
   // device's lines nor the raster they fill (3 bytes a pixel, 1 bit for line art) beyond
   // kMaxPageBytes, counting one row of a page of open size.
   bool Usable() const { return usable_; }
+  // Why an unusable description cannot be scanned, in words for the user.
+  const char* Refusal() const { return refusal_; }
   bool OpenSize() const { return Height < 0; }
 
   // Reads until the page ends; with NonBlocking also returns Pending when the device has
   // nothing yet. Each read's complete rows go to Strip as one strip (YOffset counted from
   // the page's first row); Strip answers false to stop, which reads as Cancelled. Bytes
-  // beyond kMaxPageBytes fail the page.
+  // beyond kMaxPageBytes fail the page. The end is Done only when every announced row came
+  // (at least one row on a page of open size); otherwise EndedEarly.
   TScanPageStatus Read(SANE_Handle Device, bool NonBlocking, const std::function<bool(TScanStrip&&)>& Strip);
 
   TScanSampleLayout Layout = TScanSampleLayout::Grey8;
@@ -39,6 +44,9 @@ class TScanPage {
   std::int32_t SamplesPerPixel = 1;
   // Rows delivered so far.
   std::int32_t Rows = 0;
+  // The device's status that failed the page (SANE_STATUS_NO_MEM for a page beyond
+  // kMaxPageBytes).
+  SANE_Status Status = SANE_STATUS_GOOD;
 
   static constexpr std::int64_t kMaxPageBytes = std::int64_t{1} << 30;
   static constexpr std::int32_t kReadSize = 32768;
@@ -48,6 +56,7 @@ class TScanPage {
   void ConvertLine(TScanStrip& Strip);
 
   bool usable_ = false;
+  const char* refusal_ = "The device describes its page in a way that cannot be scanned.";
   bool sixteen_ = false;
   std::int32_t lineBytes_ = 0;
   std::int32_t rowBytes_ = 0;

@@ -2,6 +2,7 @@
 
 #include <sane/saneopts.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "imaging/io/scan/ScanConditions.h"
@@ -16,10 +17,19 @@ TRKTWainSession::TRKTWainSession(TRKTWainParams& Params, TRKTWainShared& Shared)
 
 TRKTWainSession::~TRKTWainSession() { Close(); }
 
-void TRKTWainSession::Fail(const std::string& Step, SANE_Status Status) {
+namespace {
+
+std::string EarlyEndText(const TScanPage& Page) {
+  if (Page.OpenSize()) return "The page ended before its first row.";
+  return "The page ended after " + std::to_string(Page.Rows) + " of its " + std::to_string(Page.Height) + " rows.";
+}
+
+}  // namespace
+
+void TRKTWainSession::Fail(const std::string& Step, SANE_Status Status, const std::string& Reason) {
   const std::int32_t condition = RKTW_ConditionOf(Status);
   params_.LastError = condition;
-  params_.LastErrorText = RKTW_ConditionText(condition);
+  params_.LastErrorText = Reason.empty() ? RKTW_ConditionText(condition) : Reason;
   RKTW_Log("  " + Step + " : FAILED!");
   RKTW_Log((State >= 4 ? "RKTW_DS : " : "RKTW_Mgr : ") + params_.LastErrorText);
 }
@@ -145,12 +155,20 @@ void TRKTWainSession::FillPageParams(TIOParamsVals& Params) const {
 }
 
 bool TRKTWainSession::PageRasterReady() {
-  TRKBitmap& raster = MultiPage ? *multiRaster_ : *Target;
   const TRKPixelFormat format = page_->Layout == TScanSampleLayout::Bits1 ? rk1g : rk24RGB;
   const std::int32_t height = page_->OpenSize() ? page_->Rows : page_->Height;
-  if (raster.Width != page_->Width || raster.Height != height || raster.PixelFormat != format)
-    raster.Allocate(page_->Width, height, format);
-  return raster.Width == page_->Width && raster.Height == height;
+  pageRaster_->Allocate(page_->Width, height, format);
+  if (pageRaster_->Width == page_->Width && pageRaster_->Height == height) return true;
+  Fail("RKTW_XferReady", SANE_STATUS_NO_MEM);
+  return false;
+}
+
+void TRKTWainSession::ReportProgress(TProgressRec& Progress, std::int32_t RowsDone) const {
+  if (!Progress.OnProgress) return;
+  // How much of a page of open size is left is unknown until it ends; it reports 0 percent,
+  // so that the caller still gets its chance to stop it.
+  const std::int64_t percent = page_->OpenSize() ? 0 : std::int64_t{RowsDone} * 100 / page_->Height;
+  Progress.OnProgress(Progress.Sender, static_cast<std::int32_t>(std::min<std::int64_t>(percent, 100)));
 }
 
 bool TRKTWainSession::BeginPage() {
@@ -160,16 +178,18 @@ bool TRKTWainSession::BeginPage() {
   page_ = got == SANE_STATUS_GOOD ? std::make_unique<TScanPage>(p) : nullptr;
   if (!page_ || !page_->Usable()) {
     RKTW_Log("RKTW_XferReady : ABORTED, image info not available!");
-    if (got != SANE_STATUS_GOOD) Fail("RKTW_XferReady.ImageInfo", got);
+    if (got != SANE_STATUS_GOOD)
+      Fail("RKTW_XferReady.ImageInfo", got);
+    else
+      Fail("RKTW_XferReady.ImageInfo", SANE_STATUS_INVAL, page_->Refusal());
     Stopped = true;
     AbortAllPendingXfers();
     return false;
   }
   RKTW_Log("  RKTW_XferReady.ImageInfo : end");
-  if (MultiPage)
-    multiRaster_ = std::make_unique<TRKBitmap>();
-  else
-    FillPageParams(*IOParams);
+  // The page fills a raster of its own: the caller's image stays as it was until the page
+  // has come whole.
+  pageRaster_ = std::make_unique<TRKBitmap>();
   RKTW_Log(FileMode ? "  RKTW_XferReady : File transfer mode" : "  RKTW_XferReady : buffered transfer mode");
   if (!page_->OpenSize() && !FileMode && !PageRasterReady()) {
     Stopped = true;
@@ -183,24 +203,30 @@ bool TRKTWainSession::BeginPage() {
 TScanPageStatus TRKTWainSession::ReadPage(bool NonBlocking) {
   TProgressRec& progress = Progress ? *Progress : quietProgress_;
   const bool keep = page_->OpenSize() || FileMode;
-  TRKBitmap& raster = MultiPage ? *multiRaster_ : *Target;
-  bool aborted = false;
   const TScanPageStatus status = page_->Read(device_, NonBlocking, [&](TScanStrip&& strip) {
-    if (keep) {
+    const std::int32_t rowsDone = strip.YOffset + strip.Rows;
+    if (keep)
       kept_.push_back(std::move(strip));
-      return true;
-    }
-    CopyScanStrip(raster, strip, page_->Layout);
-    if (progress.OnProgress && page_->Height > 0)
-      progress.OnProgress(progress.Sender,
-                          static_cast<std::int32_t>(std::int64_t{strip.YOffset + strip.Rows} * 100 / page_->Height));
-    // An abort ends a single transfer; a batch stops between pages.
-    aborted = !MultiPage && progress.Aborting && *progress.Aborting;
-    return !aborted;
+    else
+      CopyScanStrip(*pageRaster_, strip, page_->Layout);
+    ReportProgress(progress, rowsDone);
+    // An abort ends a single transfer before its next read; a batch stops between pages.
+    return MultiPage || !(progress.Aborting && *progress.Aborting);
   });
-  if (status == TScanPageStatus::Pending || status == TScanPageStatus::Done) return status;
-  RKTW_Log(status == TScanPageStatus::Failed ? "  RKTW_XferReady : TWRC_FAILURE" : "  RKTW_XferReady : TWRC_CANCEL");
-  if (status == TScanPageStatus::Failed) Fail("RKTW_XferReady", SANE_STATUS_IO_ERROR);
+  switch (status) {
+    case TScanPageStatus::Pending:
+    case TScanPageStatus::Done: return status;
+    case TScanPageStatus::Cancelled: RKTW_Log("  RKTW_XferReady : TWRC_CANCEL"); break;
+    case TScanPageStatus::Failed:
+      RKTW_Log("  RKTW_XferReady : TWRC_FAILURE");
+      Fail("RKTW_XferReady", page_->Status);
+      break;
+    case TScanPageStatus::EndedEarly:
+      RKTW_Log("  RKTW_XferReady : TWRC_FAILURE");
+      Fail("RKTW_XferReady", SANE_STATUS_EOF, EarlyEndText(*page_));
+      break;
+  }
+  kept_.clear();
   Stopped = true;
   AbortAllPendingXfers();
   return status;
@@ -208,14 +234,14 @@ TScanPageStatus TRKTWainSession::ReadPage(bool NonBlocking) {
 
 void TRKTWainSession::EndPage() {
   RKTW_Log("  RKTW_XferReady : TWRC_XFERDONE");
-  TRKBitmap& raster = MultiPage ? *multiRaster_ : *Target;
+  TRKBitmap& raster = *pageRaster_;
   TIOParamsVals& record = *IOParams;
   bool complete = true;
   if (FileMode) {
-    TProgressRec& progress = Progress ? *Progress : quietProgress_;
     TIOParamsVals fileParams(nullptr);
-    complete = RKTW_TransferThroughFile(*page_, kept_, raster, fileParams, progress);
-    // The file holds the rows that arrived, however many the device announced.
+    complete = RKTW_TransferThroughFile(*page_, kept_, raster, fileParams);
+    if (!complete) Fail("RKTW_XferReady", SANE_STATUS_IO_ERROR);
+    // The file holds the rows that arrived, which may be more than the device announced.
     page_->Height = page_->Rows;
   } else if (page_->OpenSize()) {
     complete = PageRasterReady();
@@ -223,12 +249,12 @@ void TRKTWainSession::EndPage() {
   }
   kept_.clear();
   if (!complete) {
-    Fail("RKTW_XferReady", SANE_STATUS_IO_ERROR);
     Stopped = true;
     AbortAllPendingXfers();
     return;
   }
   if (!MultiPage) {
+    Target->AssignImage(&raster);
     FillPageParams(record);
     Acquired = true;
     Stopped = true;
@@ -242,7 +268,7 @@ void TRKTWainSession::EndPage() {
   if (PageCallBack) PageCallBack(raster, target);
   if (target) FillPageParams(*target);
   Acquired = true;
-  multiRaster_.reset();
+  pageRaster_.reset();
   page_.reset();
   State = 5;
   if (!params_.Capabilities.FeederEnabled || !StartPage()) {

@@ -9,6 +9,10 @@
 // deleted after reading; native transfer has no meaning of its own on SANE and runs as a
 // memory transfer. Every failed step records its condition code and text in the
 // parameters' LastError and LastErrorText and in the scanner log.
+//
+// A page is read into a raster of its own and handed on only when every row it announced
+// has come (a page of open size: at least one row); a page that fails, ends early or is
+// cancelled leaves the target raster and the parameter record as they were.
 
 #include <cstdint>
 #include <functional>
@@ -58,6 +62,8 @@ class TRKTWainSession {
   // Sets up the ready page (image information, raster); false aborts the transfers.
   bool BeginPage();
   // Reads what the device has; with NonBlocking, returns Pending when it has nothing yet.
+  // Every strip reports progress; in single mode an abort set by then stops the page
+  // before its next read.
   TScanPageStatus ReadPage(bool NonBlocking);
   // Finishes a complete page (file pages are read, open-size pages laid out) and hands it
   // on; then asks for the next page in multi-page mode (state 6 when there is one, else 5).
@@ -78,17 +84,19 @@ class TRKTWainSession {
   TProgressRec* Progress = nullptr;
 
  private:
-  void Fail(const std::string& Step, SANE_Status Status);
+  // Records the status's condition code, with Reason as its text when given.
+  void Fail(const std::string& Step, SANE_Status Status, const std::string& Reason = {});
   bool StartPage();
   void AbortAllPendingXfers();
   void FillPageParams(TIOParamsVals& Params) const;
   bool PageRasterReady();
+  void ReportProgress(TProgressRec& Progress, std::int32_t RowsDone) const;
 
   TRKTWainParams& params_;
   TRKTWainShared& shared_;
   SANE_Handle device_ = nullptr;
   std::unique_ptr<TScanPage> page_;
-  std::unique_ptr<TRKBitmap> multiRaster_;
+  std::unique_ptr<TRKBitmap> pageRaster_;
   // Strips of a page that cannot be placed as they come: open size, file transfer.
   std::vector<TScanStrip> kept_;
   double pageDpiX_ = 0, pageDpiY_ = 0;

@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include <sane/sane.h>
+
 #include "imaging/io/scan/ScanParams.h"
 #include "tests/support/ImageTools.h"
 
@@ -39,10 +41,15 @@ class SaneTestDevice {
   // Lines of test.conf after the defaults, e.g. "select-fd true".
   explicit SaneTestDevice(const std::string& ExtraConf = "") {
     image_tools::WriteFile(ConfigPath("dll.conf"), "test\n");
-    image_tools::WriteFile(ConfigPath("test.conf"),
-                           "number_of_devices 2\ntest-picture \"Color pattern\"\n" + ExtraConf + "\n");
+    Configure(ExtraConf);
     ::setenv("SANE_CONFIG_DIR", ConfigPath("").c_str(), 1);
     ::unsetenv("SANE_DEFAULT_DEVICE");
+  }
+  // Replaces the lines after the defaults; the backend reads them when the library is next
+  // initialised.
+  static void Configure(const std::string& ExtraConf) {
+    image_tools::WriteFile(ConfigPath("test.conf"),
+                           "number_of_devices 2\ntest-picture \"Color pattern\"\n" + ExtraConf + "\n");
   }
 
   // Scans with scanimage and the given options into a PPM; empty when it fails. scanimage
@@ -53,6 +60,20 @@ class SaneTestDevice {
                   Device + " " + Options + " --format=pnm > scan.pnm && break; done && ppmtoppm < scan.pnm > scan.ppm"))
       return {};
     return image_tools::ReadNetpbm(dir_ / "scan.ppm");
+  }
+  // Whether SANE lists a device of the test backend with this configuration.
+  static bool Installed() {
+    static const bool installed = [] {
+      SANE_Int version = 0;
+      if (sane_init(&version, nullptr) != SANE_STATUS_GOOD) return false;
+      const SANE_Device** devices = nullptr;
+      bool found = false;
+      if (sane_get_devices(&devices, SANE_TRUE) == SANE_STATUS_GOOD)
+        for (; devices && *devices; ++devices) found = found || std::string((*devices)->name).rfind("test:", 0) == 0;
+      sane_exit();
+      return found;
+    }();
+    return installed;
   }
   std::string Log() const { return dir_.Log(); }
   // A file of the test's own.

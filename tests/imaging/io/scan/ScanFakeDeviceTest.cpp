@@ -7,36 +7,32 @@
 
 namespace {
 
-struct ShortPageCase {
-  const char* name;
-  bool file;
-  // The rows the raster and the record hold.
-  std::int32_t rows;
-};
+class ScanShortPage : public ::testing::TestWithParam<bool> {};
 
-class ScanShortPage : public ::testing::TestWithParam<ShortPageCase> {};
-
-// Grey, 4 pixels by 3 lines announced, one line delivered.
-TEST_P(ScanShortPage, GivesARecordOfTheRastersSize) {
+// Grey, 4 pixels by 3 lines announced, one line delivered: nothing is acquired, and the
+// raster and the record keep what they held.
+TEST_P(ScanShortPage, AcquiresNothingAndKeepsTheRasterAndRecord) {
   FakeSaneDevice device;
   device.Parameters = {SANE_FRAME_GRAY, SANE_TRUE, 4, 4, 3, 8};
   device.Page = {10, 20, 30, 40};
   UseFakeSaneDevice(&device);
   TRKTWainParams params(nullptr);
-  params.SetFileTransfer(GetParam().file);
+  params.SetFileTransfer(GetParam());
   TRKBitmap raster;
+  raster.Allocate(2, 2, rk24RGB);
   TIOParamsVals record(nullptr);
-  EXPECT_TRUE(RKTW_Acquire(raster, false, nullptr, params, record, nullptr, params.SharedState));
+  record.Width = 2;
+  record.Height = 2;
+  EXPECT_FALSE(RKTW_Acquire(raster, false, nullptr, params, record, nullptr, params.SharedState));
   UseFakeSaneDevice(nullptr);
-  EXPECT_EQ(raster.Width, 4);
-  EXPECT_EQ(raster.Height, GetParam().rows);
-  EXPECT_EQ(record.Width, 4);
-  EXPECT_EQ(record.Height, GetParam().rows);
+  EXPECT_EQ(params.LastErrorText, "The page ended after 1 of its 3 rows.");
+  EXPECT_EQ(raster.Width, 2);
+  EXPECT_EQ(raster.Height, 2);
+  EXPECT_EQ(record.Width, 2);
+  EXPECT_EQ(record.Height, 2);
 }
 
-// Memory transfers fill the announced raster; a file holds the rows that came.
-INSTANTIATE_TEST_SUITE_P(Cases, ScanShortPage,
-                         ::testing::Values(ShortPageCase{"InMemory", false, 3}, ShortPageCase{"ThroughAFile", true, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes, ScanShortPage, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "ThroughAFile" : "InMemory"); });
 
 }  // namespace
