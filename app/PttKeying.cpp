@@ -43,8 +43,24 @@ TZelPort& KeyingPortComponent() { return *RxForm->ZelPort1; }
 // a notice posted to the main window during a transmission, which a box must not hold up.
 using Tell = void (*)(const std::string& text);
 
-void ShowSerialBox(const std::string& text) { Application->MessageBox(text, kSerialCaption, MB_OK); }
-void PostSerialNotice(const std::string& text) { PostNotice(text, kSerialCaption); }
+// The failure told last, until the port opens.
+std::string ToldFailure;
+
+void ShowSerialBox(const std::string& text) {
+  ToldFailure = text;
+  Application->MessageBox(text, kSerialCaption, MB_OK);
+}
+
+void PostSerialNotice(const std::string& text) {
+  ToldFailure = text;
+  PostNotice(text, kSerialCaption);
+}
+
+// A closed port tried again at every keying that still fails as it did is not told again:
+// as with a port that does not open at the start, the operator knows.
+void PostChangedSerialNotice(const std::string& text) {
+  if (text != ToldFailure) PostSerialNotice(text);
+}
 
 // Read before anything else can change the last error: the fixed text, then the port and what
 // the system said about it (its tty and the reason).
@@ -89,8 +105,9 @@ void OpenSerialPort(Tell tell) {
   const std::uint8_t power = Tty_Params.PowerMask;
   if (!EscapeCommFunction(port, (power & kSerialDtr) ? SETDTR : CLRDTR) ||
       !EscapeCommFunction(port, (power & kSerialRts) ? SETRTS : CLRRTS)) {
-    SerialError(tell, kLineChangeError);
+    return SerialError(tell, kLineChangeError);
   }
+  ToldFailure.clear();
 }
 
 void OpenParallelPort() {
@@ -178,8 +195,8 @@ void SetPtt(bool on) {
   if (p.PttPortType == kPortSerial) {
     // A port that failed, at the start or since, is tried again at every keying: an adapter
     // plugged in again, or only after the start, is used without a restart. Until then the
-    // transmissions run unkeyed, each told once.
-    if (on && p.ComHandle == INVALID_HANDLE_VALUE) OpenSerialPort(PostSerialNotice);
+    // transmissions run unkeyed.
+    if (on && p.ComHandle == INVALID_HANDLE_VALUE) OpenSerialPort(PostChangedSerialNotice);
     if (p.ComHandle == INVALID_HANDLE_VALUE) return;
     const bool done = (!(p.PttMask & kSerialDtr) || EscapeCommFunction(p.ComHandle, on ? SETDTR : CLRDTR)) &&
                       (!(p.PttMask & kSerialRts) || EscapeCommFunction(p.ComHandle, on ? SETRTS : CLRRTS));

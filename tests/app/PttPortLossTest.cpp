@@ -25,6 +25,25 @@ struct LossCase {
 
 class PttPortLossTest : public WaveOutTest, public ::testing::WithParamInterface<LossCase> {
  protected:
+  // Opens the port with `faults` (PTT on RTS, power on DTR) and starts the schedule.
+  void Start(const char* faults) {
+    UseDevices("null");
+    clock_->Advance(kStart - clock_->UtcMs());
+    TRxForm* form = CreateAndActivate();
+    boxes_.clear();
+    setenv("PLATFORM_SERIAL_FAIL", faults, 1);
+    SetPttConfig(1, 1, 2, 1, 0);
+    unsetenv("PLATFORM_SERIAL_FAIL");  // the adapter is back for the next open
+    ASSERT_TRUE(boxes_.empty());
+    form->Iperiod15->Click();
+  }
+  void RunUntil(int minutes, int seconds) {
+    while (clock_->UtcMs() < kStart + (minutes * 60 + seconds) * 1000) {
+      clock_->Advance(100);
+      QCoreApplication::processEvents();
+    }
+  }
+
   std::string KeyingLog() const {
     std::ifstream in(dir_ / "serial.log");
     std::string events;
@@ -39,19 +58,8 @@ class PttPortLossTest : public WaveOutTest, public ::testing::WithParamInterface
 // PTT on RTS, power on DTR. Three windows: the port fails in the first or the second, and
 // the window after it keys the port opened anew; the failing window runs on unkeyed.
 TEST_P(PttPortLossTest, IsToldOnceAndOpenedAgainAtTheNextWindow) {
-  UseDevices("null");
-  clock_->Advance(kStart - clock_->UtcMs());
-  TRxForm* form = CreateAndActivate();
-  boxes_.clear();
-  setenv("PLATFORM_SERIAL_FAIL", GetParam().faults, 1);
-  SetPttConfig(1, 1, 2, 1, 0);
-  unsetenv("PLATFORM_SERIAL_FAIL");  // the adapter is back for the next open
-  ASSERT_TRUE(boxes_.empty());
-  form->Iperiod15->Click();
-  while (clock_->UtcMs() < kStart + (30 * 60 + 30) * 1000) {
-    clock_->Advance(100);
-    QCoreApplication::processEvents();
-  }
+  Start(GetParam().faults);
+  RunUntil(30, 30);
   EXPECT_EQ(KeyingLog(), GetParam().log);
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].text, "EscapeCommFunction error!\r\nCOM1: Device not working");
@@ -75,5 +83,21 @@ INSTANTIATE_TEST_SUITE_P(
                  "10:44 COM1 DTR on\n10:45 COM1 RTS on\n10:50 COM1 RTS off\n"
                  "11:15 COM1 DTR on\n11:15 COM1 RTS on\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Unplugged at the first window and away for the next two: the failed keying is told, then
+// the port that does not open, once; the window after its return is keyed again.
+TEST_F(PttPortLossTest, AnAdapterAwayForTwoWindowsIsToldOnceAndKeyedWhenBack) {
+  Start("EscapeCommFunction@2");
+  setenv("PLATFORM_SERIAL_FAIL", "open", 1);
+  RunUntil(31, 0);  // past the windows of 11:00 and 11:15
+  unsetenv("PLATFORM_SERIAL_FAIL");
+  RunUntil(46, 0);  // past 11:30
+  EXPECT_EQ(KeyingLog(), "10:44 COM1 DTR on\n10:45 COM1 DTR off\n10:45 COM1 RTS off\n"
+                         "11:30 COM1 DTR on\n11:30 COM1 RTS on\n");
+  ASSERT_EQ(boxes_.size(), 2u);
+  EXPECT_EQ(boxes_[0].text, "EscapeCommFunction error!\r\nCOM1: Device not working");
+  EXPECT_EQ(boxes_[1].text, "COM-port open error!\r\nCOM1: File or device not found");
+  EXPECT_EQ(boxes_[1].caption, "Brisca - COM-port error");
+}
 
 }  // namespace
