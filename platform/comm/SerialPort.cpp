@@ -50,8 +50,11 @@ BOOL SerialPort::SetLine(ModemLine line, bool on) {
 }
 
 void SerialPort::LowerLines() {
-  // A failure is not told: the port is going, and nothing is left to try.
-  for (const ModemLine line : {ModemLine::Dtr, ModemLine::Rts}) SetLine(line, false);
+  // A failure is not told: the port is going, and nothing is left to try. Nor is the last
+  // error touched: at the process's end the thread's record of it may be gone already.
+  for (const ModemLine line : {ModemLine::Dtr, ModemLine::Rts}) {
+    if (lines_[static_cast<int>(line)] != false) DoSetLine(LineName(line), false);
+  }
 }
 
 }  // namespace comm_detail
