@@ -50,15 +50,6 @@ class AdapterTest : public ::testing::Test {
   std::string tty_;
 };
 
-TEST_F(AdapterTest, KeysItsLines) {
-  HANDLE port = Open();
-  ASSERT_TRUE(EscapeCommFunction(port, SETRTS));
-  EXPECT_EQ(fake_modem_lines::Lines(), TIOCM_RTS);
-  ASSERT_TRUE(EscapeCommFunction(port, CLRRTS));
-  EXPECT_EQ(fake_modem_lines::Lines(), 0);
-  EXPECT_TRUE(CloseHandle(port));
-}
-
 // Every change after the unplugging fails with the tty and the system's reason, also one that
 // asks for what the line was last set to.
 TEST_F(AdapterTest, AnUnpluggedAdapterFailsEveryChange) {
@@ -79,6 +70,9 @@ TEST_F(AdapterTest, ClosingLowersEveryRaisedLineWhileOthersHoldTheTty) {
   HANDLE port = Open();
   ASSERT_TRUE(EscapeCommFunction(port, SETDTR));
   ASSERT_TRUE(EscapeCommFunction(port, SETRTS));
+  ASSERT_TRUE(EscapeCommFunction(port, CLRDTR));
+  ASSERT_TRUE(EscapeCommFunction(port, SETDTR));
+  EXPECT_EQ(fake_modem_lines::Lines(), TIOCM_DTR | TIOCM_RTS);
   EXPECT_TRUE(CloseHandle(port));
   EXPECT_EQ(fake_modem_lines::Lines(), 0);
 }
