@@ -2,16 +2,25 @@
 
 #include <dlfcn.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdarg>
+#include <new>
 
 namespace {
 
 std::atomic<dev_t> Tty{0};
-std::atomic<int> LineBits{0};
+
+// In memory shared with the children the test forks, so that it sees what a child's end did
+// to the lines.
+std::atomic<int>& LineBits() {
+  static std::atomic<int>* const bits = new (mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE,
+                                                  MAP_SHARED | MAP_ANONYMOUS, -1, 0)) std::atomic<int>(0);
+  return *bits;
+}
 
 using IoctlFunction = int (*)(int, unsigned long, ...);
 
@@ -32,10 +41,10 @@ namespace fake_modem_lines {
 void Give(const std::string& path) {
   struct stat status {};
   Tty = stat(path.c_str(), &status) == 0 ? status.st_rdev : 0;
-  LineBits = 0;
+  LineBits() = 0;
 }
 
-int Lines() { return LineBits; }
+int Lines() { return LineBits(); }
 
 }  // namespace fake_modem_lines
 
@@ -51,11 +60,11 @@ extern "C" int ioctl(int fd, unsigned long request, ...) noexcept {
   if (SystemIoctl()(fd, TIOCGWINSZ, &size) != 0) return -1;
   int* bits = static_cast<int*>(argument);
   if (request == TIOCMGET) {
-    *bits = LineBits;
+    *bits = LineBits();
   } else if (request == TIOCMBIS) {
-    LineBits |= *bits & (TIOCM_DTR | TIOCM_RTS);
+    LineBits() |= *bits & (TIOCM_DTR | TIOCM_RTS);
   } else {
-    LineBits &= ~*bits;
+    LineBits() &= ~*bits;
   }
   return 0;
 }

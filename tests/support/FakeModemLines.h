@@ -12,7 +12,8 @@ namespace fake_modem_lines {
 // From now on the tty at `path` (a pty's slave) has modem lines, all down; the tty given
 // before has none again.
 void Give(const std::string& path);
-// Its lines as TIOCMGET reports them (TIOCM_DTR, TIOCM_RTS).
+// Its lines as TIOCMGET reports them (TIOCM_DTR, TIOCM_RTS), also as children forked after
+// Give left them.
 int Lines();
 
 }  // namespace fake_modem_lines

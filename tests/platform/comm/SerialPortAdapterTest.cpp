@@ -6,8 +6,10 @@
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -74,6 +76,24 @@ TEST_F(AdapterTest, ClosingLowersEveryRaisedLineWhileOthersHoldTheTty) {
   ASSERT_TRUE(EscapeCommFunction(port, SETDTR));
   EXPECT_EQ(fake_modem_lines::Lines(), TIOCM_DTR | TIOCM_RTS);
   EXPECT_TRUE(CloseHandle(port));
+  EXPECT_EQ(fake_modem_lines::Lines(), 0);
+}
+
+// The process's end closes the port as CloseHandle does: a beacon that exits leaves no line up.
+TEST_F(AdapterTest, TheProcesssEndLowersEveryRaisedLine) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    HANDLE port = Open();
+    const bool raised = EscapeCommFunction(port, SETDTR) && EscapeCommFunction(port, SETRTS) &&
+                        fake_modem_lines::Lines() == (TIOCM_DTR | TIOCM_RTS);
+    std::exit(raised ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0) << "the child did not raise the lines";
   EXPECT_EQ(fake_modem_lines::Lines(), 0);
 }
 
