@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/OperatorNotices.h"
 #include "app/RxForm.h"
 #include "app/TtyParams.h"
 #include "platform/comm/WinComm.h"
@@ -29,6 +30,7 @@ constexpr std::uint8_t kSerialDtr = 1;
 constexpr std::uint8_t kSerialRts = 2;
 
 const char* const kSerialCaption = "Brisca - COM-port error";
+const char* const kLineChangeError = "EscapeCommFunction error!";
 
 int ClampPin(int pin) { return pin < 0 || pin > 8 ? 0 : pin; }
 
@@ -37,30 +39,49 @@ std::uint8_t DataBitMask(int pin) { return pin == 0 ? 0 : static_cast<std::uint8
 
 TZelPort& KeyingPortComponent() { return *RxForm->ZelPort1; }
 
-// The box of a failed serial call, read before anything else can change the last error: the
-// fixed text, then the port and what the system said about it (its tty and the reason).
-void ShowSerialFailure(const char* text) {
-  const std::string why = "COM" + std::to_string(Tty_Params.PttPortNumber) + ": " + LastErrorMessage();
-  Application->MessageBox(std::string(text) + "\r\n" + why, kSerialCaption, MB_OK);
+// How a failed serial call is told: a box at once where the port is opened from the settings,
+// a notice posted to the main window during a transmission, which a box must not hold up.
+using Tell = void (*)(const std::string& text);
+
+// The failure told last, until the port opens.
+std::string ToldFailure;
+
+void ShowSerialBox(const std::string& text) {
+  ToldFailure = text;
+  Application->MessageBox(text, kSerialCaption, MB_OK);
 }
 
-void SerialError(const char* text) {
-  ShowSerialFailure(text);
+void PostSerialNotice(const std::string& text) {
+  ToldFailure = text;
+  PostNotice(text, kSerialCaption);
+}
+
+// A closed port tried again at every keying that still fails as it did is not told again:
+// as with a port that does not open at the start, the operator knows.
+void PostChangedSerialNotice(const std::string& text) {
+  if (text != ToldFailure) PostSerialNotice(text);
+}
+
+// Read before anything else can change the last error: the fixed text, then the port and what
+// the system said about it (its tty and the reason).
+void TellSerialFailure(Tell tell, const char* text) {
+  tell(std::string(text) + "\r\nCOM" + std::to_string(Tty_Params.PttPortNumber) + ": " + LastErrorMessage());
+}
+
+void SerialError(Tell tell, const char* text) {
+  TellSerialFailure(tell, text);
   CloseHandle(Tty_Params.ComHandle);
   Tty_Params.ComHandle = INVALID_HANDLE_VALUE;
 }
 
-void OpenSerialPort() {
+void OpenSerialPort(Tell tell) {
   const std::string path = "\\\\.\\COM" + std::to_string(Tty_Params.PttPortNumber);
   const HANDLE port = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (port == INVALID_HANDLE_VALUE) {
-    ShowSerialFailure("COM-port open error!");
-    return;
-  }
+  if (port == INVALID_HANDLE_VALUE) return TellSerialFailure(tell, "COM-port open error!");
   Tty_Params.ComHandle = port;
-  if (!SetupComm(port, 256, 256)) return SerialError("SetupComm error!");
+  if (!SetupComm(port, 256, 256)) return SerialError(tell, "SetupComm error!");
   DCB dcb{};
-  if (!GetCommState(port, &dcb)) return SerialError("GetCommState error!");
+  if (!GetCommState(port, &dcb)) return SerialError(tell, "GetCommState error!");
   dcb.BaudRate = 9600;
   dcb.ByteSize = 8;
   dcb.Parity = NOPARITY;
@@ -78,11 +99,15 @@ void OpenSerialPort() {
   dcb.fNull = 0;
   dcb.fRtsControl = RTS_CONTROL_DISABLE;
   dcb.fAbortOnError = 0;
-  if (!SetCommState(port, &dcb)) return SerialError("SetCommState error!");
+  if (!SetCommState(port, &dcb)) return SerialError(tell, "SetCommState error!");
   const COMMTIMEOUTS timeouts{MAXDWORD, MAXDWORD, 200, 1000, 2000};
-  if (!SetCommTimeouts(port, &timeouts)) return SerialError("SetCommTimeouts error!");
-  EscapeCommFunction(port, (Tty_Params.PowerMask & kSerialDtr) ? SETDTR : CLRDTR);
-  EscapeCommFunction(port, (Tty_Params.PowerMask & kSerialRts) ? SETRTS : CLRRTS);
+  if (!SetCommTimeouts(port, &timeouts)) return SerialError(tell, "SetCommTimeouts error!");
+  const std::uint8_t power = Tty_Params.PowerMask;
+  if (!EscapeCommFunction(port, (power & kSerialDtr) ? SETDTR : CLRDTR) ||
+      !EscapeCommFunction(port, (power & kSerialRts) ? SETRTS : CLRRTS)) {
+    return SerialError(tell, kLineChangeError);
+  }
+  ToldFailure.clear();
 }
 
 void OpenParallelPort() {
@@ -136,7 +161,7 @@ void SetPttConfig(int type, int number, int pttPin, int powerPin1, int powerPin2
 void OpenPttPort() {
   ClosePttPort();
   if (Tty_Params.PttPortType == kPortSerial) {
-    OpenSerialPort();
+    OpenSerialPort(ShowSerialBox);
   } else if (IsParallel(Tty_Params.PttPortType)) {
     OpenParallelPort();
   }
@@ -168,9 +193,14 @@ int EnsurePortDriver() {
 void SetPtt(bool on) {
   const TTtyParams& p = Tty_Params;
   if (p.PttPortType == kPortSerial) {
+    // A port that failed, at the start or since, is tried again at every keying: an adapter
+    // plugged in again, or only after the start, is used without a restart. Until then the
+    // transmissions run unkeyed.
+    if (on && p.ComHandle == INVALID_HANDLE_VALUE) OpenSerialPort(PostChangedSerialNotice);
     if (p.ComHandle == INVALID_HANDLE_VALUE) return;
-    if (p.PttMask & kSerialDtr) EscapeCommFunction(p.ComHandle, on ? SETDTR : CLRDTR);
-    if (p.PttMask & kSerialRts) EscapeCommFunction(p.ComHandle, on ? SETRTS : CLRRTS);
+    const bool done = (!(p.PttMask & kSerialDtr) || EscapeCommFunction(p.ComHandle, on ? SETDTR : CLRDTR)) &&
+                      (!(p.PttMask & kSerialRts) || EscapeCommFunction(p.ComHandle, on ? SETRTS : CLRRTS));
+    if (!done) SerialError(PostSerialNotice, kLineChangeError);
     return;
   }
   if (!IsParallel(p.PttPortType)) return;

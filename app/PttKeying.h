@@ -24,4 +24,6 @@ void OpenPttPort();
 void ClosePttPort();
 // 0 when the port driver is open, negative (after telling the operator once) when it cannot be.
 int EnsurePortDriver();
+// A serial port whose line change fails is told (posted, see OperatorNotices.h) and closed;
+// keying on opens a closed serial port again first.
 void SetPtt(bool on);

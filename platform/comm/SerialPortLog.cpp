@@ -16,37 +16,44 @@ namespace {
 using settings::FaultPart;
 
 constexpr std::string_view kOpenStep = "open";
+constexpr std::string_view kLineStep = "EscapeCommFunction";
 constexpr settings::FaultKind kSteps[] = {
     {kOpenStep, FaultPart::Optional, FaultPart::None},
     {"SetupComm", FaultPart::Optional, FaultPart::Optional},
     {"GetCommState", FaultPart::Optional, FaultPart::Optional},
     {"SetCommState", FaultPart::Optional, FaultPart::Optional},
     {"SetCommTimeouts", FaultPart::Optional, FaultPart::Optional},
+    // Counts the changes that reach the port's lines, those of SetCommState and closing too.
+    {kLineStep, FaultPart::Optional, FaultPart::Optional},
 };
 
 class LogPort final : public SerialPort {
  public:
-  LogPort(std::string name, std::FILE* log, std::vector<settings::Fault> faults)
-      : SerialPort(std::move(name), DefaultState()), log_(log), faults_(std::move(faults)) {}
+  LogPort(std::string name, const std::string& logFile, std::FILE* log, std::vector<settings::Fault> faults)
+      : SerialPort(std::move(name), logFile, DefaultState()), log_(log), faults_(std::move(faults)) {}
 
   ~LogPort() override {
-    SetLines(false, false);
+    LowerLines();
     std::fclose(log_);
   }
 
  protected:
-  DWORD DoSetupQueues(DWORD, DWORD) override { return Step("SetupComm"); }
-  DWORD DoReadState() override { return Step("GetCommState"); }
-  DWORD DoApplyLine(const DCB&) override { return Step("SetCommState"); }
-  DWORD DoSetTimeouts(const COMMTIMEOUTS&) override { return Step("SetCommTimeouts"); }
+  StepResult DoSetupQueues(DWORD, DWORD) override { return Step("SetupComm"); }
+  StepResult DoReadState() override { return Step("GetCommState"); }
+  StepResult DoApplyLine(const DCB&) override { return Step("SetCommState"); }
+  StepResult DoSetTimeouts(const COMMTIMEOUTS&) override { return Step("SetCommTimeouts"); }
 
-  DWORD DoSetLine(const char* line, bool on) override {
+  StepResult DoSetLine(const char* line, bool on) override {
+    if (const StepResult fault = Step(kLineStep); fault.error != ERROR_SUCCESS) return fault;
     SYSTEMTIME t{};
     GetSystemTime(&t);
-    std::fprintf(log_, "%04u-%02u-%02uT%02u:%02u:%02u.%03uZ %s %s %s\n", t.wYear, t.wMonth, t.wDay, t.wHour,
-                 t.wMinute, t.wSecond, t.wMilliseconds, Name().c_str(), line, on ? "on" : "off");
-    // Flushed at once, so that a reader sees every change as it happens.
-    return std::fflush(log_) == 0 ? ERROR_SUCCESS : ERROR_GEN_FAILURE;
+    char text[96];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02u.%03uZ %s %s %s\n", t.wYear, t.wMonth, t.wDay,
+                  t.wHour, t.wMinute, t.wSecond, t.wMilliseconds, Name().c_str(), line, on ? "on" : "off");
+    // The log is unbuffered: a reader sees every change as it happens, and a change whose
+    // line could not be written is not written later as if it had happened.
+    if (std::fputs(text, log_) >= 0) return {};
+    return {ERROR_GEN_FAILURE, errno};
   }
 
  private:
@@ -59,12 +66,12 @@ class LogPort final : public SerialPort {
     return dcb;
   }
 
-  DWORD Step(std::string_view step) {
+  StepResult Step(std::string_view step) {
     const DWORD call = ++calls_[step];
     for (const settings::Fault& fault : faults_) {
-      if (fault.name == step && (!fault.call || *fault.call == call)) return fault.code.value_or(ERROR_GEN_FAILURE);
+      if (fault.name == step && (!fault.call || *fault.call == call)) return {fault.code.value_or(ERROR_GEN_FAILURE)};
     }
-    return ERROR_SUCCESS;
+    return {};
   }
 
   std::FILE* log_;
@@ -93,7 +100,8 @@ std::shared_ptr<SerialPort> OpenLogPort(const std::string& name, const std::stri
     SetLastFileError(logFile, ERROR_ACCESS_DENIED, errno);
     return nullptr;
   }
-  return std::make_shared<LogPort>(name, log, *faults);
+  std::setvbuf(log, nullptr, _IONBF, 0);
+  return std::make_shared<LogPort>(name, logFile, log, *faults);
 }
 
 }  // namespace comm_detail

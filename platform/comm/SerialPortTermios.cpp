@@ -25,7 +25,9 @@ namespace comm_detail {
 
 namespace {
 
-DWORD LastErrnoError() { return Win32ErrorFromErrno(errno); }
+StepResult SystemFailure() { return {Win32ErrorFromErrno(errno), errno}; }
+
+StepResult SystemResult(int result) { return result == 0 ? StepResult{} : SystemFailure(); }
 
 tcflag_t CharacterSize(BYTE byteSize) {
   switch (byteSize) {
@@ -38,25 +40,28 @@ tcflag_t CharacterSize(BYTE byteSize) {
 
 class TermiosPort final : public SerialPort {
  public:
-  TermiosPort(std::string name, int fd, const DCB& initial) : SerialPort(std::move(name), initial), fd_(fd) {}
-  // Exclusive mode belongs to the tty, not to our descriptor: it would outlive our close
-  // while anyone else still holds the port (a console, a getty) and lock every later open out.
+  TermiosPort(std::string name, std::string device, int fd, const DCB& initial)
+      : SerialPort(std::move(name), std::move(device), initial), fd_(fd) {}
+  // The kernel drops the lines at the last close only: while anyone else holds the tty (a
+  // console, a getty) they would stay up. Exclusive mode, too, belongs to the tty, not to our
+  // descriptor: it would outlive our close and lock every later open out.
   ~TermiosPort() override {
+    LowerLines();
     ioctl(fd_, TIOCNXCL);
     close(fd_);
   }
 
  protected:
-  DWORD DoSetupQueues(DWORD, DWORD) override { return ERROR_SUCCESS; }  // the kernel sizes its queues
+  StepResult DoSetupQueues(DWORD, DWORD) override { return {}; }  // the kernel sizes its queues
 
-  DWORD DoReadState() override {
+  StepResult DoReadState() override {
     termios settings{};
-    return tcgetattr(fd_, &settings) == 0 ? ERROR_SUCCESS : LastErrnoError();
+    return SystemResult(tcgetattr(fd_, &settings));
   }
 
-  DWORD DoApplyLine(const DCB& dcb) override {
+  StepResult DoApplyLine(const DCB& dcb) override {
     termios settings{};
-    if (tcgetattr(fd_, &settings) != 0) return LastErrnoError();
+    if (tcgetattr(fd_, &settings) != 0) return SystemFailure();
     cfmakeraw(&settings);
     settings.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
     settings.c_cflag |= CharacterSize(dcb.ByteSize) | CLOCAL | CREAD | HUPCL;
@@ -65,14 +70,15 @@ class TermiosPort final : public SerialPort {
     if (dcb.StopBits == TWOSTOPBITS) settings.c_cflag |= CSTOPB;
     cfsetispeed(&settings, B0);
     cfsetospeed(&settings, B0);
-    return tcsetattr(fd_, TCSANOW, &settings) == 0 ? ERROR_SUCCESS : LastErrnoError();
+    return SystemResult(tcsetattr(fd_, TCSANOW, &settings));
   }
 
-  DWORD DoSetTimeouts(const COMMTIMEOUTS&) override { return ERROR_SUCCESS; }  // no reads or writes here
+  StepResult DoSetTimeouts(const COMMTIMEOUTS&) override { return {}; }  // no reads or writes here
 
-  DWORD DoSetLine(const char* line, bool on) override {
+  // An unplugged adapter leaves its tty hung up: this fails with EIO from then on.
+  StepResult DoSetLine(const char* line, bool on) override {
     const int bits = line[0] == 'D' ? TIOCM_DTR : TIOCM_RTS;
-    return ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &bits) == 0 ? ERROR_SUCCESS : LastErrnoError();
+    return SystemResult(ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &bits));
   }
 
  private:
@@ -93,12 +99,15 @@ std::shared_ptr<SerialPort> OpenTermiosPort(const std::string& name, const std::
   // pseudo-terminal) refuses this and cannot key anything. Then the port is made exclusive:
   // no other program but the superuser's can open it and key the lines while we hold it.
   if (ioctl(fd, TIOCMBIC, &both) != 0 || ioctl(fd, TIOCEXCL) != 0) {
-    // A file that is no tty says so through ENOTTY; a tty without the lines has no errno
-    // that says it.
-    if (isatty(fd)) {
-      SetLastFileError(device, ERROR_NOT_SUPPORTED, 0);
-    } else {
+    // A file that is no tty says so through ENOTTY, and so does a tty without the lines,
+    // whose errno's text would then be wrong.
+    const int cause = errno;
+    if (!isatty(fd)) {
       SetLastFileError(device, ERROR_FILE_NOT_FOUND, ENOTTY);
+    } else if (cause == ENOTTY || cause == EINVAL) {
+      SetLastFileErrorText(device, ERROR_NOT_SUPPORTED, "has no modem lines (RTS/DTR)");
+    } else {
+      SetLastFileError(device, Win32ErrorFromErrno(cause), cause);
     }
     close(fd);
     return nullptr;
@@ -112,19 +121,12 @@ std::shared_ptr<SerialPort> OpenTermiosPort(const std::string& name, const std::
   initial.ByteSize = (settings.c_cflag & CSIZE) == CS7 ? 7 : 8;
   initial.Parity = (settings.c_cflag & PARENB) ? ((settings.c_cflag & PARODD) ? ODDPARITY : EVENPARITY) : NOPARITY;
   initial.StopBits = (settings.c_cflag & CSTOPB) ? TWOSTOPBITS : ONESTOPBIT;
-  auto port = std::make_shared<TermiosPort>(name, fd, initial);
+  auto port = std::make_shared<TermiosPort>(name, device, fd, initial);
   // Keep the port at B0 from now on (see above), with the lines down.
-  if (const DWORD applied = port->ChangeState([&] {
-        DCB quiet = initial;
-        quiet.fDtrControl = DTR_CONTROL_DISABLE;
-        quiet.fRtsControl = RTS_CONTROL_DISABLE;
-        return quiet;
-      }());
-      applied != ERROR_SUCCESS) {
-    SetLastFileError(device, applied, 0);
-    return nullptr;
-  }
-  return port;
+  DCB quiet = initial;
+  quiet.fDtrControl = DTR_CONTROL_DISABLE;
+  quiet.fRtsControl = RTS_CONTROL_DISABLE;
+  return port->ChangeState(quiet) ? port : nullptr;
 }
 
 }  // namespace comm_detail

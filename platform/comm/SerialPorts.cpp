@@ -9,6 +9,7 @@
 #include "platform/rtl/core/WinError.h"
 #include "platform/rtl/settings/PlatformSettings.h"
 
+using comm_detail::ModemLine;
 using comm_detail::SerialPort;
 
 namespace {
@@ -33,12 +34,6 @@ int PortNumber(std::string_view name) {
 }
 
 std::shared_ptr<SerialPort> PortOf(HANDLE handle) { return handles::OpenHandles().Get<SerialPort>(handle); }
-
-BOOL Result(DWORD error) {
-  if (error == ERROR_SUCCESS) return 1;
-  SetLastError(error);
-  return 0;
-}
 
 }  // namespace
 
@@ -68,38 +63,38 @@ std::shared_ptr<handles::HandleObject> OpenCommPort(std::string_view fileName) {
 
 BOOL SetupComm(HANDLE port, DWORD inQueue, DWORD outQueue) {
   const auto p = PortOf(port);
-  return Result(p ? p->SetupQueues(inQueue, outQueue) : ERROR_INVALID_HANDLE);
+  return p ? p->SetupQueues(inQueue, outQueue) : FailWith(ERROR_INVALID_HANDLE);
 }
 
 BOOL GetCommState(HANDLE port, DCB* dcb) {
   const auto p = PortOf(port);
-  if (!p) return Result(ERROR_INVALID_HANDLE);
-  if (!dcb) return Result(ERROR_INVALID_PARAMETER);
-  if (const DWORD error = p->ReadState(); error != ERROR_SUCCESS) return Result(error);
+  if (!p) return FailWith(ERROR_INVALID_HANDLE);
+  if (!dcb) return FailWith(ERROR_INVALID_PARAMETER);
+  if (!p->ReadState()) return 0;
   *dcb = p->State();
   return 1;
 }
 
 BOOL SetCommState(HANDLE port, const DCB* dcb) {
   const auto p = PortOf(port);
-  if (!p) return Result(ERROR_INVALID_HANDLE);
-  return Result(dcb ? p->ChangeState(*dcb) : ERROR_INVALID_PARAMETER);
+  if (!p) return FailWith(ERROR_INVALID_HANDLE);
+  return dcb ? p->ChangeState(*dcb) : FailWith(ERROR_INVALID_PARAMETER);
 }
 
 BOOL SetCommTimeouts(HANDLE port, const COMMTIMEOUTS* timeouts) {
   const auto p = PortOf(port);
-  if (!p) return Result(ERROR_INVALID_HANDLE);
-  return Result(timeouts ? p->ChangeTimeouts(*timeouts) : ERROR_INVALID_PARAMETER);
+  if (!p) return FailWith(ERROR_INVALID_HANDLE);
+  return timeouts ? p->ChangeTimeouts(*timeouts) : FailWith(ERROR_INVALID_PARAMETER);
 }
 
 BOOL EscapeCommFunction(HANDLE port, DWORD function) {
   const auto p = PortOf(port);
-  if (!p) return Result(ERROR_INVALID_HANDLE);
+  if (!p) return FailWith(ERROR_INVALID_HANDLE);
   switch (function) {
-    case SETDTR: return Result(p->SetLines(true, p->Rts()));
-    case CLRDTR: return Result(p->SetLines(false, p->Rts()));
-    case SETRTS: return Result(p->SetLines(p->Dtr(), true));
-    case CLRRTS: return Result(p->SetLines(p->Dtr(), false));
-    default: return Result(ERROR_INVALID_PARAMETER);
+    case SETDTR: return p->SetLine(ModemLine::Dtr, true);
+    case CLRDTR: return p->SetLine(ModemLine::Dtr, false);
+    case SETRTS: return p->SetLine(ModemLine::Rts, true);
+    case CLRRTS: return p->SetLine(ModemLine::Rts, false);
+    default: return FailWith(ERROR_INVALID_PARAMETER);
   }
 }

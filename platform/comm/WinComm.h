@@ -8,11 +8,16 @@
 //                         with the platform clock's UTC time, to FILE, one line per change
 //   PLATFORM_COMn         the tty of port n, for example PLATFORM_COM3=/dev/ttyUSB0
 //   PLATFORM_SERIAL_FAIL  faults of the virtual port, a fault list (see PlatformSettings.h) of
-//                         the steps open, SetupComm, GetCommState, SetCommState and
-//                         SetCommTimeouts, each step optionally "=<error>" (default
-//                         ERROR_FILE_NOT_FOUND for open, ERROR_GEN_FAILURE for the others)
-//                         and, but for open, "@<n>": only the n-th call on a port fails;
-//                         without it every call does. A malformed list opens no port.
+//                         the steps open, SetupComm, GetCommState, SetCommState,
+//                         SetCommTimeouts and EscapeCommFunction (a change of a modem line,
+//                         also one made by SetCommState or by closing the port), each step
+//                         optionally "=<error>" (default ERROR_FILE_NOT_FOUND for open,
+//                         ERROR_GEN_FAILURE for the others) and, but for open, "@<n>": only
+//                         the n-th call on a port fails; without it every call does. The list
+//                         is read at each open. A malformed list opens no port.
+//
+// A modem line whose change failed is in no known state: its next change reaches the device
+// whatever it asks for. Closing a port lowers every line that may be up.
 
 #include <memory>
 #include <string_view>

@@ -55,19 +55,35 @@ TEST_F(PttKeyingTest, EachFailingSerialStepIsReportedAndLeavesThePortClosed) {
       {"GetCommState", "GetCommState error!\r\nCOM2: Device not working"},
       {"SetCommState=5", "SetCommState error!\r\nCOM2: Access denied"},
       {"SetCommTimeouts", "SetCommTimeouts error!\r\nCOM2: Device not working"},
+      {"EscapeCommFunction=5", "EscapeCommFunction error!\r\nCOM2: Access denied"},  // the power line
   };
   for (const auto& [step, text] : cases) {
     boxes_.clear();
     setenv("PLATFORM_SERIAL_FAIL", step, 1);
-    SetPttConfig(1, 2, 2, 0, 0);
+    SetPttConfig(1, 2, 2, 1, 0);
     unsetenv("PLATFORM_SERIAL_FAIL");
     ASSERT_EQ(boxes_.size(), 1u) << step;
     EXPECT_EQ(boxes_[0].text, text);
     EXPECT_EQ(boxes_[0].caption, "Brisca - COM-port error");
     EXPECT_EQ(Tty_Params.ComHandle, INVALID_HANDLE_VALUE);
-    SetPtt(true);  // keying a closed port does nothing
+    SetPtt(false);  // releasing a closed port does nothing
   }
   EXPECT_EQ(SerialLog(), "");
+  // Keying opens the port again, now that it works.
+  SetPtt(true);
+  EXPECT_NE(Tty_Params.ComHandle, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(SerialLog(), "COM2 DTR on\nCOM2 RTS on\n");
+  EXPECT_EQ(boxes_.size(), 1u);
+}
+
+// A port whose lines cannot be set is told at the open as its other steps are, with the reason
+// the system gave; the port is closed.
+TEST_F(PttKeyingTest, APortWhoseLinesFailAtTheOpenIsToldAndClosed) {
+  setenv("PLATFORM_SERIAL", "log:/dev/full", 1);
+  SetPttConfig(1, 1, 2, 1, 0);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, "EscapeCommFunction error!\r\nCOM1: /dev/full: No space left on device");
+  EXPECT_EQ(Tty_Params.ComHandle, INVALID_HANDLE_VALUE);
 }
 
 // The box says which tty the port is and what the system said about it.

@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/comm/WinComm.h"
 #include "platform/rtl/core/WinError.h"
@@ -149,6 +151,56 @@ TEST_F(LogPortTest, AFaultCanNameItsErrorAndItsCall) {
   }
 }
 
+// A line whose change failed may be in either state: its next change, whatever it asks for,
+// reaches the port (and fails again while the port still fails), and closing the port lowers it.
+TEST_F(LogPortTest, AFailedLineChangeIsNeverTakenAsDone) {
+  struct Row {
+    const char* name;
+    const char* faults;
+    std::vector<std::pair<DWORD, DWORD>> calls;  // EscapeCommFunction's code, the error it gives
+    const char* log;                             // the changes, closing included
+  };
+  const Row rows[] = {
+      {"ReleaseFailsThenKeyingFailsAgain", "EscapeCommFunction@2,EscapeCommFunction=5@3",
+       {{SETRTS, 0}, {CLRRTS, ERROR_GEN_FAILURE}, {SETRTS, ERROR_ACCESS_DENIED}, {SETRTS, 0}},
+       "COM1 RTS on\nCOM1 RTS on\nCOM1 RTS off\n"},
+      {"AFailedRaiseIsLoweredAtClose", "EscapeCommFunction@1", {{SETDTR, ERROR_GEN_FAILURE}}, "COM1 DTR off\n"},
+      {"AFailedLowerIsLoweredAtClose", "EscapeCommFunction@2",
+       {{SETDTR, 0}, {CLRDTR, ERROR_GEN_FAILURE}, {SETRTS, 0}},
+       "COM1 DTR on\nCOM1 RTS on\nCOM1 DTR off\nCOM1 RTS off\n"},
+      {"EveryChangeFails", "EscapeCommFunction", {{SETDTR, ERROR_GEN_FAILURE}, {SETDTR, ERROR_GEN_FAILURE}}, ""},
+  };
+  for (const Row& row : rows) {
+    std::filesystem::remove(log_);
+    setenv("PLATFORM_SERIAL_FAIL", row.faults, 1);
+    HANDLE port = OpenPort("COM1");
+    ASSERT_NE(port, INVALID_HANDLE_VALUE) << row.name;
+    for (const auto& [function, error] : row.calls) {
+      SetLastError(ERROR_SUCCESS);
+      EXPECT_EQ(EscapeCommFunction(port, function) != 0, error == 0) << row.name << " " << function;
+      EXPECT_EQ(GetLastError(), error) << row.name << " " << function;
+    }
+    EXPECT_TRUE(CloseHandle(port));
+    std::string changes;
+    std::istringstream lines(Log());
+    for (std::string line; std::getline(lines, line);) changes += line.substr(line.find(' ') + 1) + "\n";
+    EXPECT_EQ(changes, row.log) << row.name;
+  }
+}
+
+// A log the port cannot write to fails each change with the system's reason for it.
+TEST_F(LogPortTest, AnUnwritableLogFailsTheChangeWithTheReason) {
+  setenv("PLATFORM_SERIAL", "log:/dev/full", 1);
+  HANDLE port = OpenPort("COM1");
+  ASSERT_NE(port, INVALID_HANDLE_VALUE);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_FALSE(EscapeCommFunction(port, SETRTS));
+    EXPECT_EQ(LastErrorMessage(), "/dev/full: No space left on device");
+  }
+  EXPECT_TRUE(CloseHandle(port));
+}
+
 TEST_F(LogPortTest, BadHandlesAndSettingsAreRefused) {
   EXPECT_FALSE(EscapeCommFunction(reinterpret_cast<HANDLE>(0x1234), SETDTR));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
@@ -173,7 +225,7 @@ TEST(PseudoTerminal, HasNoModemLinesAndCannotKey) {
   setenv("PLATFORM_COM9", tty.c_str(), 1);
   EXPECT_EQ(OpenPort("COM9"), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
-  EXPECT_EQ(LastErrorMessage(), tty + ": Not supported");
+  EXPECT_EQ(LastErrorMessage(), tty + ": has no modem lines (RTS/DTR)");
   unsetenv("PLATFORM_COM9");
   close(master);
 }
