@@ -9,10 +9,13 @@
 #include "imaging/io/codecs/ccitt/CCITTDecode.h"
 #include "imaging/io/formats/tiff/TIFFPage.h"
 
-// Zero bytes after the data of an LZW strip: the host's decompressor is not told where the
-// strip ends, and a decompressor that stops when its code table is full (as the library's
-// own does) cannot read past this tail.
+// Bytes after the data of an LZW strip: the host's decompressor is not told where the strip
+// ends, and a decompressor that stops when its code table is full (as the library's own
+// does) cannot read past this tail. All its bits set, every code read from the tail is one
+// that the table cannot hold yet (the code width grows one code early), so a strip whose
+// data end before its rows fails there instead of decoding the tail as pixels.
 constexpr std::int32_t kLZWStripTail = 8192;
+constexpr std::uint8_t kLZWStripTailByte = 0xFF;
 
 // Bytes of a strip, left uninitialised when the vector grows: the stream's read fills them.
 template <typename T>

@@ -22,6 +22,12 @@ const char* kMakeDamagedFiles =
     // Progressive JPEGs and one of a scan per component.
     "cjpeg -progressive p.ppm > cjpeg_progressive.jpg && printf '0;\\n1;\\n2;\\n' > scans.txt && "
     "cjpeg -scans scans.txt p.ppm > cjpeg_scans.jpg && /usr/bin/convert p.ppm -interlace JPEG magick_progressive.jpg && "
+    // TIFF pages in strips, tiles and planes, with predictor, 16-bit samples and JPEG strips.
+    "/usr/bin/convert p.ppm -compress none plain.tif && /usr/bin/convert p.ppm -depth 16 -compress none deep.tif && "
+    "tiffcp -c lzw -r 8 plain.tif lzw_strips.tif && tiffcp -c lzw -t -w 32 -l 32 plain.tif lzw_tiles.tif && "
+    "tiffcp -c lzw:2 -r 8 plain.tif predictor.tif && tiffcp -c lzw -p separate -r 8 plain.tif planar.tif && "
+    "tiffcp -c lzw -r 2 deep.tif lzw_16bit.tif && tiffcp -c jpeg -r 16 plain.tif jpeg_strips.tif && "
+    "tiffcp -c packbits -r 8 plain.tif packbits.tif && tiffcp -c none -r 8 plain.tif strips.tif && "
     "/usr/bin/python3 -c \"from PIL import Image\n"
     "p = Image.open('p.ppm')\n"
     "p.save('pil_progressive.jpg', progressive=True)\n"
@@ -67,6 +73,70 @@ TEST_F(DamagedFiles, JpegCutBeforeALaterScanWarnsOrFails) {
       Load(cut, whole.substr(0, scans[i]), rkftJPEG);
       EXPECT_TRUE(cut.Aborting || cut.IOParams->JPEG_WarningCount > 0);
     }
+  }
+}
+
+// The first value of a field of a little-endian TIFF's first page: where it lies and its
+// size (2 or 4 bytes); 0 when the page has no such field.
+struct TiffValue {
+  std::size_t at = 0;
+  std::size_t size = 0;
+};
+TiffValue FirstValue(const std::string& tiff, std::uint32_t tag) {
+  const std::size_t ifd = LeDwordAt(tiff, 4);
+  for (std::size_t e = ifd + 2; e < ifd + 2 + 12 * LeWordAt(tiff, ifd); e += 12) {
+    if (LeWordAt(tiff, e) != tag) continue;
+    const std::size_t size = LeWordAt(tiff, e + 2) == 3 ? 2 : 4;
+    return {LeDwordAt(tiff, e + 4) * size <= 4 ? e + 8 : LeDwordAt(tiff, e + 8), size};
+  }
+  return {};
+}
+
+// The file with the first value of the field set to Value.
+std::string WithFirstValue(std::string tiff, std::uint32_t tag, std::uint32_t value) {
+  const TiffValue v = FirstValue(tiff, tag);
+  EXPECT_NE(v.at, 0u) << "no field " << tag;
+  for (std::size_t i = 0; i < v.size && v.at != 0; ++i) tiff[v.at + i] = static_cast<char>(value >> (8 * i) & 0xFF);
+  return tiff;
+}
+
+std::uint32_t FirstValueOf(const std::string& tiff, std::uint32_t tag) {
+  const TiffValue v = FirstValue(tiff, tag);
+  return v.size == 2 ? LeWordAt(tiff, v.at) : LeDwordAt(tiff, v.at);
+}
+
+constexpr std::uint32_t kPhotometric = 262, kStripByteCounts = 279, kPredictor = 317, kTileByteCounts = 325;
+
+TEST_F(DamagedFiles, TiffBlockShorterThanItsRowsFails) {
+  // The first byte count halved, or (where whole rows would still fail) one byte short.
+  struct Case {
+    const char* name;
+    std::uint32_t counts;
+    bool halved;
+  };
+  for (const Case& c : {Case{"lzw_strips.tif", kStripByteCounts, true}, Case{"lzw_tiles.tif", kTileByteCounts, true},
+                        Case{"predictor.tif", kStripByteCounts, true}, Case{"planar.tif", kStripByteCounts, true},
+                        Case{"lzw_16bit.tif", kStripByteCounts, true}, Case{"jpeg_strips.tif", kStripByteCounts, true},
+                        Case{"packbits.tif", kStripByteCounts, false}, Case{"strips.tif", kStripByteCounts, false}}) {
+    SCOPED_TRACE(c.name);
+    const std::string whole = Bytes(c.name);
+    TRastekIO full(nullptr);
+    Load(full, whole, rkftTIFF);
+    ASSERT_FALSE(full.Aborting);
+    ASSERT_EQ(full.IOParams->JPEG_WarningCount, 0);
+    TRastekIO cut(nullptr);
+    const std::uint32_t count = FirstValueOf(whole, c.counts);
+    Load(cut, WithFirstValue(whole, c.counts, c.halved ? count / 2 : count - 1), rkftTIFF);
+    EXPECT_TRUE(cut.Aborting || cut.IOParams->JPEG_WarningCount > 0);
+  }
+}
+
+TEST_F(DamagedFiles, TiffOfUnknownPhotometricOrPredictorFails) {
+  for (const auto& [name, tag] : {std::pair{"plain.tif", kPhotometric}, std::pair{"predictor.tif", kPredictor}}) {
+    SCOPED_TRACE(name);
+    TRastekIO io(nullptr);
+    Load(io, WithFirstValue(Bytes(name), tag, 0xFFFF), rkftTIFF);
+    EXPECT_TRUE(io.Aborting);
   }
 }
 
