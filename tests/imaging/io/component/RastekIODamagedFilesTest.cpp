@@ -28,9 +28,19 @@ const char* kMakeDamagedFiles =
     "tiffcp -c lzw:2 -r 8 plain.tif predictor.tif && tiffcp -c lzw -p separate -r 8 plain.tif planar.tif && "
     "tiffcp -c lzw -r 2 deep.tif lzw_16bit.tif && tiffcp -c jpeg -r 16 plain.tif jpeg_strips.tif && "
     "tiffcp -c packbits -r 8 plain.tif packbits.tif && tiffcp -c none -r 8 plain.tif strips.tif && "
+    // A 32-bit icon with an alpha ramp.
+    "/usr/bin/convert p.ppm -crop 48x32+0+0 +repage -alpha set -channel A -fx 'i/w' +channel magick32.ico && "
     "/usr/bin/python3 -c \"from PIL import Image\n"
+    "import struct\n"
     "p = Image.open('p.ppm')\n"
     "p.save('pil_progressive.jpg', progressive=True)\n"
+    // An icon of PIL's 24-bit BMP: its header with the height of colour and AND mask, the
+    // rows, and an AND mask that clears nothing.
+    "p.crop((0, 0, 48, 32)).save('q.bmp')\n"
+    "b = open('q.bmp', 'rb').read()\n"
+    "at = struct.unpack('<I', b[10:14])[0]\n"
+    "image = b[14:22] + struct.pack('<i', 64) + b[26:at] + b[at:] + bytes(4 * 32)\n"
+    "open('pil24.ico', 'wb').write(struct.pack('<HHHBBBBHHII', 0, 1, 1, 48, 32, 0, 0, 1, 24, len(image), 22) + image)\n"
     "\"";
 
 class DamagedFiles : public ::testing::Test {
@@ -137,6 +147,34 @@ TEST_F(DamagedFiles, TiffOfUnknownPhotometricOrPredictorFails) {
     TRastekIO io(nullptr);
     Load(io, WithFirstValue(Bytes(name), tag, 0xFFFF), rkftTIFF);
     EXPECT_TRUE(io.Aborting);
+  }
+}
+
+// Both rasters hold the same alpha, or neither has any.
+::testing::AssertionResult SameAlpha(TRKBitmap& a, TRKBitmap& b) {
+  if (a.GetHasAlphaChannel() != b.GetHasAlphaChannel()) return ::testing::AssertionFailure() << "alpha on one only";
+  if (!a.GetHasAlphaChannel()) return ::testing::AssertionSuccess();
+  for (std::int32_t y = 0; y < a.Height; ++y)
+    for (std::int32_t x = 0; x < a.Width; ++x)
+      if (a.GetAlpha(x, y) != b.GetAlpha(x, y))
+        return ::testing::AssertionFailure() << "alpha at (" << x << ", " << y << ") " << int{a.GetAlpha(x, y)}
+                                             << " against " << int{b.GetAlpha(x, y)};
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(DamagedFiles, CursorImageLoadsAsTheSameBytesAsAnIcon) {
+  for (const char* name : {"pil24.ico", "magick32.ico"}) {
+    SCOPED_TRACE(name);
+    std::string bytes = Bytes(name);
+    TRastekIO icon(nullptr);
+    Load(icon, bytes, rkftICO);
+    ASSERT_FALSE(icon.Aborting);
+    bytes[2] = 2;  // the directory's type: a cursor
+    TRastekIO cursor(nullptr);
+    Load(cursor, bytes, rkftCUR);
+    ASSERT_FALSE(cursor.Aborting);
+    EXPECT_TRUE(SamePixels(*cursor.GetRKBitmap(), *icon.GetRKBitmap()));
+    EXPECT_TRUE(SameAlpha(*cursor.GetRKBitmap(), *icon.GetRKBitmap()));
   }
 }
 
