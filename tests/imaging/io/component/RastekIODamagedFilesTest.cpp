@@ -41,6 +41,7 @@ const char* kMakeDamagedFiles =
     "at = struct.unpack('<I', b[10:14])[0]\n"
     "image = b[14:22] + struct.pack('<i', 64) + b[26:at] + b[at:] + bytes(4 * 32)\n"
     "open('pil24.ico', 'wb').write(struct.pack('<HHHBBBBHHII', 0, 1, 1, 48, 32, 0, 0, 1, 24, len(image), 22) + image)\n"
+    "p.quantize(200).save('pil8.bmp')\n"
     "\"";
 
 class DamagedFiles : public ::testing::Test {
@@ -175,6 +176,29 @@ TEST_F(DamagedFiles, CursorImageLoadsAsTheSameBytesAsAnIcon) {
     ASSERT_FALSE(cursor.Aborting);
     EXPECT_TRUE(SamePixels(*cursor.GetRKBitmap(), *icon.GetRKBitmap()));
     EXPECT_TRUE(SameAlpha(*cursor.GetRKBitmap(), *icon.GetRKBitmap()));
+  }
+}
+
+TEST_F(DamagedFiles, BmpThatNoDecoderReadsFails) {
+  const std::string whole = Bytes("pil8.bmp");
+  TRastekIO full(nullptr);
+  Load(full, whole, rkftBMP);
+  ASSERT_FALSE(full.Aborting);
+  // The info header's bit count (at 28) and compression (at 30).
+  struct Case {
+    const char* name;
+    char bits;
+    char compression;
+  };
+  for (const Case& c : {Case{"8-bit bit fields", 8, 3}, Case{"64-bit", 64, 0}, Case{"8-bit run lengths of 4", 8, 2},
+                        Case{"2-bit", 2, 0}}) {
+    SCOPED_TRACE(c.name);
+    std::string bytes = whole;
+    bytes[28] = c.bits;
+    bytes[30] = c.compression;
+    TRastekIO io(nullptr);
+    Load(io, bytes, rkftBMP);
+    EXPECT_TRUE(io.Aborting);
   }
 }
 
