@@ -28,6 +28,9 @@ const char* kMakeDamagedFiles =
     "tiffcp -c lzw:2 -r 8 plain.tif predictor.tif && tiffcp -c lzw -p separate -r 8 plain.tif planar.tif && "
     "tiffcp -c lzw -r 2 deep.tif lzw_16bit.tif && tiffcp -c jpeg -r 16 plain.tif jpeg_strips.tif && "
     "tiffcp -c packbits -r 8 plain.tif packbits.tif && tiffcp -c none -r 8 plain.tif strips.tif && "
+    // GIFs of giflib's, netpbm's and ImageMagick's writers (PIL's below).
+    "/usr/bin/convert p.ppm -colors 200 q200.ppm && ppmtogif q200.ppm > netpbm.gif && "
+    "/usr/bin/convert q200.ppm magick.gif && /usr/bin/convert q200.ppm -interlace GIF magick_interlaced.gif && "
     // A 32-bit icon with an alpha ramp.
     "/usr/bin/convert p.ppm -crop 48x32+0+0 +repage -alpha set -channel A -fx 'i/w' +channel magick32.ico && "
     "/usr/bin/python3 -c \"from PIL import Image\n"
@@ -42,6 +45,7 @@ const char* kMakeDamagedFiles =
     "image = b[14:22] + struct.pack('<i', 64) + b[26:at] + b[at:] + bytes(4 * 32)\n"
     "open('pil24.ico', 'wb').write(struct.pack('<HHHBBBBHHII', 0, 1, 1, 48, 32, 0, 0, 1, 24, len(image), 22) + image)\n"
     "p.quantize(200).save('pil8.bmp')\n"
+    "p.quantize(200).save('pil.gif')\n"
     "\"";
 
 class DamagedFiles : public ::testing::Test {
@@ -198,6 +202,37 @@ TEST_F(DamagedFiles, BmpThatNoDecoderReadsFails) {
     bytes[30] = c.compression;
     TRastekIO io(nullptr);
     Load(io, bytes, rkftBMP);
+    EXPECT_TRUE(io.Aborting);
+  }
+}
+
+// Where the first frame's image descriptor of a GIF starts: after the screen descriptor, its
+// colour table and the extensions before the frame.
+std::size_t FirstFrame(const std::string& gif) {
+  const auto byte = [&](std::size_t at) { return static_cast<std::uint8_t>(gif.at(at)); };
+  std::size_t at = 13 + ((byte(10) & 0x80) != 0 ? 3u << ((byte(10) & 7) + 1) : 0);
+  while (byte(at) == 0x21) {
+    for (at += 2; byte(at) != 0; at += byte(at) + 1u) {
+    }
+    ++at;
+  }
+  return byte(at) == 0x2C ? at : 0;
+}
+
+TEST_F(DamagedFiles, GifFrameTallerThanItsDataFails) {
+  for (const char* name : {"netpbm.gif", "magick.gif", "magick_interlaced.gif", "pil.gif"}) {
+    SCOPED_TRACE(name);
+    std::string bytes = Bytes(name);
+    TRastekIO full(nullptr);
+    Load(full, bytes, rkftGIF);
+    ASSERT_FALSE(full.Aborting);
+    const std::size_t frame = FirstFrame(bytes);
+    ASSERT_NE(frame, 0u);
+    // One more row on the screen and in the frame.
+    ++bytes[8];
+    ++bytes[frame + 7];
+    TRastekIO io(nullptr);
+    Load(io, bytes, rkftGIF);
     EXPECT_TRUE(io.Aborting);
   }
 }
