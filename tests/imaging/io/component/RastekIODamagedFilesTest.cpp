@@ -10,6 +10,7 @@
 
 #include "imaging/io/formats/BuiltInFileTypes.h"
 #include "imaging/io/formats/FileFormats.h"
+#include "imaging/io/formats/avi/AviWrite.h"
 #include "tests/imaging/io/component/CutFiles.h"
 
 namespace {
@@ -31,6 +32,10 @@ const char* kMakeDamagedFiles =
     // GIFs of giflib's, netpbm's and ImageMagick's writers (PIL's below).
     "/usr/bin/convert p.ppm -colors 200 q200.ppm && ppmtogif q200.ppm > netpbm.gif && "
     "/usr/bin/convert q200.ppm magick.gif && /usr/bin/convert q200.ppm -interlace GIF magick_interlaced.gif && "
+    // AVI files of ffmpeg's, uncompressed and MJPEG, and a frame for the library's own writer.
+    "ffmpeg -v error -f lavfi -i testsrc=size=32x24:rate=15 -frames:v 4 -c:v rawvideo -pix_fmt bgr24 ffmpeg24.avi && "
+    "ffmpeg -v error -f lavfi -i testsrc=size=32x24:rate=15 -frames:v 4 -c:v mjpeg -q:v 3 ffmpeg_mjpeg.avi && "
+    "/usr/bin/convert p.ppm -crop 32x24+0+0 +repage frame.ppm && cjpeg frame.ppm > frame.jpg && "
     // A 32-bit icon with an alpha ramp.
     "/usr/bin/convert p.ppm -crop 48x32+0+0 +repage -alpha set -channel A -fx 'i/w' +channel magick32.ico && "
     "/usr/bin/python3 -c \"from PIL import Image\n"
@@ -234,6 +239,76 @@ TEST_F(DamagedFiles, GifFrameTallerThanItsDataFails) {
     TRastekIO io(nullptr);
     Load(io, bytes, rkftGIF);
     EXPECT_TRUE(io.Aborting);
+  }
+}
+
+// Four frames of the library's AVI writer: the frame's rows, or its JPEG file as it is.
+void WriteOwnAvi(const std::string& path, const std::string& ppm, const std::string& jpeg, bool motionJpeg) {
+  TRKBitmap raster;
+  RasterFrom(ReadNetpbm(ppm), raster);
+  const std::string jpegBytes = ReadFile(jpeg);
+  const std::vector<std::uint8_t> frame =
+      motionJpeg ? std::vector<std::uint8_t>(jpegBytes.begin(), jpegBytes.end()) : AviUncompressedFrame(raster);
+  TMemoryStream stream;
+  TAviWriter writer;
+  TAviWriteFormat format;
+  format.Width = raster.Width;
+  format.Height = raster.Height;
+  format.MotionJpeg = motionJpeg;
+  ASSERT_TRUE(writer.Begin(stream, format));
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(writer.AddFrame(frame));
+  ASSERT_TRUE(writer.Finish());
+  WriteFile(path, StreamBytes(stream));
+}
+
+// Where the data of the frame chunks of an AVI's movie list lie: their offsets and sizes.
+std::vector<std::pair<std::size_t, std::size_t>> FrameChunks(const std::string& avi) {
+  std::vector<std::pair<std::size_t, std::size_t>> frames;
+  for (std::size_t at = avi.find("movi") + 4; at + 8 <= avi.size();) {
+    const std::size_t size = LeDwordAt(avi, at + 4);
+    const std::string id = avi.substr(at, 4);
+    if (id == "00db" || id == "00dc") frames.emplace_back(at + 8, size);
+    if (id == "idx1") break;
+    at += 8 + size + (size & 1);
+  }
+  return frames;
+}
+
+TEST_F(DamagedFiles, AviFrameThatCannotBeReadFailsAndLeavesTheImage) {
+  WriteOwnAvi(*dir_ / "own24.avi", *dir_ / "frame.ppm", *dir_ / "frame.jpg", false);
+  WriteOwnAvi(*dir_ / "own_mjpeg.avi", *dir_ / "frame.ppm", *dir_ / "frame.jpg", true);
+  for (const char* name : {"ffmpeg24.avi", "ffmpeg_mjpeg.avi", "own24.avi", "own_mjpeg.avi"}) {
+    SCOPED_TRACE(name);
+    const std::string whole = Bytes(name);
+    const auto frames = FrameChunks(whole);
+    ASSERT_EQ(frames.size(), 4u);
+    // Cut inside the third frame: the file still lists it.
+    WriteFile(*dir_ / "cut.avi", whole.substr(0, frames[2].first + frames[2].second / 2));
+    TRastekIO io(nullptr);
+    ASSERT_GE(io.OpenAVIFile(*dir_ / "cut.avi"), 3);
+    io.GetRKBitmap()->Allocate(3, 2, rk24RGB);
+    io.LoadFromAVI(2);
+    EXPECT_TRUE(io.Aborting);
+    EXPECT_EQ(io.GetRKBitmap()->Width, 3);
+  }
+}
+
+TEST_F(DamagedFiles, DamagedMjpegFrameWarns) {
+  WriteOwnAvi(*dir_ / "own_mjpeg.avi", *dir_ / "frame.ppm", *dir_ / "frame.jpg", true);
+  for (const char* name : {"ffmpeg_mjpeg.avi", "own_mjpeg.avi"}) {
+    SCOPED_TRACE(name);
+    std::string bytes = Bytes(name);
+    const auto frames = FrameChunks(bytes);
+    ASSERT_FALSE(frames.empty());
+    // An end-of-image marker halfway through the first frame's entropy-coded data.
+    const std::size_t scan = bytes.find("\xFF\xDA", frames[0].first);
+    ASSERT_LT(scan, frames[0].first + frames[0].second);
+    bytes.replace((scan + frames[0].first + frames[0].second) / 2, 2, "\xFF\xD9");
+    WriteFile(*dir_ / "damaged.avi", bytes);
+    TRastekIO io(nullptr);
+    ASSERT_EQ(io.OpenAVIFile(*dir_ / "damaged.avi"), 4);
+    io.LoadFromAVI(0);
+    EXPECT_TRUE(io.Aborting || io.IOParams->JPEG_WarningCount > 0);
   }
 }
 
