@@ -36,6 +36,8 @@ const char* kMakeDamagedFiles =
     "ffmpeg -v error -f lavfi -i testsrc=size=32x24:rate=15 -frames:v 4 -c:v rawvideo -pix_fmt bgr24 ffmpeg24.avi && "
     "ffmpeg -v error -f lavfi -i testsrc=size=32x24:rate=15 -frames:v 4 -c:v mjpeg -q:v 3 ffmpeg_mjpeg.avi && "
     "/usr/bin/convert p.ppm -crop 32x24+0+0 +repage frame.ppm && cjpeg frame.ppm > frame.jpg && "
+    // 8-bit PCX files of 16 colours, whose palettes follow their data behind a marker byte.
+    "/usr/bin/convert p.ppm -colors 16 q16.ppm && ppmtopcx -8bit q16.ppm > netpbm16.pcx && "
     // A 32-bit icon with an alpha ramp.
     "/usr/bin/convert p.ppm -crop 48x32+0+0 +repage -alpha set -channel A -fx 'i/w' +channel magick32.ico && "
     "/usr/bin/python3 -c \"from PIL import Image\n"
@@ -51,6 +53,7 @@ const char* kMakeDamagedFiles =
     "open('pil24.ico', 'wb').write(struct.pack('<HHHBBBBHHII', 0, 1, 1, 48, 32, 0, 0, 1, 24, len(image), 22) + image)\n"
     "p.quantize(200).save('pil8.bmp')\n"
     "p.quantize(200).save('pil.gif')\n"
+    "p.quantize(16).save('pil16.pcx')\n"
     "\"";
 
 class DamagedFiles : public ::testing::Test {
@@ -309,6 +312,28 @@ TEST_F(DamagedFiles, DamagedMjpegFrameWarns) {
     ASSERT_EQ(io.OpenAVIFile(*dir_ / "damaged.avi"), 4);
     io.LoadFromAVI(0);
     EXPECT_TRUE(io.Aborting || io.IOParams->JPEG_WarningCount > 0);
+  }
+}
+
+// Cut inside the palette, where the byte 769 from the new end is the marker's value by
+// chance: the image data run past that byte, so its last 768 bytes are no palette.
+TEST_F(DamagedFiles, PcxCutWhereAPaletteMarkerSeemsToStandFails) {
+  for (const char* name : {"netpbm16.pcx", "pil16.pcx"}) {
+    SCOPED_TRACE(name);
+    const std::string whole = Bytes(name);
+    TRastekIO full(nullptr);
+    Load(full, whole, rkftPCX);
+    ASSERT_FALSE(full.Aborting);
+    int cuts = 0;
+    for (std::size_t size = whole.size() - 768; size < whole.size(); ++size) {
+      if (whole[size - 769] != 0x0C) continue;
+      SCOPED_TRACE("cut to " + std::to_string(size));
+      ++cuts;
+      TRastekIO cut(nullptr);
+      Load(cut, whole.substr(0, size), rkftPCX);
+      EXPECT_TRUE(cut.Aborting);
+    }
+    EXPECT_GT(cuts, 0);
   }
 }
 
