@@ -68,11 +68,8 @@ bool Plausible(const TTIFFVars& v) {
   return !exceeds(static_cast<std::int64_t>(v.JpegTables.size()), blocks);
 }
 
-// A photometric interpretation and a predictor the reader knows: a page of others would load
-// as a raster left unfilled, or its samples left as differences.
-bool KnownInterpretation(const TTIFFVars& v) {
-  if (v.Predictor != 1 && v.Predictor != kHorizontalDifferencing) return false;
-  switch (v.Photometric) {
+bool KnownPhotometric(std::uint16_t Photometric) {
+  switch (Photometric) {
     case tiffWhiteIsZero:
     case tiffBlackIsZero:
     case tiffRGB:
@@ -82,6 +79,31 @@ bool KnownInterpretation(const TTIFFVars& v) {
     case tiffYCbCr:
     case tiffCIELab:
       return true;
+    default:
+      return false;
+  }
+}
+
+// Whether the reader has a decoder for the page's samples as its photometric interpretation
+// and predictor name them: a page of others would load as a raster left unfilled, or with
+// its samples left as differences.
+bool Decodable(const TTIFFVars& v) {
+  if (v.Predictor != 1 && v.Predictor != kHorizontalDifferencing) return false;
+  if (!KnownPhotometric(v.Photometric)) return false;
+  // JPEG pages decode to colour whatever they name; bilevel pages copy their bits.
+  if (v.Compression == tiffJpeg || v.Compression == tiffOldJpeg || v.Bilevel()) return true;
+  const std::int32_t spp = v.SamplesPerPixel;
+  switch (v.Photometric) {
+    case tiffWhiteIsZero:
+    case tiffBlackIsZero:
+    case tiffPalette:
+      return true;
+    case tiffRGB:
+      return spp >= 3 || (spp == 1 && v.BitsPerSample == 16);
+    case tiffCMYK:
+      return spp >= 4;
+    case tiffCIELab:
+      return spp >= 3 && v.BitsPerSample == 8;
     default:
       return false;
   }
@@ -171,7 +193,7 @@ void TIFFReadStream(TRKBitmap* Bitmap, TStream& Stream, std::int32_t& PageCount,
   IOParams->JPEG_WarningCode = 0;
   // A page that names arrays the file does not hold whole, or fewer strips or tiles than it
   // has, is damaged: decoded, it would give the wrong pixels.
-  if (!v.ArraysWhole || !TIFFBlocksNamed(v) || !Plausible(v) || !KnownInterpretation(v)) {
+  if (!v.ArraysWhole || !TIFFBlocksNamed(v) || !Plausible(v) || !Decodable(v)) {
     TIFFAbort(Progress);
     return;
   }

@@ -154,11 +154,18 @@ TEST_F(DamagedFiles, TiffBlockShorterThanItsRowsFails) {
   }
 }
 
-TEST_F(DamagedFiles, TiffOfUnknownPhotometricOrPredictorFails) {
-  for (const auto& [name, tag] : {std::pair{"plain.tif", kPhotometric}, std::pair{"predictor.tif", kPredictor}}) {
-    SCOPED_TRACE(name);
+// Unknown values, and uncompressed RGB samples named YCbCr or CMYK, which no decoder reads.
+TEST_F(DamagedFiles, TiffWithoutADecoderForItsSamplesFails) {
+  struct Case {
+    const char* name;
+    std::uint32_t tag;
+    std::uint32_t value;
+  };
+  for (const Case& c : {Case{"plain.tif", kPhotometric, 0xFFFF}, Case{"predictor.tif", kPredictor, 0xFFFF},
+                        Case{"plain.tif", kPhotometric, 6}, Case{"plain.tif", kPhotometric, 5}}) {
+    SCOPED_TRACE(std::string(c.name) + " with field " + std::to_string(c.tag) + " " + std::to_string(c.value));
     TRastekIO io(nullptr);
-    Load(io, WithFirstValue(Bytes(name), tag, 0xFFFF), rkftTIFF);
+    Load(io, WithFirstValue(Bytes(c.name), c.tag, c.value), rkftTIFF);
     EXPECT_TRUE(io.Aborting);
   }
 }
