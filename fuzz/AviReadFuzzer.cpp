@@ -25,7 +25,8 @@ void WriteAndReadBack(TRKBitmap& Raster) {
   FuzzCheck(reader.Open(stream) && reader.FrameCount() == 1, "a written frame does not read back");
   std::vector<std::uint8_t> data;
   TRKBitmap back;
-  FuzzCheck(reader.ReadFrame(0, data) && DecodeAviFrame(reader.Video(), data, back) == 24 &&
+  TIOParamsVals params(nullptr);
+  FuzzCheck(reader.ReadFrame(0, data) && DecodeAviFrame(reader.Video(), data, back, params) == 24 &&
                 back.Width == Raster.Width && back.Height == Raster.Height,
             "a written frame decodes to another size");
 }
@@ -45,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!reader.ReadFrame(i, frame)) continue;
     FuzzCheck(i >= 0 && i < reader.FrameCount(), "a frame out of range was read");
     TRKBitmap raster;
-    const std::int32_t bits = DecodeAviFrame(reader.Video(), frame, raster);
+    TIOParamsVals params(nullptr);
+    const std::int32_t bits = DecodeAviFrame(reader.Video(), frame, raster, params);
     if (bits == 0) continue;
     FuzzCheck(raster.Width > 0 && raster.Height > 0, "a decoded frame without pixels");
     if (static_cast<std::int64_t>(raster.Width) * raster.Height <= (1 << 16)) WriteAndReadBack(raster);

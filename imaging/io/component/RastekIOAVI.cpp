@@ -47,9 +47,12 @@ void TRastekIO::LoadFromAVI(std::int32_t Index) {
   const bool delivered = aviReader_->ReadFrame(Index, data);
   IOParams->AVI_FrameCount = aviReader_->FrameCount();
   IOParams->AVI_FrameDelayTime = AviFrameDelay(video);
-  if (!delivered) return;
-  const std::int32_t bits = DecodeAviFrame(video, data, *raster);
-  if (bits == 0) return;
+  // A frame that cannot be read or decoded fails the load; the image stays as it was.
+  const std::int32_t bits = delivered ? DecodeAviFrame(video, data, *raster, *IOParams) : 0;
+  if (bits == 0) {
+    Aborting = true;
+    return;
+  }
   SetAviFrameSamples(bits, *IOParams);
   IOParams->DpiX = gSystemDPIX;
   IOParams->DpiY = gSystemDPIY;

@@ -67,9 +67,10 @@ void TRastekMIO::LoadFromFileAVI(const AnsiString& FileName) {
   const std::int32_t delay = AviFrameDelay(video);
   std::int32_t index = std::max(view_->SelectedImage(), 0);
   std::vector<std::uint8_t> data;
+  TIOParamsVals decoded(nullptr);
   for (std::int32_t i = 0; i < count; ++i, ++index) {
     TRKBitmap frame;
-    const std::int32_t bits = reader.ReadFrame(i, data) ? DecodeAviFrame(video, data, frame) : 0;
+    const std::int32_t bits = reader.ReadFrame(i, data) ? DecodeAviFrame(video, data, frame, decoded) : 0;
     if (bits == 0) {
       Aborting = true;
       break;
@@ -95,6 +96,8 @@ void TRastekMIO::LoadFromFileAVI(const AnsiString& FileName) {
     params->FileType = 0;
     params->ColorMap.reset();
     params->ColorMapCount = 0;
+    params->JPEG_WarningCount = decoded.JPEG_WarningCount;
+    params->JPEG_WarningCode = decoded.JPEG_WarningCode;
     Progress(i, count);
     if (Aborting) break;
   }

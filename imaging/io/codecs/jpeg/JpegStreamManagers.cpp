@@ -25,7 +25,9 @@ boolean FillInputBuffer(j_decompress_ptr Info) {
   if (failed) JpegFail(reinterpret_cast<j_common_ptr>(Info), JERR_FILE_READ);
   if (got <= 0) {
     if (m.StartOfFile && m.Aborting != nullptr) *m.Aborting = true;
-    // An end-of-image marker lets the library finish a cut-off image with its own fill.
+    // An end-of-image marker lets the library finish a cut-off image with its own fill; the
+    // warning tells the caller that what it got is not the whole file's picture.
+    WARNMS(Info, JWRN_JPEG_EOF);
     m.Buffer[0] = 0xFF;
     m.Buffer[1] = JPEG_EOI;
     got = 2;

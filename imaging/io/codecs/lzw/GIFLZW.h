@@ -7,9 +7,10 @@
 
 #include "platform/rtl/objects/Streams.h"
 
-// TGIFLZWDecompFunc. A minimum code size outside 2 to 8 fails (the stream stays where it
-// was). Damaged or short data end the decode: the pixels decoded so far are kept, the rest
-// are 0, and the stream is left after the sub-blocks read.
+// TGIFLZWDecompFunc. A minimum code size outside 2 to 8, and whole data (up to their
+// terminator) that end before the frame's pixels (at the end code, the last sub-block or a
+// damaged code), fail: the stream stays where it was. Data cut short by the stream's end
+// keep the pixels decoded, the rest are 0, and the stream is left after the sub-blocks read.
 void GIFLZWDecompress(TStream& Stream, std::int32_t Height, std::int32_t Width, bool Interlaced,
                       std::uint8_t* Indexes);
 

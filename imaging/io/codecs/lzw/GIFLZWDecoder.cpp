@@ -15,10 +15,11 @@ constexpr std::int32_t kSmallestCodeSize = 2;
 constexpr std::int32_t kLargestCodeSize = 8;
 
 // The frame's data sub-blocks joined; the reader is left after the terminator, or at the
-// end of the stream when the data are cut short.
-std::vector<std::uint8_t> JoinSubBlocks(TStreamByteReader& in) {
+// end of the stream when the data are cut short. Whole: the terminator was read.
+std::vector<std::uint8_t> JoinSubBlocks(TStreamByteReader& in, bool& whole) {
   std::vector<std::uint8_t> data;
-  for (int length = in.Get(); length > 0; length = in.Get()) {
+  int length = in.Get();
+  for (; length > 0; length = in.Get()) {
     const std::size_t at = data.size();
     data.resize(at + static_cast<std::size_t>(length));
     const std::int32_t got = in.Read(data.data() + at, length);
@@ -27,6 +28,7 @@ std::vector<std::uint8_t> JoinSubBlocks(TStreamByteReader& in) {
       break;
     }
   }
+  whole = length == 0;
   return data;
 }
 
@@ -64,8 +66,9 @@ struct CodeTable {
 };
 
 // Decodes into Out (Count bytes, already zero); stops at the end code, at the end of the
-// data, at a code the table cannot have and when Out is full.
-void DecodeCodes(const std::vector<std::uint8_t>& data, std::int32_t codeSize, std::uint8_t* out, std::size_t count) {
+// data, at a code the table cannot have and when Out is full. False when it stopped before
+// Out was full: the data do not hold the frame's pixels.
+bool DecodeCodes(const std::vector<std::uint8_t>& data, std::int32_t codeSize, std::uint8_t* out, std::size_t count) {
   auto table = std::make_unique<CodeTable>();
   const std::int32_t clear = 1 << codeSize, end = clear + 1, firstFree = clear + 2;
   for (std::int32_t c = 0; c < clear; ++c) {
@@ -83,7 +86,7 @@ void DecodeCodes(const std::vector<std::uint8_t>& data, std::int32_t codeSize, s
   };
   while (at < count) {
     const std::int32_t code = codes.Next(width);
-    if (code < 0 || code == end) return;
+    if (code < 0 || code == end) return false;
     if (code == clear) {
       width = codeSize + 1;
       next = firstFree;
@@ -91,13 +94,13 @@ void DecodeCodes(const std::vector<std::uint8_t>& data, std::int32_t codeSize, s
       continue;
     }
     if (previous < 0) {
-      if (code > clear) return;
+      if (code > clear) return false;
       out[at++] = static_cast<std::uint8_t>(code);
       previous = code;
       continue;
     }
     const bool known = code < clear || (code >= firstFree && code < next);
-    if (!known && !(code == next && next < kMaxCodes)) return;
+    if (!known && !(code == next && next < kMaxCodes)) return false;
     const std::uint8_t head = known ? table->first[code] : table->first[previous];
     if (next < kMaxCodes) {
       table->prefix[next] = static_cast<std::int16_t>(previous);
@@ -112,6 +115,7 @@ void DecodeCodes(const std::vector<std::uint8_t>& data, std::int32_t codeSize, s
     at += length;
     previous = code;
   }
+  return true;
 }
 
 }  // namespace
@@ -127,17 +131,22 @@ void GIFLZWDecompress(TStream& Stream, std::int32_t Height, std::int32_t Width, 
     Stream.SetPosition(start);
     return;
   }
-  const std::vector<std::uint8_t> data = JoinSubBlocks(in);
+  bool whole = false;
+  const std::vector<std::uint8_t> data = JoinSubBlocks(in, whole);
   in.Release();
   const std::size_t rowBytes = static_cast<std::size_t>(Width);
   const std::size_t count = rowBytes * static_cast<std::size_t>(Height);
   std::memset(Indexes, 0, count);
-  if (!Interlaced) {
-    DecodeCodes(data, codeSize, Indexes, count);
+  std::vector<std::uint8_t> stored(Interlaced ? count : 0, 0);
+  const bool filled = DecodeCodes(data, codeSize, Interlaced ? stored.data() : Indexes, count);
+  // Whole data that end before the frame's pixels (a frame taller than its data, a damaged
+  // code) fail it, the one way the hook's callers learn failure: the stream has not moved.
+  // Data cut short by the stream's end keep what they decoded; the caller sees the cut.
+  if (!filled && whole) {
+    Stream.SetPosition(start);
     return;
   }
-  std::vector<std::uint8_t> stored(count, 0);
-  DecodeCodes(data, codeSize, stored.data(), count);
+  if (!Interlaced) return;
   std::size_t from = 0;
   ForEachInterlacedRow(Height, [&](std::int32_t y) {
     std::memcpy(Indexes + static_cast<std::size_t>(y) * rowBytes, stored.data() + from, rowBytes);

@@ -47,25 +47,31 @@ std::int32_t DecodeDibFrame(const TAviVideoStream& Video, const std::vector<std:
   return _CopyDIB2BitmapEx(format.data(), format.size(), &Frame, bottomUp.data(), bottomUp.size());
 }
 
-std::int32_t DecodeJpegFrame(const std::vector<std::uint8_t>& Data, TRKBitmap& Frame) {
+std::int32_t DecodeJpegFrame(const std::vector<std::uint8_t>& Data, TRKBitmap& Frame, TIOParamsVals& Params) {
   TMemoryStream stream;
   stream.WriteBuffer(Data.data(), static_cast<std::int32_t>(Data.size()));
   stream.SetPosition(0);
+  // A record of the frame's own keeps the caller's size and scale; only its warnings pass.
   TIOParamsVals params(nullptr);
   bool failed = false;
   TProgressRec progress;
   progress.Aborting = &failed;
   ReadJPegStream(stream, nullptr, Frame, params, progress, false, false);
+  Params.JPEG_WarningCount = params.JPEG_WarningCount;
+  Params.JPEG_WarningCode = params.JPEG_WarningCode;
   return failed || Frame.Width <= 0 ? 0 : 24;
 }
 
 }  // namespace
 
-std::int32_t DecodeAviFrame(const TAviVideoStream& Video, const std::vector<std::uint8_t>& Data, TRKBitmap& Raster) {
+std::int32_t DecodeAviFrame(const TAviVideoStream& Video, const std::vector<std::uint8_t>& Data, TRKBitmap& Raster,
+                            TIOParamsVals& Params) {
+  Params.JPEG_WarningCount = 0;
+  Params.JPEG_WarningCode = 0;
   if (Video.Format.size() < 40 || Data.empty()) return 0;
   TRKBitmap frame;
   const std::int32_t bits = IsMotionJpeg(Video)
-                                ? DecodeJpegFrame(Data, frame)
+                                ? DecodeJpegFrame(Data, frame, Params)
                                 : DecodeDibFrame(Video, Data, frame);
   if (bits == 0) return 0;
   Raster.AssignImage(&frame);

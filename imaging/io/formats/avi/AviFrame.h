@@ -11,8 +11,10 @@
 #include "imaging/model/raster/RKBitmap.h"
 
 // The frame's bit count (24 for MJPEG), with the raster rk1g or rk24RGB; 0, with the
-// raster untouched, for a frame this cannot decode.
-std::int32_t DecodeAviFrame(const TAviVideoStream& Video, const std::vector<std::uint8_t>& Data, TRKBitmap& Raster);
+// raster untouched, for a frame this cannot decode. Params' JPEG warnings take the frame's
+// (none for uncompressed frames): a damaged MJPEG frame may still decode, to other pixels.
+std::int32_t DecodeAviFrame(const TAviVideoStream& Video, const std::vector<std::uint8_t>& Data, TRKBitmap& Raster,
+                            TIOParamsVals& Params);
 
 // Milliseconds per frame; 0 for a stream whose rate or scale is 0 (no frame rate at all).
 std::int32_t AviFrameDelay(const TAviVideoStream& Video);

@@ -24,6 +24,7 @@ struct TChunkHeader {
   std::uint32_t Id = 0;
   std::int32_t Data = 0;
   std::int32_t Size = 0;
+  bool Clipped = false;
   // The next chunk's offset (chunks are padded to even sizes).
   std::int32_t Next = 0;
 };
@@ -36,6 +37,7 @@ bool ReadChunkHeader(TStream& Stream, std::int32_t Offset, std::int32_t End, TCh
   Chunk.Id = Le32(b.data());
   Chunk.Data = Offset + 8;
   const std::uint32_t declared = Le32(b.data() + 4);
+  Chunk.Clipped = declared > static_cast<std::uint32_t>(End - Chunk.Data);
   Chunk.Size = static_cast<std::int32_t>(std::min<std::uint32_t>(declared, static_cast<std::uint32_t>(End - Chunk.Data)));
   const std::int64_t next = static_cast<std::int64_t>(Chunk.Data) + Chunk.Size + (Chunk.Size & 1);
   Chunk.Next = static_cast<std::int32_t>(std::min<std::int64_t>(next, End));
@@ -140,14 +142,16 @@ void TAviReader::ReadMovieList(std::int32_t Begin, std::int32_t End, int Depth) 
     }
     const std::uint32_t kind = chunk.Id >> 16;
     const bool frameChunk = kind == (FourCC("00db") >> 16) || kind == (FourCC("00dc") >> 16);
-    if (frameChunk && StreamNumberOf(chunk.Id) == videoNumber_) chunks_.push_back({chunk.Data, chunk.Size});
+    if (frameChunk && StreamNumberOf(chunk.Id) == videoNumber_) chunks_.push_back({chunk.Data, chunk.Size, chunk.Clipped});
   }
 }
 
 bool TAviReader::ReadFrame(std::int32_t Index, std::vector<std::uint8_t>& Data) {
   if (!stream_ || Index < 0 || Index >= FrameCount()) return false;
-  while (Index >= 0 && chunks_[static_cast<std::size_t>(Index)].Size == 0) --Index;
+  // A chunk cut short is a damaged frame, not a dropped one.
+  while (Index >= 0 && chunks_[static_cast<std::size_t>(Index)].Size == 0 && !chunks_[static_cast<std::size_t>(Index)].Cut)
+    --Index;
   if (Index < 0) return false;
   const TChunk& chunk = chunks_[static_cast<std::size_t>(Index)];
-  return ReadChunkBytes(*stream_, chunk.Offset, chunk.Size, Data);
+  return !chunk.Cut && ReadChunkBytes(*stream_, chunk.Offset, chunk.Size, Data);
 }

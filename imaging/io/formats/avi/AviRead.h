@@ -27,14 +27,15 @@ class TAviReader {
   // read, for a damaged or cut file claims frames it does not hold or hides some it does.
   std::int32_t FrameCount() const { return static_cast<std::int32_t>(chunks_.size()); }
   // The data of chunk Index; an empty chunk (a dropped frame) gives the last non-empty one
-  // before it. False when the index is out of range, no earlier chunk has data or the
-  // bytes cannot be read.
+  // before it. False when the index is out of range, no earlier chunk has data, the chunk
+  // is cut short or the bytes cannot be read.
   bool ReadFrame(std::int32_t Index, std::vector<std::uint8_t>& Data);
 
  private:
   struct TChunk {
     std::int32_t Offset;
     std::int32_t Size;
+    bool Cut;  // its declared size runs past the file or its list: the frame cannot be read
   };
   bool ReadHeaderList(std::int32_t Begin, std::int32_t End);
   bool ReadStreamList(std::int32_t Begin, std::int32_t End, std::int32_t StreamNumber);

@@ -201,7 +201,10 @@ void BMPReadStream(TStream& Stream, TRKBitmap& Bitmap, std::int32_t Size, TIOPar
   const std::int64_t dataLeft = std::int64_t{Stream.Size()} - Stream.Position();
   const std::int64_t rowLen = StoredRowLength(h.Width, h.BitCount);
   const std::int64_t rasterRowLen = StoredRowLength(h.Width, h.BitCount == 1 ? 1 : 24);
-  if (h.Width <= 0 || st.rows <= 0 || h.BitCount == 0 || !RasterFitsData(rasterRowLen, st.rows, dataLeft)) {
+  const bool rleRows = rle && h.BitCount == (h.Compression == kCompressionRle8 ? 8 : 4);
+  // A depth or compression that no decoder reads fails rather than leave the raster unfilled.
+  if (h.Width <= 0 || st.rows <= 0 || h.BitCount == 0 || !(rleRows || HasRowDecoder(h)) ||
+      !RasterFitsData(rasterRowLen, st.rows, dataLeft)) {
     aborting = true;
     return;
   }
@@ -213,7 +216,7 @@ void BMPReadStream(TStream& Stream, TRKBitmap& Bitmap, std::int32_t Size, TIOPar
   };
   auto rasterRow = [&](std::int32_t fileRow) { return st.topDown ? fileRow : st.rows - 1 - fileRow; };
 
-  if (rle && h.BitCount == (h.Compression == kCompressionRle8 ? 8 : 4)) {
+  if (rleRows) {
     std::int64_t length = Size > 0 ? std::int64_t{Size} - (Stream.Position() - start) : h.ImageSize;
     length = std::clamp<std::int64_t>(length, 0, dataLeft);
     std::vector<std::uint8_t> data(static_cast<std::size_t>(length));
@@ -229,7 +232,6 @@ void BMPReadStream(TStream& Stream, TRKBitmap& Bitmap, std::int32_t Size, TIOPar
     if (!complete) aborting = true;
     return;
   }
-  if (!HasRowDecoder(h)) return;
   const bool invert = h.BitCount == 1 && WhiteBlackPalette(IOParams);
   std::vector<std::uint8_t> row(static_cast<std::size_t>(rowLen));
   for (std::int32_t k = 0; k < st.rows; ++k) {

@@ -146,9 +146,7 @@ void ReadIconImage(TStream& s, TRKBitmap& bitmap, TIOParamsVals& p, bool paramsO
     aborting = true;
     return;
   }
-  if (cursor) {
-    p.BitsPerSample = im.bits, p.SamplesPerPixel = 1;
-  } else if (im.bits == 32) {
+  if (im.bits == 32) {
     p.BitsPerSample = 8, p.SamplesPerPixel = 4;
   } else if (im.bits > 8) {
     p.BitsPerSample = 8, p.SamplesPerPixel = 3;
@@ -185,10 +183,12 @@ void ReadIconImage(TStream& s, TRKBitmap& bitmap, TIOParamsVals& p, bool paramsO
   p.Height = im.height;
   if (paramsOnly) return;
 
-  const bool decodable = cursor ? im.bits == 1 || im.bits == 4 || im.bits == 8
-                                : im.bits == 1 || im.bits == 4 || im.bits == 8 || im.bits == 24 || im.bits == 32;
+  // A cursor's image is an icon's: the same depths decode, and a depth that none does fails
+  // rather than leave the raster unfilled.
+  const bool decodable = im.bits == 1 || im.bits == 4 || im.bits == 8 || im.bits == 24 || im.bits == 32;
   const std::int64_t left = std::int64_t{s.Size()} - s.Position();
-  if (im.width <= 0 || im.height <= 0 || !RasterFitsData(std::int64_t{im.width} * 4, im.height, left)) {
+  if (!decodable || im.width <= 0 || im.height <= 0 ||
+      !RasterFitsData(std::int64_t{im.width} * 4, im.height, left)) {
     aborting = true;
     return;
   }
@@ -200,7 +200,7 @@ void ReadIconImage(TStream& s, TRKBitmap& bitmap, TIOParamsVals& p, bool paramsO
     alphaMask->Full = false;
   }
   im.background = cursor ? p.CUR_Background : p.ICO_Background;
-  if (decodable) DecodePixels(s, bitmap, blend ? nullptr : alphaMask, im, palette, aborting);
+  DecodePixels(s, bitmap, blend ? nullptr : alphaMask, im, palette, aborting);
 }
 
 }  // namespace

@@ -69,6 +69,8 @@ void ReadPcxStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
   }
   std::array<TRGB, 256> palette{};
   std::copy_n(h.Palette, 16, palette.begin());
+  // Where the image data must end: at the palette's marker where there is one.
+  std::int64_t dataEnd = size;
   if (h.Planes == 1 && h.BitsPerPixel > 4) {
     // The palette ends the data behind its marker byte. Without the marker there, the file
     // was cut short or is damaged: its last bytes are no palette.
@@ -83,6 +85,9 @@ void ReadPcxStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
       aborting = true;
       return;
     }
+    // A file cut inside its image data may still hold a marker byte where the palette would
+    // start; its data then run past it, which the decode below finds.
+    dataEnd = at;
     Stream.SetPosition(start + kPcxHeaderSize);
     const std::uint8_t* rgb = bytes + 1;
     for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = TRGB{rgb[3 * i + 2], rgb[3 * i + 1], rgb[3 * i]};
@@ -113,7 +118,7 @@ void ReadPcxStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
       std::max<std::int32_t>(h.BytesPerLine, layout == TPcxLayout::Rgb || layout == TPcxLayout::Indexed ? w
                                              : layout == TPcxLayout::Nibbles                            ? (w + 1) / 2
                                                                                                         : (w + 7) / 8);
-  const std::int64_t dataBytes = size - kPcxHeaderSize;
+  const std::int64_t dataBytes = dataEnd - kPcxHeaderSize;
   if (layout == TPcxLayout::None || !RasterFitsData(std::int64_t{planeBytes} * h.Planes, rows, dataBytes)) {
     aborting = true;
     return;

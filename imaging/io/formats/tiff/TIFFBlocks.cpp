@@ -104,7 +104,7 @@ bool FrameFitsBlock(const TStripBytes& data, const BlockLayout& l) {
 }
 
 void DecodeJpegBlock(const TTIFFVars& v, TStripBytes data, TRKBitmap& Bitmap, std::int32_t x, std::int32_t y,
-                     const BlockLayout& l, TProgressRec& Progress, bool single) {
+                     const BlockLayout& l, TProgressRec& Progress, bool single, TIOParamsVals& IOParams) {
   if (!FrameFitsBlock(data, l)) {
     TIFFAbort(Progress);
     return;
@@ -120,7 +120,7 @@ void DecodeJpegBlock(const TTIFFVars& v, TStripBytes data, TRKBitmap& Bitmap, st
   }
   TProgressRec quiet{nullptr, nullptr, 0, Progress.Aborting};
   TRKBitmap block;
-  TIFFDecodeJpeg(strip, tables.get(), block, single ? Progress : quiet, v.Photometric == tiffRGB);
+  TIFFDecodeJpeg(strip, tables.get(), block, single ? Progress : quiet, v.Photometric == tiffRGB, IOParams);
   if (TIFFAborted(Progress) || block.PixelFormat != rk24RGB) return;
   block.CopyRectTo(&Bitmap, 0, 0, x, y, std::min(block.Width, l.blockWidth), std::min(block.Height, l.blockHeight));
 }
@@ -173,7 +173,8 @@ bool TIFFBlocksNamed(const TTIFFVars& v) {
          l.offsets->size() >= static_cast<std::size_t>(std::int64_t{l.across} * l.down * l.planes);
 }
 
-void TIFFDecodeBlocks(const TTIFFVars& v, TStream& Stream, TRKBitmap& Bitmap, TRKMask* Mask, TProgressRec& Progress) {
+void TIFFDecodeBlocks(const TTIFFVars& v, TStream& Stream, TRKBitmap& Bitmap, TRKMask* Mask, TProgressRec& Progress,
+                      TIOParamsVals& IOParams) {
   const BlockLayout l = BlockLayoutOf(v);
   if (l.across <= 0 || l.down <= 0 || l.offsets->empty()) return;
   const bool jpeg = v.Compression == tiffJpeg;
@@ -202,7 +203,7 @@ void TIFFDecodeBlocks(const TTIFFVars& v, TStream& Stream, TRKBitmap& Bitmap, TR
     if (jpeg) {
       BlockBytes bytes = BlockData(v, l, Stream, static_cast<std::size_t>(block), largestData);
       cut = bytes.cut;
-      DecodeJpegBlock(v, std::move(bytes.data), Bitmap, x, y, l, Progress, perPlane == 1);
+      DecodeJpegBlock(v, std::move(bytes.data), Bitmap, x, y, l, Progress, perPlane == 1, IOParams);
       if (perPlane > 1) report.Step();
     } else if (!DecodeBlockRows(v, l, decoders, buf, x, y, Bitmap, Mask, report, Progress)) {
       TIFFAbort(Progress);

@@ -3,10 +3,14 @@
 #include "imaging/io/codecs/jpeg/JpegFilter.h"
 #include "imaging/io/metadata/IOParamsVals.h"
 
-void TIFFDecodeJpeg(TStream& Stream, TStream* TablesStream, TRKBitmap& Dest, TProgressRec& Progress, bool RGBSamples) {
+void TIFFDecodeJpeg(TStream& Stream, TStream* TablesStream, TRKBitmap& Dest, TProgressRec& Progress, bool RGBSamples,
+                    TIOParamsVals& Caller) {
   TIOParamsVals strip(nullptr);
   strip.JPEG_Scale = ioJPEG_FULLSIZE;
   ReadJPegStream(Stream, TablesStream, Dest, strip, Progress, false, RGBSamples);
+  if (strip.JPEG_WarningCount == 0) return;
+  Caller.JPEG_WarningCount += strip.JPEG_WarningCount;
+  Caller.JPEG_WarningCode = strip.JPEG_WarningCode;
 }
 
 namespace {

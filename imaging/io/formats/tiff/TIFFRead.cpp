@@ -68,8 +68,50 @@ bool Plausible(const TTIFFVars& v) {
   return !exceeds(static_cast<std::int64_t>(v.JpegTables.size()), blocks);
 }
 
+bool KnownPhotometric(std::uint16_t Photometric) {
+  switch (Photometric) {
+    case tiffWhiteIsZero:
+    case tiffBlackIsZero:
+    case tiffRGB:
+    case tiffPalette:
+    case tiffTransparencyMask:
+    case tiffCMYK:
+    case tiffYCbCr:
+    case tiffCIELab:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Whether the reader has a decoder for the page's samples as its photometric interpretation
+// and predictor name them: a page of others would load as a raster left unfilled, or with
+// its samples left as differences.
+bool Decodable(const TTIFFVars& v) {
+  if (v.Predictor != 1 && v.Predictor != kHorizontalDifferencing) return false;
+  if (!KnownPhotometric(v.Photometric)) return false;
+  // JPEG pages decode to colour whatever they name; bilevel pages copy their bits.
+  if (v.Compression == tiffJpeg || v.Compression == tiffOldJpeg || v.Bilevel()) return true;
+  const std::int32_t spp = v.SamplesPerPixel;
+  switch (v.Photometric) {
+    case tiffWhiteIsZero:
+    case tiffBlackIsZero:
+    case tiffPalette:
+      return true;
+    case tiffRGB:
+      return spp >= 3 || (spp == 1 && v.BitsPerSample == 16);
+    case tiffCMYK:
+      return spp >= 4;
+    case tiffCIELab:
+      return spp >= 3 && v.BitsPerSample == 8;
+    default:
+      return false;
+  }
+}
+
 // The JPEG stream of an old-style JPEG page, decoded whole.
-void ReadOldJpeg(const TTIFFVars& v, TStream& Stream, TRKBitmap& Bitmap, TProgressRec& Progress) {
+void ReadOldJpeg(const TTIFFVars& v, TStream& Stream, TRKBitmap& Bitmap, TProgressRec& Progress,
+                 TIOParamsVals& IOParams) {
   const std::int64_t at = static_cast<std::int64_t>(v.Base) + v.JpegInterchangeFormat;
   if (at >= v.StreamSize) {
     TIFFAbort(Progress);
@@ -81,7 +123,7 @@ void ReadOldJpeg(const TTIFFVars& v, TStream& Stream, TRKBitmap& Bitmap, TProgre
   Stream.SetPosition(static_cast<std::int32_t>(at));
   jpeg.CopyFrom(Stream, static_cast<std::int32_t>(length));
   jpeg.SetPosition(0);
-  TIFFDecodeJpeg(jpeg, nullptr, Bitmap, Progress, false);
+  TIFFDecodeJpeg(jpeg, nullptr, Bitmap, Progress, false, IOParams);
 }
 
 }  // namespace
@@ -147,9 +189,11 @@ void TIFFReadStream(TRKBitmap* Bitmap, TStream& Stream, std::int32_t& PageCount,
     return;
   }
   if (ParamsOnly || !Bitmap) return;
+  IOParams->JPEG_WarningCount = 0;
+  IOParams->JPEG_WarningCode = 0;
   // A page that names arrays the file does not hold whole, or fewer strips or tiles than it
   // has, is damaged: decoded, it would give the wrong pixels.
-  if (!v.ArraysWhole || !TIFFBlocksNamed(v) || !Plausible(v)) {
+  if (!v.ArraysWhole || !TIFFBlocksNamed(v) || !Plausible(v) || !Decodable(v)) {
     TIFFAbort(Progress);
     return;
   }
@@ -167,10 +211,10 @@ void TIFFReadStream(TRKBitmap* Bitmap, TStream& Stream, std::int32_t& PageCount,
     }
     TRKMask* mask = NoAlpha ? nullptr : AlphaChannel;
     if (jpegStream) {
-      ReadOldJpeg(v, Stream, *Bitmap, Progress);
+      ReadOldJpeg(v, Stream, *Bitmap, Progress, *IOParams);
     } else {
       Bitmap->Allocate(v.ImageWidth, v.ImageHeight, v.Bilevel() ? rk1g : rk24RGB);
-      TIFFDecodeBlocks(v, Stream, *Bitmap, mask, Progress);
+      TIFFDecodeBlocks(v, Stream, *Bitmap, mask, Progress, *IOParams);
     }
     if (IOParams->TIFF_ApplyOrientation && v.Orientation != 1 && !TIFFAborted(Progress))
       TIFFApplyOrientation(*Bitmap, mask, v.Orientation);

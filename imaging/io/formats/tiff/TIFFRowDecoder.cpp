@@ -8,7 +8,7 @@ TTIFFRowDecoder::TTIFFRowDecoder(const TTIFFVars& v, TStripBytes Data, std::int3
     : v_(v), data_(std::move(Data)), width_(Width), rowBytes_(RowBytes) {
   length_ = static_cast<std::int32_t>(data_.size());
   if (v_.Compression == tiffLZW) {
-    data_.resize(data_.size() + kLZWStripTail, 0);
+    data_.resize(data_.size() + kLZWStripTail, kLZWStripTailByte);
   }
 }
 
@@ -21,12 +21,8 @@ const std::uint8_t* TTIFFRowDecoder::Next(std::uint8_t* Scratch) {
   if (pos_ >= length_) return nullptr;
   const std::uint8_t* row = data_.data() + pos_;
   pos_ += rowBytes_;
-  if (pos_ <= length_) return row;
-  // The strip ends inside this row: its missing bytes read as zeros.
-  const std::int64_t n = length_ - (pos_ - rowBytes_);
-  std::memcpy(Scratch, row, static_cast<std::size_t>(n));
-  std::memset(Scratch + n, 0, static_cast<std::size_t>(rowBytes_ - n));
-  return Scratch;
+  // A strip that ends inside this row does not hold it.
+  return pos_ <= length_ ? row : nullptr;
 }
 
 bool TTIFFRowDecoder::Decode(std::uint8_t* Row) {

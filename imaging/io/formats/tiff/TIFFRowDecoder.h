@@ -9,10 +9,14 @@
 #include "imaging/io/codecs/ccitt/CCITTDecode.h"
 #include "imaging/io/formats/tiff/TIFFPage.h"
 
-// Zero bytes after the data of an LZW strip: the host's decompressor is not told where the
-// strip ends, and a decompressor that stops when its code table is full (as the library's
-// own does) cannot read past this tail.
+// Bytes after the data of an LZW strip: the host's decompressor is not told where the strip
+// ends, and a decompressor that stops when its code table is full (as the library's own
+// does) cannot read past this tail. All its bits set, a code read wholly from the tail names
+// an entry the table does not have yet (the code width grows one code early; only at the
+// longest width may one such code still be taken, the last before the table is full), so a
+// strip whose data end before its rows fails there instead of decoding the tail as pixels.
 constexpr std::int32_t kLZWStripTail = 8192;
+constexpr std::uint8_t kLZWStripTailByte = 0xFF;
 
 // Bytes of a strip, left uninitialised when the vector grows: the stream's read fills them.
 template <typename T>

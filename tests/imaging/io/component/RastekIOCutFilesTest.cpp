@@ -8,16 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "imaging/io/codecs/lzw/GIFLZW.h"
-#include "imaging/io/codecs/lzw/TIFFLZW.h"
-#include "imaging/io/component/RastekIO.h"
 #include "imaging/io/formats/BuiltInFileTypes.h"
 #include "imaging/io/formats/FileFormats.h"
-#include "tests/support/ImageTools.h"
+#include "tests/imaging/io/component/CutFiles.h"
 
 namespace {
 
 using namespace image_tools;
+using cut_files::Load;
 
 // A 120 x 90 picture, its 200- and 16-colour versions and a black and white one, written in
 // every format the component reads.
@@ -93,9 +91,7 @@ std::vector<std::size_t> CutSizes(std::size_t size) {
 class CutFiles : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    RKInstallGIFLZW();
-    RKUpdateGIFStatus();
-    RKInstallTIFFLZW();
+    cut_files::InstallLzwCoders();
     dir_ = new ToolDir();
     ASSERT_TRUE(dir_->Run(kMakeFiles)) << "scripts/setup installs the tools" << dir_->Log();
   }
@@ -104,13 +100,6 @@ class CutFiles : public ::testing::Test {
   static ToolDir* dir_;
 };
 ToolDir* CutFiles::dir_ = nullptr;
-
-// Loads the bytes through the component as the given format.
-void Load(TRastekIO& io, const std::string& bytes, std::int32_t type) {
-  TMemoryStream stream;
-  LoadStream(stream, bytes);
-  io.LoadFromStreamFormat(stream, type);
-}
 
 TEST_F(CutFiles, FailOrGiveTheWholeFilesPixels) {
   for (const File& f : kFiles) {

@@ -180,12 +180,12 @@ TEST(CurRead, HotSpotPaletteAndDepths) {
   EXPECT_EQ(r.params.CUR_HotSpotY, 7);
   EXPECT_EQ(r.params.ColorMapCount, 3);
   EXPECT_EQ(r.raster.GetPixels_rk24RGB(1, 0).r, 3);
-  // A 24-bit cursor image is not decoded.
+  // A 24-bit cursor image is decoded as an icon's.
   Image colour = TrueColour2x2();
   Reader c;
   c.Read(IconFile({colour}, 2), true);
   EXPECT_FALSE(c.aborting);
-  EXPECT_EQ(c.raster.GetPixels_rk24RGB(0, 0).r, 0);
+  EXPECT_EQ(c.raster.GetPixels_rk24RGB(0, 0).r, 255);
 }
 
 TEST(IcoRead, MissingDepthDamageAndTruncation) {
