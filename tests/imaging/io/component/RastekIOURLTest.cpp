@@ -93,6 +93,26 @@ TEST_F(LoadFromURL, FailuresAbortAndKeepTheImage) {
   }
 }
 
+// A component whose stop comes just as the whole body has arrived, before it is decoded.
+class StoppedAtTheBody : public TRastekIO {
+ public:
+  using TRastekIO::TRastekIO;
+  void LoadFromStream(TStream& Stream) override {
+    Aborting = true;
+    TRastekIO::LoadFromStream(Stream);
+  }
+};
+
+TEST_F(LoadFromURL, AStopAskedForDuringTheDownloadIsKept) {
+  StoppedAtTheBody stopped(nullptr);
+  stopped.GetRKBitmap()->Allocate(3, 2, rk24RGB);
+  stopped.OnFinishWork = [this](TObject*) { ++finished; };
+  stopped.LoadFromURL(server.Url("/big.png"));
+  EXPECT_TRUE(stopped.Aborting);
+  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(stopped.GetRKBitmap()->Width, 3);
+}
+
 TEST_F(LoadFromURL, ABodyOverTheCapIsRefused) {
   Seed();
   io.MaxURLBodyBytes = 65536;
