@@ -36,7 +36,8 @@ struct THttpRequest {
   // A body that would grow beyond this is refused; the body never takes more memory.
   std::size_t MaxBodyBytes = 256u << 20;
   THttpLimits Limits;
-  // Asked on the GET's thread about ten times a second; true ends the GET (Stopped).
+  // Asked on the GET's thread between libcurl's steps, at least about ten times a second;
+  // true ends the GET (Stopped).
   std::function<bool()> Stopped;
 };
 

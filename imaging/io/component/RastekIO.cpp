@@ -10,7 +10,7 @@ TRastekIO::TRastekIO(TComponent* Owner) : TRKAttachingComponent(Owner) {
 }
 
 TRastekIO::~TRastekIO() {
-  closing_ = true;
+  StopDownloads();
   WaitThreads(false);
   CloseAVIFile();
 }

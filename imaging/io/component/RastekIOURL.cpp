@@ -23,7 +23,7 @@ void TRastekIO::LoadFromURL(const AnsiString& URL) {
   request.ProxyUser = HttpProxyUser;
   request.ProxyPassword = HttpProxyPassword;
   request.MaxBodyBytes = std::min<std::size_t>(MaxURLBodyBytes, INT32_MAX);
-  request.Stopped = [this] { return Aborting || closing_; };
+  request.Stopped = [this] { return Aborting || downloadsStopped_; };
   THttpResponse response = HttpGet(request);
   if (response.Outcome != THttpOutcome::Ok) {
     EndFailed();
@@ -43,3 +43,5 @@ void TRastekIO::LoadFromURL(const AnsiString& URL) {
   }
   continuesDownload_ = false;
 }
+
+void TRastekIO::StopDownloads() { downloadsStopped_ = true; }

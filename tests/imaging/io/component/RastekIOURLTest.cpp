@@ -113,6 +113,16 @@ TEST_F(LoadFromURL, AStopAskedForDuringTheDownloadIsKept) {
   EXPECT_EQ(stopped.GetRKBitmap()->Width, 3);
 }
 
+TEST_F(LoadFromURL, AfterStopDownloadsEveryDownloadEndsAtOnce) {
+  Seed();
+  io.StopDownloads();
+  // A server that never ends.
+  io.LoadFromURL(server.Url("/__trickle"));
+  EXPECT_TRUE(io.Aborting);
+  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(io.GetRKBitmap()->Width, 3);
+}
+
 TEST_F(LoadFromURL, ABodyOverTheCapIsRefused) {
   Seed();
   io.MaxURLBodyBytes = 65536;
