@@ -103,24 +103,26 @@ class StoppedAtTheBody : public TRastekIO {
   }
 };
 
-TEST_F(LoadFromURL, AStopAskedForDuringTheDownloadIsKept) {
-  StoppedAtTheBody stopped(nullptr);
-  stopped.GetRKBitmap()->Allocate(3, 2, rk24RGB);
-  stopped.OnFinishWork = [this](TObject*) { ++finished; };
-  stopped.LoadFromURL(server.Url("/big.png"));
-  EXPECT_TRUE(stopped.Aborting);
-  EXPECT_EQ(finished, 1);
-  EXPECT_EQ(stopped.GetRKBitmap()->Width, 3);
-}
-
-TEST_F(LoadFromURL, AfterStopDownloadsEveryDownloadEndsAtOnce) {
-  Seed();
+TEST_F(LoadFromURL, AStopEndsTheLoadFailed) {
+  StoppedAtTheBody atTheBody(nullptr);
   io.StopDownloads();
-  // A server that never ends.
-  io.LoadFromURL(server.Url("/__trickle"));
-  EXPECT_TRUE(io.Aborting);
-  EXPECT_EQ(finished, 1);
-  EXPECT_EQ(io.GetRKBitmap()->Width, 3);
+  const struct {
+    const char* name;
+    TRastekIO& loader;
+    std::string url;
+  } cases[] = {{"stopped as the body is whole", atTheBody, server.Url("/big.png")},
+               // A server that never ends.
+               {"after StopDownloads", io, server.Url("/__trickle")}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.loader.GetRKBitmap()->Allocate(3, 2, rk24RGB);
+    c.loader.OnFinishWork = [this](TObject*) { ++finished; };
+    finished = 0;
+    c.loader.LoadFromURL(c.url);
+    EXPECT_TRUE(c.loader.Aborting);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(c.loader.GetRKBitmap()->Width, 3);
+  }
 }
 
 TEST_F(LoadFromURL, ABodyOverTheCapIsRefused) {
