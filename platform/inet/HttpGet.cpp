@@ -1,13 +1,22 @@
-// The GET over libcurl.
+// The GET over libcurl. The transfer runs on libcurl's multi interface in short polls, so
+// that the caller's stop and the limits are looked at several times a second whatever the
+// server does, also while libcurl connects or follows a redirect.
 
 #include "platform/inet/HttpGet.h"
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 
+#include "platform/inet/HttpPace.h"
+
 namespace {
+
+// The longest a stop or a broken limit waits to be seen.
+constexpr int kPollMs = 100;
 
 void InitCurlOnce() {
   static std::once_flag once;
@@ -22,17 +31,57 @@ struct TBodySink {
 
 std::size_t WriteBody(char* Data, std::size_t Size, std::size_t Count, void* User) {
   auto& sink = *static_cast<TBodySink*>(User);
+  std::vector<std::uint8_t>& body = *sink.Body;
   const std::size_t bytes = Size * Count;
-  if (bytes > sink.Max - sink.Body->size()) {
+  if (bytes > sink.Max - body.size()) {
     sink.TooLarge = true;
     return 0;  // libcurl ends the transfer with a write error
   }
-  sink.Body->insert(sink.Body->end(), Data, Data + bytes);
+  // The vector's own growth would double past the cap: never more than the cap is reserved.
+  const std::size_t needed = body.size() + bytes;
+  if (needed > body.capacity()) body.reserve(std::min(std::max(needed, 2 * body.capacity()), sink.Max));
+  body.insert(body.end(), Data, Data + bytes);
   return bytes;
 }
 
 std::string UrlOf(const THttpRequest& Request) {
   return "http://" + Request.Host + ":" + std::to_string(Request.Port) + Request.Path;
+}
+
+// How the transfer ended: by itself with libcurl's result, stopped, or by a broken limit.
+struct TEnd {
+  CURLcode Code = CURLE_OK;
+  bool Stopped = false;
+  std::string TooSlow;
+};
+
+CURLcode ResultOf(CURLM* Multi) {
+  int left = 0;
+  while (const CURLMsg* message = curl_multi_info_read(Multi, &left))
+    if (message->msg == CURLMSG_DONE) return message->data.result;
+  return CURLE_RECV_ERROR;
+}
+
+TEnd Drive(CURLM* Multi, const THttpRequest& Request, const std::vector<std::uint8_t>& Body) {
+  THttpPace pace(Request.Limits, THttpPace::TClock::now());
+  for (;;) {
+    if (Request.Stopped && Request.Stopped()) return {CURLE_OK, true, {}};
+    int running = 0;
+    if (curl_multi_perform(Multi, &running) != CURLM_OK) return {CURLE_RECV_ERROR, false, {}};
+    if (running == 0) return {ResultOf(Multi), false, {}};
+    std::string tooSlow = pace.Check(Body.size(), THttpPace::TClock::now());
+    if (!tooSlow.empty()) return {CURLE_OK, false, std::move(tooSlow)};
+    curl_multi_poll(Multi, nullptr, 0, kPollMs, nullptr);
+  }
+}
+
+// The requested address, and the one a redirect led to when it differs.
+std::string AddressText(const THttpRequest& Request, CURL* Curl) {
+  std::string text = UrlOf(Request);
+  char* effective = nullptr;
+  curl_easy_getinfo(Curl, CURLINFO_EFFECTIVE_URL, &effective);
+  if (effective != nullptr && text != effective) text += " (redirected to " + std::string(effective) + ")";
+  return text;
 }
 
 }  // namespace
@@ -53,10 +102,6 @@ THttpResponse HttpGet(const THttpRequest& Request) {
   curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
   curl_easy_setopt(c, CURLOPT_USERAGENT, "Mozilla/4.0");
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  // A server that accepts and then says nothing must not hold the caller for ever.
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 30L);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 60L);
   curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(Request.MaxBodyBytes));
   // An empty proxy means a direct connection, also when the environment names one.
   curl_easy_setopt(c, CURLOPT_PROXY, Request.Proxy.c_str());
@@ -64,14 +109,27 @@ THttpResponse HttpGet(const THttpRequest& Request) {
     curl_easy_setopt(c, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
     curl_easy_setopt(c, CURLOPT_PROXYUSERNAME, Request.ProxyUser.c_str());
     curl_easy_setopt(c, CURLOPT_PROXYPASSWORD, Request.ProxyPassword.c_str());
+    // An empty list, not the environment's no_proxy: the proxy is used for every host.
+    curl_easy_setopt(c, CURLOPT_NOPROXY, "");
   }
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteBody);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
-  const CURLcode code = curl_easy_perform(c);
+
+  const std::unique_ptr<CURLM, CURLMcode (*)(CURLM*)> multi(curl_multi_init(), curl_multi_cleanup);
+  if (!multi || curl_multi_add_handle(multi.get(), c) != CURLM_OK) return response;
+  const TEnd end = Drive(multi.get(), Request, response.Body);
+  curl_multi_remove_handle(multi.get(), c);
+
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.Status);
-  if (sink.TooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+  if (end.Stopped) {
+    response.Outcome = THttpOutcome::Stopped;
+  } else if (!end.TooSlow.empty()) {
+    response.Outcome = THttpOutcome::TooSlow;
+    response.Error = AddressText(Request, c) + ": " + end.TooSlow;
+    std::fprintf(stderr, "%s\n", response.Error.c_str());
+  } else if (sink.TooLarge || end.Code == CURLE_FILESIZE_EXCEEDED) {
     response.Outcome = THttpOutcome::TooLarge;
-  } else if (code != CURLE_OK) {
+  } else if (end.Code != CURLE_OK) {
     response.Outcome = THttpOutcome::NoConnection;
   } else if (response.Status < 200 || response.Status > 299) {
     response.Outcome = THttpOutcome::BadStatus;

@@ -10,6 +10,7 @@ TRastekIO::TRastekIO(TComponent* Owner) : TRKAttachingComponent(Owner) {
 }
 
 TRastekIO::~TRastekIO() {
+  StopDownloads();
   WaitThreads(false);
   CloseAVIFile();
 }

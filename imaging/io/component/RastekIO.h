@@ -4,14 +4,16 @@
 // to (see TRKAttachingComponent).
 //
 // Every load and save runs in the frame below: Aborting is cleared at the start (a file
-// operation keeps it set until its file is open), a failure only sets it, and every exit,
-// also by an exception, ends with the finish-work step (OnProgress with 100, then
-// OnFinishWork), exactly once per call.
+// operation keeps it set until its file is open; the load of a downloaded body keeps a stop
+// asked for during the download), a failure only sets it, and every exit, also by an
+// exception, ends with the finish-work step (OnProgress with 100, then OnFinishWork),
+// exactly once per call.
 //
 // With RunAsync on and a borrowed raster, a call is handed to a worker thread of the
 // component and the caller goes on at once; the worker calls the same method again, which
 // then runs synchronously there, events included. The workers take their turns in the
-// order of the calls. The component's destructor waits for them; a class derived from
+// order of the calls. The component's destructor waits for them: a download still running
+// is ended at once (its load fails), other work finishes. A class derived from
 // this one that overrides the load and save methods waits in its own destructor
 // (WaitThreads), since its overrides run on the workers.
 
@@ -129,9 +131,14 @@ class TRastekIO : public TRKAttachingComponent, public TIOParamsOwner {
   virtual void ParamsFromStreamFormat(TStream& Stream, std::int32_t FileType);
   // GETs the address ("http://host[:port]/path") directly or through HttpProxy and loads
   // the body as LoadFromStream does. An address of another scheme or without a path, no
-  // answer, an answer that is not 2xx and a body beyond MaxURLBodyBytes fail with the
-  // image as it was.
+  // answer, an answer that is not 2xx, a body beyond MaxURLBodyBytes and an answer too slow
+  // for the GET's limits (THttpLimits' defaults) fail with the image as it was. Setting
+  // Aborting (WaitThreads(true)) stops the download within a fraction of a second, and the
+  // load fails.
   void LoadFromURL(const AnsiString& URL);
+  // Ends the download that runs and every later one within a fraction of a second, their
+  // loads failed, also when a load's start clears Aborting: for a component about to go.
+  void StopDownloads();
   AnsiString HttpProxy;
   AnsiString HttpProxyUser;
   AnsiString HttpProxyPassword;
@@ -399,6 +406,11 @@ class TRastekIO : public TRKAttachingComponent, public TIOParamsOwner {
  private:
   void RunLoadFrame(TStream& Stream, const AnsiString& FileName, const TLoadSteps& Steps, const TLoadFilter& Filter);
 
+  // Set by StopDownloads, never cleared.
+  std::atomic<bool> downloadsStopped_{false};
+  // The stream load that follows a download belongs to the download's call: a stop asked
+  // for while the body arrived must not be cleared by it.
+  bool continuesDownload_ = false;
   TRKDitherMethod defaultDitherMethod_ = rkThreshold;
   // The open AVI file, its reader reading from it.
   std::unique_ptr<TStream> aviFile_;

@@ -73,9 +73,9 @@ void TRastekIO::LoadFileFrame(const AnsiString& FileName, const TLoadSteps& Step
 }
 
 void TRastekIO::LoadStreamFrame(TStream& Stream, const TLoadSteps& Steps, const TLoadFilter& Filter) {
-  Aborting = false;
+  if (!continuesDownload_) Aborting = false;
   TFinishWorkScope finish(*this);
-  if (!PreparedRaster()) return;
+  if (Aborting || !PreparedRaster()) return;
   IOParams->ResetInfo();
   RunLoadFrame(Stream, AnsiString(), Steps, Filter);
 }

@@ -23,7 +23,8 @@ void TRastekIO::LoadFromURL(const AnsiString& URL) {
   request.ProxyUser = HttpProxyUser;
   request.ProxyPassword = HttpProxyPassword;
   request.MaxBodyBytes = std::min<std::size_t>(MaxURLBodyBytes, INT32_MAX);
-  const THttpResponse response = HttpGet(request);
+  request.Stopped = [this] { return Aborting || downloadsStopped_; };
+  THttpResponse response = HttpGet(request);
   if (response.Outcome != THttpOutcome::Ok) {
     EndFailed();
     return;
@@ -31,5 +32,16 @@ void TRastekIO::LoadFromURL(const AnsiString& URL) {
   TMemoryStream body;
   body.WriteBuffer(response.Body.data(), static_cast<std::int32_t>(response.Body.size()));
   body.SetPosition(0);
-  LoadFromStream(body);
+  // The decoding needs the memory more.
+  response.Body = {};
+  continuesDownload_ = true;
+  try {
+    LoadFromStream(body);
+  } catch (...) {
+    continuesDownload_ = false;
+    throw;
+  }
+  continuesDownload_ = false;
 }
+
+void TRastekIO::StopDownloads() { downloadsStopped_ = true; }

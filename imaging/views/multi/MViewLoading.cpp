@@ -61,10 +61,7 @@ void TRastekMView::Loading::PurgeRequests() {
 void TRastekMView::Loading::AbortAll() {
   queue_.clear();
   for (auto& loader : loaders_) {
-    if (loader->Tag == kLoading) {
-      loader->Tag = kAborted;
-      loader->IO->Aborting = true;
-    }
+    if (loader->Tag == kLoading) Abort(*loader);
   }
 }
 
@@ -97,11 +94,16 @@ void TRastekMView::Loading::AbortHiddenLoads() {
   for (auto& loader : loaders_) {
     if (loader->Tag != kLoading) continue;
     const PRKImageInfo info = view_.FindUid(loader->Uid);
-    if (info == nullptr || !view_.IsVisibleRecord(*info)) {
-      loader->Tag = kAborted;
-      loader->IO->Aborting = true;
-    }
+    if (info == nullptr || !view_.IsVisibleRecord(*info)) Abort(*loader);
   }
+}
+
+void TRastekMView::Loading::Abort(Loader& L) {
+  L.Tag = kAborted;
+  L.IO->Aborting = true;
+  // The load may not have cleared Aborting at its start yet; the component is the load's
+  // alone and goes with it.
+  L.IO->StopDownloads();
 }
 
 void TRastekMView::Loading::StartLoaders() {

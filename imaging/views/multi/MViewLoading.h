@@ -69,6 +69,8 @@ class TRastekMView::Loading {
   void Run();
   // Marks the loads of images out of sight aborted.
   void AbortHiddenLoads();
+  // Marks a running load aborted and stops it. gThreadCS held.
+  void Abort(Loader& L);
   void StartLoaders();
   // A loader thread's life: takes requests until the loading ends.
   void Serve(Loader& L);

@@ -1,5 +1,6 @@
 // GETs against a local Python server: bodies of several reads, failed statuses, a server
-// that closes early, a refused connection, the body cap, redirects and the proxy rules.
+// that closes early, a refused connection, the body cap and the memory a body takes,
+// redirects and the proxy rules.
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,18 @@ TEST_F(HttpGetTest, FailuresDeliverNoBody) {
   EXPECT_EQ(HttpGet(missing).Status, 404);
 }
 
+TEST_F(HttpGetTest, ABodyOfUnknownLengthNeverTakesMoreThanTheCap) {
+  // 200000 bytes without a length: a buffer doubled from a power of two would take 262144.
+  THttpRequest exact = Get("/__nolength/big.bin");
+  exact.MaxBodyBytes = big.size();
+  const THttpResponse r = HttpGet(exact);
+  EXPECT_EQ(Text(r), big);
+  EXPECT_LE(r.Body.capacity(), exact.MaxBodyBytes);
+  THttpRequest capped = Get("/__nolength/big.bin");
+  capped.MaxBodyBytes = big.size() - 1;
+  EXPECT_EQ(HttpGet(capped).Outcome, THttpOutcome::TooLarge);
+}
+
 TEST_F(HttpGetTest, AProxyGetsTheRequestAndItsCredentials) {
   THttpRequest r = Get("/__whoami");
   r.Host = "images.example";
@@ -88,6 +101,14 @@ TEST_F(HttpGetTest, AProxyGetsTheRequestAndItsCredentials) {
   r.ProxyPassword = "secret";
   // base64("ann:secret")
   EXPECT_EQ(Text(HttpGet(r)), "proxy Basic YW5uOnNlY3JldA==");
+  // The environment's exceptions do not pass the proxy by.
+  for (const char* bypass : {"*", "images.example"}) {
+    SCOPED_TRACE(bypass);
+    ::setenv("no_proxy", bypass, 1);
+    const std::string text = Text(HttpGet(r));
+    ::unsetenv("no_proxy");
+    EXPECT_EQ(text, "proxy Basic YW5uOnNlY3JldA==");
+  }
 }
 
 TEST_F(HttpGetTest, WithoutAProxyTheEnvironmentsProxyIsIgnored) {

@@ -93,6 +93,38 @@ TEST_F(LoadFromURL, FailuresAbortAndKeepTheImage) {
   }
 }
 
+// A component whose stop comes just as the whole body has arrived, before it is decoded.
+class StoppedAtTheBody : public TRastekIO {
+ public:
+  using TRastekIO::TRastekIO;
+  void LoadFromStream(TStream& Stream) override {
+    Aborting = true;
+    TRastekIO::LoadFromStream(Stream);
+  }
+};
+
+TEST_F(LoadFromURL, AStopEndsTheLoadFailed) {
+  StoppedAtTheBody atTheBody(nullptr);
+  io.StopDownloads();
+  const struct {
+    const char* name;
+    TRastekIO& loader;
+    std::string url;
+  } cases[] = {{"stopped as the body is whole", atTheBody, server.Url("/big.png")},
+               // A server that never ends.
+               {"after StopDownloads", io, server.Url("/__trickle")}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.loader.GetRKBitmap()->Allocate(3, 2, rk24RGB);
+    c.loader.OnFinishWork = [this](TObject*) { ++finished; };
+    finished = 0;
+    c.loader.LoadFromURL(c.url);
+    EXPECT_TRUE(c.loader.Aborting);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(c.loader.GetRKBitmap()->Width, 3);
+  }
+}
+
 TEST_F(LoadFromURL, ABodyOverTheCapIsRefused) {
   Seed();
   io.MaxURLBodyBytes = 65536;
