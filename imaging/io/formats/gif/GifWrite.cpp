@@ -7,6 +7,7 @@
 #include "imaging/io/formats/gif/GifProgress.h"
 #include "imaging/model/containers/SafeStreamWrite.h"
 #include "platform/rtl/files/FileStream.h"
+#include "platform/rtl/files/SafeFileStream.h"
 
 namespace {
 
@@ -75,6 +76,9 @@ void WriteGifStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams,
 }
 
 void WriteGif(const std::string& FileName, TRKBitmap& Bitmap, TIOParamsVals& IOParams, TProgressRec& Progress) {
-  TFileStream file(FileName, fmCreate);
+  TSafeFileStream file(FileName);
+  bool localAbort = false;
+  bool& aborting = AbortFlag(Progress, localAbort);
   WriteGifStream(file, Bitmap, IOParams, Progress);
+  file.CommitIf(!aborting);
 }
