@@ -101,8 +101,8 @@ void TPrinter::BeginDoc() {
   } else {
     try {
       job->File = std::make_unique<TSafeFileStream>(OutputFileName);
-    } catch (const EStreamError& error) {
-      throw EPrinter(error.what());
+    } catch (const EStreamError&) {
+      throw EPrinter("Printer selected is not valid");  // as for a printer that cannot be opened
     }
     job->PdfBuffer.open(QIODevice::WriteOnly);
     job->PdfWriter = std::make_unique<QPdfWriter>(&job->PdfBuffer);

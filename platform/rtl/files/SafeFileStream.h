@@ -18,24 +18,20 @@
 
 #include "platform/rtl/files/FileStream.h"
 
-class TSafeFileStream : public TStream {
+class TSafeFileStream : public TFileStream {
  public:
   // Raises EFCreateError with the file's name and the system's reason when the temporary
   // file (or the device) cannot be opened, or the name is a folder.
   explicit TSafeFileStream(const std::string& FileName);
   // Without a successful Commit the temporary file goes and the destination is untouched.
   ~TSafeFileStream() override;
-  TSafeFileStream(const TSafeFileStream&) = delete;
-  TSafeFileStream& operator=(const TSafeFileStream&) = delete;
 
-  std::int32_t Read(void* Buffer, std::int32_t Count) override;
+  // Writes all of Buffer unless the system refuses, and keeps the reason when it does.
   std::int32_t Write(const void* Buffer, std::int32_t Count) override;
-  std::int32_t Seek(std::int32_t Offset, WORD Origin) override;
-  void SetSize(std::int32_t NewSize) override;
 
   // Flushes and puts the file in place. Raises EWriteError with the file's name and the
-  // reason when a write failed before, or the flush, close or rename fails; the old file
-  // then stays as it was.
+  // reason when a write failed before, or the flush or rename fails; the old file then
+  // stays as it was.
   void Commit();
   // Commit when the writer made the file whole; otherwise the old file stays as it was
   // and, when a write failed, EWriteError tells the file and the reason.
@@ -44,13 +40,21 @@ class TSafeFileStream : public TStream {
   void RaiseIfFailed() const;
 
  private:
+  struct TOpened {
+    std::string FileName;
+    std::string Target;  // the file that is replaced, after following links
+    std::string Temp;    // empty when the destination is written directly
+    int Handle = -1;
+  };
+  static TOpened Open(const std::string& FileName);
+  explicit TSafeFileStream(TOpened Opened);
   void Fail(int error);
   [[noreturn]] void RaiseFailure() const;
 
   std::string fileName_;
-  std::string target_;  // the file that is replaced, after following links
-  std::string temp_;    // empty when the destination is written directly
-  int fd_ = -1;
+  std::string target_;
+  std::string temp_;
+  bool committed_ = false;
   std::string failure_;
 };
 
