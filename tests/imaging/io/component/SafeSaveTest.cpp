@@ -13,6 +13,7 @@
 #include "imaging/io/codecs/lzw/GIFLZW.h"
 #include "imaging/io/codecs/lzw/TIFFLZW.h"
 #include "imaging/io/component/RastekIO.h"
+#include "imaging/io/formats/BuiltInFileTypes.h"
 #include "imaging/io/formats/FileFormats.h"
 #include "imaging/io/formats/LZWHooks.h"
 #include "imaging/io/formats/gif/GifFilter.h"
@@ -170,6 +171,27 @@ TEST_F(SafeSave, AFailedSaveOfEveryWriterTellsItAndKeepsTheOldFile) {
     EXPECT_EQ(FolderNames(dir / ""), names) << "no temporary file left";
     EXPECT_EQ(c.save(path), "") << "a save with room replaces it";
   }
+}
+
+// A stream with room for Room bytes, refusing every write past them.
+class TStreamWithRoom : public TMemoryStream {
+ public:
+  explicit TStreamWithRoom(std::int32_t Room) : room_(Room) {}
+  std::int32_t Write(const void* Buffer, std::int32_t Count) override {
+    return Position() + Count > room_ ? 0 : TMemoryStream::Write(Buffer, Count);
+  }
+
+ private:
+  std::int32_t room_;
+};
+
+TEST_F(SafeSave, ATiffLzwSaveThatFailsMidWriteSetsAborting) {
+  TRastekIO io(nullptr);
+  Paint(*io.GetRKBitmap(), 1);
+  io.IOParams->TIFF_Compression = ioTIFF_LZW;
+  TStreamWithRoom stream(64);
+  Raised([&] { io.SaveToStream(stream, rkftTIFF); });
+  EXPECT_TRUE(io.Aborting);
 }
 
 TEST_F(SafeSave, ASaveRefusedBeforeWritingTouchesNothing) {
