@@ -115,8 +115,10 @@ TEST_F(SafeSave, AFailedSaveOfEveryWriterTellsItAndKeepsTheOldFile) {
        })},
       {"iptc.jpg", Component([](TRastekIO& io, const std::string& Path) {
          if (!std::filesystem::exists(Path)) return io.SaveToFile(Path);
+         // This call answers false or raises; Aborting is not its way.
          io.IOParams->IPTC_Info.AddStringItem(2, 25, "harbour");
-         if (!io.InjectJpegIPTC(Path)) io.Aborting = true;
+         io.Aborting = true;
+         if (io.InjectJpegIPTC(Path)) io.Aborting = false;
        })},
       {"params.rec", [](const std::string& Path) {
          TIOParamsVals params(nullptr);
@@ -164,6 +166,7 @@ TEST_F(SafeSave, AFailedSaveOfEveryWriterTellsItAndKeepsTheOldFile) {
     if (c.tellsTheReason) {
       EXPECT_NE(told.find(path), std::string::npos) << told;
       EXPECT_NE(told.find(FileTooLarge()), std::string::npos) << told;
+      EXPECT_EQ(told.find("without Aborting"), std::string::npos) << told;
     } else {
       EXPECT_NE(told, "");
     }

@@ -205,6 +205,7 @@ TEST_F(MultiIO, AFailedSaveKeepsTheOldFileOrTheDeviceItNames) {
     const std::string told = InChildWithFileSizeLimit(16, [&] { return save(path); });
     EXPECT_NE(told.find(path), std::string::npos) << told;
     EXPECT_NE(told.find(FileTooLarge()), std::string::npos) << told;
+    EXPECT_EQ(told.find("no Aborting"), std::string::npos) << told;
     EXPECT_TRUE(ReadFile(path) == before);
     EXPECT_EQ(FolderNames(dir / ""), names);
   }
@@ -213,7 +214,9 @@ TEST_F(MultiIO, AFailedSaveKeepsTheOldFileOrTheDeviceItNames) {
     SCOPED_TRACE(name);
     const std::string path = dir / name;
     std::filesystem::rename(dir / "full.gif", path);
-    EXPECT_NE(save(path).find(std::strerror(ENOSPC)), std::string::npos);
+    const std::string told = save(path);
+    EXPECT_NE(told.find(std::strerror(ENOSPC)), std::string::npos) << told;
+    EXPECT_EQ(told.find("no Aborting"), std::string::npos) << told;
     EXPECT_TRUE(std::filesystem::is_character_file(path));
     std::filesystem::rename(path, dir / "full.gif");
   }
