@@ -77,8 +77,10 @@ void WriteGifStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams,
 
 void WriteGif(const std::string& FileName, TRKBitmap& Bitmap, TIOParamsVals& IOParams, TProgressRec& Progress) {
   TSafeFileStream file(FileName);
+  // The writer's verdict is needed also when the caller handed no flag.
   bool localAbort = false;
-  bool& aborting = AbortFlag(Progress, localAbort);
-  WriteGifStream(file, Bitmap, IOParams, Progress);
-  file.CommitIf(!aborting);
+  TProgressRec progress = Progress;
+  if (!progress.Aborting) progress.Aborting = &localAbort;
+  WriteGifStream(file, Bitmap, IOParams, progress);
+  file.CommitIf(!*progress.Aborting);
 }
