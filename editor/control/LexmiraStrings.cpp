@@ -4,6 +4,7 @@
 #include "editor/control/Utf16Text.h"
 #include "editor/document/ParAccessors.h"
 #include "platform/rtl/files/FileStream.h"
+#include "platform/rtl/files/SafeFileStream.h"
 
 namespace {
 
@@ -67,8 +68,7 @@ void TLexmiraStrings::LoadFromFileW(const std::string& name) {
 }
 
 void TLexmiraStrings::SaveToFileW(const std::string& name) {
-  TFileStream file(name, fmCreate);
-  SaveToStreamW(file);
+  SaveFileSafely(name, [this](TStream& file) { SaveToStreamW(file); });
 }
 
 void TLexmiraStrings::LoadFromFileAuto(const std::string& name) {
@@ -77,9 +77,10 @@ void TLexmiraStrings::LoadFromFileAuto(const std::string& name) {
 }
 
 void TLexmiraStrings::SaveToFileWithSig(const std::string& name) {
-  TFileStream file(name, fmCreate);
-  WriteBytes(file, "\xFF\xFE");
-  SaveToStreamW(file);
+  SaveFileSafely(name, [this](TStream& file) {
+    WriteBytes(file, "\xFF\xFE");
+    SaveToStreamW(file);
+  });
 }
 
 void TLexmiraStrings::DefineProperties(TFiler& filer) {

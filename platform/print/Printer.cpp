@@ -1,19 +1,26 @@
 // The printer over Qt's printing: pages are drawn into bitmaps of our own and painted on
-// the Qt printer whole.
+// the Qt printer whole. A PDF file is drawn into memory and saved whole at the end, since
+// Qt's PDF output does not tell a write that failed.
 
 #include "platform/print/Printer.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <mutex>
 
 #include "platform/gfx/QtImage.h"
+#include "platform/rtl/files/SafeFileStream.h"
 
 namespace {
 
@@ -24,12 +31,28 @@ std::map<TCanvas*, TPrinter*>& Canvases() {
   return canvases;
 }
 
+// The PDF drawn in memory becomes the file; stream counts are 32-bit, Qt's sizes are not.
+void SaveWhole(TSafeFileStream& File, const QByteArray& Bytes) {
+  constexpr qsizetype kChunk = qsizetype{1} << 30;
+  bool whole = true;
+  for (qsizetype at = 0; whole && at < Bytes.size(); at += kChunk) {
+    const auto count = static_cast<std::int32_t>(std::min(kChunk, Bytes.size() - at));
+    whole = File.Write(Bytes.constData() + at, count) == count;
+  }
+  File.CommitIf(whole);
+}
+
 }  // namespace
 
 struct TPrinter::TJob {
-  QPrinter Device{QPrinter::HighResolution};
+  // The system's printer, or the PDF file's writer into Pdf, which File takes at the end.
+  std::unique_ptr<QPrinter> Printer;
+  QByteArray Pdf;
+  QBuffer PdfBuffer{&Pdf};
+  std::unique_ptr<QPdfWriter> PdfWriter;
+  std::unique_ptr<TSafeFileStream> File;
+  QPagedPaintDevice* Device = nullptr;
   QPainter Painter;
-  bool PageDrawn = false;
 };
 
 TPrinter::TPrinter() {
@@ -66,18 +89,31 @@ void TPrinter::StartPage() {
 void TPrinter::BeginDoc() {
   if (job_) throw EPrinter("Printing in progress");
   auto job = std::make_unique<TJob>();
-  QPrinter& device = job->Device;
-  if (!OutputFileName.empty()) {
-    device.setOutputFormat(QPrinter::PdfFormat);
-    device.setOutputFileName(QString::fromStdString(OutputFileName));
+  const QPageSize sheet(QSizeF(static_cast<double>(pageWidth_) / dpiX_, static_cast<double>(pageHeight_) / dpiY_),
+                        QPageSize::Inch);
+  if (OutputFileName.empty()) {
+    job->Printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QPrinter& device = *job->Printer;
+    device.setDocName(QString::fromStdString(Title));
+    device.setFullPage(true);
+    device.setResolution(dpiX_);
+    job->Device = &device;
+  } else {
+    try {
+      job->File = std::make_unique<TSafeFileStream>(OutputFileName);
+    } catch (const EStreamError&) {
+      throw EPrinter("Printer selected is not valid");  // as for a printer that cannot be opened
+    }
+    job->PdfBuffer.open(QIODevice::WriteOnly);
+    job->PdfWriter = std::make_unique<QPdfWriter>(&job->PdfBuffer);
+    QPdfWriter& device = *job->PdfWriter;
+    device.setTitle(QString::fromStdString(Title));
+    device.setResolution(dpiX_);
+    job->Device = &device;
   }
-  device.setDocName(QString::fromStdString(Title));
-  device.setFullPage(true);
-  device.setResolution(dpiX_);
-  device.setPageSize(QPageSize(QSizeF(static_cast<double>(pageWidth_) / dpiX_, static_cast<double>(pageHeight_) / dpiY_),
-                               QPageSize::Inch));
-  device.setPageMargins(QMarginsF(0, 0, 0, 0));
-  if (!job->Painter.begin(&device)) throw EPrinter("Printer selected is not valid");
+  job->Device->setPageSize(sheet);
+  job->Device->setPageMargins(QMarginsF(0, 0, 0, 0));
+  if (!job->Painter.begin(job->Device)) throw EPrinter("Printer selected is not valid");
   job_ = std::move(job);
   StartPage();
 }
@@ -92,7 +128,7 @@ void TPrinter::EmitPage() {
 void TPrinter::NewPage() {
   if (!job_) throw EPrinter("Printer is not currently printing");
   EmitPage();
-  job_->Device.newPage();
+  job_->Device->newPage();
   StartPage();
 }
 
@@ -100,13 +136,19 @@ void TPrinter::EndDoc() {
   if (!job_) throw EPrinter("Printer is not currently printing");
   EmitPage();
   job_->Painter.end();
-  job_.reset();
+  const std::unique_ptr<TJob> job = std::move(job_);
   StartPage();
+  if (!job->File) return;
+  try {
+    SaveWhole(*job->File, job->Pdf);
+  } catch (const EStreamError& error) {
+    throw EPrinter(error.what());
+  }
 }
 
 void TPrinter::Abort() {
   if (!job_) return;
-  job_->Device.abort();
+  if (job_->Printer) job_->Printer->abort();
   job_->Painter.end();
   job_.reset();
   StartPage();

@@ -40,6 +40,8 @@ class TPrinter {
   // Raises EPrinter while a job runs, or when the printer or file cannot be opened.
   void BeginDoc();
   void NewPage();
+  // A PDF file replaces the old one only when written whole; one that cannot be written
+  // raises EPrinter with the file's name and the reason, and the old file stays.
   void EndDoc();
   // Ends the job without printing the page being drawn.
   void Abort();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/rtl/core/WinError.h"
+#include "platform/rtl/files/SafeFileStream.h"
 #include "platform/rtl/settings/IniFile.h"
 #include "platform/svc/PortDriver.h"
 #include "platform/svc/ServiceDatabase.h"
@@ -82,11 +83,12 @@ DWORD InstallDriverImages() {
   for (const BuiltInDriver& driver : kBuiltInDrivers) {
     const auto image = DriversFolder() / (std::string(driver.name) + ".SYS");
     if (std::filesystem::exists(image, fsError)) continue;
-    std::ofstream out(image, std::ios::binary);
-    out << ImageText(driver.name);
-    out.close();
-    if (!out) {
-      std::filesystem::remove(image, fsError);
+    const std::string text = ImageText(driver.name);
+    try {
+      SaveFileSafely(image.string(), [&text](TStream& out) {
+        out.WriteBuffer(text.data(), static_cast<std::int32_t>(text.size()));
+      });
+    } catch (const Exception&) {
       return ERROR_ACCESS_DENIED;
     }
   }

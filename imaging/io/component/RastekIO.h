@@ -45,6 +45,7 @@ class TRKTWainNonModal;
 enum TRKCSSource : std::int32_t { rkcsScreen, rkcsForegroundWindow, rkcsForegroundWindowClient };
 class TCanvas;
 class TPrinter;
+class TSafeFileStream;
 
 // Called with a print form after its settings and before it is shown.
 using TRKIOPreviewEvent = std::function<void(TObject* Sender, TObject* PreviewForm)>;
@@ -360,9 +361,15 @@ class TRastekIO : public TRKAttachingComponent, public TIOParamsOwner {
   void LoadFileFrame(const AnsiString& FileName, const TLoadSteps& Steps, const TLoadFilter& Filter);
   void LoadStreamFrame(TStream& Stream, const TLoadSteps& Steps, const TLoadFilter& Filter);
   // The writer gets the raster, or a copy converted to 24 bits unless it is 24- or 1-bit:
-  // saving never changes the caller's image. A file that cannot be created raises
-  // EFCreateError after the finish-work step, with Aborting set.
+  // saving never changes the caller's image. The file is replaced only by a whole image
+  // (see TSafeFileStream): a refused or aborted save leaves it as it was. A file that cannot
+  // be created raises EFCreateError, one that cannot be written EWriteError with the reason,
+  // after the finish-work step, with Aborting set.
   void SaveFileFrame(const AnsiString& FileName, const TSaveFilter& Filter);
+  // Runs Write with the progress record of the call and puts the file in place when it
+  // ends without Aborting; an exception or Aborting leaves the old file as it was, with
+  // Aborting set, and a write that failed raises EWriteError with the file and the reason.
+  void CommitFileFrame(TSafeFileStream& File, const std::function<void(TProgressRec& Progress)>& Write);
   void SaveStreamFrame(TStream& Stream, const TSaveFilter& Filter);
 
   // The frame's parts, for methods whose steps differ from the whole frames.

@@ -7,6 +7,7 @@
 #include "imaging/io/component/RastekIO.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/rtl/files/FileStream.h"
+#include "platform/rtl/files/SafeFileStream.h"
 #include "platform/ui/desktop/ScreenCapture.h"
 #include "platform/ui/input/Cursors.h"
 
@@ -70,10 +71,7 @@ bool TRastekIO::InjectJpegIPTC(const AnsiString& FileName) {
     TFileStream input(FileName, fmOpenRead | fmShareDenyWrite);
     injected = RKJpegInjectIPTC(input, copy, IOParams->IPTC_Info);
   }
-  if (injected) {
-    TFileStream output(FileName, fmCreate);
-    copy.SaveToStream(output);
-  }
+  if (injected) SaveFileSafely(FileName, [&copy](TStream& output) { copy.SaveToStream(output); });
   DoFinishWork();
   return injected;
 }

@@ -2,9 +2,11 @@
 
 #include <exception>
 
+#include "imaging/io/component/AbortingSave.h"
 #include "imaging/io/component/RastekIO.h"
 #include "imaging/views/base/RKView.h"
 #include "platform/rtl/files/FileStream.h"
+#include "platform/rtl/files/SafeFileStream.h"
 
 TRastekIO::TFilterProgress::TFilterProgress(TRastekIO& IO) : io_(IO) {
   Rec.Sender = &IO;
@@ -85,11 +87,18 @@ void TRastekIO::SaveFileFrame(const AnsiString& FileName, const TSaveFilter& Fil
   TFinishWorkScope finish(*this);
   TRKBitmap* raster = PreparedRaster();
   if (!raster) return;
-  TFileStream file(FileName, fmCreate);
-  Aborting = false;
+  TSafeFileStream file(FileName);
   std::unique_ptr<TRKBitmap> copy;
-  TFilterProgress progress(*this);
-  Filter(file, WritableRaster(*raster, copy), progress.Rec);
+  TRKBitmap& written = WritableRaster(*raster, copy);
+  CommitFileFrame(file, [&](TProgressRec& Progress) { Filter(file, written, Progress); });
+}
+
+void TRastekIO::CommitFileFrame(TSafeFileStream& File, const std::function<void(TProgressRec& Progress)>& Write) {
+  Aborting = false;
+  CommitUnlessAborting(File, Aborting, [&] {
+    TFilterProgress progress(*this);
+    Write(progress.Rec);
+  });
 }
 
 void TRastekIO::SaveStreamFrame(TStream& Stream, const TSaveFilter& Filter) {

@@ -6,6 +6,7 @@
 #include "imaging/io/formats/gif/GifEdit.h"
 #include "imaging/io/formats/tiff/TIFFWrite.h"
 #include "platform/rtl/files/FileStream.h"
+#include "platform/rtl/files/SafeFileStream.h"
 
 std::int32_t TRastekIO::InsertToFileTIFF(const AnsiString& FileName) {
   if (StartedAsync([this, FileName] { InsertToFileTIFF(FileName); })) return -1;
@@ -15,10 +16,17 @@ std::int32_t TRastekIO::InsertToFileTIFF(const AnsiString& FileName) {
   if (!raster) return 0;
   std::unique_ptr<TRKBitmap> copy;
   TRKBitmap& page = WritableRaster(*raster, copy);
-  TFileStream file(FileName, fmOpenReadWrite);
-  Aborting = false;
-  TFilterProgress progress(*this);
-  return TIFFWriteStream(file, true, page, *IOParams, progress.Rec);
+  // The page is added to a copy, which replaces the file only when whole.
+  TFileStream source(FileName, fmOpenRead | fmShareDenyWrite);
+  TSafeFileStream file(FileName);
+  std::int32_t pages = 0;
+  CommitFileFrame(file, [&](TProgressRec& Progress) {
+    file.CopyFrom(source, 0);
+    file.SetPosition(0);
+    pages = TIFFWriteStream(file, true, page, *IOParams, Progress);
+    if (pages == 0) *Progress.Aborting = true;
+  });
+  return Aborting ? 0 : pages;
 }
 
 std::int32_t TRastekIO::InsertToFileGif(const AnsiString& FileName) {
@@ -35,7 +43,8 @@ std::int32_t TRastekIO::InsertToFileGif(const AnsiString& FileName) {
   std::int32_t frames = 0;
   try {
     TFilterProgress progress(*this);
-    frames = _InsertGifIm(FileName, frame, *IOParams, progress.Rec);
+    frames = _InsertGifImLooping(FileName, frame, *IOParams, progress.Rec, IOParams->GIF_ScreenWidth,
+                                 IOParams->GIF_ScreenHeight);
   } catch (...) {
     // A file that could not be read or rewritten is a failed insertion for callers that
     // look at Aborting after catching.
@@ -44,6 +53,5 @@ std::int32_t TRastekIO::InsertToFileGif(const AnsiString& FileName) {
   }
   // No frames afterwards means nothing was inserted: the file is no GIF.
   if (frames == 0) Aborting = true;
-  if (!Aborting) _GifMakeAnimate(FileName, 0, IOParams->GIF_ScreenWidth, IOParams->GIF_ScreenHeight);
   return frames;
 }

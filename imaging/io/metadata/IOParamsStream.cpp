@@ -7,6 +7,7 @@
 #include "imaging/model/containers/StreamForms.h"
 #include "imaging/model/containers/StringStreaming.h"
 #include "platform/rtl/files/FileStream.h"
+#include "platform/rtl/files/SafeFileStream.h"
 
 namespace {
 
@@ -202,8 +203,7 @@ void TIOParamsVals::LoadFromStream(TStream& Stream) {
 }
 
 void TIOParamsVals::SaveToFile(const AnsiString& FileName) const {
-  TFileStream stream(FileName, fmCreate);
-  SaveToStream(stream);
+  SaveFileSafely(FileName, [this](TStream& stream) { SaveToStream(stream); });
 }
 
 void TIOParamsVals::LoadFromFile(const AnsiString& FileName) {

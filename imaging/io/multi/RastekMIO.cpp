@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 
+#include "imaging/io/component/AbortingSave.h"
 #include "imaging/io/component/FinishWorkGuard.h"
 #include "imaging/io/component/SquareDpi.h"
 #include "imaging/io/formats/gif/GifEdit.h"
@@ -198,31 +199,15 @@ void TRastekMIO::LoadFile(const AnsiString& FileName, const std::function<void(T
 
 void TRastekMIO::SaveFile(const AnsiString& FileName, const std::function<void(TStream&)>& Save) {
   Aborting = false;
-  bool saved = false;
-  {
-    std::unique_ptr<TFileStream> file;
-    try {
-      file = std::make_unique<TFileStream>(FileName, fmCreate);
-    } catch (...) {
-      Aborting = true;
-      DoFinishWork();
-      throw;
-    }
-    try {
-      Save(*file);
-      saved = !Aborting;
-    } catch (...) {
-      file.reset();
-      std::error_code ignored;
-      std::filesystem::remove(FileName, ignored);
-      throw;
-    }
+  std::unique_ptr<TSafeFileStream> file;
+  try {
+    file = std::make_unique<TSafeFileStream>(FileName);
+  } catch (...) {
+    Aborting = true;
+    DoFinishWork();
+    throw;
   }
-  // What a failed save wrote is no file of its format.
-  if (!saved) {
-    std::error_code ignored;
-    std::filesystem::remove(FileName, ignored);
-  }
+  CommitUnlessAborting(*file, Aborting, [&] { Save(*file); });
 }
 
 void TRastekMIO::LoadFromFileGif(const AnsiString& FileName) {

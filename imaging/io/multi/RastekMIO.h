@@ -73,7 +73,8 @@ class TRastekMIO : public TComponent {
   void LoadFromFileTIFF(const AnsiString& FileName);
   void LoadFromStreamTIFF(TStream& Stream);
   // Saves write image i as frame or page i. An image without a picture, or a writer that
-  // fails, sets Aborting and stops; a file save then leaves no file behind.
+  // fails, sets Aborting and stops; a file save then leaves the file as it was (see
+  // TSafeFileStream), and one whose write the system refused raises EWriteError with the reason.
   void SaveToFileGif(const AnsiString& FileName);
   void SaveToStreamGif(TStream& Stream);
   void SaveToFileTIFF(const AnsiString& FileName);
@@ -81,7 +82,7 @@ class TRastekMIO : public TComponent {
   // AVI files: every frame of the first video stream, each with the stream's frame delay;
   // all images written as one video stream of the size of image 0, an image of another size
   // replaced by the last one that had it. A file that cannot be created raises
-  // EInvalidGraphic "unable to create AVI file".
+  // EInvalidGraphic "unable to create AVI file"; a failed save leaves the file as it was.
   void LoadFromFileAVI(const AnsiString& FileName);
   void SaveToFileAVI(const AnsiString& FileName);
 
@@ -153,7 +154,7 @@ class TRastekMIO : public TComponent {
   void SaveFrames(TStream& Stream, const TFrameWriter& Write);
   // Opens the file for reading (denying writes) and runs the stream load.
   void LoadFile(const AnsiString& FileName, const std::function<void(TStream&)>& Load);
-  // Creates the file and runs the stream save; a failed save removes the file again.
+  // Runs the stream save into a file that replaces FileName only when the save succeeded.
   void SaveFile(const AnsiString& FileName, const std::function<void(TStream&)>& Save);
   // Sets the page and frame indexes of the records from From on to their positions: an
   // insertion or removal moves only the records after it, and renumbering them all would make

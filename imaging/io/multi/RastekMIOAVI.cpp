@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <vector>
 
 #include "imaging/io/codecs/jpeg/JpegFilter.h"
+#include "imaging/io/component/AbortingSave.h"
 #include "imaging/io/component/FinishWorkGuard.h"
 #include "imaging/io/formats/avi/AviFrame.h"
 #include "imaging/io/formats/avi/AviWrite.h"
@@ -15,6 +15,7 @@
 #include "imaging/views/base/RKMultiView.h"
 #include "platform/gfx/InvalidGraphic.h"
 #include "platform/rtl/files/FileStream.h"
+#include "platform/rtl/files/SafeFileStream.h"
 
 namespace {
 
@@ -113,46 +114,43 @@ void TRastekMIO::SaveToFileAVI(const AnsiString& FileName) {
   bool cancel = false;
   if (OnAviSaveOptions) OnAviSaveOptions(this, options, cancel);
   if (cancel) return;
-  std::unique_ptr<TFileStream> file;
+  std::unique_ptr<TSafeFileStream> file;
   try {
-    file = std::make_unique<TFileStream>(FileName, fmCreate);
+    file = std::make_unique<TSafeFileStream>(FileName);
   } catch (const EFCreateError&) {
     Aborting = true;
     throw EInvalidGraphic("unable to create AVI file");
   }
-  const std::int32_t count = view_->GetImageCount();
-  // All frames have the size of image 0: an image of another size is replaced by the last
-  // one that had it. Pictures are compared once loaded.
-  TRKBitmap frame;
-  view_->CopyToRKBitmap(0, &frame);
-  const std::int32_t width = frame.Width;
-  const std::int32_t height = frame.Height;
-  TAviWriteFormat format;
-  format.Width = width;
-  format.Height = height;
-  format.MotionJpeg = options.Compression == aviMotionJpeg;
-  AviRateOfDelay(view_->GetImageDelayTime(0), format.Rate, format.Scale);
-  TAviWriter writer;
-  if (!writer.Begin(*file, format)) Aborting = true;
-  for (std::int32_t i = 0; i < count && !Aborting; ++i) {
-    TRKBitmap picture;
-    view_->CopyToRKBitmap(i, &picture);
-    if (picture.Width <= 0 || picture.Height <= 0) {
-      Aborting = true;
-      break;
+  // A stream cut short leaves the old file as it was.
+  CommitUnlessAborting(*file, Aborting, [&] {
+    const std::int32_t count = view_->GetImageCount();
+    // All frames have the size of image 0: an image of another size is replaced by the last
+    // one that had it. Pictures are compared once loaded.
+    TRKBitmap frame;
+    view_->CopyToRKBitmap(0, &frame);
+    const std::int32_t width = frame.Width;
+    const std::int32_t height = frame.Height;
+    TAviWriteFormat format;
+    format.Width = width;
+    format.Height = height;
+    format.MotionJpeg = options.Compression == aviMotionJpeg;
+    AviRateOfDelay(view_->GetImageDelayTime(0), format.Rate, format.Scale);
+    TAviWriter writer;
+    if (!writer.Begin(*file, format)) Aborting = true;
+    for (std::int32_t i = 0; i < count && !Aborting; ++i) {
+      TRKBitmap picture;
+      view_->CopyToRKBitmap(i, &picture);
+      if (picture.Width <= 0 || picture.Height <= 0) {
+        Aborting = true;
+        break;
+      }
+      if (picture.Width == width && picture.Height == height) frame.Assign(&picture);
+      if (frame.PixelFormat != rk24RGB) frame.SetPixelFormat(rk24RGB);
+      const std::vector<std::uint8_t> data =
+          format.MotionJpeg ? MotionJpegFrame(frame, options.JpegQuality) : AviUncompressedFrame(frame);
+      if (data.empty() || !writer.AddFrame(data)) Aborting = true;
+      Progress(i, count);
     }
-    if (picture.Width == width && picture.Height == height) frame.Assign(&picture);
-    if (frame.PixelFormat != rk24RGB) frame.SetPixelFormat(rk24RGB);
-    const std::vector<std::uint8_t> data =
-        format.MotionJpeg ? MotionJpegFrame(frame, options.JpegQuality) : AviUncompressedFrame(frame);
-    if (data.empty() || !writer.AddFrame(data)) Aborting = true;
-    Progress(i, count);
-  }
-  if (!Aborting && !writer.Finish()) Aborting = true;
-  file.reset();
-  // A stream cut short is no file to keep.
-  if (Aborting) {
-    std::error_code ignored;
-    std::filesystem::remove(FileName, ignored);
-  }
+    if (!Aborting && !writer.Finish()) Aborting = true;
+  });
 }

@@ -8,6 +8,7 @@
 #include "imaging/io/formats/tiff/TIFFPageEdit.h"
 #include "imaging/io/formats/tiff/TIFFRead.h"
 #include "platform/rtl/files/FileStream.h"
+#include "platform/rtl/files/SafeFileStream.h"
 
 namespace {
 
@@ -50,8 +51,7 @@ void ExtractTIFFImageStream(TStream& Source, TStream& Output, std::int32_t Index
 void ExtractTIFFImageFile(const AnsiString& SourceFile, const AnsiString& OutputFile, std::int32_t Index) {
   TFileStream source(SourceFile, kReadDenyWrite);
   RefuseOutputThatIsASource(OutputFile, {&SourceFile});
-  TFileStream output(OutputFile, fmCreate);
-  _ExtractTIFFImStream(source, Index, output);
+  SaveFileSafely(OutputFile, [&](TStream& output) { _ExtractTIFFImStream(source, Index, output); });
 }
 
 void InsertTIFFImageStream(TStream& Source, TStream& Inserted, TStream& Output, std::int32_t Index) {
@@ -63,6 +63,5 @@ void InsertTIFFImageFile(const AnsiString& SourceFile, const AnsiString& Inserte
   TFileStream source(SourceFile, kReadDenyWrite);
   TFileStream inserted(InsertedFile, kReadDenyWrite);
   RefuseOutputThatIsASource(OutputFile, {&SourceFile, &InsertedFile});
-  TFileStream output(OutputFile, fmCreate);
-  _InsertTIFFImStream(source, inserted, Index, output);
+  SaveFileSafely(OutputFile, [&](TStream& output) { _InsertTIFFImStream(source, inserted, Index, output); });
 }

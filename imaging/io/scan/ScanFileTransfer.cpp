@@ -8,6 +8,7 @@
 #include "imaging/io/formats/pnm/PnmFilter.h"
 #include "imaging/io/scan/ScanLog.h"
 #include "platform/rtl/files/FileStream.h"
+#include "platform/rtl/files/SafeFileStream.h"
 #include "platform/rtl/files/TempFiles.h"
 
 namespace {
@@ -35,18 +36,22 @@ class TPrivateFolder {
 };
 
 bool WriteAnymap(const std::string& Name, const TScanPage& Page, const std::vector<TScanStrip>& Strips) {
-  std::FILE* file = std::fopen(Name.c_str(), "wb");
-  if (!file) return false;
   // The device's 1-bit rows already have a set bit black, as bitmaps do.
   const char* magic = Page.Layout == TScanSampleLayout::Bits1   ? "P4"
                       : Page.Layout == TScanSampleLayout::Grey8 ? "P5"
                                                                 : "P6";
   std::string header = std::string(magic) + "\n" + std::to_string(Page.Width) + " " + std::to_string(Page.Rows) + "\n";
   if (Page.Layout != TScanSampleLayout::Bits1) header += "255\n";
-  bool written = std::fwrite(header.data(), 1, header.size(), file) == header.size();
-  for (const TScanStrip& s : Strips)
-    written = written && std::fwrite(s.Bytes.data(), 1, s.Bytes.size(), file) == s.Bytes.size();
-  return std::fclose(file) == 0 && written;
+  try {
+    SaveFileSafely(Name, [&](TStream& file) {
+      file.WriteBuffer(header.data(), static_cast<std::int32_t>(header.size()));
+      for (const TScanStrip& s : Strips) file.WriteBuffer(s.Bytes.data(), static_cast<std::int32_t>(s.Bytes.size()));
+    });
+  } catch (const Exception& e) {
+    RKTW_Log("  RKTW_XferReady : " + e.Message());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace

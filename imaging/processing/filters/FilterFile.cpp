@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/rtl/files/FileStream.h"
+#include "platform/rtl/files/SafeFileStream.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ void SaveFilterToFile(const std::string& FileName, const TGraphFilter& Filter) {
   std::copy(kFilterFileMagic.begin(), kFilterFileMagic.end(), bytes.begin());
   for (int k = 0; k < 9; ++k) PutInt32(&bytes[3 + 4 * k], Filter.Values[k / 3][k % 3]);
   PutInt32(&bytes[39], Filter.Divisor);
-  TFileStream stream(FileName, fmCreate);
-  stream.WriteBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+  SaveFileSafely(FileName, [&bytes](TStream& stream) {
+    stream.WriteBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+  });
 }

@@ -38,6 +38,11 @@ class TFileStream : public TStream {
   // Cuts or extends (with zeros) a file opened for writing; the position stays.
   void SetSize(std::int32_t NewSize) override;
 
+ protected:
+  // Takes over a descriptor opened elsewhere; the destructor closes it.
+  explicit TFileStream(int Handle) : fd_(Handle) {}
+  int Handle() const { return fd_; }
+
  private:
   int fd_ = -1;
 };

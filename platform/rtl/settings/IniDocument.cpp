@@ -4,12 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <filesystem>
 #include <system_error>
 
 #include "platform/rtl/core/SysUtils.h"
+#include "platform/rtl/files/SafeFileStream.h"
 #include "platform/rtl/settings/IniFile.h"
 
 namespace rtl_detail {
@@ -74,21 +73,6 @@ ReadStatus ReadProfileText(const std::string& path, std::string& text, std::stri
   }
   ::close(fd);
   return status;
-}
-
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n == 0) errno = EIO;
-    if (n <= 0) return false;
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-[[noreturn]] void RaiseWriteError(const std::string& path, const std::string& problem) {
-  throw Exception("Cannot write the file \"" + path + "\": " + problem);
 }
 
 }  // namespace
@@ -278,39 +262,11 @@ std::string ProfileReadProblem(const std::string& path) {
   return ReadProfileText(path, text, problem) == ReadStatus::Failed ? problem : std::string();
 }
 
-void SaveProfile(const std::string& linkOrPath, const IniDocument& document) {
-  // Renaming over a symbolic link would replace the link; update the file it points to.
-  std::string path = linkOrPath;
-  struct stat link {};
-  if (::lstat(linkOrPath.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-    std::error_code error;
-    const auto resolved = std::filesystem::canonical(linkOrPath, error);
-    if (!error) path = resolved.string();
-  }
+void SaveProfile(const std::string& path, const IniDocument& document) {
   const std::string text = document.Text();
-  static std::atomic<unsigned> counter{0};
-  std::string temp;
-  int fd = -1;
-  // O_EXCL with a fresh name rather than mkstemp, so the new file gets the usual 0666 & ~umask.
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = path + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".tmp";
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd < 0 && errno != EEXIST) RaiseWriteError(path, ErrnoText(errno));
-  }
-  if (fd < 0) RaiseWriteError(path, "no free name for a temporary file");
-
-  struct stat old {};
-  if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-    (void)::fchmod(fd, old.st_mode & 07777);  // the replacement keeps the file's permissions
-  }
-  std::string problem;
-  if (!WriteAll(fd, text) || ::fsync(fd) != 0) problem = ErrnoText(errno);
-  if (::close(fd) != 0 && problem.empty()) problem = ErrnoText(errno);
-  if (problem.empty() && ::rename(temp.c_str(), path.c_str()) != 0) problem = ErrnoText(errno);
-  if (!problem.empty()) {
-    ::unlink(temp.c_str());
-    RaiseWriteError(path, problem);
-  }
+  SaveFileSafely(path, [&text](TStream& stream) {
+    stream.WriteBuffer(text.data(), static_cast<std::int32_t>(text.size()));
+  });
 }
 
 }  // namespace rtl_detail

@@ -4,6 +4,7 @@
 #include "MemoFixture.h"
 #include "editor/control/LexmiraStrings.h"
 #include "platform/rtl/files/FileStream.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/ToolDir.h"
 
 namespace {
@@ -48,6 +49,26 @@ TEST_F(MemoStrings, SavedUtf16IsWhatIconvWrites) {
   memo->Clear();
   Paras().LoadFromFileAuto(dir / "sig.txt");
   EXPECT_EQ(Text(), "line one\r\n" + kCyrillic);
+}
+
+// On a disk that fills (a child process under a file size limit) both UTF-16 saves raise
+// with the file and the reason, and the old file stays as it was.
+TEST_F(MemoStrings, AFailedUtf16SaveTellsWhyAndKeepsTheOldFile) {
+  const std::string path = dir / "kept.txt";
+  const std::function<void(const std::string&)> saves[] = {
+      [this](const std::string& Name) { Paras().SaveToFileW(Name); },
+      [this](const std::string& Name) { Paras().SaveToFileWithSig(Name); }};
+  for (const auto& save : saves) {
+    Load("the old text");
+    save(path);
+    const std::string before = ReadFile(path);
+    Load("a new text that does not fit\r\n" + kCyrillic);
+    const std::string told = InChildWithFileSizeLimit(16, [&] { return Raised([&] { save(path); }); });
+    EXPECT_NE(told.find(path), std::string::npos) << told;
+    EXPECT_NE(told.find(FileTooLarge()), std::string::npos) << told;
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(FolderNames(dir / "").size(), 1u) << "no temporary file left";
+  }
 }
 
 TEST_F(MemoStrings, AnOddLastByteIsNoCodeUnit) {

@@ -51,7 +51,7 @@ void RKJpegLosslessTransform(TStream& Source, TStream& Dest, TProgressRec& Progr
 // True when the transform succeeded.
 bool JpegLosslessTransformStream(TStream& Source, TStream& Dest, std::int32_t Transform, bool GrayScale,
                                  std::int32_t CopyMarkers, const TRect& CutRect);
-// The output file stays, also when the transform failed, except that an output that is the
-// input file itself is refused before anything is created.
+// The output file is replaced only by a whole transform (see TSafeFileStream): a failed one
+// leaves it as it was. An output that is the input file itself is refused.
 bool JpegLosslessTransform(const AnsiString& SourceFile, const AnsiString& DestFile, std::int32_t Transform,
                            bool GrayScale, std::int32_t CopyMarkers, const TRect& CutRect);

@@ -7,6 +7,7 @@
 #include "imaging/io/codecs/jpeg/JpegStreamManagers.h"
 #include "imaging/io/codecs/jpeg/JpegTransform.h"
 #include "platform/rtl/files/FileStream.h"
+#include "platform/rtl/files/SafeFileStream.h"
 
 namespace {
 
@@ -96,15 +97,15 @@ bool JpegLosslessTransformStream(TStream& Source, TStream& Dest, std::int32_t Tr
 
 bool JpegLosslessTransform(const AnsiString& SourceFile, const AnsiString& DestFile, std::int32_t Transform,
                            bool GrayScale, std::int32_t CopyMarkers, const TRect& CutRect) {
-  // Creating the output empties it; no share mode here keeps that from emptying the input.
+  // No share mode here tells a source that is also the output; transforming a file in place is not offered.
   if (SameFile(SourceFile, DestFile)) return false;
-  std::unique_ptr<TFileStream> source;
-  std::unique_ptr<TFileStream> dest;
   try {
-    source = std::make_unique<TFileStream>(SourceFile, fmOpenRead | fmShareDenyWrite);
-    dest = std::make_unique<TFileStream>(DestFile, fmCreate);
+    TFileStream source(SourceFile, fmOpenRead | fmShareDenyWrite);
+    TSafeFileStream dest(DestFile);
+    if (!JpegLosslessTransformStream(source, dest, Transform, GrayScale, CopyMarkers, CutRect)) return false;
+    dest.Commit();
   } catch (const EStreamError&) {
     return false;
   }
-  return JpegLosslessTransformStream(*source, *dest, Transform, GrayScale, CopyMarkers, CutRect);
+  return true;
 }

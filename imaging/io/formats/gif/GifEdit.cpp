@@ -58,12 +58,11 @@ bool _CheckGifAnimate(const std::string& FileName) {
   return IsGifSignature(data) && IsLoopingBlock(data, GifBlockAt(data, GifScreenOf(data).End));
 }
 
-void _GifMakeAnimate(const std::string& FileName, std::uint16_t Loops, std::int32_t Width, std::int32_t Height) {
-  const std::vector<std::uint8_t> bytes = ReadWholeFile(FileName);
-  const std::span<const std::uint8_t> data(bytes);
-  if (!IsGifSignature(data)) return;
-  const TGifScreen screen = GifScreenOf(data);
-  std::vector<std::uint8_t> copy = EditedGifStart(data, screen);
+std::vector<std::uint8_t> GifAnimatedCopy(std::span<const std::uint8_t> Data, std::uint16_t Loops, std::int32_t Width,
+                                          std::int32_t Height) {
+  if (!IsGifSignature(Data)) return {};
+  const TGifScreen screen = GifScreenOf(Data);
+  std::vector<std::uint8_t> copy = EditedGifStart(Data, screen);
   copy[6] = static_cast<std::uint8_t>(Width);
   copy[7] = static_cast<std::uint8_t>(Width >> 8);
   copy[8] = static_cast<std::uint8_t>(Height);
@@ -72,9 +71,14 @@ void _GifMakeAnimate(const std::string& FileName, std::uint16_t Loops, std::int3
   copy.insert(copy.end(), kLoopingIdentifier, kLoopingIdentifier + kLoopingIdentifierBytes);
   copy.insert(copy.end(), {kLoopingDataBytes, kLoopingSubBlockId, static_cast<std::uint8_t>(Loops),
                            static_cast<std::uint8_t>(Loops >> 8), 0});
-  const TGifBlock first = GifBlockAt(data, screen.End);
+  const TGifBlock first = GifBlockAt(Data, screen.End);
   // The old looping block goes whole, with whatever sub-blocks it carried.
-  const std::size_t rest = IsLoopingBlock(data, first) ? first.End : screen.End;
-  AppendGifBytes(copy, data, rest, data.size());
-  SaveWholeFile(FileName, copy);
+  const std::size_t rest = IsLoopingBlock(Data, first) ? first.End : screen.End;
+  AppendGifBytes(copy, Data, rest, Data.size());
+  return copy;
+}
+
+void _GifMakeAnimate(const std::string& FileName, std::uint16_t Loops, std::int32_t Width, std::int32_t Height) {
+  const std::vector<std::uint8_t> copy = GifAnimatedCopy(ReadWholeFile(FileName), Loops, Width, Height);
+  if (!copy.empty()) SaveWholeFile(FileName, copy);
 }

@@ -5,7 +5,9 @@
 // the version into "89a".
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "imaging/io/metadata/IOParamsVals.h"
 #include "imaging/model/raster/RKBitmap.h"
@@ -27,6 +29,10 @@ std::int32_t _InsertGifImStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVal
 // raise the stream exceptions.
 std::int32_t _InsertGifIm(const std::string& FileName, TRKBitmap& Bitmap, TIOParamsVals& IOParams,
                           TProgressRec& Progress);
+// _InsertGifIm, then _GifMakeAnimate(FileName, 0, ScreenWidth, ScreenHeight), in one
+// rewrite of the file: when either step fails the file stays as it was.
+std::int32_t _InsertGifImLooping(const std::string& FileName, TRKBitmap& Bitmap, TIOParamsVals& IOParams,
+                                 TProgressRec& Progress, std::int32_t ScreenWidth, std::int32_t ScreenHeight);
 
 // Copies the file without frame Index and its graphic control extension (no frame has the
 // index -1) and returns the number of frames copied; with Save the copy replaces the file.
@@ -40,3 +46,6 @@ bool _CheckGifAnimate(const std::string& FileName);
 // NETSCAPE2.0 looping block of Loops (0: for ever) right after the global table, in place
 // of a looping block that stood there. Not a GIF: nothing changes.
 void _GifMakeAnimate(const std::string& FileName, std::uint16_t Loops, std::int32_t Width, std::int32_t Height);
+// The bytes _GifMakeAnimate writes for a file of Data; empty when Data is no GIF.
+std::vector<std::uint8_t> GifAnimatedCopy(std::span<const std::uint8_t> Data, std::uint16_t Loops, std::int32_t Width,
+                                          std::int32_t Height);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/rtl/files/FileStream.h"
+#include "platform/rtl/files/SafeFileStream.h"
 
 std::vector<std::uint8_t> RestOfStream(TStream& Stream) {
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max(Stream.Size() - Stream.Position(), 0)));
@@ -17,8 +18,9 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& FileName) {
 }
 
 void SaveWholeFile(const std::string& FileName, std::span<const std::uint8_t> Bytes) {
-  TFileStream file(FileName, fmCreate);
-  file.WriteBuffer(Bytes.data(), static_cast<std::int32_t>(Bytes.size()));
+  SaveFileSafely(FileName, [Bytes](TStream& file) {
+    file.WriteBuffer(Bytes.data(), static_cast<std::int32_t>(Bytes.size()));
+  });
 }
 
 std::vector<std::uint8_t> EditedGifStart(std::span<const std::uint8_t> Data, const TGifScreen& Screen) {

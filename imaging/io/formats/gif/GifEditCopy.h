@@ -13,8 +13,9 @@
 std::vector<std::uint8_t> RestOfStream(TStream& Stream);
 // Opens the file (read, deny write; EFOpenError when it cannot) and reads it whole.
 std::vector<std::uint8_t> ReadWholeFile(const std::string& FileName);
-// Creates the file (EFCreateError when it cannot) with these bytes; EWriteError when it
-// takes fewer.
+// Replaces the file with these bytes, whole or not at all (see TSafeFileStream):
+// EFCreateError when it cannot be created, EWriteError with the reason when it cannot be
+// written.
 void SaveWholeFile(const std::string& FileName, std::span<const std::uint8_t> Bytes);
 
 // The header with the version "89a", then the global table as far as the data hold it.

@@ -33,7 +33,8 @@ void ReadGif(const std::string& FileName, TRKBitmap& Bitmap, std::int32_t& Count
 // and a comment extension of GIF_Comments. A raster without pixels, sides or a position
 // beyond 65535 and a missing encoder set Aborting; so does a short write.
 void WriteGifStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, TProgressRec& Progress);
-// Creates the file (EFCreateError when it cannot) and writes it.
+// Replaces the file with the GIF only when it was written whole (see TSafeFileStream):
+// EFCreateError when it cannot be created, EWriteError with the reason when a write failed.
 void WriteGif(const std::string& FileName, TRKBitmap& Bitmap, TIOParamsVals& IOParams, TProgressRec& Progress);
 
 // The content test: a stream longer than 13 bytes whose 13 bytes from the position begin

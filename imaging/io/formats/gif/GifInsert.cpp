@@ -1,3 +1,4 @@
+#include <functional>
 #include <optional>
 
 #include "imaging/io/formats/FilterSupport.h"
@@ -98,10 +99,13 @@ std::int32_t _InsertGifImStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVal
   return frames;
 }
 
-std::int32_t _InsertGifIm(const std::string& FileName, TRKBitmap& Bitmap, TIOParamsVals& IOParams,
-                          TProgressRec& Progress) {
-  // The file is edited in memory and written back only whole, so that a failed insertion
-  // leaves it as it was.
+namespace {
+
+// The file is edited in memory and written back only whole, so that a failed insertion
+// leaves it as it was; Finish turns the edited bytes into those written.
+std::int32_t InsertIntoFile(const std::string& FileName, TRKBitmap& Bitmap, TIOParamsVals& IOParams,
+                            TProgressRec& Progress,
+                            const std::function<std::vector<std::uint8_t>(std::vector<std::uint8_t>)>& Finish) {
   TMemoryStream file;
   const std::vector<std::uint8_t> bytes = ReadWholeFile(FileName);
   file.WriteBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()));
@@ -109,7 +113,21 @@ std::int32_t _InsertGifIm(const std::string& FileName, TRKBitmap& Bitmap, TIOPar
   const std::int32_t frames = _InsertGifImStream(file, Bitmap, IOParams, Progress);
   if (frames > 0) {
     file.SetPosition(0);
-    SaveWholeFile(FileName, RestOfStream(file));
+    SaveWholeFile(FileName, Finish(RestOfStream(file)));
   }
   return frames;
+}
+
+}  // namespace
+
+std::int32_t _InsertGifIm(const std::string& FileName, TRKBitmap& Bitmap, TIOParamsVals& IOParams,
+                          TProgressRec& Progress) {
+  return InsertIntoFile(FileName, Bitmap, IOParams, Progress, [](std::vector<std::uint8_t> edited) { return edited; });
+}
+
+std::int32_t _InsertGifImLooping(const std::string& FileName, TRKBitmap& Bitmap, TIOParamsVals& IOParams,
+                                 TProgressRec& Progress, std::int32_t ScreenWidth, std::int32_t ScreenHeight) {
+  return InsertIntoFile(FileName, Bitmap, IOParams, Progress, [=](const std::vector<std::uint8_t>& edited) {
+    return GifAnimatedCopy(edited, 0, ScreenWidth, ScreenHeight);
+  });
 }

@@ -7,6 +7,7 @@
 #include "imaging/io/formats/gif/GifProgress.h"
 #include "imaging/model/containers/SafeStreamWrite.h"
 #include "platform/rtl/files/FileStream.h"
+#include "platform/rtl/files/SafeFileStream.h"
 
 namespace {
 
@@ -75,6 +76,11 @@ void WriteGifStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams,
 }
 
 void WriteGif(const std::string& FileName, TRKBitmap& Bitmap, TIOParamsVals& IOParams, TProgressRec& Progress) {
-  TFileStream file(FileName, fmCreate);
-  WriteGifStream(file, Bitmap, IOParams, Progress);
+  TSafeFileStream file(FileName);
+  // The writer's verdict is needed also when the caller handed no flag.
+  bool localAbort = false;
+  TProgressRec progress = Progress;
+  if (!progress.Aborting) progress.Aborting = &localAbort;
+  WriteGifStream(file, Bitmap, IOParams, progress);
+  file.CommitIf(!*progress.Aborting);
 }

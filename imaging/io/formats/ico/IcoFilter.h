@@ -43,6 +43,7 @@ struct TIcoImage {
   TIOParamsVals* IOParams;
 };
 void ICOWriteImages(TStream& Stream, std::span<const TIcoImage> Images, TProgressRec& Progress);
-// The same into a new file, which is closed also on an exception; a file that cannot be
-// created raises EFCreateError. Whether the icon was written is not reported.
+// The same into a file, which is replaced only by a whole icon (see TSafeFileStream): a file
+// that cannot be created raises EFCreateError, a failed write EWriteError with the reason;
+// an icon refused before any write leaves the file as it was, untold.
 void RKWriteICOImages(const AnsiString& FileName, std::span<const TIcoImage> Images);

@@ -10,6 +10,7 @@
 #include "imaging/model/containers/SafeStreamWrite.h"
 #include "imaging/processing/geometry/ResampleImage.h"
 #include "platform/rtl/files/FileStream.h"
+#include "platform/rtl/files/SafeFileStream.h"
 
 namespace {
 
@@ -200,9 +201,10 @@ void ICOWriteImages(TStream& Stream, std::span<const TIcoImage> Images, TProgres
 }
 
 void RKWriteICOImages(const AnsiString& FileName, std::span<const TIcoImage> Images) {
-  TFileStream file(FileName, fmCreate);
+  TSafeFileStream file(FileName);
   bool failed = false;
   TProgressRec progress;
   progress.Aborting = &failed;
   ICOWriteImages(file, Images, progress);
+  file.CommitIf(!failed);
 }

@@ -45,10 +45,20 @@ struct StripWriter {
     }
   }
 
+  // The installed LZW coder writes with the stream's raising calls; its failure fails the page.
+  void Lzw(const std::uint8_t* row, std::int32_t length) {
+    try {
+      plan.LZWCompress(row, length, s, lzwState);
+    } catch (...) {
+      aborting = true;
+      throw;
+    }
+  }
+
   // A row of uncoded bytes through the page's compression.
   void PutBytes(const std::uint8_t* row, std::int32_t length) {
     if (plan.Compression == tiffLZW) {
-      plan.LZWCompress(row, length, s, lzwState);
+      Lzw(row, length);
     } else if (plan.Compression == tiffPackBits) {
       packed.clear();
       TIFFPackBitsRow(row, length, packed);
@@ -59,7 +69,7 @@ struct StripWriter {
   }
 
   void FinishLZW() {
-    if (plan.Compression == tiffLZW) plan.LZWCompress(nullptr, 0, s, lzwState);
+    if (plan.Compression == tiffLZW) Lzw(nullptr, 0);
   }
 
   void OneBitRows() {

@@ -14,6 +14,7 @@
 #include "imaging/views/single/RastekView.h"
 #include "platform/rtl/files/FileStream.h"
 #include "tests/imaging/views/multi/MViewFixture.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/ImageTools.h"
 
 namespace {
@@ -183,6 +184,42 @@ TEST_F(MultiIO, AnImageWithoutAPictureFailsTheSaveAndLeavesNoFile) {
   TMemoryStream stream;
   mio->SaveToStreamTIFF(stream);
   EXPECT_TRUE(mio->Aborting);
+}
+
+// On a disk that fills (a child process under a file size limit) and on a device that fails
+// every write, a save tells the failure with the file and the reason, and what the name
+// stood for stays: the old file byte for byte, the device node.
+TEST_F(MultiIO, AFailedSaveKeepsTheOldFileOrTheDeviceItNames) {
+  AddImages(3, 40, 30);
+  mio->SetAttachedMView(view);
+  const auto save = [this](const std::string& Path) {
+    const std::string raised = Raised([&] { mio->SaveToFile(Path); });
+    return mio->Aborting ? raised : "no Aborting: " + raised;
+  };
+  for (const char* name : {"a.gif", "a.tif", "a.avi"}) {
+    SCOPED_TRACE(name);
+    const std::string path = dir / name;
+    ASSERT_EQ(save(path), "no Aborting: ");
+    const std::string before = ReadFile(path);
+    const std::vector<std::string> names = FolderNames(dir / "");
+    const std::string told = InChildWithFileSizeLimit(16, [&] { return save(path); });
+    EXPECT_NE(told.find(path), std::string::npos) << told;
+    EXPECT_NE(told.find(FileTooLarge()), std::string::npos) << told;
+    EXPECT_EQ(told.find("no Aborting"), std::string::npos) << told;
+    EXPECT_TRUE(ReadFile(path) == before);
+    EXPECT_EQ(FolderNames(dir / ""), names);
+  }
+  if (!MakeFullDevice(dir / "full.gif")) GTEST_SKIP() << "no privilege to make a device node";
+  for (const char* name : {"full.gif", "full.tif", "full.avi"}) {
+    SCOPED_TRACE(name);
+    const std::string path = dir / name;
+    std::filesystem::rename(dir / "full.gif", path);
+    const std::string told = save(path);
+    EXPECT_NE(told.find(std::strerror(ENOSPC)), std::string::npos) << told;
+    EXPECT_EQ(told.find("no Aborting"), std::string::npos) << told;
+    EXPECT_TRUE(std::filesystem::is_character_file(path));
+    std::filesystem::rename(path, dir / "full.gif");
+  }
 }
 
 TEST_F(MultiIO, SquareResolutionResizesReadFramesOnly) {
