@@ -6,7 +6,7 @@
 #include "imaging/io/codecs/jpeg/JpegFilter.h"
 #include "imaging/io/component/RastekIO.h"
 #include "platform/gfx/Canvas.h"
-#include "platform/rtl/files/FileStream.h"
+#include "imaging/model/containers/ImageFileStream.h"
 #include "platform/ui/desktop/ScreenCapture.h"
 #include "platform/ui/input/Cursors.h"
 
@@ -67,7 +67,7 @@ bool TRastekIO::InjectJpegIPTC(const AnsiString& FileName) {
   TMemoryStream copy;
   bool injected = false;
   {
-    TFileStream input(FileName, fmOpenRead | fmShareDenyWrite);
+    TImageFileStream input(FileName);
     injected = RKJpegInjectIPTC(input, copy, IOParams->IPTC_Info);
   }
   if (injected) {

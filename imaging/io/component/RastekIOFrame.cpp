@@ -4,7 +4,7 @@
 
 #include "imaging/io/component/RastekIO.h"
 #include "imaging/views/base/RKView.h"
-#include "platform/rtl/files/FileStream.h"
+#include "imaging/model/containers/ImageFileStream.h"
 
 TRastekIO::TFilterProgress::TFilterProgress(TRastekIO& IO) : io_(IO) {
   Rec.Sender = &IO;
@@ -65,7 +65,7 @@ void TRastekIO::LoadFileFrame(const AnsiString& FileName, const TLoadSteps& Step
   TFinishWorkScope finish(*this);
   if (!PreparedRaster()) return;
   IOParams->ResetInfo();
-  TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
+  TImageFileStream file(FileName);
   Aborting = false;
   RunLoadFrame(file, FileName, Steps, Filter);
 }

@@ -6,7 +6,7 @@
 #include "imaging/io/metadata/IOParamsVals.h"
 #include "imaging/model/containers/StreamForms.h"
 #include "imaging/model/containers/StringStreaming.h"
-#include "platform/rtl/files/FileStream.h"
+#include "imaging/model/containers/ImageFileStream.h"
 
 namespace {
 
@@ -207,6 +207,6 @@ void TIOParamsVals::SaveToFile(const AnsiString& FileName) const {
 }
 
 void TIOParamsVals::LoadFromFile(const AnsiString& FileName) {
-  TFileStream stream(FileName, fmOpenRead | fmShareDenyWrite);
+  TImageFileStream stream(FileName);
   LoadFromStream(stream);
 }

@@ -16,7 +16,7 @@
 #include "imaging/model/support/PixelFunctions.h"
 #include "imaging/model/support/ThreadLock.h"
 #include "imaging/views/base/RKMultiView.h"
-#include "platform/rtl/files/FileStream.h"
+#include "imaging/model/containers/ImageFileStream.h"
 
 namespace {
 
@@ -187,7 +187,7 @@ void TRastekMIO::LoadFile(const AnsiString& FileName, const std::function<void(T
   Aborting = false;
   std::unique_ptr<TFileStream> file;
   try {
-    file = std::make_unique<TFileStream>(FileName, fmOpenRead | fmShareDenyWrite);
+    file = std::make_unique<TImageFileStream>(FileName);
   } catch (...) {
     Aborting = true;
     DoFinishWork();

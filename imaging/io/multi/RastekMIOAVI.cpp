@@ -14,7 +14,7 @@
 #include "imaging/model/support/ScreenValues.h"
 #include "imaging/views/base/RKMultiView.h"
 #include "platform/gfx/InvalidGraphic.h"
-#include "platform/rtl/files/FileStream.h"
+#include "imaging/model/containers/ImageFileStream.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ void TRastekMIO::LoadFromFileAVI(const AnsiString& FileName) {
   if (!view_) return;
   std::unique_ptr<TFileStream> file;
   try {
-    file = std::make_unique<TFileStream>(FileName, fmOpenRead | fmShareDenyWrite);
+    file = std::make_unique<TImageFileStream>(FileName);
   } catch (const EFOpenError&) {
     Aborting = true;
     return;

@@ -7,7 +7,7 @@
 
 #include "imaging/io/formats/pnm/PnmFilter.h"
 #include "imaging/io/scan/ScanLog.h"
-#include "platform/rtl/files/FileStream.h"
+#include "imaging/model/containers/ImageFileStream.h"
 #include "platform/rtl/files/TempFiles.h"
 
 namespace {
@@ -61,7 +61,7 @@ bool RKTW_TransferThroughFile(const TScanPage& Page, const std::vector<TScanStri
   bool failed = false;
   TProgressRec reading = Progress;
   reading.Aborting = &failed;
-  TFileStream stream(folder.File(), fmOpenRead);
+  TImageFileStream stream(folder.File());
   PXMReadStream(stream, Raster, Params, reading, false);
   return !failed;
 }

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/rtl/files/FileStream.h"
+#include "imaging/model/containers/ImageFileStream.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ std::int32_t GetInt32(const std::uint8_t* From) {
 }  // namespace
 
 bool LoadFilterFromFile(const std::string& FileName, TGraphFilter& Filter) {
-  TFileStream stream(FileName, fmOpenRead | fmShareDenyWrite);
+  TImageFileStream stream(FileName);
   std::array<std::uint8_t, 3> magic{};
   if (stream.Read(magic.data(), 3) != 3 || magic != kFilterFileMagic) return false;
   std::array<std::uint8_t, kFilterBytes> bytes{};

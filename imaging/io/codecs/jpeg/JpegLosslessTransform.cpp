@@ -6,7 +6,7 @@
 #include "imaging/io/codecs/jpeg/JpegWorkLimits.h"
 #include "imaging/io/codecs/jpeg/JpegStreamManagers.h"
 #include "imaging/io/codecs/jpeg/JpegTransform.h"
-#include "platform/rtl/files/FileStream.h"
+#include "imaging/model/containers/ImageFileStream.h"
 
 namespace {
 
@@ -101,7 +101,7 @@ bool JpegLosslessTransform(const AnsiString& SourceFile, const AnsiString& DestF
   std::unique_ptr<TFileStream> source;
   std::unique_ptr<TFileStream> dest;
   try {
-    source = std::make_unique<TFileStream>(SourceFile, fmOpenRead | fmShareDenyWrite);
+    source = std::make_unique<TImageFileStream>(SourceFile);
     dest = std::make_unique<TFileStream>(DestFile, fmCreate);
   } catch (const EStreamError&) {
     return false;
