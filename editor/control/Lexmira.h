@@ -289,7 +289,8 @@ class TLexmira : public TCustomControl {
   std::int32_t TopOrigin() const { return topOrigin_; }
   bool Modified = false;
   TParBreakStyle LineBreak = psbCRLF;
-  // Set by a load from a big-endian UTF-16 file, so that a save with a mark writes it so again.
+  // Set by a load from a big-endian UTF-16 file (any other load clears it), so that a save
+  // with a mark writes big-endian again.
   bool Utf16BigEndian = false;
   char NullReplacement = ' ';
   TLexmCharSet Delimiters;

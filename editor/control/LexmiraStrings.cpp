@@ -72,7 +72,6 @@ void TLexmiraStrings::LoadFromStream(TStream& stream) { memo_.LoadFromStream(str
 void TLexmiraStrings::SaveToStream(TStream& stream) { WriteBytes(stream, GetTextStr()); }
 void TLexmiraStrings::LoadFromStreamW(TStream& stream) {
   LoadText(Utf16BytesToAnsi(ReadRest(stream, kUtf16UnitBytes), memo_.TextCodePage()));
-  memo_.Utf16BigEndian = false;
 }
 
 void TLexmiraStrings::SaveToStreamW(TStream& stream) { WriteUtf16(stream, memo_, false); }

@@ -85,7 +85,6 @@ void TRastekIO::LoadFromStream(TStream& Stream) {
 }
 
 void TRastekIO::LoadFromStreamFormat(TStream& Stream, std::int32_t FileType) {
-  RefuseUnaddressableStream(Stream);
   if (IsStreamLoadType(FileType))
     LoadBuiltInStream(Stream, FileType);
   else
@@ -156,6 +155,7 @@ void TRastekIO::LoadFileFormatFromRegistry(const AnsiString& FileName, std::int3
 }
 
 void TRastekIO::LoadStreamFromRegistry(TStream& Stream, std::int32_t FileType, bool Detected) {
+  RefuseUnaddressableStream(Stream);
   if (StartedAsync([this, &Stream, FileType, Detected] {
         if (Detected)
           LoadFromStream(Stream);

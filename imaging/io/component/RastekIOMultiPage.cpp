@@ -5,7 +5,7 @@
 #include "imaging/io/component/RastekIO.h"
 #include "imaging/io/formats/gif/GifEdit.h"
 #include "imaging/io/formats/tiff/TIFFWrite.h"
-#include "platform/rtl/files/FileStream.h"
+#include "imaging/model/containers/ImageFileStream.h"
 
 std::int32_t TRastekIO::InsertToFileTIFF(const AnsiString& FileName) {
   if (StartedAsync([this, FileName] { InsertToFileTIFF(FileName); })) return -1;
@@ -15,7 +15,7 @@ std::int32_t TRastekIO::InsertToFileTIFF(const AnsiString& FileName) {
   if (!raster) return 0;
   std::unique_ptr<TRKBitmap> copy;
   TRKBitmap& page = WritableRaster(*raster, copy);
-  TFileStream file(FileName, fmOpenReadWrite);
+  TImageFileStream file(FileName, fmOpenReadWrite);
   Aborting = false;
   TFilterProgress progress(*this);
   return TIFFWriteStream(file, true, page, *IOParams, progress.Rec);

@@ -60,6 +60,7 @@ void TRastekIO::ReadParams(TStream& Stream, std::int32_t FileType) {
   bool aborting = false;
   TProgressRec progress;
   progress.Aborting = &aborting;
+  RefuseUnaddressableStream(Stream);
   if (FileType >= rkftTIFF && FileType <= rkftJ2K) {
     TBuiltInRead options;
     options.Preview = true;

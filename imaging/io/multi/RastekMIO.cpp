@@ -272,7 +272,7 @@ void TRastekMIO::LoadFrames(TStream& Stream, std::int32_t FileType, const TFrame
   TFinishWorkGuard finish([this] { DoFinishWork(); });
   TProgressRec progress;
   progress.Aborting = &Aborting;
-  const std::int32_t start = Stream.Position();
+  const std::int64_t start = Stream.Position();
   std::int32_t index = std::max(view_->SelectedImage(), 0);
   std::int32_t delay = kFirstGifDelay;
   std::int32_t count = 0;
@@ -336,7 +336,7 @@ void TRastekMIO::SaveFrames(TStream& Stream, const TFrameWriter& Write) {
   const std::int32_t count = view_->GetImageCount();
   TProgressRec progress;
   progress.Aborting = &Aborting;
-  const std::int32_t start = Stream.Position();
+  const std::int64_t start = Stream.Position();
   for (std::int32_t index = 0; index < count; ++index) {
     TIOParamsVals spare(nullptr);
     TIOParamsVals* params = GetParams(index);

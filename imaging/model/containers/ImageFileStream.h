@@ -13,9 +13,10 @@ inline constexpr std::int64_t kMaxImageStreamBytes = INT32_MAX;
 // Raises EReadError when Stream is larger than kMaxImageStreamBytes.
 void RefuseUnaddressableStream(TStream& Stream);
 
-// A file opened for reading an image: EFOpenError as for any file stream, and also when the
-// file is larger than kMaxImageStreamBytes.
+// A file opened for reading an image, or for adding pages to one (fmOpenReadWrite):
+// EFOpenError as for any file stream, and also when the file is larger than
+// kMaxImageStreamBytes.
 class TImageFileStream : public TFileStream {
  public:
-  explicit TImageFileStream(const std::string& FileName);
+  explicit TImageFileStream(const std::string& FileName, WORD Mode = fmOpenRead | fmShareDenyWrite);
 };

@@ -348,7 +348,7 @@ void ReadGif(const std::string& FileName, TRKBitmap& Bitmap, std::int32_t& Count
 }
 
 bool IsGifStream(TStream& Stream) {
-  const std::int32_t start = Stream.Position();
+  const std::int64_t start = Stream.Position();
   std::uint8_t header[kGifHeaderBytes];
   // The stream as a whole must be longer than a header, as format detection asks.
   const bool gif = Stream.Size() > static_cast<std::int32_t>(kGifHeaderBytes) &&
