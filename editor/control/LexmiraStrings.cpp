@@ -5,6 +5,7 @@
 #include "editor/document/ParAccessors.h"
 #include "editor/document/ParagraphsList.h"
 #include "platform/rtl/files/FileStream.h"
+#include "platform/rtl/text/WinCodePages.h"
 
 namespace {
 
@@ -35,6 +36,16 @@ constexpr char kContinued = 5;
 }  // namespace
 
 // ---- TLexmiraStrings ----
+
+std::u16string TLexmiraStrings::GetItemsW(std::int32_t i) { return CodePageToUtf16(memo_.TextCodePage(), Get(i)); }
+
+void TLexmiraStrings::SetItemsW(std::int32_t i, const std::u16string& s) {
+  Put(i, Utf16ToCodePage(memo_.TextCodePage(), s));
+}
+
+void TLexmiraStrings::InsertW(std::int32_t i, const std::u16string& s) {
+  Insert(i, Utf16ToCodePage(memo_.TextCodePage(), s));
+}
 
 std::int32_t TLexmiraStrings::AddW(const std::u16string& s) {
   const std::int32_t count = GetCount();

@@ -22,6 +22,11 @@ std::string Unloadable(int fd) {
   struct statfs fs {};
   if (::fstatfs(fd, &fs) == 0 && (fs.f_type == PROC_SUPER_MAGIC || fs.f_type == SYSFS_MAGIC))
     return "a kernel file whose size is not its contents";
+  return {};
+}
+
+// Reads of a regular file never wait anyway; the descriptor goes out as any other.
+std::string MadeBlocking(int fd) {
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return ErrnoText(errno);
   return {};
@@ -39,6 +44,7 @@ TLoadableFile OpenLoadableFile(const std::string& path) {
     return file;
   }
   file.problem = Unloadable(file.fd);
+  if (file.problem.empty()) file.problem = MadeBlocking(file.fd);
   if (!file.problem.empty()) {
     ::close(file.fd);
     file.fd = -1;

@@ -96,6 +96,18 @@ TEST_F(MemoStrings, Utf16FilesConvertThroughTheFontCodePage) {
   }
 }
 
+// The wide items too: "Καλη" and "Ωж" in a Greek memo, whose code page has no 'ж'; the bytes
+// are what Python's cp1253 codec makes of them (errors='replace').
+TEST_F(MemoStrings, WideItemsConvertThroughTheFontCodePage) {
+  memo->SetFontCharset(GREEK_CHARSET);
+  Load("a");
+  Paras().SetItemsW(0, u"\u039A\u03B1\u03BB\u03B7");
+  EXPECT_EQ(Text(), "\xCA\xE1\xEB\xE7");
+  EXPECT_EQ(Paras().GetItemsW(0), u"\u039A\u03B1\u03BB\u03B7");
+  Paras().InsertW(0, u"\u03A9\u0436");
+  EXPECT_EQ(Text(), "\xD9?\r\n\xCA\xE1\xEB\xE7");
+}
+
 TEST_F(MemoStrings, ABigEndianFileIsSavedBackBigEndian) {
   const std::string big = Iconv("a\r\n" + kCyrillic, "UTF-16BE", "\xFE\xFF");
   Paras().LoadFromFileAuto(big);
