@@ -328,6 +328,7 @@ void TLexmira::ResetModRange() {
 
 void TLexmira::LoadFromStream(TStream& stream) {
   Modified = true;
+  Utf16BigEndian = false;
   const std::int32_t oldLineCount = FParagraphs.LineCount;
   {
     UpdateBracket bracket(*this);

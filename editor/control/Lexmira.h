@@ -289,6 +289,9 @@ class TLexmira : public TCustomControl {
   std::int32_t TopOrigin() const { return topOrigin_; }
   bool Modified = false;
   TParBreakStyle LineBreak = psbCRLF;
+  // Set by a load from a big-endian UTF-16 file (any other load clears it), so that a save
+  // with a mark writes big-endian again.
+  bool Utf16BigEndian = false;
   char NullReplacement = ' ';
   TLexmCharSet Delimiters;
   TKeywordList Keywords;
@@ -302,6 +305,10 @@ class TLexmira : public TCustomControl {
   TNotifyEvent OnProgress;
   TNotifyEvent OnChange;
   TNotifyEvent OnSelMove;
+
+  // The code page the memo's text is in, that of its font character set, in which it is
+  // drawn, measured and exchanged with the clipboard and UTF-16 files.
+  int TextCodePage() const;
 
   // The text as one string per paragraph, and per display line.
   TLexmParaStrings& ParaStrings() { return *paraStrings_; }
@@ -624,9 +631,7 @@ class TLexmira : public TCustomControl {
   // A new line height makes a new caret: as high, and as wide when the width is automatic.
   void ReapplyCaretWidth();
   TLexmTextMeasure* Measure();
-  // The code page the memo's text is in, that of its font character set, in which it is
-  // drawn, measured and exchanged with the clipboard; and the font in that character set.
-  int TextCodePage() const;
+  // The font in the character set of TextCodePage.
   TFont InTextCharset(TFont font) const;
   // Formats one paragraph; returns its change in display lines through reformat.
   void FormatPar(std::int32_t parNb, TLexmReformat& reformat, bool fullFormat, bool setUpFont);

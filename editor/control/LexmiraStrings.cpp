@@ -3,15 +3,23 @@
 #include "editor/control/Lexmira.h"
 #include "editor/control/Utf16Text.h"
 #include "editor/document/ParAccessors.h"
+#include "editor/document/ParagraphsList.h"
 #include "platform/rtl/files/FileStream.h"
 #include "platform/rtl/files/SafeFileStream.h"
+#include "platform/rtl/text/WinCodePages.h"
 
 namespace {
 
-std::string ReadRest(TStream& stream) {
-  const std::int32_t left = std::max(stream.Size() - stream.Position(), 0);
+constexpr std::int64_t kUtf16UnitBytes = 2;
+
+// The bytes left in the stream, once the text they make (a byte of text for every
+// bytesPerChar of them) is known to fit the memo: a file too large is refused before it is
+// read.
+std::string ReadRest(TStream& stream, std::int64_t bytesPerChar) {
+  const std::int64_t left = std::max<std::int64_t>(stream.Size() - stream.Position(), 0);
+  RefuseTextTooLarge(0, left / bytesPerChar);
   std::string bytes(static_cast<std::size_t>(left), '\0');
-  if (left > 0) stream.ReadBuffer(bytes.data(), left);
+  if (left > 0) stream.ReadBuffer(bytes.data(), static_cast<std::int32_t>(left));
   return bytes;
 }
 
@@ -19,11 +27,26 @@ void WriteBytes(TStream& stream, const std::string& bytes) {
   if (!bytes.empty()) stream.WriteBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()));
 }
 
+// The memo's text as UTF-16 units, without a mark.
+void WriteUtf16(TStream& stream, TLexmira& memo, bool bigEndian) {
+  WriteBytes(stream, AnsiToUtf16Bytes(memo.GetTextContent(), memo.TextCodePage(), bigEndian));
+}
+
 constexpr char kContinued = 5;
 
 }  // namespace
 
 // ---- TLexmiraStrings ----
+
+std::u16string TLexmiraStrings::GetItemsW(std::int32_t i) { return CodePageToUtf16(memo_.TextCodePage(), Get(i)); }
+
+void TLexmiraStrings::SetItemsW(std::int32_t i, const std::u16string& s) {
+  Put(i, Utf16ToCodePage(memo_.TextCodePage(), s));
+}
+
+void TLexmiraStrings::InsertW(std::int32_t i, const std::u16string& s) {
+  Insert(i, Utf16ToCodePage(memo_.TextCodePage(), s));
+}
 
 std::int32_t TLexmiraStrings::AddW(const std::u16string& s) {
   const std::int32_t count = GetCount();
@@ -59,8 +82,11 @@ void TLexmiraStrings::Assign(const TStringList& source) {
 
 void TLexmiraStrings::LoadFromStream(TStream& stream) { memo_.LoadFromStream(stream); }
 void TLexmiraStrings::SaveToStream(TStream& stream) { WriteBytes(stream, GetTextStr()); }
-void TLexmiraStrings::LoadFromStreamW(TStream& stream) { LoadText(Utf16BytesToAnsi(ReadRest(stream))); }
-void TLexmiraStrings::SaveToStreamW(TStream& stream) { WriteBytes(stream, AnsiToUtf16Bytes(memo_.GetTextContent())); }
+void TLexmiraStrings::LoadFromStreamW(TStream& stream) {
+  LoadText(Utf16BytesToAnsi(ReadRest(stream, kUtf16UnitBytes), memo_.TextCodePage()));
+}
+
+void TLexmiraStrings::SaveToStreamW(TStream& stream) { WriteUtf16(stream, memo_, false); }
 
 void TLexmiraStrings::LoadFromFileW(const std::string& name) {
   TFileStream file(name, fmOpenRead | fmShareDenyWrite);
@@ -73,13 +99,19 @@ void TLexmiraStrings::SaveToFileW(const std::string& name) {
 
 void TLexmiraStrings::LoadFromFileAuto(const std::string& name) {
   TFileStream file(name, fmOpenRead | fmShareDenyWrite);
-  LoadText(DecodeTextFile(ReadRest(file)));
+  char head[kUtf16MarkBytes] = {};
+  const std::int32_t got = file.Read(head, sizeof head);
+  file.SetPosition(0);
+  const bool utf16 = TextFileMarkOf({head, static_cast<std::size_t>(got)}, file.Size()) != TTextFileMark::None;
+  const TDecodedTextFile decoded = DecodeTextFile(ReadRest(file, utf16 ? kUtf16UnitBytes : 1), memo_.TextCodePage());
+  LoadText(decoded.text);
+  memo_.Utf16BigEndian = decoded.mark == TTextFileMark::Utf16Big;
 }
 
 void TLexmiraStrings::SaveToFileWithSig(const std::string& name) {
   SaveFileSafely(name, [this](TStream& file) {
-    WriteBytes(file, "\xFF\xFE");
-    SaveToStreamW(file);
+    WriteBytes(file, memo_.Utf16BigEndian ? "\xFE\xFF" : "\xFF\xFE");
+    WriteUtf16(file, memo_, memo_.Utf16BigEndian);
   });
 }
 

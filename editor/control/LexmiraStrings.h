@@ -28,10 +28,10 @@ class TLexmiraStrings {
   virtual std::int32_t Add(const AnsiString& s) = 0;
   virtual void Delete(std::int32_t i) = 0;
   virtual void Insert(std::int32_t i, const AnsiString& s) = 0;
-  // The wide counterparts convert through the system code page.
-  std::u16string GetItemsW(std::int32_t i) { return AnsiToUtf16(Get(i)); }
-  void SetItemsW(std::int32_t i, const std::u16string& s) { Put(i, Utf16ToAnsi(s)); }
-  void InsertW(std::int32_t i, const std::u16string& s) { Insert(i, Utf16ToAnsi(s)); }
+  // The wide counterparts convert through the memo's code page, as its UTF-16 files do.
+  std::u16string GetItemsW(std::int32_t i);
+  void SetItemsW(std::int32_t i, const std::u16string& s);
+  void InsertW(std::int32_t i, const std::u16string& s);
   // Returns the former count.
   std::int32_t AddW(const std::u16string& s);
 

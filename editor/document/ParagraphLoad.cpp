@@ -183,13 +183,16 @@ class ParagraphLoader {
   TLexmFontStyles paragraphStyle_ = 0;  // the style at the current paragraph's start
 };
 
+void RefuseTextTooLarge(std::int64_t storedChars, std::int64_t bytes) {
+  if (bytes > (INT32_MAX - storedChars) / 2) throw EReadError("Text too large to load");
+}
+
 bool TParagraphsList::LoadFromStream(TStream& stream, char nulReplacement, bool discardTrailingBlanks,
                                      TParBreakStyle& breakFound, const TNotifyEvent& progress,
                                      std::uint32_t progressIntervalMs) {
-  const std::int32_t start = stream.Position();
-  const std::int64_t remaining = std::max<std::int64_t>(0, std::int64_t{stream.Size()} - start);
-  // A break of one byte counts two characters: refuse what could pass the 32-bit positions.
-  if (CharCount + 2 * remaining > INT32_MAX) throw EReadError("Text too large to load");
+  const std::int64_t start = stream.Position();
+  const std::int64_t remaining = std::max<std::int64_t>(0, stream.Size() - start);
+  RefuseTextTooLarge(CharCount, remaining);
 
   struct ResetOnExit {
     TParagraphsList& store;
@@ -198,6 +201,6 @@ bool TParagraphsList::LoadFromStream(TStream& stream, char nulReplacement, bool 
   ParagraphLoader loader(*this, stream, remaining, nulReplacement, discardTrailingBlanks, breakFound, progress,
                          progressIntervalMs);
   const bool whole = loader.Run();
-  stream.SetPosition(static_cast<std::int32_t>(start + loader.Consumed()));
+  stream.SetPosition(start + loader.Consumed());
   return whole;
 }

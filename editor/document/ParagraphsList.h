@@ -17,6 +17,11 @@
 #include "platform/rtl/objects/Classes.h"
 #include "platform/rtl/objects/Streams.h"
 
+// Raises EReadError "Text too large to load" when bytes more of 8-bit text, added to a
+// store of storedChars characters, could pass its 32-bit positions (a break of one byte
+// counts two characters).
+void RefuseTextTooLarge(std::int64_t storedChars, std::int64_t bytes);
+
 // The paragraph break a load found, and the one a save writes.
 class TLexmNavigator;
 

@@ -7,7 +7,7 @@
 #include "imaging/io/component/RastekIO.h"
 #include "imaging/io/formats/avi/AviFrame.h"
 #include "imaging/model/support/ScreenValues.h"
-#include "platform/rtl/files/FileStream.h"
+#include "imaging/model/containers/ImageFileStream.h"
 
 std::int32_t TRastekIO::OpenAVIFile(const AnsiString& FileName) {
   CloseAVIFile();
@@ -18,7 +18,7 @@ std::int32_t TRastekIO::OpenAVIFile(const AnsiString& FileName) {
   auto reader = std::make_unique<TAviReader>();
   std::unique_ptr<TStream> file;
   try {
-    file = std::make_unique<TFileStream>(FileName, fmOpenRead | fmShareDenyWrite);
+    file = std::make_unique<TImageFileStream>(FileName);
   } catch (const EFOpenError&) {
     Aborting = true;
     return 0;

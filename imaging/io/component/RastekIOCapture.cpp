@@ -8,6 +8,7 @@
 #include "platform/gfx/Canvas.h"
 #include "platform/rtl/files/FileStream.h"
 #include "platform/rtl/files/SafeFileStream.h"
+#include "imaging/model/containers/ImageFileStream.h"
 #include "platform/ui/desktop/ScreenCapture.h"
 #include "platform/ui/input/Cursors.h"
 
@@ -68,7 +69,7 @@ bool TRastekIO::InjectJpegIPTC(const AnsiString& FileName) {
   TMemoryStream copy;
   bool injected = false;
   {
-    TFileStream input(FileName, fmOpenRead | fmShareDenyWrite);
+    TImageFileStream input(FileName);
     injected = RKJpegInjectIPTC(input, copy, IOParams->IPTC_Info);
   }
   if (injected) SaveFileSafely(FileName, [&copy](TStream& output) { copy.SaveToStream(output); });

@@ -8,7 +8,7 @@
 #include "imaging/io/dispatch/ExtensionChains.h"
 #include "imaging/io/formats/BuiltInFileTypes.h"
 #include "imaging/io/formats/FileFormats.h"
-#include "platform/rtl/files/FileStream.h"
+#include "imaging/model/containers/ImageFileStream.h"
 
 namespace {
 
@@ -74,7 +74,8 @@ void TRastekIO::LoadFromFileFormat(const AnsiString& FileName, std::int32_t File
 }
 
 void TRastekIO::LoadFromStream(TStream& Stream) {
-  const std::int32_t start = Stream.Position();
+  RefuseUnaddressableStream(Stream);
+  const std::int64_t start = Stream.Position();
   const std::int32_t type = FindStreamFormat(Stream);
   Stream.SetPosition(start);
   if (IsStreamLoadType(type))
@@ -122,7 +123,7 @@ void TRastekIO::LoadFileFromRegistry(const AnsiString& FileName) {
   TRKBitmap* raster = PreparedRaster();
   if (!raster) return;
   // A file that cannot be opened leaves at once, without the finish-work step.
-  TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
+  TImageFileStream file(FileName);
   TFinishWorkScope finish(*this);
   Aborting = false;
   {
@@ -154,6 +155,7 @@ void TRastekIO::LoadFileFormatFromRegistry(const AnsiString& FileName, std::int3
 }
 
 void TRastekIO::LoadStreamFromRegistry(TStream& Stream, std::int32_t FileType, bool Detected) {
+  RefuseUnaddressableStream(Stream);
   if (StartedAsync([this, &Stream, FileType, Detected] {
         if (Detected)
           LoadFromStream(Stream);

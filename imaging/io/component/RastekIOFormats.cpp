@@ -7,6 +7,7 @@
 #include "imaging/io/dispatch/BuiltInFilters.h"
 #include "imaging/io/dispatch/StreamPayload.h"
 #include "imaging/io/formats/BuiltInFileTypes.h"
+#include "imaging/model/containers/ImageFileStream.h"
 #include "imaging/model/support/PixelFunctions.h"
 
 namespace {
@@ -78,6 +79,7 @@ std::int32_t TRastekIO::LoadBuiltInFile(const AnsiString& FileName, std::int32_t
 }
 
 std::int32_t TRastekIO::LoadBuiltInStream(TStream& Stream, std::int32_t FileType) {
+  RefuseUnaddressableStream(Stream);
   if (StartedAsync([this, &Stream, FileType] { LoadBuiltInStream(Stream, FileType); })) return -1;
   const TStreamPayload payload =
       HasBuiltInReader(FileType) ? LocateStreamPayload(FileType, Stream, StreamHeaders) : TStreamPayload{};

@@ -7,6 +7,7 @@
 #include "imaging/views/base/RKView.h"
 #include "platform/rtl/files/FileStream.h"
 #include "platform/rtl/files/SafeFileStream.h"
+#include "imaging/model/containers/ImageFileStream.h"
 
 TRastekIO::TFilterProgress::TFilterProgress(TRastekIO& IO) : io_(IO) {
   Rec.Sender = &IO;
@@ -69,7 +70,7 @@ void TRastekIO::LoadFileFrame(const AnsiString& FileName, const TLoadSteps& Step
   TFinishWorkScope finish(*this);
   if (!PreparedRaster()) return;
   IOParams->ResetInfo();
-  TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
+  TImageFileStream file(FileName);
   Aborting = false;
   RunLoadFrame(file, FileName, Steps, Filter);
 }

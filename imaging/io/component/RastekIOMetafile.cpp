@@ -9,7 +9,7 @@
 #include "imaging/model/raster/DibBitmap.h"
 #include "imaging/model/support/ScreenValues.h"
 #include "platform/gfx/Metafile.h"
-#include "platform/rtl/files/FileStream.h"
+#include "imaging/model/containers/ImageFileStream.h"
 
 namespace {
 
@@ -54,8 +54,8 @@ bool DrawnSize(std::int32_t Width, std::int32_t Height, TPictureSize Own, TPictu
 
 // The whole file; a file that cannot be opened raises EFOpenError.
 std::vector<std::uint8_t> FileBytes(const AnsiString& FileName) {
-  TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max(file.Size(), 0)));
+  TImageFileStream file(FileName);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max<std::int64_t>(file.Size(), 0)));
   if (!bytes.empty()) file.ReadBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()));
   return bytes;
 }

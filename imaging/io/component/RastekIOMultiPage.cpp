@@ -7,6 +7,7 @@
 #include "imaging/io/formats/tiff/TIFFWrite.h"
 #include "platform/rtl/files/FileStream.h"
 #include "platform/rtl/files/SafeFileStream.h"
+#include "imaging/model/containers/ImageFileStream.h"
 
 std::int32_t TRastekIO::InsertToFileTIFF(const AnsiString& FileName) {
   if (StartedAsync([this, FileName] { InsertToFileTIFF(FileName); })) return -1;
@@ -17,7 +18,7 @@ std::int32_t TRastekIO::InsertToFileTIFF(const AnsiString& FileName) {
   std::unique_ptr<TRKBitmap> copy;
   TRKBitmap& page = WritableRaster(*raster, copy);
   // The page is added to a copy, which replaces the file only when whole.
-  TFileStream source(FileName, fmOpenRead | fmShareDenyWrite);
+  TImageFileStream source(FileName);
   TSafeFileStream file(FileName);
   std::int32_t pages = 0;
   CommitFileFrame(file, [&](TProgressRec& Progress) {

@@ -5,7 +5,7 @@
 #include "imaging/io/dispatch/BuiltInFilters.h"
 #include "imaging/io/formats/BuiltInFileTypes.h"
 #include "imaging/io/formats/FileFormats.h"
-#include "platform/rtl/files/FileStream.h"
+#include "imaging/model/containers/ImageFileStream.h"
 
 void TRastekIO::ParamsFromFile(const AnsiString& FileName) {
   try {
@@ -29,7 +29,7 @@ void TRastekIO::ParamsFromFileFormat(const AnsiString& FileName, std::int32_t Fi
   try {
     IOParams->ResetInfo();
     Aborting = true;
-    TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
+    TImageFileStream file(FileName);
     Aborting = false;
     ReadParams(file, FileType);
   } catch (...) {
@@ -60,6 +60,7 @@ void TRastekIO::ReadParams(TStream& Stream, std::int32_t FileType) {
   bool aborting = false;
   TProgressRec progress;
   progress.Aborting = &aborting;
+  RefuseUnaddressableStream(Stream);
   if (FileType >= rkftTIFF && FileType <= rkftJ2K) {
     TBuiltInRead options;
     options.Preview = true;

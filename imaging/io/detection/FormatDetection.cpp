@@ -13,7 +13,7 @@
 #include "imaging/io/formats/ico/IcoFilter.h"
 #include "imaging/io/formats/pnm/PnmFilter.h"
 #include "imaging/io/formats/tga/TgaFilter.h"
-#include "platform/rtl/files/FileStream.h"
+#include "imaging/model/containers/ImageFileStream.h"
 
 namespace {
 
@@ -124,7 +124,7 @@ PRKFileFormatInfo ExtensionRecord(const AnsiString& FileName) {
 std::int32_t FindFileFormat(const AnsiString& FileName, bool CheckExtension) {
   std::int32_t result = 0;
   try {
-    TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
+    TImageFileStream file(FileName);
     result = FindStreamFormat(file);
   } catch (const std::exception&) {
     return 0;

@@ -27,7 +27,7 @@ TStreamHeader ReadStreamHeader(TStream& Stream) {
 std::int32_t StreamPayloadEnd(TStream& Stream, std::int32_t DataStart, std::int32_t PayloadLength) {
   if (PayloadLength < 0) return -1;
   const std::int64_t end = std::int64_t{DataStart} + PayloadLength;
-  return static_cast<std::int32_t>(std::min<std::int64_t>(end, std::max(Stream.Size(), DataStart)));
+  return static_cast<std::int32_t>(std::min<std::int64_t>(end, std::max<std::int64_t>(Stream.Size(), DataStart)));
 }
 
 std::int32_t BeginStreamHeader(TStream& Stream) {

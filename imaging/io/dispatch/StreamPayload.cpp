@@ -9,7 +9,8 @@
 namespace {
 
 TStreamPayload ToStreamEnd(TStream& Stream, std::int32_t DataStart) {
-  return {true, DataStart, std::max(Stream.Size() - DataStart, 0), -1};
+  // Streams past 32-bit sizes are refused before any reader sees them.
+  return {true, DataStart, static_cast<std::int32_t>(std::max<std::int64_t>(Stream.Size() - DataStart, 0)), -1};
 }
 
 // The payload after a complete header at Start.

@@ -8,6 +8,7 @@
 #include "imaging/model/containers/StringStreaming.h"
 #include "platform/rtl/files/FileStream.h"
 #include "platform/rtl/files/SafeFileStream.h"
+#include "imaging/model/containers/ImageFileStream.h"
 
 namespace {
 
@@ -207,6 +208,6 @@ void TIOParamsVals::SaveToFile(const AnsiString& FileName) const {
 }
 
 void TIOParamsVals::LoadFromFile(const AnsiString& FileName) {
-  TFileStream stream(FileName, fmOpenRead | fmShareDenyWrite);
+  TImageFileStream stream(FileName);
   LoadFromStream(stream);
 }

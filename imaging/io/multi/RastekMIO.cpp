@@ -17,7 +17,7 @@
 #include "imaging/model/support/PixelFunctions.h"
 #include "imaging/model/support/ThreadLock.h"
 #include "imaging/views/base/RKMultiView.h"
-#include "platform/rtl/files/FileStream.h"
+#include "imaging/model/containers/ImageFileStream.h"
 
 namespace {
 
@@ -188,7 +188,7 @@ void TRastekMIO::LoadFile(const AnsiString& FileName, const std::function<void(T
   Aborting = false;
   std::unique_ptr<TFileStream> file;
   try {
-    file = std::make_unique<TFileStream>(FileName, fmOpenRead | fmShareDenyWrite);
+    file = std::make_unique<TImageFileStream>(FileName);
   } catch (...) {
     Aborting = true;
     DoFinishWork();
@@ -257,7 +257,7 @@ void TRastekMIO::LoadFrames(TStream& Stream, std::int32_t FileType, const TFrame
   TFinishWorkGuard finish([this] { DoFinishWork(); });
   TProgressRec progress;
   progress.Aborting = &Aborting;
-  const std::int32_t start = Stream.Position();
+  const std::int64_t start = Stream.Position();
   std::int32_t index = std::max(view_->SelectedImage(), 0);
   std::int32_t delay = kFirstGifDelay;
   std::int32_t count = 0;
@@ -321,7 +321,7 @@ void TRastekMIO::SaveFrames(TStream& Stream, const TFrameWriter& Write) {
   const std::int32_t count = view_->GetImageCount();
   TProgressRec progress;
   progress.Aborting = &Aborting;
-  const std::int32_t start = Stream.Position();
+  const std::int64_t start = Stream.Position();
   for (std::int32_t index = 0; index < count; ++index) {
     TIOParamsVals spare(nullptr);
     TIOParamsVals* params = GetParams(index);

@@ -16,6 +16,7 @@
 #include "platform/gfx/InvalidGraphic.h"
 #include "platform/rtl/files/FileStream.h"
 #include "platform/rtl/files/SafeFileStream.h"
+#include "imaging/model/containers/ImageFileStream.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ void TRastekMIO::LoadFromFileAVI(const AnsiString& FileName) {
   if (!view_) return;
   std::unique_ptr<TFileStream> file;
   try {
-    file = std::make_unique<TFileStream>(FileName, fmOpenRead | fmShareDenyWrite);
+    file = std::make_unique<TImageFileStream>(FileName);
   } catch (const EFOpenError&) {
     Aborting = true;
     return;

@@ -9,10 +9,9 @@
 #include "imaging/io/formats/tiff/TIFFRead.h"
 #include "platform/rtl/files/FileStream.h"
 #include "platform/rtl/files/SafeFileStream.h"
+#include "imaging/model/containers/ImageFileStream.h"
 
 namespace {
-
-constexpr WORD kReadDenyWrite = fmOpenRead | fmShareDenyWrite;
 
 // Creating an output that is one of the files being read would empty that file before a
 // byte of it was read, and no share mode on this platform stops it: such an output is
@@ -30,17 +29,17 @@ void RefuseOutputThatIsASource(const AnsiString& OutputFile, std::initializer_li
 std::int32_t EnumTIFFStream(TStream& Stream) { return _EnumTIFFImStream(Stream); }
 
 std::int32_t EnumICOIm(const AnsiString& FileName) {
-  TFileStream file(FileName, kReadDenyWrite);
+  TImageFileStream file(FileName);
   return _EnumICOImStream(file);
 }
 
 std::int32_t DeleteTIFFIm(const AnsiString& FileName, std::int32_t Index) {
-  TFileStream file(FileName, fmOpenReadWrite);
+  TImageFileStream file(FileName, fmOpenReadWrite);
   return _DeleteTIFFImStream(file, Index);
 }
 
 std::int32_t DeleteTIFFImGroup(const AnsiString& FileName, const std::vector<std::int32_t>& Indexes) {
-  TFileStream file(FileName, fmOpenReadWrite);
+  TImageFileStream file(FileName, fmOpenReadWrite);
   return _DeleteTIFFImStreamGroup(file, Indexes.data(), static_cast<std::int32_t>(Indexes.size()));
 }
 
@@ -49,7 +48,7 @@ void ExtractTIFFImageStream(TStream& Source, TStream& Output, std::int32_t Index
 }
 
 void ExtractTIFFImageFile(const AnsiString& SourceFile, const AnsiString& OutputFile, std::int32_t Index) {
-  TFileStream source(SourceFile, kReadDenyWrite);
+  TImageFileStream source(SourceFile);
   RefuseOutputThatIsASource(OutputFile, {&SourceFile});
   SaveFileSafely(OutputFile, [&](TStream& output) { _ExtractTIFFImStream(source, Index, output); });
 }
@@ -60,8 +59,8 @@ void InsertTIFFImageStream(TStream& Source, TStream& Inserted, TStream& Output, 
 
 void InsertTIFFImageFile(const AnsiString& SourceFile, const AnsiString& InsertedFile, const AnsiString& OutputFile,
                          std::int32_t Index) {
-  TFileStream source(SourceFile, kReadDenyWrite);
-  TFileStream inserted(InsertedFile, kReadDenyWrite);
+  TImageFileStream source(SourceFile);
+  TImageFileStream inserted(InsertedFile);
   RefuseOutputThatIsASource(OutputFile, {&SourceFile, &InsertedFile});
   SaveFileSafely(OutputFile, [&](TStream& output) { _InsertTIFFImStream(source, inserted, Index, output); });
 }

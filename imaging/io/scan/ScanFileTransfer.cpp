@@ -9,6 +9,7 @@
 #include "imaging/io/scan/ScanLog.h"
 #include "platform/rtl/files/FileStream.h"
 #include "platform/rtl/files/SafeFileStream.h"
+#include "imaging/model/containers/ImageFileStream.h"
 #include "platform/rtl/files/TempFiles.h"
 
 namespace {
@@ -66,7 +67,7 @@ bool RKTW_TransferThroughFile(const TScanPage& Page, const std::vector<TScanStri
   bool failed = false;
   TProgressRec reading;
   reading.Aborting = &failed;
-  TFileStream stream(folder.File(), fmOpenRead);
+  TImageFileStream stream(folder.File());
   PXMReadStream(stream, Raster, Params, reading, false);
   return !failed;
 }

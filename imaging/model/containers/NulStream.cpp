@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-void TNulStream::Advance(std::int32_t NewPosition) {
+void TNulStream::Advance(std::int64_t NewPosition) {
   position_ = NewPosition;
   size_ = std::max(size_, position_);
 }
@@ -17,7 +17,7 @@ std::int32_t TNulStream::Write(const void* /*Buffer*/, std::int32_t Count) {
   return Count;
 }
 
-std::int32_t TNulStream::Seek(std::int32_t Offset, WORD Origin) {
+std::int64_t TNulStream::Seek(std::int64_t Offset, WORD Origin) {
   switch (Origin) {
     case soFromBeginning:
       Advance(Offset);

@@ -8,11 +8,11 @@ class TNulStream : public TStream {
  public:
   std::int32_t Read(void* Buffer, std::int32_t Count) override;
   std::int32_t Write(const void* Buffer, std::int32_t Count) override;
-  std::int32_t Seek(std::int32_t Offset, WORD Origin) override;
+  std::int64_t Seek(std::int64_t Offset, WORD Origin) override;
 
  private:
-  void Advance(std::int32_t NewPosition);
+  void Advance(std::int64_t NewPosition);
 
-  std::int32_t position_ = 0;
-  std::int32_t size_ = 0;
+  std::int64_t position_ = 0;
+  std::int64_t size_ = 0;
 };

@@ -6,6 +6,7 @@
 
 #include "platform/rtl/files/FileStream.h"
 #include "platform/rtl/files/SafeFileStream.h"
+#include "imaging/model/containers/ImageFileStream.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ std::int32_t GetInt32(const std::uint8_t* From) {
 }  // namespace
 
 bool LoadFilterFromFile(const std::string& FileName, TGraphFilter& Filter) {
-  TFileStream stream(FileName, fmOpenRead | fmShareDenyWrite);
+  TImageFileStream stream(FileName);
   std::array<std::uint8_t, 3> magic{};
   if (stream.Read(magic.data(), 3) != 3 || magic != kFilterFileMagic) return false;
   std::array<std::uint8_t, kFilterBytes> bytes{};

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/rtl/files/LoadableFile.h"
+
 namespace {
 std::string Reason() { return std::strerror(errno); }
 }  // namespace
@@ -17,9 +19,14 @@ TFileStream::TFileStream(const std::string& FileName, WORD Mode) {
     return;
   }
   constexpr WORD kAccessBits = 0x0003;
-  const int access = (Mode & kAccessBits) == fmOpenReadWrite ? O_RDWR : O_RDONLY;
-  fd_ = ::open(FileName.c_str(), access | O_CLOEXEC);
-  if (fd_ < 0) throw EFOpenError("Cannot open file \"" + FileName + "\". " + Reason());
+  if ((Mode & kAccessBits) == fmOpenReadWrite) {
+    fd_ = ::open(FileName.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd_ < 0) throw EFOpenError("Cannot open file \"" + FileName + "\". " + Reason());
+    return;
+  }
+  TLoadableFile file = OpenLoadableFile(FileName);
+  if (file.fd < 0) throw EFOpenError("Cannot open file \"" + FileName + "\". " + file.problem);
+  fd_ = file.fd;
 }
 
 TFileStream::~TFileStream() { ::close(fd_); }
@@ -36,12 +43,12 @@ std::int32_t TFileStream::Write(const void* Buffer, std::int32_t Count) {
   return n < 0 ? 0 : static_cast<std::int32_t>(n);
 }
 
-std::int32_t TFileStream::Seek(std::int32_t Offset, WORD Origin) {
+std::int64_t TFileStream::Seek(std::int64_t Offset, WORD Origin) {
   const int whence = Origin == soFromCurrent ? SEEK_CUR : Origin == soFromEnd ? SEEK_END : SEEK_SET;
-  return static_cast<std::int32_t>(::lseek(fd_, Offset, whence));
+  return ::lseek(fd_, Offset, whence);
 }
 
-void TFileStream::SetSize(std::int32_t NewSize) {
+void TFileStream::SetSize(std::int64_t NewSize) {
   if (NewSize < 0 || ::ftruncate(fd_, NewSize) != 0)
     throw EWriteError("Cannot set the file's size. " + Reason());
 }

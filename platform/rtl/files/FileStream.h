@@ -1,5 +1,7 @@
 #pragma once
-// The framework's stream over a file. Offsets are 32-bit, as for every stream of the layer.
+// The framework's stream over a file, with 64-bit positions and sizes. Opened for reading
+// only, it takes regular files alone (see LoadableFile.h); created or opened for writing, it
+// takes whatever the path names, devices and FIFOs too.
 // Share modes are accepted for the callers' sake but not enforced: Linux has no mandatory
 // file locks.
 
@@ -26,7 +28,7 @@ class EFOpenError : public EStreamError {
 class TFileStream : public TStream {
  public:
   // fmCreate, or fmOpenRead or fmOpenReadWrite with any share flags. Raises EFCreateError
-  // (fmCreate) or EFOpenError when the file cannot be had.
+  // (fmCreate) or EFOpenError when the file cannot be had, with the path and the reason.
   TFileStream(const std::string& FileName, WORD Mode);
   ~TFileStream() override;
   TFileStream(const TFileStream&) = delete;
@@ -34,9 +36,9 @@ class TFileStream : public TStream {
 
   std::int32_t Read(void* Buffer, std::int32_t Count) override;
   std::int32_t Write(const void* Buffer, std::int32_t Count) override;
-  std::int32_t Seek(std::int32_t Offset, WORD Origin) override;
+  std::int64_t Seek(std::int64_t Offset, WORD Origin) override;
   // Cuts or extends (with zeros) a file opened for writing; the position stays.
-  void SetSize(std::int32_t NewSize) override;
+  void SetSize(std::int64_t NewSize) override;
 
  protected:
   // Takes over a descriptor opened elsewhere; the destructor closes it.

@@ -8,9 +8,16 @@ namespace {
 constexpr std::int32_t kCopyChunk = 61440;
 }  // namespace
 
-std::int32_t TStream::Size() {
-  const std::int32_t position = Seek(0, soFromCurrent);
-  const std::int32_t size = Seek(0, soFromEnd);
+std::int64_t StreamPositionAdd(std::int64_t position, std::int64_t offset) {
+  std::int64_t target = 0;
+  if (__builtin_add_overflow(position, offset, &target))
+    return offset < 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+  return target;
+}
+
+std::int64_t TStream::Size() {
+  const std::int64_t position = Seek(0, soFromCurrent);
+  const std::int64_t size = Seek(0, soFromEnd);
   Seek(position, soFromBeginning);
   return size;
 }
@@ -26,7 +33,9 @@ void TStream::WriteBuffer(const void* Buffer, std::int32_t Count) {
 std::int32_t TStream::CopyFrom(TStream& Source, std::int32_t Count) {
   if (Count == 0) {
     Source.SetPosition(0);
-    Count = Source.Size();
+    const std::int64_t size = Source.Size();
+    if (size > std::numeric_limits<std::int32_t>::max()) throw EReadError("Stream too large to copy");
+    Count = static_cast<std::int32_t>(size);
   }
   std::vector<std::uint8_t> chunk(static_cast<std::size_t>(std::min(Count, kCopyChunk)));
   for (std::int32_t left = Count; left > 0;) {
@@ -39,9 +48,9 @@ std::int32_t TStream::CopyFrom(TStream& Source, std::int32_t Count) {
 }
 
 std::int32_t TMemoryStream::Read(void* Buffer, std::int32_t Count) {
-  const auto size = static_cast<std::int32_t>(data_.size());
+  const auto size = static_cast<std::int64_t>(data_.size());
   if (Count <= 0 || position_ < 0 || position_ >= size) return 0;
-  const std::int32_t n = std::min(Count, size - position_);
+  const auto n = static_cast<std::int32_t>(std::min<std::int64_t>(Count, size - position_));
   std::memcpy(Buffer, data_.data() + position_, static_cast<std::size_t>(n));
   position_ += n;
   return n;
@@ -49,15 +58,15 @@ std::int32_t TMemoryStream::Read(void* Buffer, std::int32_t Count) {
 
 std::int32_t TMemoryStream::Write(const void* Buffer, std::int32_t Count) {
   if (Count <= 0 || position_ < 0) return 0;
-  if (Count > std::numeric_limits<std::int32_t>::max() - position_) return 0;
-  const std::int32_t end = position_ + Count;
-  if (end > static_cast<std::int32_t>(data_.size())) data_.resize(static_cast<std::size_t>(end));
+  const std::int64_t end = position_ + Count;
+  if (end > std::numeric_limits<std::int32_t>::max()) return 0;
+  if (end > static_cast<std::int64_t>(data_.size())) data_.resize(static_cast<std::size_t>(end));
   std::memcpy(data_.data() + position_, Buffer, static_cast<std::size_t>(Count));
   position_ = end;
   return Count;
 }
 
-std::int32_t TMemoryStream::Seek(std::int32_t Offset, WORD Origin) {
+std::int64_t TMemoryStream::Seek(std::int64_t Offset, WORD Origin) {
   switch (Origin) {
     case soFromBeginning:
       position_ = Offset;
@@ -66,7 +75,7 @@ std::int32_t TMemoryStream::Seek(std::int32_t Offset, WORD Origin) {
       position_ = StreamPositionAdd(position_, Offset);
       break;
     case soFromEnd:
-      position_ = StreamPositionAdd(static_cast<std::int32_t>(data_.size()), Offset);
+      position_ = StreamPositionAdd(static_cast<std::int64_t>(data_.size()), Offset);
       break;
     default:
       break;
@@ -74,9 +83,10 @@ std::int32_t TMemoryStream::Seek(std::int32_t Offset, WORD Origin) {
   return position_;
 }
 
-void TMemoryStream::SetSize(std::int32_t NewSize) {
-  data_.resize(static_cast<std::size_t>(std::max(NewSize, 0)));
-  position_ = std::min(position_, static_cast<std::int32_t>(data_.size()));
+void TMemoryStream::SetSize(std::int64_t NewSize) {
+  if (NewSize > std::numeric_limits<std::int32_t>::max()) throw EWriteError("Stream too large");
+  data_.resize(static_cast<std::size_t>(std::max<std::int64_t>(NewSize, 0)));
+  position_ = std::min(position_, static_cast<std::int64_t>(data_.size()));
 }
 
 void TMemoryStream::Clear() {
@@ -87,8 +97,10 @@ void TMemoryStream::Clear() {
 
 void TMemoryStream::LoadFromStream(TStream& Stream) {
   Stream.SetPosition(0);
-  const std::int32_t count = Stream.Size();
-  std::vector<std::uint8_t> data(static_cast<std::size_t>(std::max(count, 0)));
+  const std::int64_t size = Stream.Size();
+  if (size > std::numeric_limits<std::int32_t>::max()) throw EReadError("Stream too large to load into memory");
+  const auto count = static_cast<std::int32_t>(std::max<std::int64_t>(size, 0));
+  std::vector<std::uint8_t> data(static_cast<std::size_t>(count));
   Stream.ReadBuffer(data.data(), count);
   data_ = std::move(data);
   position_ = 0;

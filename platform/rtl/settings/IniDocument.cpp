@@ -9,6 +9,7 @@
 
 #include "platform/rtl/core/SysUtils.h"
 #include "platform/rtl/files/SafeFileStream.h"
+#include "platform/rtl/files/LoadableFile.h"
 #include "platform/rtl/settings/IniFile.h"
 
 namespace rtl_detail {
@@ -30,23 +31,17 @@ std::string ErrnoText(int error) { return std::generic_category().message(error)
 enum class ReadStatus { Ok, Missing, TooLarge, Failed };
 
 ReadStatus ReadProfileText(const std::string& path, std::string& text, std::string& problem) {
-  // O_NONBLOCK: a FIFO or device under the file's name must not make a read hang.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return ReadStatus::Missing;
-    problem = ErrnoText(errno);
+  const TLoadableFile file = OpenLoadableFile(path);
+  if (file.fd < 0) {
+    if (file.openError == ENOENT || file.openError == ENOTDIR) return ReadStatus::Missing;
+    problem = file.problem;
     return ReadStatus::Failed;
   }
+  const int fd = file.fd;
   ReadStatus status = ReadStatus::Ok;
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
     problem = ErrnoText(errno);
-    status = ReadStatus::Failed;
-  } else if (S_ISDIR(st.st_mode)) {
-    problem = ErrnoText(EISDIR);
-    status = ReadStatus::Failed;
-  } else if (!S_ISREG(st.st_mode)) {
-    problem = "not a regular file";
     status = ReadStatus::Failed;
   } else if (static_cast<std::size_t>(st.st_size) > kMaxProfileBytes) {
     problem = "file too large";

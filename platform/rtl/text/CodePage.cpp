@@ -99,12 +99,11 @@ AnsiString Utf16ToAnsi(std::u16string_view utf16) {
   AnsiString out;
   out.reserve(utf16.size());
   for (std::size_t i = 0; i < utf16.size(); ++i) {
-    const char16_t u = utf16[i];
-    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) {
+    if (codepage_detail::IsSurrogatePairAt(utf16, i)) {
       ++i;  // a pair encodes a code point beyond the code page
       out += '?';
     } else {
-      out += AnsiCharOf(u);  // a lone surrogate maps to no byte, hence '?'
+      out += AnsiCharOf(utf16[i]);  // a lone surrogate maps to no byte, hence '?'
     }
   }
   return out;

@@ -46,6 +46,12 @@ constexpr int AnsiByteOf(char32_t cp) {
   return -1;
 }
 
+// Whether the units at i and i + 1 are a surrogate pair: one code point, and one character
+// that no 8-bit code page holds.
+constexpr bool IsSurrogatePairAt(std::u16string_view s, std::size_t i) {
+  return s[i] >= 0xD800 && s[i] <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF;
+}
+
 constexpr bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 template <std::size_t N>

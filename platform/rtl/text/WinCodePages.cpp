@@ -106,6 +106,10 @@ std::string Utf16ToCodePage(int codePage, std::u16string_view text) {
   const UpperHalf& upper = UpperHalfOf(codePage);
   std::string out;
   out.reserve(text.size());
-  for (char16_t u : text) out += ByteOf(upper, u);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    // A pair is one character beyond the code page: one '?', as for Windows-1251.
+    if (codepage_detail::IsSurrogatePairAt(text, i)) ++i;
+    out += ByteOf(upper, text[i]);
+  }
   return out;
 }

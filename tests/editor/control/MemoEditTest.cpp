@@ -167,7 +167,7 @@ class FailingStream : public TStream {
  public:
   std::int32_t Read(void*, std::int32_t) override { throw EReadError("Stream read error"); }
   std::int32_t Write(const void*, std::int32_t) override { return 0; }
-  std::int32_t Seek(std::int32_t offset, WORD origin) override { return origin == soFromEnd ? 100 : offset; }
+  std::int64_t Seek(std::int64_t offset, WORD origin) override { return origin == soFromEnd ? 100 : offset; }
 };
 
 TEST_F(MemoEdit, AFailedLoadLeavesAnEmptyConsistentDocument) {

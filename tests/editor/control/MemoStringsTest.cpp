@@ -71,6 +71,75 @@ TEST_F(MemoStrings, AFailedUtf16SaveTellsWhyAndKeepsTheOldFile) {
   }
 }
 
+// UTF-16 files go through the code page of the memo's font character set. Python's codecs
+// give the expected bytes: the 8-bit text, the file with a mark as its "utf-16" codec writes
+// it (little-endian here), without a mark, and big-endian with a mark; a character the code
+// page lacks becomes what its encoder with errors='replace' makes of it, '?'.
+TEST_F(MemoStrings, Utf16FilesConvertThroughTheFontCodePage) {
+  const struct {
+    TFontCharset charset;
+    const char* codec;
+    const char* utf8;  // the last character is not in the code page
+  } kCases[] = {
+      {EASTEUROPE_CHARSET, "cp1250", "Příliš žluťoučký kůň\r\nΩ"},
+      {RUSSIAN_CHARSET, "cp1251", "Съешь же ещё\r\nΩ"},
+      {GREEK_CHARSET, "cp1253", "Καλημέρα κόσμε\r\nж"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.codec);
+    WriteFile(dir / "text", c.utf8);
+    const std::string python = std::string("t = open('text', encoding='utf-8', newline='').read()\n") +
+                               "open('ansi', 'wb').write(t.encode('" + c.codec + "', errors='replace'))\n"
+                               "open('sig', 'wb').write(t.encode('utf-16'))\n"
+                               "open('plain', 'wb').write(t.encode('utf-16-le'))\n"
+                               "open('big', 'wb').write(b'\\xfe\\xff' + t.encode('utf-16-be'))\n"
+                               "assert open('sig', 'rb').read(2) == b'\\xff\\xfe'\n";
+    WriteFile(dir / "make.py", python);
+    ASSERT_TRUE(dir.Run("/usr/bin/python3 make.py")) << dir.Log();
+    const std::string ansi = ReadFile(dir / "ansi");
+    ASSERT_EQ(ansi.back(), '?');
+    memo->SetFontCharset(c.charset);
+
+    Paras().LoadFromFileAuto(dir / "sig");
+    EXPECT_EQ(Text(), ansi);
+    Paras().LoadFromFileW(dir / "plain");
+    EXPECT_EQ(Text(), ansi);
+    Paras().LoadFromFileAuto(dir / "big");
+    EXPECT_EQ(Text(), ansi);
+
+    // Saved back, only the lost character differs: it is '?' now.
+    const std::string kept = ansi.substr(0, ansi.size() - 1);
+    Load(kept);
+    Paras().SaveToFileWithSig(dir / "saved");
+    EXPECT_EQ(ReadFile(dir / "saved"), ReadFile(dir / "sig").substr(0, ReadFile(dir / "sig").size() - 2));
+    Paras().SaveToFileW(dir / "saved");
+    EXPECT_EQ(ReadFile(dir / "saved"), ReadFile(dir / "plain").substr(0, ReadFile(dir / "plain").size() - 2));
+  }
+}
+
+// The wide items too: "Καλη" and "Ωж" in a Greek memo, whose code page has no 'ж'; the bytes
+// are what Python's cp1253 codec makes of them (errors='replace').
+TEST_F(MemoStrings, WideItemsConvertThroughTheFontCodePage) {
+  memo->SetFontCharset(GREEK_CHARSET);
+  Load("a");
+  Paras().SetItemsW(0, u"\u039A\u03B1\u03BB\u03B7");
+  EXPECT_EQ(Text(), "\xCA\xE1\xEB\xE7");
+  EXPECT_EQ(Paras().GetItemsW(0), u"\u039A\u03B1\u03BB\u03B7");
+  Paras().InsertW(0, u"\u03A9\u0436");
+  EXPECT_EQ(Text(), "\xD9?\r\n\xCA\xE1\xEB\xE7");
+}
+
+TEST_F(MemoStrings, ABigEndianFileIsSavedBackBigEndian) {
+  const std::string big = Iconv("a\r\n" + kCyrillic, "UTF-16BE", "\xFE\xFF");
+  Paras().LoadFromFileAuto(big);
+  Paras().SaveToFileWithSig(dir / "again.txt");
+  EXPECT_EQ(ReadFile(dir / "again.txt"), ReadFile(big));
+  // A file without a mark is little-endian, and so is what a save with a mark makes of it.
+  Paras().LoadFromFileW(Iconv(kCyrillic, "UTF-16LE"));
+  Paras().SaveToFileWithSig(dir / "again.txt");
+  EXPECT_EQ(ReadFile(dir / "again.txt"), ReadFile(Iconv(kCyrillic, "UTF-16LE", "\xFF\xFE")));
+}
+
 TEST_F(MemoStrings, AnOddLastByteIsNoCodeUnit) {
   TMemoryStream stream = StreamOfText(std::string("h\0i\0!", 5));
   Paras().LoadFromStreamW(stream);

@@ -175,14 +175,14 @@ class HugeStream : public TStream {
     return 0;
   }
   std::int32_t Write(const void*, std::int32_t) override { return 0; }
-  std::int32_t Seek(std::int32_t offset, WORD origin) override {
+  std::int64_t Seek(std::int64_t offset, WORD origin) override {
     if (origin == soFromBeginning) position = offset;
     if (origin == soFromCurrent) position += offset;
     if (origin == soFromEnd) position = kSize + offset;
     return position;
   }
   static constexpr std::int32_t kSize = 0x40000000;
-  std::int32_t position = 0;
+  std::int64_t position = 0;
   int reads = 0;
 };
 
@@ -204,13 +204,13 @@ class CutShortStream : public TStream {
  public:
   CutShortStream(std::string bytes, std::int32_t claimed) : bytes_(std::move(bytes)), claimed_(claimed) {}
   std::int32_t Read(void* buffer, std::int32_t count) override {
-    const auto n = std::min<std::int32_t>(count, static_cast<std::int32_t>(bytes_.size()) - position_);
+    const auto n = static_cast<std::int32_t>(std::min<std::int64_t>(count, static_cast<std::int64_t>(bytes_.size()) - position_));
     std::memcpy(buffer, bytes_.data() + position_, static_cast<std::size_t>(n));
     position_ += n;
     return n;
   }
   std::int32_t Write(const void*, std::int32_t) override { return 0; }
-  std::int32_t Seek(std::int32_t offset, WORD origin) override {
+  std::int64_t Seek(std::int64_t offset, WORD origin) override {
     position_ = origin == soFromEnd ? claimed_ + offset : (origin == soFromCurrent ? position_ + offset : offset);
     return position_;
   }
@@ -218,7 +218,7 @@ class CutShortStream : public TStream {
  private:
   std::string bytes_;
   std::int32_t claimed_;
-  std::int32_t position_ = 0;
+  std::int64_t position_ = 0;
 };
 
 TEST(ParagraphLoad, AReadFailingAtASeamLeavesTheParagraphsReadWhole) {

@@ -1,5 +1,7 @@
 #include "platform/rtl/files/FileStream.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -64,6 +66,51 @@ TEST_F(FileStreamTest, ReadWriteOpensTheFileAsItIsAndSetSizeCutsIt) {
   TFileStream readOnly(path, fmOpenRead);
   EXPECT_THROW(readOnly.SetSize(1), EWriteError);
   EXPECT_THROW(TFileStream(Path("missing.bin"), fmOpenReadWrite), EFOpenError);
+}
+
+TEST_F(FileStreamTest, PositionsAndSizesPastFourGiBAreKeptWhole) {
+  constexpr std::int64_t kSize = (std::int64_t{1} << 32) + 100;
+  const std::string path = Path("sparse.bin");
+  {
+    TFileStream file(path, fmCreate);
+    file.SetSize(kSize);  // a hole: nothing is written
+    EXPECT_EQ(file.Size(), kSize);
+    EXPECT_EQ(file.Seek(-1, soFromEnd), kSize - 1);
+    file.WriteBuffer("z", 1);
+  }
+  TFileStream file(path, fmOpenRead);
+  EXPECT_EQ(file.Size(), kSize);
+  file.SetPosition(kSize - 2);
+  EXPECT_EQ(file.Position(), kSize - 2);
+  char buffer[2] = {'x', 'x'};
+  file.ReadBuffer(buffer, 2);
+  EXPECT_EQ(std::string(buffer, 2), std::string("\0z", 2));
+}
+
+// A read opens only regular files, at once; a write takes devices as they are.
+TEST_F(FileStreamTest, ReadsRefuseWhatIsNoRegularFileAndWritesDoNot) {
+  std::filesystem::create_directory(Path("folder"));
+  ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
+  const struct {
+    std::string path;
+    const char* reason;
+  } kCases[] = {
+      {Path("folder"), "Is a directory"},
+      {Path("pipe"), "not a regular file"},  // no writer: the open would wait for one
+      {"/dev/zero", "not a regular file"},
+      {"/proc/self/status", "a kernel file whose size is not its contents"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.path);
+    try {
+      TFileStream file(c.path, fmOpenRead | fmShareDenyWrite);
+      ADD_FAILURE() << "opened";
+    } catch (const EFOpenError& error) {
+      EXPECT_EQ(error.Message(), "Cannot open file \"" + c.path + "\". " + c.reason);
+    }
+  }
+  TFileStream full("/dev/full", fmCreate);
+  EXPECT_THROW(full.WriteBuffer("x", 1), EWriteError);
 }
 
 TEST_F(FileStreamTest, FilesThatCannotBeHadRaiseTheirErrors) {

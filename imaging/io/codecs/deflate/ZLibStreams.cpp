@@ -54,8 +54,8 @@ std::int32_t TZCompressionStream::Write(const void* Buffer, std::int32_t Count) 
   return Count;
 }
 
-std::int32_t TZCompressionStream::Seek(std::int32_t Offset, WORD Origin) {
-  if (Offset == 0 && Origin == soFromCurrent) return static_cast<std::int32_t>(z_.total_in);
+std::int64_t TZCompressionStream::Seek(std::int64_t Offset, WORD Origin) {
+  if (Offset == 0 && Origin == soFromCurrent) return static_cast<std::int64_t>(z_.total_in);
   throw EZCompressionError(kInvalidZStreamOperation);
 }
 
@@ -112,7 +112,7 @@ void TZDecompressionStream::SkipBytes(std::int64_t Count) {
   }
 }
 
-std::int32_t TZDecompressionStream::Seek(std::int32_t Offset, WORD Origin) {
+std::int64_t TZDecompressionStream::Seek(std::int64_t Offset, WORD Origin) {
   const auto delivered = static_cast<std::int64_t>(z_.total_out);
   if (Offset == 0 && Origin == soFromBeginning) {
     DCheck(inflateReset(&z_));
@@ -130,5 +130,5 @@ std::int32_t TZDecompressionStream::Seek(std::int32_t Offset, WORD Origin) {
   } else {
     throw EZDecompressionError(kInvalidZStreamOperation);
   }
-  return static_cast<std::int32_t>(z_.total_out);
+  return static_cast<std::int64_t>(z_.total_out);
 }

@@ -28,7 +28,7 @@ class TCustomZStream : public TStream {
 
   TStream& stream_;
   // Where this stream last left the underlying one; it moves it back there before use.
-  std::int32_t streamPos_;
+  std::int64_t streamPos_;
   z_stream z_{};
   std::array<std::uint8_t, kBufferSize> buffer_{};
 };
@@ -44,7 +44,7 @@ class TZCompressionStream : public TCustomZStream {
   std::int32_t Write(const void* Buffer, std::int32_t Count) override;
   // Only the current position (offset 0 from the current position): the bytes taken so
   // far. Anything else raises EZCompressionError.
-  std::int32_t Seek(std::int32_t Offset, WORD Origin) override;
+  std::int64_t Seek(std::int64_t Offset, WORD Origin) override;
   // Percent saved of what has been written out so far; 0 before any input.
   float CompressionRate() const;
 };
@@ -64,11 +64,11 @@ class TZDecompressionStream : public TCustomZStream {
   // beginning, or to the end. Offset 0 from the beginning starts over at the compressed
   // data's first byte. Anything else raises EZDecompressionError. Returns the bytes
   // delivered so far.
-  std::int32_t Seek(std::int32_t Offset, WORD Origin) override;
+  std::int64_t Seek(std::int64_t Offset, WORD Origin) override;
 
  private:
   void SkipBytes(std::int64_t Count);
 
   // Where the compressed data begin in the source.
-  std::int32_t sourceStart_;
+  std::int64_t sourceStart_;
 };

@@ -78,7 +78,7 @@ bool StandsAloneInFile(std::uint8_t c) { return c == 0x00 || c == 0x01 || (c >= 
 // read as the copy reads them, up to the first byte that is not one. The position is
 // restored.
 std::vector<std::uint8_t> OtherResources(TStream& Source) {
-  const std::int32_t start = Source.Position();
+  const std::int64_t start = Source.Position();
   std::vector<std::uint8_t> kept;
   std::uint8_t head[4];
   while (Source.Read(head, 2) == 2 && head[0] == kMarkerPrefix && head[1] != kStartOfScan &&

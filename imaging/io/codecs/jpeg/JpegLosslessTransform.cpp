@@ -8,6 +8,7 @@
 #include "imaging/io/codecs/jpeg/JpegTransform.h"
 #include "platform/rtl/files/FileStream.h"
 #include "platform/rtl/files/SafeFileStream.h"
+#include "imaging/model/containers/ImageFileStream.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ bool JpegLosslessTransform(const AnsiString& SourceFile, const AnsiString& DestF
   // No share mode here tells a source that is also the output; transforming a file in place is not offered.
   if (SameFile(SourceFile, DestFile)) return false;
   try {
-    TFileStream source(SourceFile, fmOpenRead | fmShareDenyWrite);
+    TImageFileStream source(SourceFile);
     TSafeFileStream dest(DestFile);
     if (!JpegLosslessTransformStream(source, dest, Transform, GrayScale, CopyMarkers, CutRect)) return false;
     dest.Commit();

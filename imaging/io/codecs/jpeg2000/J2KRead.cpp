@@ -18,7 +18,7 @@ constexpr std::uint8_t kCodeStreamStart[4] = {0xFF, 0x4F, 0xFF, 0x51};
 
 template <std::size_t N>
 bool StreamStartsWith(TStream& s, const std::uint8_t (&signature)[N]) {
-  const std::int32_t start = s.Position();
+  const std::int64_t start = s.Position();
   std::uint8_t b[N];
   const bool same = s.Read(b, N) == static_cast<std::int32_t>(N) && std::memcmp(b, signature, N) == 0;
   s.SetPosition(start);

@@ -177,7 +177,7 @@ void CountBlocks(const TStyle& s, double Width, double Height, TJ2KSetUp& SetUp)
 }  // namespace
 
 bool J2KReadSetUp(TStream& Stream, TJ2KSetUp& SetUp) {
-  const std::int32_t start = Stream.Position();
+  const std::int64_t start = Stream.Position();
   THeaders headers(Stream);
   std::int64_t at = start;
   std::vector<std::uint8_t> s;

@@ -123,7 +123,7 @@ bool DecodeCodes(const std::vector<std::uint8_t>& data, std::int32_t codeSize, s
 void GIFLZWDecompress(TStream& Stream, std::int32_t Height, std::int32_t Width, bool Interlaced,
                       std::uint8_t* Indexes) {
   if (Height <= 0 || Width <= 0) return;
-  const std::int32_t start = Stream.Position();
+  const std::int64_t start = Stream.Position();
   TStreamByteReader in(Stream);
   const int codeSize = in.Get();
   if (codeSize < kSmallestCodeSize || codeSize > kLargestCodeSize) {

@@ -265,7 +265,7 @@ void ReadPNGStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
 }
 
 bool IsPNGStream(TStream& Stream) {
-  const std::int32_t at = Stream.Position();
+  const std::int64_t at = Stream.Position();
   std::uint8_t head[8]{};
   const std::int32_t got = Stream.Read(head, 8);
   Stream.SetPosition(at);

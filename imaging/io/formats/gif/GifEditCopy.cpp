@@ -4,16 +4,18 @@
 
 #include "platform/rtl/files/FileStream.h"
 #include "platform/rtl/files/SafeFileStream.h"
+#include "imaging/model/containers/ImageFileStream.h"
 
 std::vector<std::uint8_t> RestOfStream(TStream& Stream) {
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max(Stream.Size() - Stream.Position(), 0)));
+  RefuseUnaddressableStream(Stream);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max<std::int64_t>(Stream.Size() - Stream.Position(), 0)));
   const std::int32_t got = Stream.Read(bytes.data(), static_cast<std::int32_t>(bytes.size()));
   bytes.resize(static_cast<std::size_t>(std::max(got, 0)));
   return bytes;
 }
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& FileName) {
-  TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
+  TImageFileStream file(FileName);
   return RestOfStream(file);
 }
 

@@ -11,7 +11,7 @@
 #include "imaging/io/formats/gif/GifProgress.h"
 #include "imaging/io/formats/gif/GifWalk.h"
 #include "imaging/model/support/ScreenValues.h"
-#include "platform/rtl/files/FileStream.h"
+#include "imaging/model/containers/ImageFileStream.h"
 
 namespace {
 
@@ -343,12 +343,12 @@ void ReadGifStream(TStream& Stream, TRKBitmap& Bitmap, std::int32_t& Count, TIOP
 
 void ReadGif(const std::string& FileName, TRKBitmap& Bitmap, std::int32_t& Count, TIOParamsVals& IOParams,
              TProgressRec& Progress, TRKMask*& AlphaMask, bool NoAlpha) {
-  TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
+  TImageFileStream file(FileName);
   ReadGifStream(file, Bitmap, Count, IOParams, Progress, false, AlphaMask, NoAlpha);
 }
 
 bool IsGifStream(TStream& Stream) {
-  const std::int32_t start = Stream.Position();
+  const std::int64_t start = Stream.Position();
   std::uint8_t header[kGifHeaderBytes];
   // The stream as a whole must be longer than a header, as format detection asks.
   const bool gif = Stream.Size() > static_cast<std::int32_t>(kGifHeaderBytes) &&

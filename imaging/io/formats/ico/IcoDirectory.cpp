@@ -52,7 +52,7 @@ bool ICOTryStream(TStream& Stream) { return TryIconDirectory(Stream, kIconType);
 bool CURTryStream(TStream& Stream) { return TryIconDirectory(Stream, kCursorType); }
 
 std::int32_t _EnumICOImStream(TStream& Stream) {
-  const std::int32_t start = Stream.Position();
+  const std::int64_t start = Stream.Position();
   std::uint8_t header[kIconHeaderSize]{};
   Stream.Read(header, kIconHeaderSize);
   Stream.SetPosition(start);

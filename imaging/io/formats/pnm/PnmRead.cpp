@@ -158,7 +158,7 @@ std::int64_t StoredRowBytes(const TPnmHeader& h) {
 }  // namespace
 
 bool TryPXM(TStream& Stream) {
-  const std::int32_t start = Stream.Position();
+  const std::int64_t start = Stream.Position();
   TPnmHeader h;
   {
     TStreamByteReader r(Stream);

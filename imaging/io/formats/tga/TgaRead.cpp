@@ -126,7 +126,7 @@ struct TTgaPixelSource {
 }  // namespace
 
 bool TryTGA(TStream& Stream) {
-  const std::int32_t start = Stream.Position();
+  const std::int64_t start = Stream.Position();
   std::uint8_t b[kTgaHeaderSize];
   const bool read = ReadExactly(Stream, b, kTgaHeaderSize);
   Stream.SetPosition(start);

@@ -13,7 +13,7 @@
 #include "imaging/io/formats/tiff/TIFFOrientation.h"
 #include "imaging/io/formats/tiff/TIFFParams.h"
 #include "platform/rtl/core/OutOfMemory.h"
-#include "platform/rtl/files/FileStream.h"
+#include "imaging/model/containers/ImageFileStream.h"
 
 namespace {
 
@@ -236,6 +236,6 @@ std::int32_t _EnumTIFFImStream(TStream& Stream) {
 }
 
 std::int32_t EnumTIFFIm(const AnsiString& FileName) {
-  TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
+  TImageFileStream file(FileName);
   return _EnumTIFFImStream(file);
 }

@@ -1,7 +1,7 @@
 #include "imaging/io/formats/tiff/TIFFTagsReader.h"
 
 TRKTifTagsReader::TRKTifTagsReader(const AnsiString& FileName, std::int32_t ImageIndex)
-    : file_(std::make_unique<TFileStream>(FileName, fmOpenRead | fmShareDenyWrite)), stream_(file_.get()) {
+    : file_(std::make_unique<TImageFileStream>(FileName)), stream_(file_.get()) {
   Load(ImageIndex);
 }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "imaging/io/formats/tiff/TIFFTags.h"
-#include "platform/rtl/files/FileStream.h"
+#include "imaging/model/containers/ImageFileStream.h"
 #include "platform/rtl/objects/Classes.h"
 
 class TRKTifTagsReader : public TObject {
