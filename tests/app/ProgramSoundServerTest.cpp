@@ -176,7 +176,7 @@ TEST_F(ProgramSoundServerTest, PttIsKeyedOnlyOnceTheOutputPlaysWithALeadInBefore
 // ends without keying the transmitter and says so once, naming the device.
 TEST_F(ProgramSoundServerTest, ASuspendedSinkNeverKeysPttAndIsToldOncePerAttempt) {
   server_.Control({"suspend-sink", "beacon", "1"});
-  Start("[Main]\nPttPortType=1\nPttPin=2\nTxPeriod=20\nUseCwId=0\n", "2026-12-12T10:40:52.000Z");
+  Start("[Main]\nPttPortType=1\nPttPin=2\nTxPeriod=20\nUseCwId=0\n", "2026-12-12T10:40:50.000Z");
   ASSERT_TRUE(run_->WaitFor([&] { return Count(run_->Stderr(), "default: ") >= 2; })) << run_->Stderr();
   std::this_thread::sleep_for(std::chrono::seconds(1));
   EXPECT_EQ(Count(run_->KeyingLog(), "RTS on"), 0u) << run_->KeyingLog();
