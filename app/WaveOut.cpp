@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <string_view>
 
 #include "app/Ifsk16Transmitter.h"
 #include "app/OperatorNotices.h"
@@ -153,10 +152,28 @@ DWORD QueuedMs() {
   return static_cast<DWORD>(bytes * 1000 / OutputBytesPerSecond);
 }
 
-
 // Writes `values` 16-bit values of the buffer at WriteSlot. A failed write releases PTT and
 // closes the device; the transmission ends at the next tick.
-bool WriteSlotBuffer(int values);
+bool WriteSlotBuffer(int values) {
+  WAVEHDR& header = WaveHeaders[WriteSlot];
+  header.lpData = reinterpret_cast<char*>(WaveBuffers[WriteSlot]);
+  header.dwBufferLength = static_cast<DWORD>(values) * 2;
+  header.dwFlags &= ~WHDR_DONE;
+  // Counted before the write: the buffer may play out and its completion arrive before
+  // waveOutWrite returns, and that completion must find it counted, or the count would
+  // stay one too high and the drain would wait for a buffer that is long done.
+  ++QueuedBuffers;
+  const MMRESULT result = waveOutWrite(WaveOut, &header, sizeof header);
+  if (result != MMSYSERR_NOERROR) {
+    const std::string reason = FailureReason();
+    --QueuedBuffers;
+    AbandonWaveOut();
+    ShowError(WriteErrorText(result, header.dwBufferLength, reason));
+    return false;
+  }
+  WriteSlot = (WriteSlot + 1) % kWaveBufferCount;
+  return true;
+}
 
 // Queues `count` buffers of silence, each kSilentPrimeSamples long, while buffers are free.
 void QueueSilence(int count) {
@@ -179,27 +196,6 @@ void KeyOnceItPlays() {
   if (!WaveOut) return;
   Watch.keyed = true;
   SetPtt(true);
-}
-
-bool WriteSlotBuffer(int values) {
-  WAVEHDR& header = WaveHeaders[WriteSlot];
-  header.lpData = reinterpret_cast<char*>(WaveBuffers[WriteSlot]);
-  header.dwBufferLength = static_cast<DWORD>(values) * 2;
-  header.dwFlags &= ~WHDR_DONE;
-  // Counted before the write: the buffer may play out and its completion arrive before
-  // waveOutWrite returns, and that completion must find it counted, or the count would
-  // stay one too high and the drain would wait for a buffer that is long done.
-  ++QueuedBuffers;
-  const MMRESULT result = waveOutWrite(WaveOut, &header, sizeof header);
-  if (result != MMSYSERR_NOERROR) {
-    const std::string reason = FailureReason();
-    --QueuedBuffers;
-    AbandonWaveOut();
-    ShowError(WriteErrorText(result, header.dwBufferLength, reason));
-    return false;
-  }
-  WriteSlot = (WriteSlot + 1) % kWaveBufferCount;
-  return true;
 }
 
 }  // namespace
