@@ -160,21 +160,25 @@ void LoadSettings(TRxForm& form) {
   const TRect current = Rect(form.Left(), form.Top(), form.Left() + form.Width(), form.Top() + form.Height());
   const TRect placed = PlaceWindow(current, ReadIntKey(ini, kScreen, "Left", "-1"), ReadIntKey(ini, kScreen, "Top", "-1"),
                                    ReadIntKey(ini, kScreen, "Width", "-1"), ReadIntKey(ini, kScreen, "Height", "-1"),
-                                   ScreenWorkArea());
+                                   ScreenWorkArea(), form.Constraints());
   form.SetBounds(placed.Left, placed.Top, placed.Width(), placed.Height());
 }
 
-TRect PlaceWindow(const TRect& current, int left, int top, int width, int height, const TRect& area) {
+TRect PlaceWindow(const TRect& current, int left, int top, int width, int height, const TRect& area,
+                  const TSizeConstraints& minimum) {
   // -1 keeps the position or size the window has.
   if (left == -1) left = current.Left;
   if (top == -1) top = current.Top;
   if (width <= 0) width = current.Width();
   if (height <= 0) height = current.Height();
+  width = std::max(width, minimum.MinWidth);
+  height = std::max(height, minimum.MinHeight);
   if (area.Width() > 0 && area.Height() > 0) {
-    width = std::min(width, area.Width());
-    height = std::min(height, area.Height());
-    left = std::clamp(left, area.Left, area.Right - width);
-    top = std::clamp(top, area.Top, area.Bottom - height);
+    // The minimum wins over the area: a window that cannot fit keeps its top left corner in it.
+    width = std::max(std::min(width, area.Width()), minimum.MinWidth);
+    height = std::max(std::min(height, area.Height()), minimum.MinHeight);
+    left = std::max(std::min(left, area.Right - width), area.Left);
+    top = std::max(std::min(top, area.Bottom - height), area.Top);
   }
   return Rect(left, top, left + width, top + height);
 }

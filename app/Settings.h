@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/gfx/Rect.h"
+#include "platform/ui/controls/Controls.h"
 
 class TRxForm;
 
@@ -31,7 +32,10 @@ bool ReadOnTop();
 void LoadSettings(TRxForm& form);
 // Where the window goes for the [Screen] values of the file: -1 keeps its position or size, and
 // so does a size that is not positive; the window is kept inside the work area `area` (a
-// larger size shrinks to it, a position outside moves in).
-TRect PlaceWindow(const TRect& current, int left, int top, int width, int height, const TRect& area);
+// larger size shrinks to it, a position outside moves in). A size under the window's `minimum`
+// is raised to it first, as the window will raise it, so that the size kept inside the area is
+// the one the window really gets.
+TRect PlaceWindow(const TRect& current, int left, int top, int width, int height, const TRect& area,
+                  const TSizeConstraints& minimum = {});
 // Raises Exception when the file cannot be written.
 void SaveSettings(const TRxForm& form);

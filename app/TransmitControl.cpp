@@ -83,12 +83,8 @@ void StartTransmission() {
     Transmitter.QueueMorseChar(' ');
   }
   TransmissionActive = true;
-  // Keyed just before the first write: an output that does not open never keys the
-  // transmitter on silence.
-  if (OpenWaveOut()) {
-    SetPtt(true);
-    PrimeWaveOut();
-  }
+  // PTT is keyed by the refills, once the output has played the first silent buffer.
+  if (OpenWaveOut()) PrimeWaveOut();
   Tty_Params.TxState = TxSendingTones;
 }
 

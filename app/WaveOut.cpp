@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <string_view>
 
 #include "app/Ifsk16Transmitter.h"
 #include "app/OperatorNotices.h"
@@ -37,13 +36,15 @@ DWORD OutputBytesPerSecond = kWaveSampleRate * 2;
 // or the device unplugged, before it has to be given up.
 std::string OpenedName;
 
-// What WatchWaveOut last saw: the returned bytes and when they last grew, and the start of
-// the current span of the pace check.
+// What WatchWaveOut and the drain last saw: the returned bytes and when they last grew, and
+// the start of the current span of the pace check; and whether PTT has been keyed for the
+// device.
 struct ProgressWatch {
   std::int64_t seenBytes = 0;
   DWORD progressTick = 0;
   std::int64_t spanBytes = 0;
   DWORD spanTick = 0;
+  bool keyed = false;
 } Watch;
 
 void ShowError(const std::string& text, const char* caption = "Error") { PostNotice(text, caption); }
@@ -59,7 +60,7 @@ const char* OpenErrorCodeText(MMRESULT code) {
     case MMSYSERR_NOMEM:
       return "  Unable to allocate or lock memory";
     case WAVERR_BADFORMAT:
-      return "  Attempted to open with an unsupported waveform-audio format\n";
+      return "  Attempted to open with an unsupported waveform-audio format";
     default:
       return nullptr;
   }
@@ -72,7 +73,7 @@ std::string FailureReason() { return GetLastError() == ERROR_SUCCESS ? "" : Last
 // `text` with the reason on a line of its own, when there is one.
 std::string WithReason(const std::string& text, const std::string& reason) {
   if (reason.empty()) return text;
-  return text + (std::string_view(text).ends_with('\n') ? "" : "\r\n") + reason;
+  return text + "\r\n" + reason;
 }
 
 // A code without a text of its own is told by the reason alone, rather than as an
@@ -128,6 +129,29 @@ void AbandonWaveOut() {
   ReleaseDevice(device);
 }
 
+// Notes whether the device has returned anything since it was last looked at. With nothing
+// queued there is nothing the device owes.
+void NoteProgress(DWORD now, std::int64_t returned) {
+  if (returned != Watch.seenBytes || QueuedBuffers == 0) {
+    Watch.seenBytes = returned;
+    Watch.progressTick = now;
+  }
+}
+
+// What a device given up for returning nothing did, after its name.
+std::string SilenceText(DWORD now) {
+  if (Watch.seenBytes == 0) return ": the output opened but does not play";
+  return Format(": no buffer came back for %u s", static_cast<unsigned>((now - Watch.progressTick) / 1000));
+}
+
+// The audio of the buffers still queued, in milliseconds.
+DWORD QueuedMs() {
+  std::int64_t bytes = 0;
+  for (int i = 1; i <= QueuedBuffers && i <= kWaveBufferCount; ++i)
+    bytes += WaveHeaders[(WriteSlot + kWaveBufferCount - i) % kWaveBufferCount].dwBufferLength;
+  return static_cast<DWORD>(bytes * 1000 / OutputBytesPerSecond);
+}
+
 // Writes `values` 16-bit values of the buffer at WriteSlot. A failed write releases PTT and
 // closes the device; the transmission ends at the next tick.
 bool WriteSlotBuffer(int values) {
@@ -149,6 +173,29 @@ bool WriteSlotBuffer(int values) {
   }
   WriteSlot = (WriteSlot + 1) % kWaveBufferCount;
   return true;
+}
+
+// Queues `count` buffers of silence, each kSilentPrimeSamples long, while buffers are free.
+void QueueSilence(int count) {
+  const int channel = Tty_Params.OutputCardChannel;
+  for (int i = 0; i < count && WaveOut && QueuedBuffers < kWaveBufferCount; ++i) {
+    std::memset(WaveBuffers[WriteSlot], 0, kSilentPrimeSamples * sizeof(std::int16_t));
+    if (!WriteSlotBuffer(ExpandChannels(WaveBuffers[WriteSlot], kSilentPrimeSamples, channel))) return;
+  }
+}
+
+// A returned buffer shows that the output plays: the transmitter goes on the air only then, so
+// that an output which accepts the stream and plays nothing never keys it. The buffer that
+// played first is refilled with silence, so that PTT still has about eight buffers of silence
+// ahead of the first tone: a sound server tells of a played buffer some tens of milliseconds
+// late. One buffer whatever the device, so that every device plays the same samples.
+void KeyOnceItPlays() {
+  const std::int32_t state = Tty_Params.TxState;
+  if (Watch.keyed || ReturnedBytes == 0 || (state != TxSendingTones && state != TxSendingCwId)) return;
+  QueueSilence(1);
+  if (!WaveOut) return;
+  Watch.keyed = true;
+  SetPtt(true);
 }
 
 }  // namespace
@@ -177,7 +224,7 @@ bool OpenWaveOut() {
   AccumCount = 0;
   WaveOut = nullptr;
   ReturnedBytes = 0;
-  Watch = ProgressWatch{0, GetTickCount(), 0, GetTickCount()};
+  Watch = ProgressWatch{0, GetTickCount(), 0, GetTickCount(), false};
   if (waveOutGetNumDevs() == 0) {
     ShowError("No sound output device");
     return false;
@@ -190,7 +237,8 @@ bool OpenWaveOut() {
   const MMRESULT result =
       waveOutOpen(&opened, device, &format, reinterpret_cast<DWORD_PTR>(&WaveOutCallback), 0, CALLBACK_FUNCTION);
   if (result != MMSYSERR_NOERROR) {
-    ShowError(OpenErrorText(result), kOpenErrorCaption);
+    // An open cut short by a termination signal says nothing about the device.
+    if (!ShutdownRequested()) ShowError(OpenErrorText(result), kOpenErrorCaption);
     return false;
   }
   OpenedName = WaveOutDeviceName(device);
@@ -209,27 +257,23 @@ bool OpenWaveOut() {
   return true;
 }
 
-void PrimeWaveOut() {
-  const int channel = Tty_Params.OutputCardChannel;
-  for (int i = 0; i < kWaveBufferCount && WaveOut; ++i) {
-    std::memset(WaveBuffers[WriteSlot], 0, kSilentPrimeSamples * sizeof(std::int16_t));
-    if (!WriteSlotBuffer(ExpandChannels(WaveBuffers[WriteSlot], kSilentPrimeSamples, channel))) return;
-  }
-}
+void PrimeWaveOut() { QueueSilence(kWaveBufferCount); }
 
 HWAVEOUT DrainWaveOut() {
   if (!WaveOut) return nullptr;
   const DWORD start = GetTickCount();
+  const DWORD limit = QueuedMs() + kDrainMarginMs;
   HWAVEOUT device = WaveOut;
   WaveOut = nullptr;  // refills now do nothing
-  if (QueuedBuffers != 0) {
-    for (;;) {
-      // The program is to end: what is still queued goes nowhere near the air once PTT is off.
-      if (GetTickCount() - start > kDrainLimitMs || ShutdownRequested()) break;
-      const std::int32_t queued = QueuedBuffers;
-      Sleep(kDrainPollMs);
-      if (queued == 0) break;
+  // The program is to end: what is still queued goes nowhere near the air once PTT is off.
+  while (QueuedBuffers != 0 && !ShutdownRequested()) {
+    const DWORD now = GetTickCount();
+    NoteProgress(now, ReturnedBytes);
+    if (now - start > limit || now - Watch.progressTick > kStallLimitMs) {
+      ShowError(OpenedName + SilenceText(now));
+      break;
     }
+    Sleep(kDrainPollMs);
   }
   return device;
 }
@@ -246,12 +290,8 @@ void WatchWaveOut() {
   if (!WaveOut) return;
   const DWORD now = GetTickCount();
   const std::int64_t returned = ReturnedBytes;
-  // With nothing queued there is nothing the device owes.
-  if (returned != Watch.seenBytes || QueuedBuffers == 0) {
-    Watch.seenBytes = returned;
-    Watch.progressTick = now;
-  }
-  const bool stalled = now - Watch.progressTick > kStallLimitMs;
+  NoteProgress(now, returned);
+  const bool stalled = now - Watch.progressTick > (returned == 0 ? kStartLimitMs : kStallLimitMs);
   const std::int64_t returnedMs = (returned - Watch.spanBytes) * 1000 / OutputBytesPerSecond;
   const bool ahead = returnedMs > static_cast<std::int64_t>(now - Watch.spanTick) + kAheadLimitMs;
   if (now - Watch.spanTick >= kPaceSpanMs) {
@@ -261,9 +301,7 @@ void WatchWaveOut() {
   if (!stalled && !ahead) return;
   AbandonWaveOut();
   // Names the output by its device name, as the open failure does, and says what it did.
-  ShowError(OpenedName +
-            (stalled ? Format(": no buffer came back for %u s", kStallLimitMs / 1000)
-                     : std::string(": the device returned audio faster than real time")));
+  ShowError(OpenedName + (stalled ? SilenceText(now) : std::string(": the device returned audio faster than real time")));
 }
 
 void WaveOutCallback(HWAVEOUT, UINT message, DWORD_PTR, DWORD_PTR param1, DWORD_PTR) {
@@ -284,6 +322,7 @@ void HandleRefillMessage() {
 void RefillAudio() {
   if (RefillRunning || !WaveOut || Closing) return;
   RefillRunning = true;
+  KeyOnceItPlays();
   PumpSamples();
   RefillRunning = false;
 }

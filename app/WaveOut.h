@@ -20,13 +20,16 @@ constexpr int kWaveBufferBytes = 262144;        // room for 65536 16-bit values
 constexpr int kWaveSampleRate = 48000;          // the device always plays 48000 samples per second
 constexpr int kSilentPrimeSamples = 2048;       // each of the eight buffers that open a transmission
 constexpr int kLargeBlockSamples = 2 * kMinBlockSamples;
-constexpr std::uint32_t kDrainLimitMs = 12000;  // longest wait for the last buffers at close
 constexpr std::uint32_t kDrainPollMs = 10;
 // The longest audio the eight buffers hold: eight large blocks.
 constexpr std::uint32_t kRingMs = kWaveBufferCount * kLargeBlockSamples * 1000 / kWaveSampleRate;
-// A device that returns no buffer for this long while some are queued has stalled: it gets as
-// long as it gets to play out its queue at close.
-constexpr std::uint32_t kStallLimitMs = kDrainLimitMs;
+// A device that returns no buffer for this long while some are queued has stalled, at close too.
+constexpr std::uint32_t kStallLimitMs = 12000;
+// At close the queued audio gets this long beyond its own length to play out.
+constexpr std::uint32_t kDrainMarginMs = 3000;
+// An output that has returned no buffer this long after its opening does not play: it accepted
+// the stream (a suspended sink, a stopped server's plugin) and plays nothing.
+constexpr std::uint32_t kStartLimitMs = 5000;
 // A device that has returned this much more audio than the clock has let it play does not
 // play what it is given.
 constexpr std::uint32_t kAheadLimitMs = kRingMs + 3000;
@@ -47,11 +50,14 @@ void ResetWaveOut();
 // Opens the device Tty_Params names and prepares its buffers; failures are shown to the
 // operator and leave WaveOut null. True when the device is open and ready for PrimeWaveOut.
 bool OpenWaveOut();
-// Queues eight buffers of silence on the device OpenWaveOut opened: the first writes.
+// Queues eight buffers of silence on the device OpenWaveOut opened: the first writes. PTT is
+// keyed once the first of them has come back (the output plays) and has been refilled with
+// silence: nine silent buffers open every transmission, some eight of them after PTT went on.
 void PrimeWaveOut();
-// Waits (at most kDrainLimitMs, and no longer once a termination signal has come) for the
-// queued buffers to play and returns the device, still open, for ReleaseWaveOut (null when
-// none was open); refills do nothing from now on.
+// Waits for the queued buffers to play and returns the device, still open, for ReleaseWaveOut
+// (null when none was open); refills do nothing from now on. The wait ends early once a
+// termination signal has come, and, told as a stall, when no buffer has come back for
+// kStallLimitMs or the queued audio has had kDrainMarginMs more than its length.
 HWAVEOUT DrainWaveOut();
 // Closes a device DrainWaveOut returned; nothing for null. Closing may take as long as the
 // device needs to let go (a virtual device finishes writing its file), and no longer than a
@@ -60,12 +66,13 @@ HWAVEOUT DrainWaveOut();
 void ReleaseWaveOut(HWAVEOUT device);
 // Drains, then closes the device.
 void CloseWaveOut();
-// Gives up a device that has stalled or does not keep pace with the clock: PTT is released,
-// the device is closed without waiting for its queue, WaveOut becomes null and the operator is
-// told which output did what. Called by the window's timer.
+// Gives up a device that does not play (kStartLimitMs), has stalled or does not keep pace with
+// the clock: PTT is released, the device is closed without waiting for its queue, WaveOut
+// becomes null and the operator is told which output did what. Called by the window's timer.
 void WatchWaveOut();
 void WaveOutCallback(HWAVEOUT device, UINT message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR param2);
-// The pump, unless it is already running (a message box inside it runs a nested message loop).
+// Keys PTT once the output has played its first buffer (see PrimeWaveOut), then the pump,
+// unless it is already running (a message box inside it runs a nested message loop).
 void RefillAudio();
 // The handler of WM_TX_REFILL. The callback posts the message only when none is waiting, so
 // that a device which returns buffers as fast as they are written cannot flood the queue.

@@ -108,11 +108,12 @@ class AlsaStream : public WaveDriver {
     lock.unlock();
     const snd_pcm_sframes_t result = WriteFrames(frames);
     lock.lock();
-    if (Interrupted()) return true;
+    // A failure is kept even while a reset waits: the reset is then the one to tell it.
     if (result < 0) {
       Fail(lock, {MMSYSERR_ERROR, name_, snd_strerror(static_cast<int>(result))});
       return true;
     }
+    if (Interrupted()) return true;
     written_ += result;
     playsOutBy_ = Steady::time_point::max();
     const auto entry = std::find_if(queue_.begin(), queue_.end(), [&](const Entry& e) { return e.serial == serial; });
@@ -189,7 +190,7 @@ struct Opened {
   Pcm pcm;
   snd_pcm_uframes_t period = 0;
   int error = 0;  // 0, or ALSA's error of the step that failed
-  bool badFormat = false;
+  bool badFormat = false;  // the error is the device's refusal of the format
 };
 
 Opened OpenPcm(const std::string& name, const WAVEFORMATEX& format) {
@@ -204,11 +205,12 @@ Opened OpenPcm(const std::string& name, const WAVEFORMATEX& format) {
   if (opened.error < 0) return opened;
   const snd_pcm_format_t sampleFormat = format.wBitsPerSample == 8 ? SND_PCM_FORMAT_U8 : SND_PCM_FORMAT_S16_LE;
   snd_pcm_uframes_t bufferSize = 0;
-  if (snd_pcm_set_params(pcm, sampleFormat, SND_PCM_ACCESS_RW_INTERLEAVED, format.nChannels, format.nSamplesPerSec,
-                         1, kLatencyUs) < 0 ||
-      snd_pcm_get_params(pcm, &bufferSize, &opened.period) < 0) {
-    opened.badFormat = true;
-  }
+  // Only EINVAL says that the device takes no such format; a sound server without its sink,
+  // for one, fails here too, for a reason of its own.
+  opened.error = snd_pcm_set_params(pcm, sampleFormat, SND_PCM_ACCESS_RW_INTERLEAVED, format.nChannels,
+                                    format.nSamplesPerSec, 1, kLatencyUs);
+  if (opened.error >= 0) opened.error = snd_pcm_get_params(pcm, &bufferSize, &opened.period);
+  opened.badFormat = opened.error == -EINVAL;
   return opened;
 }
 
@@ -251,11 +253,11 @@ class AlsaBackend : public WaveBackend {
     auto opened = CallAtMost<Opened>(ConfigurationCalls(), WaveDriver::kAnswerLimit,
                                       [name, format] { return OpenPcm(name, format); });
     if (!opened || opened->error < 0) {
-      RereadConfiguration = true;
+      if (!opened || !opened->badFormat) RereadConfiguration = true;
       SetLastFileErrorText(name, ERROR_GEN_FAILURE, opened ? snd_strerror(opened->error) : WaveDriver::NoAnswer());
-      return opened ? OpenErrorOf(opened->error) : MMSYSERR_ERROR;
+      if (!opened) return MMSYSERR_ERROR;
+      return opened->badFormat ? WAVERR_BADFORMAT : OpenErrorOf(opened->error);
     }
-    if (opened->badFormat) return WAVERR_BADFORMAT;
     auto alsa = std::make_shared<AlsaStream>(std::move(done), format, std::move(opened->pcm), opened->period, name);
     alsa->Start();
     stream = std::move(alsa);

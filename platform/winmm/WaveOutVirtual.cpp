@@ -36,14 +36,15 @@
 
 namespace {
 
-// WAV files being written by an open device: a second opening of one is refused.
+// WAV files being written by an open device: a second opening of one is refused. Never
+// destroyed: an opening given up may end, and let its file go, while the process exits.
 std::mutex& OpenPathsLock() {
-  static std::mutex lock;
-  return lock;
+  static auto* lock = new std::mutex;
+  return *lock;
 }
 std::set<std::string>& OpenPaths() {
-  static std::set<std::string> paths;
-  return paths;
+  static auto* paths = new std::set<std::string>;
+  return *paths;
 }
 
 BoundedCaller& FileOpenCalls() {

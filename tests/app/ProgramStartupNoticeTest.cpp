@@ -147,11 +147,11 @@ INSTANTIATE_TEST_SUITE_P(
         NoticeCase{"NoDisplay", kScheduled, {"QT_QPA_PLATFORM="}, DefaultDir::kNone,
                    "Note: no display: running headless, as with QT_QPA_PLATFORM=offscreen\n",
                    "COM1 RTS on\n", true},
-        // The output opens but gives up during the transmission, which ends with PTT released;
-        // the clock runs ten times faster so that the stall is seen within two seconds.
+        // The output opens but plays nothing: the transmission ends without keying; the clock
+        // runs ten times faster so that this is seen within a second.
         NoticeCase{"OutputStalls", kScheduled, {"PLATFORM_WAVEOUT_FAULTS=stall", "PLATFORM_CLOCK_SPEED=10"}, DefaultDir::kNone,
-                   "Error: WAV file <dir>/beacon.wav: no buffer came back for 12 s\n",
-                   "COM1 RTS on\nCOM1 RTS off\n", false},
+                   "Error: WAV file <dir>/beacon.wav: the output opened but does not play\n",
+                   "", false},
         NoticeCase{"OutputRunsAhead", kScheduled, {"PLATFORM_WAVEOUT_FAULTS=early"}, DefaultDir::kNone,
                    "Error: WAV file <dir>/beacon.wav: the device returned audio faster than real time\n",
                    "COM1 RTS on\nCOM1 RTS off\n", false}),

@@ -205,6 +205,13 @@ const LoadCase kLoadCases[] = {
     // Read, but nothing in it is a section or a key: no word about it, and every default.
     {"FileWithNothingUsable", "\x01\x02\xFF\xFE garbage\r\n=\r\n[Main\r\nTxPeriod\r\n;TxPeriod=20\r\n",
      [](const TTtyParams& p, TRxForm&) { ExpectSameRecord(p, LoadedDefaults()); }},
+    // A hand-edited height under the window's minimum (100): the whole window, at the height
+    // it really gets, stays on the desktop.
+    {"ScreenHeightUnderTheMinimum", "[Screen]\nTop=99999\nHeight=5\n",
+     [](const TTtyParams&, TRxForm& form) {
+       EXPECT_EQ(form.Height(), 100);
+       EXPECT_EQ(form.Top() + form.Height(), ScreenWorkArea().Bottom);
+     }},
     {"ScreenWidthAtTheIntegerLimit", "[Screen]\nWidth=2147483647\n",
      [](const TTtyParams&, TRxForm& form) {
        EXPECT_EQ(form.Width(), ScreenWorkArea().Width());
@@ -383,6 +390,31 @@ TEST(PlaceWindow, TheWindowStaysInsideTheWorkArea) {
   };
   for (const auto& c : cases) {
     const TRect placed = PlaceWindow(current, c.left, c.top, c.width, c.height, area);
+    EXPECT_EQ(placed.Left, c.placed.Left) << c.name;
+    EXPECT_EQ(placed.Top, c.placed.Top) << c.name;
+    EXPECT_EQ(placed.Right, c.placed.Right) << c.name;
+    EXPECT_EQ(placed.Bottom, c.placed.Bottom) << c.name;
+  }
+}
+
+// The window raises a size under its minimum (the main window's height of 100) itself: the
+// place is worked out with the size it really gets, so all of it stays on the desktop.
+TEST(PlaceWindow, ASizeUnderTheMinimumIsPlacedAtTheMinimum) {
+  const TRect current = Rect(315, 132, 315 + 385, 132 + 190);
+  const TRect area = Rect(0, 0, 1280, 800);
+  const TSizeConstraints minimum{.MinWidth = 200, .MinHeight = 100};
+  const struct {
+    const char* name;
+    int left, top, width, height;
+    TRect area;
+    TRect placed;
+  } cases[] = {
+      {"BelowTheBottom", -1, 99999, -1, 5, area, Rect(315, 700, 700, 800)},
+      {"RightOfTheArea", 99999, 10, 5, -1, area, Rect(1080, 10, 1280, 200)},
+      {"AreaSmallerThanTheMinimum", 50, 50, 5, 5, Rect(0, 0, 150, 80), Rect(0, 0, 200, 100)},
+  };
+  for (const auto& c : cases) {
+    const TRect placed = PlaceWindow(current, c.left, c.top, c.width, c.height, c.area, minimum);
     EXPECT_EQ(placed.Left, c.placed.Left) << c.name;
     EXPECT_EQ(placed.Top, c.placed.Top) << c.name;
     EXPECT_EQ(placed.Right, c.placed.Right) << c.name;

@@ -42,6 +42,16 @@ inline Recording ReadRecording(const std::string& path, int outputChannel) {
   return r;
 }
 
+// The silence a transmission opens with, in whole silent buffers: the eight it is primed with
+// and the one that refills the first that played, before PTT went on.
+inline std::size_t LeadInSamples(const std::vector<std::int16_t>& got) {
+  std::size_t lead = 0;
+  while (lead + kSilentPrimeSamples <= got.size() &&
+         std::all_of(got.begin() + lead, got.begin() + lead + kSilentPrimeSamples, [](std::int16_t s) { return s == 0; }))
+    lead += kSilentPrimeSamples;
+  return lead;
+}
+
 // `stages` are the generator as the transmission found it (configured, identification
 // queued) and as each later reconfiguration during the tones left it: the tones of each stage
 // follow those of the one before, and the identification is that of the last stage. Returns
@@ -59,9 +69,10 @@ inline std::vector<int> CheckTransmission(const std::vector<std::int16_t>& got,
   auto matches = [&](std::size_t pos, std::size_t n) {
     return pos + n <= got.size() && std::equal(element.begin(), element.begin() + n, got.begin() + pos);
   };
-  const std::size_t prime = kWaveBufferCount * kSilentPrimeSamples;
-  if (got.size() < prime || std::any_of(got.begin(), got.begin() + prime, [](std::int16_t s) { return s != 0; })) {
-    ADD_FAILURE() << "the transmission does not open with " << prime << " silent samples";
+  const std::size_t prime = LeadInSamples(got);
+  if (prime < kWaveBufferCount * kSilentPrimeSamples) {
+    ADD_FAILURE() << "the transmission does not open with " << kWaveBufferCount * kSilentPrimeSamples
+                  << " silent samples";
     return {};
   }
   std::size_t pos = prime;

@@ -4,7 +4,8 @@
 // transmission, the drain included. Every time, PTT must go off within a second of the
 // moment the last buffer has played, or of the window working again if it was kept from it
 // then (nobody can release PTT while the window cannot work): the WAV file of the
-// transmission says when the last buffer had played, the keying log when PTT went on and off. The test steps the clock itself in steps of
+// transmission, which plays from the tick that opened it, says when the last buffer had played,
+// the keying log when PTT went on and off. The test steps the clock itself in steps of
 // random length, so that refills, completions and the window's ticks fall together in every
 // order, the same in every run.
 
@@ -81,6 +82,7 @@ TEST_F(DrainStressTest, PttGoesOffWithinASecondOfTheLastBufferEveryTime) {
     form->SendButtonClick(form);
     const std::int64_t stopAt = clock_->TickMs() + uniform(0, kLongestTonesMs);
     bool stopped = false;
+    std::int64_t openedUtc = 0;
     for (int steps = 0; steps < 100000; ++steps) {
       if (stopped && Tty_Params.TxState == TxIdle) break;
       clock_->Advance(uniform(1, kLongestStepMs));
@@ -97,7 +99,9 @@ TEST_F(DrainStressTest, PttGoesOffWithinASecondOfTheLastBufferEveryTime) {
         stopped = true;
       }
       if (now >= nextTick) {
+        const bool idle = Tty_Params.TxState == TxIdle;
         form->Timer1Timer(form->Timer1);
+        if (idle && Tty_Params.TxState != TxIdle) openedUtc = utcOfTick + now;  // the device plays from here
         nextTick = now + kTickMs;
       }
     }
@@ -105,7 +109,7 @@ TEST_F(DrainStressTest, PttGoesOffWithinASecondOfTheLastBufferEveryTime) {
     ASSERT_EQ(QueuedBuffers, 0) << "transmission " << n;
     const std::vector<Keying> keyings = KeyingSince(logOffset);
     ASSERT_EQ(keyings.size(), 1u) << "transmission " << n;
-    const std::int64_t lastPlayed = keyings[0].onMs + PlayedMs();
+    const std::int64_t lastPlayed = openedUtc + PlayedMs();
     EXPECT_GE(keyings[0].offMs, lastPlayed - 1) << "transmission " << n;
     const std::int64_t free = std::max(lastPlayed, utcOfTick + starvedUntil);
     ASSERT_LE(keyings[0].offMs, free + kReleaseLimitMs) << "transmission " << n << ": " << lastPlayed;

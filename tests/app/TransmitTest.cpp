@@ -84,9 +84,12 @@ TEST_F(TransmitTest, StartThirtySecondsStopWithIdentification) {
   ASSERT_EQ(log.size(), 2u);
   EXPECT_EQ(log[0].change, "COM1 RTS on");
   EXPECT_EQ(log[1].change, "COM1 RTS off");
-  // Keyed from the moment the output opened until its last sample had played.
-  const std::int64_t played = static_cast<std::int64_t>(recording.signal.size()) * 1000 / 48000;
-  EXPECT_GE(log[1].utcMs - log[0].utcMs, played);
+  // Keyed from the moment the first buffer had played until the last sample had: what played
+  // before is the silence beyond the eight buffers of the lead-in.
+  const std::size_t beforeKeying = LeadInSamples(recording.signal) - (kWaveBufferCount - 1) * kSilentPrimeSamples;
+  const std::int64_t played =
+      static_cast<std::int64_t>(recording.signal.size() - beforeKeying) * 1000 / 48000;
+  EXPECT_GE(log[1].utcMs - log[0].utcMs, played - 10);
   EXPECT_LE(log[1].utcMs - log[0].utcMs, played + 200);
 }
 
@@ -172,6 +175,7 @@ TEST_P(ParallelTransmitTest, KeyedWhileTheAudioPlays) {
   SetPttConfig(GetParam().type, 1, 2, 7, 8);
   form->SendButton->Click();
   RunUntil([] { return Tty_Params.TxState == TxSendingTones; }, 200);
+  Run(50);  // keyed once the first buffer has played
   EXPECT_EQ(QueuedBuffers, 8);
   EXPECT_EQ(SimulatedPortSpace().In(0x378, 1), 0xC2u);
   Run(3000);
@@ -288,10 +292,10 @@ INSTANTIATE_TEST_SUITE_P(
                         "Brisca - Output Sound Device Open Error", -1},
         OutputFaultCase{"FirstPreparationFails", "prepare=7@1", "Error in Prepare Output Header! (7)", "Error", -1},
         OutputFaultCase{"FifthPreparationFails", "prepare=7@5", "Error in Prepare Output Header! (7)", "Error", -1},
-        OutputFaultCase{"FirstWriteFails", "write=1@1", "  Error in Out Write! (1) 4096", "Error", 0},
-        OutputFaultCase{"FourthWriteFails", "write=1@4", "  Error in Out Write! (1) 4096", "Error", 0},
-        OutputFaultCase{"NothingEverPlays", "stall", "WAV file <wav>: no buffer came back for 12 s", "Error",
-                        kStallLimitMs + 200},
+        OutputFaultCase{"FirstWriteFails", "write=1@1", "  Error in Out Write! (1) 4096", "Error", -1},
+        OutputFaultCase{"FourthWriteFails", "write=1@4", "  Error in Out Write! (1) 4096", "Error", -1},
+        OutputFaultCase{"NothingEverPlays", "stall", "WAV file <wav>: the output opened but does not play", "Error",
+                        -1},
         OutputFaultCase{"BuffersComeBackAtOnce", "early",
                         "WAV file <wav>: the device returned audio faster than real time", "Error",
                         kAheadLimitMs + 200}),

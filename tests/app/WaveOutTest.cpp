@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <numeric>
 
 #include "app/AudioLimits.h"
+#include "app/PttKeying.h"
 #include "tests/app/TransmissionCheck.h"
 #include "tests/app/WaveOutFixture.h"
 
@@ -78,7 +80,9 @@ TEST_P(WaveOutSlowSymbolTest, ASymbolIsWrittenInSeveralBlocks) {
     }
   };
   for (int t = 0; t < 10000; t += 10) step();
-  const std::vector<int> toneBlocks = blocks;
+  // The first is the silence that refills the buffer which played before PTT went on.
+  EXPECT_EQ(blocks.front(), kSilentPrimeSamples);
+  const std::vector<int> toneBlocks(blocks.begin() + 1, blocks.end());
   Tty_Params.TxState = TxSendingCwId;
   for (int i = 0; i < 100000 && Tty_Params.TxState != TxCwIdDone; ++i) step();
   ASSERT_EQ(Tty_Params.TxState, TxCwIdDone);
@@ -111,28 +115,42 @@ INSTANTIATE_TEST_SUITE_P(
                         16384, 16384, 16384, 8192}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(WaveOutTest, OpeningQueuesEightSilentBuffersAndTheFirstCompletionOneBlockOfTones) {
+// PTT goes on at the first completion, which is refilled with silence: eight silent buffers
+// are still ahead of the first tone then. The next completion brings one block of tones.
+TEST_F(WaveOutTest, OpeningQueuesEightSilentBuffersAndTheFirstCompletionKeysPttWithOneMore) {
   StartTransmission(0);
+  SetPttConfig(1, 1, 2, 0, 0);  // PTT on RTS of COM1
   EXPECT_EQ(QueuedBuffers, 8);
   EXPECT_EQ(WriteSlot, 0);
   EXPECT_EQ(AccumCount, 0);
   for (const WAVEHDR& h : WaveHeaders) EXPECT_EQ(h.dwBufferLength, 4096u);
+  const auto keying = [&] {
+    std::ifstream in(dir_ / "serial.log");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_EQ(keying(), "");
   clock_->Advance(43);  // the first 2048 samples have played
   EXPECT_EQ(QueuedBuffers, 7);
   QCoreApplication::processEvents();
   EXPECT_EQ(QueuedBuffers, 8);
   EXPECT_EQ(WriteSlot, 1);
-  EXPECT_EQ(WaveHeaders[0].dwBufferLength, 16384u);  // one block of 8192 samples
+  EXPECT_EQ(WaveHeaders[0].dwBufferLength, 4096u);
+  EXPECT_TRUE(keying().ends_with(" COM1 RTS on\n")) << keying();
+  clock_->Advance(43);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(WriteSlot, 2);
+  EXPECT_EQ(WaveHeaders[1].dwBufferLength, 16384u);  // one block of 8192 samples
 }
 
 TEST_F(WaveOutTest, TheTimerRefillsWhenNoMessageCame) {
   StartTransmission(2);
   clock_->Advance(99);  // two buffers played; their messages are not taken
   EXPECT_EQ(QueuedBuffers, 6);
-  clock_->Advance(1);  // the 100 ms tick
+  clock_->Advance(1);  // the 100 ms tick: PTT goes on, the first refilled with silence
   EXPECT_EQ(QueuedBuffers, 8);
-  EXPECT_EQ(WaveHeaders[0].dwBufferLength, 32768u);  // 8192 stereo frames
-  for (int i = 0; i < 16384; i += 2) ASSERT_EQ(WaveBuffers[0][i], 0) << i;
+  EXPECT_EQ(WaveHeaders[0].dwBufferLength, 8192u);   // 2048 stereo frames
+  EXPECT_EQ(WaveHeaders[1].dwBufferLength, 32768u);  // 8192 stereo frames
+  for (int i = 0; i < 16384; i += 2) ASSERT_EQ(WaveBuffers[1][i], 0) << i;
 }
 
 TEST_F(WaveOutTest, TheDeviceNumberChoosesTheDeviceAndBelowZeroTheWaveMapper) {
@@ -164,7 +182,7 @@ TEST_F(WaveOutTest, OpenFailuresAreShownAndLeaveNoDevice) {
       {"null", "open=4", -1, "  Specified resource is already allocated", openCaption},
       {"null", "open=6", -1, "  No device driver is present", openCaption},
       {"null", "open=7", -1, "  Unable to allocate or lock memory", openCaption},
-      {"null", "open=32", -1, "  Attempted to open with an unsupported waveform-audio format\n", openCaption},
+      {"null", "open=32", -1, "  Attempted to open with an unsupported waveform-audio format", openCaption},
       {"null", "open=1", -1, " Unrecognized ERROR ", openCaption},
       {"null", "prepare=11@3", -1, "Error in Prepare Output Header! (11)", "Error"},
   };
@@ -222,7 +240,7 @@ TEST_F(WaveOutTest, AFailedWriteClosesTheDeviceAndIsShown) {
   };
   const Case cases[] = {
       {"write=5@3", 0, "  Error in Out Write! (5) 4096", 2},    // while priming
-      {"write=11@9", 1, "  Error in Out Write! (11) 32768", 7},  // the first block of tones
+      {"write=11@10", 1, "  Error in Out Write! (11) 32768", 7},  // the first block of tones
   };
   CreateAndActivate();
   for (const Case& c : cases) {
@@ -257,16 +275,18 @@ TEST_F(WaveOutTest, TheEndOfAnIdentificationIsPaddedToOneBlock) {
   Transmitter.ClearQueue();
   Tty_Params.TxState = TxSendingCwId;
   clock_->Advance(43);
+  RefillAudio();  // PTT goes on; the buffer that played is refilled with silence
+  clock_->Advance(43);
   for (int i = 0; i < 3000; ++i) Accum[i] = static_cast<std::int16_t>(i + 1);
   AccumCount = 3000;
   RefillAudio();
   EXPECT_EQ(Tty_Params.TxState, TxCwIdDone);
   EXPECT_EQ(AccumCount, 0);
   EXPECT_EQ(QueuedBuffers, 8);
-  EXPECT_EQ(WaveHeaders[0].dwBufferLength, 16384u);
-  EXPECT_EQ(WaveBuffers[0][2999], 3000);
-  EXPECT_EQ(WaveBuffers[0][3000], 0);
-  EXPECT_EQ(WaveBuffers[0][8191], 0);
+  EXPECT_EQ(WaveHeaders[1].dwBufferLength, 16384u);
+  EXPECT_EQ(WaveBuffers[1][2999], 3000);
+  EXPECT_EQ(WaveBuffers[1][3000], 0);
+  EXPECT_EQ(WaveBuffers[1][8191], 0);
 }
 
 TEST_F(WaveOutTest, NothingIsGeneratedWhenStoppedOrClosing) {
@@ -336,15 +356,20 @@ TEST_F(WaveOutTest, TheDrainLeavesTheDeviceOpenForTheClose) {
   EXPECT_EQ(waveOutClose(second), MMSYSERR_NOERROR);
 }
 
-TEST_F(WaveOutTest, ADeviceThatNeverPlaysIsClosedAfterTwelveSeconds) {
+// The drain waits for the audio still queued (eight buffers of 2048 samples, 342 ms) and three
+// seconds more, then gives up and says so.
+TEST_F(WaveOutTest, ADeviceThatNeverPlaysIsClosedAfterTheQueuedAudioAndAMargin) {
   UseDevices("wav:" + Wav(), "stall");
   StartTransmission(0);
   Tty_Params.TxState = TxStopped;
   const std::int64_t start = clock_->TickMs();
   CloseWaveOut();
   const std::int64_t waited = clock_->TickMs() - start;
-  EXPECT_GT(waited, 12000);
-  EXPECT_LE(waited, 12020);
+  EXPECT_GT(waited, 341 + 3000);
+  EXPECT_LE(waited, 341 + 3000 + 20);
+  QCoreApplication::processEvents();  // the box opens from a posted message
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, "WAV file " + Wav() + ": the output opened but does not play");
   EXPECT_EQ(QueuedBuffers, 0);
   EXPECT_EQ(WriteSlot, 0);
   UseDevices("wav:" + Wav());

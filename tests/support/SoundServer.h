@@ -77,11 +77,38 @@ class SoundServer {
 
   void Stop() const { kill(pid_, SIGSTOP); }
   void Continue() const { kill(pid_, SIGCONT); }
-  void Kill() { End(pid_, SIGKILL); }
+  // Kills a stopped server as it is, without letting it answer first.
+  void KillStopped() const { kill(pid_, SIGKILL); }
+  void Kill() {
+    End(recorder_, SIGTERM);
+    End(pid_, SIGKILL);
+  }
+
+  // Runs pactl with `args` against this server and waits for it: "suspend-sink beacon 1" makes
+  // a sink that takes streams and plays nothing, "unload-module module-null-sink" a server
+  // without its sink.
+  void Control(const std::vector<std::string>& args) const {
+    std::vector<std::string> command{"pactl"};
+    command.insert(command.end(), args.begin(), args.end());
+    pid_t pid = Spawn(command, dir_ / "pactl.log");
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command[1];
+  }
+
+  // Records what the sink plays, 16-bit mono at 48000 Hz, into RecordingFile() from now on:
+  // the sink plays silence while no stream plays, so a sample's place is the time it played.
+  void Record() {
+    recorder_ = Spawn({"parec", "-d", "beacon.monitor", "--raw", "--format=s16le", "--rate=48000", "--channels=1",
+                       "--latency-msec=10"},
+                      dir_ / "parec.log", RecordingFile());
+  }
+  std::filesystem::path RecordingFile() const { return dir_ / "recording.raw"; }
 
  private:
   // Starts a program with this server's environment and its stderr in `log`.
-  pid_t Spawn(std::vector<std::string> args, const std::filesystem::path& log) const {
+  pid_t Spawn(std::vector<std::string> args, const std::filesystem::path& log,
+              const std::filesystem::path& out = "/dev/null") const {
     std::vector<std::string> env = Environment();
     for (char** e = environ; *e != nullptr; ++e) {
       const std::string entry = *e;
@@ -98,6 +125,7 @@ class SoundServer {
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
     EXPECT_EQ(posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0) << argv[0];
@@ -127,4 +155,5 @@ class SoundServer {
 
   std::filesystem::path dir_;
   pid_t pid_ = 0;
+  pid_t recorder_ = 0;
 };

@@ -159,6 +159,26 @@ TEST_F(SoundServerTest, AKilledServerFailsTheNextWriteWithItsReason) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
+// The driver thread is held in a write by a stopped server when a reset comes; the server dies
+// while the reset waits: the write's failure is not lost, the reset tells it.
+TEST_F(SoundServerTest, AServerKilledWhileAResetWaitsIsToldByTheReset) {
+  server_->Start();
+  OpenAndWriteAll();
+  std::this_thread::sleep_for(milliseconds(300));
+  server_->Stop();
+  std::this_thread::sleep_for(milliseconds(300));
+  std::thread killer([&] {
+    std::this_thread::sleep_for(milliseconds(500));
+    server_->KillStopped();
+  });
+  const MMRESULT reset = waveOutReset(device_);
+  const std::string reason = LastErrorMessage();
+  killer.join();
+  EXPECT_EQ(reset, MMSYSERR_ERROR);
+  EXPECT_EQ(reason, "default: Input/output error");
+  EXPECT_EQ(DoneLog::Instance().Count(), static_cast<std::size_t>(kBuffers));
+}
+
 class LateSoundServerTest : public SoundServerTest {
  protected:
   PcmDefault Default() const override { return PcmDefault::Stock; }

@@ -138,9 +138,11 @@ TEST_F(StuckDeviceTest, ARecorderWhoseFileStopsIsGivenUp) {
   }
   ASSERT_EQ(reopened, MMSYSERR_NOERROR) << LastErrorMessage();
   EXPECT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
+  // The reader sees the end of the file once the device has let it go; its descriptor is
+  // closed only after the thread that reads it has ended.
+  drain.join();
   close(reader_);
   reader_ = -1;
-  drain.join();
 }
 
 }  // namespace
