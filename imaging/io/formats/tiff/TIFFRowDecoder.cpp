@@ -73,6 +73,6 @@ bool TTIFFRowDecoder::DecodePackBits(std::uint8_t* Row) {
       filled += count;
     }
   }
-  std::memset(Row + filled, 0, static_cast<std::size_t>(rowBytes_ - filled));
-  return true;
+  // The data ended inside the row.
+  return filled == rowBytes_;
 }

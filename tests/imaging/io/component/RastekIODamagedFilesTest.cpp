@@ -28,7 +28,7 @@ const char* kMakeDamagedFiles =
     "tiffcp -c lzw -r 8 plain.tif lzw_strips.tif && tiffcp -c lzw -t -w 32 -l 32 plain.tif lzw_tiles.tif && "
     "tiffcp -c lzw:2 -r 8 plain.tif predictor.tif && tiffcp -c lzw -p separate -r 8 plain.tif planar.tif && "
     "tiffcp -c lzw -r 2 deep.tif lzw_16bit.tif && tiffcp -c jpeg -r 16 plain.tif jpeg_strips.tif && "
-    "tiffcp -c none -r 8 plain.tif strips.tif && "
+    "tiffcp -c packbits -r 8 plain.tif packbits.tif && tiffcp -c none -r 8 plain.tif strips.tif && "
     // GIFs of giflib's, netpbm's and ImageMagick's writers (PIL's below).
     "/usr/bin/convert p.ppm -colors 200 q200.ppm && ppmtogif q200.ppm > netpbm.gif && "
     "/usr/bin/convert q200.ppm magick.gif && /usr/bin/convert q200.ppm -interlace GIF magick_interlaced.gif && "
@@ -140,7 +140,7 @@ TEST_F(DamagedFiles, TiffBlockShorterThanItsRowsFails) {
   for (const Case& c : {Case{"lzw_strips.tif", kStripByteCounts, true}, Case{"lzw_tiles.tif", kTileByteCounts, true},
                         Case{"predictor.tif", kStripByteCounts, true}, Case{"planar.tif", kStripByteCounts, true},
                         Case{"lzw_16bit.tif", kStripByteCounts, true}, Case{"jpeg_strips.tif", kStripByteCounts, true},
-                        Case{"strips.tif", kStripByteCounts, false}}) {
+                        Case{"packbits.tif", kStripByteCounts, false}, Case{"strips.tif", kStripByteCounts, false}}) {
     SCOPED_TRACE(c.name);
     const std::string whole = Bytes(c.name);
     TRastekIO full(nullptr);

@@ -350,11 +350,12 @@ TEST(TIFFRead, SizesBeyondWhatTheFileCouldHoldAreRefusedBeforeAllocating) {
 // one-row tiles of TileWidth, each of two bytes of PackBits that fill a whole row.
 std::vector<std::uint8_t> SharedTiles(std::uint32_t Rows, std::uint32_t TileWidth) {
   TIFFBuilder b(true);
-  const std::uint32_t data = b.AddData({0x81, 77});
+  // Two runs of 128 bytes: a row of the 256-wide tile whole.
+  const std::uint32_t data = b.AddData({0x81, 77, 0x81, 77});
   b.Shorts(256, {1}).Longs(257, {Rows}).Shorts(258, {8}).Shorts(262, {1}).Shorts(259, {32773});
   b.Longs(322, {TileWidth}).Longs(323, {1});
   b.Longs(324, std::vector<std::uint32_t>(Rows, TIFFBuilder::kDataRef + data));
-  return b.Longs(325, std::vector<std::uint32_t>(Rows, 2)).Build();
+  return b.Longs(325, std::vector<std::uint32_t>(Rows, 4)).Build();
 }
 
 TEST(TIFFRead, TilesThatWouldDecodeFarMoreThanThePageAreRefused) {
