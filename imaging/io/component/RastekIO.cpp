@@ -64,6 +64,13 @@ void TRastekIO::BeforeAttachmentChange() {
   if (!IsInsideAsyncThreads()) WaitThreads(false);
 }
 
+void TRastekIO::BeforeAttachmentDies() {
+  // Nothing is left to show what a running download would bring, so it ends rather than
+  // being waited out; other work, such as a save of the image, is still waited for.
+  ++attachmentDeaths_;
+  BeforeAttachmentChange();
+}
+
 bool TRastekIO::IsInsideAsyncThreads() const { return workers_.IsInside(); }
 
 std::int32_t TRastekIO::GetAsyncRunning() const { return workers_.Count(); }

@@ -135,7 +135,7 @@ class TRastekIO : public TRKAttachingComponent, public TIOParamsOwner {
   // answer, an answer that is not 2xx, a body beyond MaxURLBodyBytes and an answer too slow
   // for the GET's limits (THttpLimits' defaults) fail with the image as it was. Setting
   // Aborting (WaitThreads(true)) stops the download within a fraction of a second, and the
-  // load fails.
+  // load fails; so does the attached view or image control going away.
   void LoadFromURL(const AnsiString& URL);
   // Ends the download that runs and every later one within a fraction of a second, their
   // loads failed, also when a load's start clears Aborting: for a component about to go.
@@ -409,12 +409,15 @@ class TRastekIO : public TRKAttachingComponent, public TIOParamsOwner {
   static TRKBitmap& WritableRaster(TRKBitmap& Raster, std::unique_ptr<TRKBitmap>& Copy);
 
   void BeforeAttachmentChange() override;
+  void BeforeAttachmentDies() override;
 
  private:
   void RunLoadFrame(TStream& Stream, const AnsiString& FileName, const TLoadSteps& Steps, const TLoadFilter& Filter);
 
   // Set by StopDownloads, never cleared.
   std::atomic<bool> downloadsStopped_{false};
+  // Counted up whenever the attachment goes: a download that began before is ended.
+  std::atomic<std::uint32_t> attachmentDeaths_{0};
   // The stream load that follows a download belongs to the download's call: a stop asked
   // for while the body arrived must not be cleared by it.
   bool continuesDownload_ = false;

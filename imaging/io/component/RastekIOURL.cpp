@@ -23,7 +23,8 @@ void TRastekIO::LoadFromURL(const AnsiString& URL) {
   request.ProxyUser = HttpProxyUser;
   request.ProxyPassword = HttpProxyPassword;
   request.MaxBodyBytes = std::min<std::size_t>(MaxURLBodyBytes, INT32_MAX);
-  request.Stopped = [this] { return Aborting || downloadsStopped_; };
+  const std::uint32_t deaths = attachmentDeaths_;
+  request.Stopped = [this, deaths] { return Aborting || downloadsStopped_ || attachmentDeaths_ != deaths; };
   THttpResponse response = HttpGet(request);
   if (response.Outcome != THttpOutcome::Ok) {
     EndFailed();

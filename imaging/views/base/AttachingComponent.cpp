@@ -111,7 +111,7 @@ void TRKAttachingComponent::SetAttachedRastek(TRKView* View) {
 void TRKAttachingComponent::ForgetDyingAttachment() {
   // The view removes its observers itself, and its rasters and bitmaps go with it, as the
   // picture goes with an image control.
-  BeforeAttachmentChange();
+  BeforeAttachmentDies();
   bitmapChangeHandle_ = kNoObserver;
   view_ = nullptr;
   image_ = nullptr;

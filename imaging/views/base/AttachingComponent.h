@@ -47,6 +47,8 @@ class TRKAttachingComponent : public TComponent {
   // Called before any setter changes what is attached; the I/O component lets its workers
   // finish there.
   virtual void BeforeAttachmentChange() {}
+  // Called when the attached view or image control is going away, instead of the above.
+  virtual void BeforeAttachmentDies() { BeforeAttachmentChange(); }
   // An attached framework bitmap may have changed size or format since it was wrapped.
   void RewrapAttachedBitmap();
   // What shows the image learns that it changed: the attached view lays itself out and

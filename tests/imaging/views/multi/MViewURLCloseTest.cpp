@@ -1,9 +1,12 @@
-// Closing a multi-image view while one of its images loads from a server that trickles
-// without end: the view goes within a second. Real time against a local server.
+// Closing a view while its image loads from a server that trickles without end: the view
+// goes within a second, the multi-image view as the single-image view with an I/O component
+// attached. Real time against a local server.
 
 #include <chrono>
 #include <thread>
 
+#include "imaging/io/component/RastekIO.h"
+#include "imaging/views/single/RastekView.h"
 #include "tests/imaging/views/multi/MViewFixture.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/ImageTools.h"
@@ -33,6 +36,28 @@ TEST_F(MViewURLClose, ClosingTheViewEndsALoadThatNeverEnds) {
   delete view;
   view = nullptr;
   EXPECT_LE(std::chrono::duration_cast<milliseconds>(TClock::now() - start), milliseconds(1000));
+}
+
+// The component stays: its load fails, and its next load is not stopped.
+TEST_F(MViewURLClose, ClosingASingleImageViewEndsTheLoadOfItsComponent) {
+  ASSERT_NE(server.Port(), 0);
+  ASSERT_TRUE(dir.Run("convert -size 4x3 xc:red small.png")) << dir.Log();
+  auto* single = new TRastekView(form);
+  single->SetParent(form);
+  auto* io = new TRastekIO(form);
+  io->SetAttachedRastek(single);
+  io->RunAsync = true;
+  io->LoadFromURL(server.Url("/__trickle"));
+  std::this_thread::sleep_for(milliseconds(1000));
+  ASSERT_EQ(io->GetAsyncRunning(), 1) << "the load ended before the view closed";
+  const auto start = TClock::now();
+  delete single;
+  EXPECT_LE(std::chrono::duration_cast<milliseconds>(TClock::now() - start), milliseconds(1000));
+  EXPECT_TRUE(io->Aborting);
+  io->RunAsync = false;
+  io->LoadFromURL(server.Url("/small.png"));
+  EXPECT_FALSE(io->Aborting);
+  EXPECT_EQ(io->GetRKBitmap()->Width, 4);
 }
 
 }  // namespace
