@@ -13,7 +13,8 @@
 std::uint8_t* TIFFLZWDecompress(const std::uint8_t* Data, std::int32_t LineSize, void*& State);
 
 // TTIFFLZWCompFunc: codes Size bytes into the strip it writes to Stream; nil and 0 end the
-// strip (the end code, then zero bits to a byte).
+// strip (the end code, then zero bits to a byte). A write that raises frees the coder and
+// leaves State nil.
 void TIFFLZWCompress(const std::uint8_t* Data, std::int32_t Size, TStream& Stream, void*& State);
 
 // Makes both the global hooks that every new parameter record takes.

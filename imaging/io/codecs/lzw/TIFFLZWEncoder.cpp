@@ -1,3 +1,4 @@
+#include <memory>
 #include <vector>
 
 #include "imaging/io/codecs/lzw/TIFFLZW.h"
@@ -77,18 +78,20 @@ struct TiffLzwEncoder {
 }  // namespace
 
 void TIFFLZWCompress(const std::uint8_t* Data, std::int32_t Size, TStream& Stream, void*& State) {
-  auto* e = static_cast<TiffLzwEncoder*>(State);
+  // Held here while it codes: a write that raises ends the strip, and no call with nil
+  // would come to free the coder.
+  std::unique_ptr<TiffLzwEncoder> e(static_cast<TiffLzwEncoder*>(State));
+  State = nullptr;
   if (!e) {
-    State = e = new TiffLzwEncoder();
+    e = std::make_unique<TiffLzwEncoder>();
     e->Put(kLZWClearCode);
   }
   if (!Data) {
     e->Finish();
     e->Flush(Stream);
-    delete e;
-    State = nullptr;
     return;
   }
   for (std::int32_t i = 0; i < Size; ++i) e->Add(Data[i]);
   e->Flush(Stream);
+  State = e.release();
 }
