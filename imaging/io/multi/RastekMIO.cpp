@@ -33,6 +33,20 @@ std::string LowerExtension(const AnsiString& FileName) {
   return extension;
 }
 
+// The file's stream for a load or a save; a file that does not open ends the work failed
+// before its error goes on to the caller.
+template <class TFile>
+std::unique_ptr<TFile> OpenForWork(const AnsiString& FileName, bool& Aborting, const std::function<void()>& Finish) {
+  Aborting = false;
+  try {
+    return std::make_unique<TFile>(FileName);
+  } catch (...) {
+    Aborting = true;
+    Finish();
+    throw;
+  }
+}
+
 }  // namespace
 
 TRastekMIO::TRastekMIO(TComponent* Owner)
@@ -185,28 +199,12 @@ void TRastekMIO::SaveToFile(const AnsiString& FileName) {
 // ---- Files ----
 
 void TRastekMIO::LoadFile(const AnsiString& FileName, const std::function<void(TStream&)>& Load) {
-  Aborting = false;
-  std::unique_ptr<TFileStream> file;
-  try {
-    file = std::make_unique<TImageFileStream>(FileName);
-  } catch (...) {
-    Aborting = true;
-    DoFinishWork();
-    throw;
-  }
+  const auto file = OpenForWork<TImageFileStream>(FileName, Aborting, [this] { DoFinishWork(); });
   Load(*file);
 }
 
 void TRastekMIO::SaveFile(const AnsiString& FileName, const std::function<void(TStream&)>& Save) {
-  Aborting = false;
-  std::unique_ptr<TSafeFileStream> file;
-  try {
-    file = std::make_unique<TSafeFileStream>(FileName);
-  } catch (...) {
-    Aborting = true;
-    DoFinishWork();
-    throw;
-  }
+  const auto file = OpenForWork<TSafeFileStream>(FileName, Aborting, [this] { DoFinishWork(); });
   CommitUnlessAborting(*file, Aborting, [&] { Save(*file); });
 }
 
