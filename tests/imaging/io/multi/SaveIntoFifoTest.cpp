@@ -1,11 +1,15 @@
 // Saves into a FIFO that a reader reads, as `cat fifo > out &` would: writers that seek back to
 // patch their headers (TIFF, BMP, the multi-image TIFF and AVI saves) send the reader what a
-// save into a regular file holds, and say they saved only then.
+// save into a regular file holds, and say they saved only then; without a reader they fail at
+// once, told.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
+#include <utility>
 #include <string>
 
 #include "imaging/io/codecs/lzw/TIFFLZW.h"
@@ -15,6 +19,7 @@
 #include "tests/imaging/views/multi/MViewFixture.h"
 #include "tests/support/FifoReader.h"
 #include "tests/support/FullDisk.h"
+#include "tests/support/InChild.h"
 #include "tests/support/ImageTools.h"
 
 namespace {
@@ -68,6 +73,22 @@ TEST_F(SaveIntoFifo, AReaderGetsWhatAFileGets) {
     const std::string got = reader.Received();
     EXPECT_EQ(got.size(), ReadFile(file).size());
     EXPECT_TRUE(got == ReadFile(file));
+  }
+}
+
+// The child's alarm only keeps a hang from stopping the run: a save must fail, not wait.
+constexpr unsigned kHangGuardSeconds = 30;
+
+TEST_F(SaveIntoFifo, NoReaderFailsTheSaveWithTheReason) {
+  const std::string single = dir / "single.tif", multi = dir / "multi.tif";
+  ASSERT_EQ(::mkfifo(single.c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(multi.c_str(), 0600), 0);
+  for (const auto& [fifo, told] : {std::pair{single, InChild([&] { return SingleImage(single); }, kHangGuardSeconds)},
+                                   std::pair{multi, InChild([&] { return MultiImage(multi); }, kHangGuardSeconds)}}) {
+    SCOPED_TRACE(fifo);
+    EXPECT_EQ(told.rfind("Aborting: ", 0), 0u) << told;
+    EXPECT_NE(told.find(fifo), std::string::npos) << told;
+    EXPECT_NE(told.find(std::strerror(ENXIO)), std::string::npos) << told;
   }
 }
 
