@@ -52,8 +52,9 @@ std::string TempNameBeside(const std::string& Target) {
   long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
   if (limit <= 0) limit = NAME_MAX;
   const std::string suffix = "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".tmp";
+  const auto room = static_cast<std::size_t>(std::max<long>(limit - static_cast<long>(suffix.size()), 1));
   std::string name = target.filename().string();
-  name.resize(std::min(name.size(), static_cast<std::size_t>(std::max<long>(limit - static_cast<long>(suffix.size()), 1))));
+  if (name.size() > room) name.resize(room);
   return (target.parent_path() / (name + suffix)).string();
 }
 
