@@ -1,17 +1,20 @@
 #pragma once
 // The one way a file is saved: a save either replaces the whole file or leaves the old one
-// exactly as it was.
+// exactly as it was, and refuses what opening the file for writing would have refused.
 //
 // A regular file or a new name is written to a temporary file beside it, which is flushed to
 // the disk and renamed over the destination only by Commit; the replacement keeps the old
-// file's permission bits. A symbolic link is followed, so the file it names is replaced and
+// file's permission bits, and its owner and group where the saver may give them. A symbolic
+// link is followed, so the file it names is replaced (or, when it names nothing, created) and
 // the link stays. A destination that is not a regular file (a device, a FIFO) cannot be
-// replaced: it is written directly and never removed.
+// replaced: it is opened at once without waiting (a FIFO without a reader is refused), the
+// writer's bytes are gathered in an unnamed temporary file, where writers may seek back, and
+// Commit writes them to the destination, which is never removed.
 //
-// Writes report a failure as any stream does, by moving fewer bytes (codecs call them from
-// C code, where nothing may be thrown); the stream keeps the system's reason of the first
-// one, so that the error a caller finally raises names the file and the reason instead of a
-// bare "Stream write error".
+// Writes and seeks report a failure as any stream does, by moving fewer bytes or returning
+// -1 (codecs call them from C code, where nothing may be thrown); the stream keeps the
+// system's reason of the first one, so that the error a caller finally raises names the file
+// and the reason instead of a bare "Stream write error", and a failed seek fails the save.
 
 #include <functional>
 #include <string>
@@ -20,18 +23,21 @@
 
 class TSafeFileStream : public TFileStream {
  public:
-  // Raises EFCreateError with the file's name and the system's reason when the temporary
-  // file (or the device) cannot be opened, or the name is a folder.
+  // Raises EFCreateError with the file's name and the system's reason when the destination
+  // may not be written (a write-protected file, a link loop, a folder, a FIFO without a
+  // reader) or the temporary file cannot be made.
   explicit TSafeFileStream(const std::string& FileName);
   // Without a successful Commit the temporary file goes and the destination is untouched.
   ~TSafeFileStream() override;
 
   // Writes all of Buffer unless the system refuses, and keeps the reason when it does.
   std::int32_t Write(const void* Buffer, std::int32_t Count) override;
+  // As any file stream's; a seek the system refuses is kept as the save's failure.
+  std::int64_t Seek(std::int64_t Offset, WORD Origin) override;
 
   // Flushes and puts the file in place. Raises EWriteError with the file's name and the
-  // reason when a write failed before, or the flush or rename fails; the old file then
-  // stays as it was.
+  // reason when a write or seek failed before, or the flush, rename or the writing to a
+  // device fails; a replaced file then stays as it was.
   void Commit();
   // Commit when the writer made the file whole; otherwise the old file stays as it was
   // and, when a write failed, EWriteError tells the file and the reason.
@@ -43,17 +49,20 @@ class TSafeFileStream : public TFileStream {
   struct TOpened {
     std::string FileName;
     std::string Target;  // the file that is replaced, after following links
-    std::string Temp;    // empty when the destination is written directly
-    int Handle = -1;
+    std::string Temp;    // the name renamed over Target; empty for a device or FIFO
+    int Handle = -1;     // where the writer's bytes go
+    int Device = -1;     // a destination that is not a regular file, written by Commit
   };
   static TOpened Open(const std::string& FileName);
   explicit TSafeFileStream(TOpened Opened);
   void Fail(int error);
   [[noreturn]] void RaiseFailure() const;
+  void CopyToDevice();
 
   std::string fileName_;
   std::string target_;
   std::string temp_;
+  int device_ = -1;
   bool committed_ = false;
   std::string failure_;
 };
