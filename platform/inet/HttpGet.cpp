@@ -1,6 +1,6 @@
 // The GET over libcurl. The transfer runs on libcurl's multi interface in short polls, so
 // that the caller's stop and the limits are looked at several times a second whatever the
-// server does, also while libcurl connects or follows a redirect.
+// server does, also while libcurl looks up a name, connects or follows a redirect.
 
 #include "platform/inet/HttpGet.h"
 
@@ -102,6 +102,10 @@ THttpResponse HttpGet(const THttpRequest& Request) {
   curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
   curl_easy_setopt(c, CURLOPT_USERAGENT, "Mozilla/4.0");
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  // The name lookup runs on libcurl's resolver thread. Taking the GET off the multi handle
+  // would wait for that thread to return, however long the name server keeps silent; with
+  // this, a stop or a broken limit leaves the lookup behind, to end on its own thread.
+  curl_easy_setopt(c, CURLOPT_QUICK_EXIT, 1L);
   curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(Request.MaxBodyBytes));
   // An empty proxy means a direct connection, also when the environment names one.
   curl_easy_setopt(c, CURLOPT_PROXY, Request.Proxy.c_str());
