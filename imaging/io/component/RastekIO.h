@@ -12,8 +12,8 @@
 // With RunAsync on and a borrowed raster, a call is handed to a worker thread of the
 // component and the caller goes on at once; the worker calls the same method again, which
 // then runs synchronously there, events included. The workers take their turns in the
-// order of the calls. The component's destructor waits for them: a download still running
-// is ended at once (its load fails), other work finishes. A class derived from
+// order of the calls. The component's destructor waits for them: a download running or
+// queued is ended at once (its load fails), other work finishes. A class derived from
 // this one that overrides the load and save methods waits in its own destructor
 // (WaitThreads), since its overrides run on the workers.
 
