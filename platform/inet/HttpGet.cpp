@@ -1,6 +1,6 @@
 // The GET over libcurl. The transfer runs on libcurl's multi interface in short polls, so
 // that the caller's stop and the limits are looked at several times a second whatever the
-// server does, also while libcurl connects or follows a redirect.
+// server does, also while libcurl looks up a name, connects or follows a redirect.
 
 #include "platform/inet/HttpGet.h"
 
@@ -24,10 +24,19 @@ void InitCurlOnce() {
 }
 
 struct TBodySink {
+  CURL* Curl;
   std::vector<std::uint8_t>* Body;
   std::size_t Max;
   bool TooLarge = false;
 };
+
+// A length the server announces is taken whole at the first bytes: growing in steps would
+// hold what came so far twice while it moves.
+void ReserveAnnounced(TBodySink& Sink) {
+  curl_off_t announced = -1;
+  curl_easy_getinfo(Sink.Curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+  if (announced > 0) Sink.Body->reserve(std::min(static_cast<std::size_t>(announced), Sink.Max));
+}
 
 std::size_t WriteBody(char* Data, std::size_t Size, std::size_t Count, void* User) {
   auto& sink = *static_cast<TBodySink*>(User);
@@ -37,6 +46,7 @@ std::size_t WriteBody(char* Data, std::size_t Size, std::size_t Count, void* Use
     sink.TooLarge = true;
     return 0;  // libcurl ends the transfer with a write error
   }
+  if (body.capacity() == 0) ReserveAnnounced(sink);
   // The vector's own growth would double past the cap: never more than the cap is reserved.
   const std::size_t needed = body.size() + bytes;
   if (needed > body.capacity()) body.reserve(std::min(std::max(needed, 2 * body.capacity()), sink.Max));
@@ -93,7 +103,7 @@ THttpResponse HttpGet(const THttpRequest& Request) {
   const std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
   if (!curl) return response;
   CURL* c = curl.get();
-  TBodySink sink{&response.Body, Request.MaxBodyBytes};
+  TBodySink sink{c, &response.Body, Request.MaxBodyBytes};
   const std::string url = UrlOf(Request);
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http");
@@ -102,6 +112,10 @@ THttpResponse HttpGet(const THttpRequest& Request) {
   curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
   curl_easy_setopt(c, CURLOPT_USERAGENT, "Mozilla/4.0");
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  // The name lookup runs on libcurl's resolver thread. Taking the GET off the multi handle
+  // would wait for that thread to return, however long the name server keeps silent; with
+  // this, a stop or a broken limit leaves the lookup behind, to end on its own thread.
+  curl_easy_setopt(c, CURLOPT_QUICK_EXIT, 1L);
   curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(Request.MaxBodyBytes));
   // An empty proxy means a direct connection, also when the environment names one.
   curl_easy_setopt(c, CURLOPT_PROXY, Request.Proxy.c_str());

@@ -4,7 +4,8 @@
 //
 // No server can hold a GET for long: it fails when too little of the answer arrives for too
 // long, or when it takes too long in all (THttpLimits), and it can be stopped at any moment,
-// also while it connects, waits for an answer or follows a redirect.
+// also while it looks up the host's name, connects, waits for an answer or follows a
+// redirect.
 
 #include <chrono>
 #include <cstddef>
@@ -13,8 +14,9 @@
 #include <string>
 #include <vector>
 
-// Both limits count from the request on, across connecting, waiting for the answer, the
-// body and every redirect, in real time.
+// Both limits count from the request on, across the name lookup, connecting, waiting for
+// the answer, the body and every redirect, in real time. Only body bytes count towards
+// MinBytes: status lines and headers do not.
 struct THttpLimits {
   // Every further MinBytes of body must arrive within Window of the last.
   std::size_t MinBytes = 1024;

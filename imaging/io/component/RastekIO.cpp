@@ -65,9 +65,10 @@ void TRastekIO::BeforeAttachmentChange() {
 }
 
 void TRastekIO::BeforeAttachmentDies() {
-  // Nothing is left to show what a running download would bring, so it ends rather than
-  // being waited out; other work, such as a save of the image, is still waited for.
-  ++attachmentDeaths_;
+  // Nothing is left to show what a download would bring, so the running one and those
+  // queued end rather than being waited out; other work, such as a save of the image, is
+  // still waited for.
+  ++downloadStops_;
   BeforeAttachmentChange();
 }
 
@@ -79,6 +80,9 @@ std::int32_t TRastekIO::GetThreadsCount() const { return workers_.Count(); }
 
 void TRastekIO::WaitThreads(bool Abort) {
   if (Abort) {
+    // Counted before the queue is dropped: a load that has its turn already but has not
+    // yet cleared Aborting still sees this stop.
+    ++downloadStops_;
     workers_.AbortQueued();
     Aborting = true;
   }

@@ -12,8 +12,8 @@
 // With RunAsync on and a borrowed raster, a call is handed to a worker thread of the
 // component and the caller goes on at once; the worker calls the same method again, which
 // then runs synchronously there, events included. The workers take their turns in the
-// order of the calls. The component's destructor waits for them: a download still running
-// is ended at once (its load fails), other work finishes. A class derived from
+// order of the calls. The component's destructor waits for them: a download running or
+// queued is ended at once (its load fails), other work finishes. A class derived from
 // this one that overrides the load and save methods waits in its own destructor
 // (WaitThreads), since its overrides run on the workers.
 
@@ -93,8 +93,8 @@ class TRastekIO : public TRKAttachingComponent, public TIOParamsOwner {
   std::int32_t GetAsyncRunning() const;
   std::int32_t GetThreadsCount() const;
   // Returns when no worker is left (on a worker: at once). Abort sets Aborting, which the running call's filter
-  // sees at its next progress report, and drops the calls still waiting for their turn
-  // (each ends failed, with its finish-work step).
+  // sees at its next progress report, drops the calls still waiting for their turn (each
+  // ends failed, with its finish-work step) and ends every download called before it.
   void WaitThreads(bool Abort);
 
   TColor Background = 0;
@@ -133,9 +133,10 @@ class TRastekIO : public TRKAttachingComponent, public TIOParamsOwner {
   // GETs the address ("http://host[:port]/path") directly or through HttpProxy and loads
   // the body as LoadFromStream does. An address of another scheme or without a path, no
   // answer, an answer that is not 2xx, a body beyond MaxURLBodyBytes and an answer too slow
-  // for the GET's limits (THttpLimits' defaults) fail with the image as it was. Setting
-  // Aborting (WaitThreads(true)) stops the download within a fraction of a second, and the
-  // load fails; so does the attached view or image control going away.
+  // for the GET's limits (THttpLimits' defaults) fail with the image as it was. A stop
+  // (WaitThreads(true), the attached view or image control going away) ends every load
+  // called before it within a fraction of a second, failed: the running one in whatever
+  // step its GET is, a queued one at its turn. So does setting Aborting while the GET runs.
   void LoadFromURL(const AnsiString& URL);
   // Ends the download that runs and every later one within a fraction of a second, their
   // loads failed, also when a load's start clears Aborting: for a component about to go.
@@ -414,10 +415,15 @@ class TRastekIO : public TRKAttachingComponent, public TIOParamsOwner {
  private:
   void RunLoadFrame(TStream& Stream, const AnsiString& FileName, const TLoadSteps& Steps, const TLoadFilter& Filter);
 
+  // LoadFromURL as called while StopsAtCall stops had been asked for: a later stop ends it,
+  // also when it comes before the load's turn or before the load's start clears Aborting.
+  void LoadFromURLAsCalled(const AnsiString& URL, std::uint32_t StopsAtCall);
+
   // Set by StopDownloads, never cleared.
   std::atomic<bool> downloadsStopped_{false};
-  // Counted up whenever the attachment goes: a download that began before is ended.
-  std::atomic<std::uint32_t> attachmentDeaths_{0};
+  // Counted up by every stop (WaitThreads(true), the attachment going): each download
+  // called before it ends, running or queued.
+  std::atomic<std::uint32_t> downloadStops_{0};
   // The stream load that follows a download belongs to the download's call: a stop asked
   // for while the body arrived must not be cleared by it.
   bool continuesDownload_ = false;

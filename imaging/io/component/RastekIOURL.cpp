@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "imaging/io/component/RastekIO.h"
 #include "imaging/io/sources/HttpAddress.h"
 #include "platform/inet/HttpGet.h"
 
-void TRastekIO::LoadFromURL(const AnsiString& URL) {
-  if (StartedAsync([this, URL] { LoadFromURL(URL); })) return;
+void TRastekIO::LoadFromURL(const AnsiString& URL) { LoadFromURLAsCalled(URL, downloadStops_); }
+
+void TRastekIO::LoadFromURLAsCalled(const AnsiString& URL, std::uint32_t StopsAtCall) {
+  if (StartedAsync([this, URL, StopsAtCall] { LoadFromURLAsCalled(URL, StopsAtCall); })) return;
   Aborting = false;
   const std::optional<THttpAddress> address = SplitHttpAddress(URL);
   if (!address) {
@@ -23,18 +26,15 @@ void TRastekIO::LoadFromURL(const AnsiString& URL) {
   request.ProxyUser = HttpProxyUser;
   request.ProxyPassword = HttpProxyPassword;
   request.MaxBodyBytes = std::min<std::size_t>(MaxURLBodyBytes, INT32_MAX);
-  const std::uint32_t deaths = attachmentDeaths_;
-  request.Stopped = [this, deaths] { return Aborting || downloadsStopped_ || attachmentDeaths_ != deaths; };
+  request.Stopped = [this, StopsAtCall] {
+    return Aborting || downloadsStopped_ || downloadStops_ != StopsAtCall;
+  };
   THttpResponse response = HttpGet(request);
   if (response.Outcome != THttpOutcome::Ok) {
     EndFailed();
     return;
   }
-  TMemoryStream body;
-  body.WriteBuffer(response.Body.data(), static_cast<std::int32_t>(response.Body.size()));
-  body.SetPosition(0);
-  // The decoding needs the memory more.
-  response.Body = {};
+  TMemoryStream body(std::move(response.Body));
   continuesDownload_ = true;
   try {
     LoadFromStream(body);

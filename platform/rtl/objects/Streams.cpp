@@ -47,6 +47,12 @@ std::int32_t TStream::CopyFrom(TStream& Source, std::int32_t Count) {
   return Count;
 }
 
+TMemoryStream::TMemoryStream(std::vector<std::uint8_t> Bytes) {
+  if (Bytes.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+    throw EWriteError("Stream too large");
+  data_ = std::move(Bytes);
+}
+
 std::int32_t TMemoryStream::Read(void* Buffer, std::int32_t Count) {
   const auto size = static_cast<std::int64_t>(data_.size());
   if (Count <= 0 || position_ < 0 || position_ >= size) return 0;

@@ -57,6 +57,10 @@ class TStream : public TObject {
 
 class TMemoryStream : public TStream {
  public:
+  TMemoryStream() = default;
+  // Takes the bytes over without copying them, at position 0. More than a 32-bit size
+  // raises EWriteError.
+  explicit TMemoryStream(std::vector<std::uint8_t> Bytes);
   std::int32_t Read(void* Buffer, std::int32_t Count) override;
   std::int32_t Write(const void* Buffer, std::int32_t Count) override;
   std::int64_t Seek(std::int64_t Offset, WORD Origin) override;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -23,6 +26,19 @@ TEST(StreamsTest, MemoryStreamReadsWritesAndSeeks) {
   stream.Write("!", 1);  // writing past the end fills the gap with zeros
   EXPECT_EQ(stream.Size(), 8);
   EXPECT_EQ(std::memcmp(stream.Memory(), "hello\0\0!", 8), 0);
+}
+
+// The bytes are the stream's own without a copy: the same memory, read from the start.
+TEST(StreamsTest, MemoryStreamTakesBytesOver) {
+  std::vector<std::uint8_t> bytes{'a', 'b', 'c'};
+  const std::uint8_t* memory = bytes.data();
+  TMemoryStream stream(std::move(bytes));
+  EXPECT_EQ(stream.Memory(), memory);
+  EXPECT_EQ(stream.Position(), 0);
+  EXPECT_EQ(stream.Size(), 3);
+  char buffer[4] = {};
+  EXPECT_EQ(stream.Read(buffer, 4), 3);
+  EXPECT_STREQ(buffer, "abc");
 }
 
 TEST(StreamsTest, SetSizeTruncatesAndMovesThePosition) {

@@ -1,5 +1,6 @@
-// Images loaded from a local HTTP server: the body goes through content detection, and every
-// way the fetch can fail leaves the image alone with Aborting set and one finish-work step.
+// Images loaded from a local HTTP server: the body goes through content detection, held in
+// memory once, and every way the fetch can fail leaves the image alone with Aborting set and
+// one finish-work step.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "imaging/io/sources/HttpAddress.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/ImageTools.h"
+#include "tests/support/PeakMemory.h"
 
 namespace {
 
@@ -131,6 +133,21 @@ TEST_F(LoadFromURL, ABodyOverTheCapIsRefused) {
   io.LoadFromURL(server.Url("/big.png"));
   EXPECT_TRUE(io.Aborting);
   EXPECT_EQ(io.GetRKBitmap()->Width, 3);
+}
+
+// 64 MiB that no format takes: the memory the load took at its peak tells how often it held
+// the body, as it arrived and while the stream load read it.
+TEST_F(LoadFromURL, TheBodyIsHeldOnce) {
+  constexpr std::int64_t kBody = 64 << 20;
+  ASSERT_TRUE(dir.Run("{ printf 'no image'; head -c " + std::to_string(kBody - 8) + " /dev/zero; } > plain.bin"))
+      << dir.Log();
+  Seed();
+  if (!ResetPeakResident()) GTEST_SKIP() << "the system keeps the peak resident memory";
+  const std::int64_t before = PeakResidentBytes();
+  io.LoadFromURL(server.Url("/plain.bin"));
+  EXPECT_TRUE(io.Aborting);
+  EXPECT_EQ(io.GetRKBitmap()->Width, 3);
+  EXPECT_LT(PeakResidentBytes() - before, kBody * 3 / 2);
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
-// Closing a view while its image loads from a server that trickles without end: the view
-// goes within a second, the multi-image view as the single-image view with an I/O component
-// attached. Real time against a local server.
+// Closing a view while its image loads from a server that trickles without end, or from a
+// host whose name lookup never answers: the view goes within a second, the multi-image
+// view as the single-image view with an I/O component attached. Real time against a local
+// server.
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "imaging/io/component/RastekIO.h"
 #include "imaging/views/single/RastekView.h"
 #include "tests/imaging/views/multi/MViewFixture.h"
+#include "tests/support/HeldLookup.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/ImageTools.h"
 
@@ -36,6 +39,19 @@ TEST_F(MViewURLClose, ClosingTheViewEndsALoadThatNeverEnds) {
   delete view;
   view = nullptr;
   EXPECT_LE(std::chrono::duration_cast<milliseconds>(TClock::now() - start), milliseconds(1000));
+}
+
+TEST_F(MViewURLClose, ClosingTheViewEndsALoadDuringItsLookup) {
+  HeldLookup hold;
+  form->Hide();
+  view->StoreType = rktThumb;
+  view->InsertImageEx(0);
+  view->SetImageFileName(0, std::string("http://") + HeldLookup::kHost + "/image.png");
+  Repaint();
+  hold.AwaitLookup();
+  delete view;
+  view = nullptr;
+  EXPECT_FALSE(hold.Guarded()) << "the close waited for the lookup";
 }
 
 // The component stays: its load fails, and its next load is not stopped.
