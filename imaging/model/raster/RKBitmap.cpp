@@ -11,6 +11,7 @@
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Dib.h"
 #include "platform/rtl/core/OutOfMemory.h"
+#include "platform/rtl/core/SysUtils.h"
 
 namespace {
 
@@ -67,6 +68,9 @@ bool TRKBitmap::HasPixels() const {
 }
 
 void TRKBitmap::Allocate(std::int32_t Width, std::int32_t Height, TRKPixelFormat PixelFormat) {
+  // A value outside the enumeration has no row layout: storage sized for it would hold no
+  // pixels, so the raster keeps what it has.
+  if (PixelFormat >= kRKPixelFormatCount) throw ERangeError("Pixel format out of range");
   if (!Encapsulated) FreeImage();
   this->Width = Width;
   this->Height = Height;

@@ -241,9 +241,10 @@ class TRastekProc : public TRKAttachingComponent {
   void RemoveNoise(std::int32_t MaxPasses, bool Invert);
   // The transform of the rk24RGB image, or of a copy stretched to NewWidth x NewHeight (a
   // negative side follows the other; both negative: the image itself). Null without an
-  // rk24RGB image or for a size beyond kMaxFtImageSize.
+  // rk24RGB image, for a size beyond kMaxFtImageSize and for one of no pixels.
   std::unique_ptr<TRKFtImage> FTCreateImage(TRKFtImageType ImageType, std::int32_t NewWidth, std::int32_t NewHeight);
-  // The working raster becomes the inverse transform, or the spectrum picture.
+  // The working raster becomes the inverse transform, or the spectrum picture; a transform
+  // of no pixels leaves it as it is.
   void FTConvertFrom(const TRKFtImage* FTImage);
   void FTDisplayFrom(const TRKFtImage* FTImage);
 

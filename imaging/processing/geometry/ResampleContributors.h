@@ -1,7 +1,8 @@
 #pragma once
 // The contributor lists of the filtered resampler, one per destination index along one
-// axis: the source indices and the integer weights (fixed point with 8 fractional bits)
-// whose weighted sum, divided by the weights it used, makes that destination index.
+// axis: the source indices and the integer weights (fixed point with 8 fractional bits, or
+// finer where a strong reduction would round them all to 0) whose weighted sum, divided by
+// the weights it used, makes that destination index.
 
 #include <cstdint>
 #include <vector>
@@ -9,7 +10,7 @@
 #include "imaging/processing/geometry/ResampleFilters.h"
 
 // Weights are fixed point with this many fractional bits. Every kernel stays within -1 and 1,
-// so every weight does within -256 and 256.
+// so every weight does within -256 and 256, the finer weights of a strong reduction too.
 constexpr double kWeightOne = 256;
 
 // For each destination index, its source indices (already limited to the source) and

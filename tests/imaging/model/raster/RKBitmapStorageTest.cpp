@@ -11,6 +11,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/rtl/core/OutOfMemory.h"
+#include "platform/rtl/core/SysUtils.h"
 #include "tests/support/RasterStorage.h"
 
 // Huge requests must come back as a null allocation, not as a sanitizer abort.
@@ -113,6 +114,19 @@ TEST_F(RasterStorage, SizesBeyondWhatCanBeStoredFailCleanly) {
   b.Allocate(3, 2, rk8g);
   b.Fill(7);
   EXPECT_EQ(b.GetPixels_rk8(2, 1), 7);
+}
+
+TEST_F(RasterStorage, PixelFormatsOutsideTheEnumerationAreRefused) {
+  TRKBitmap b;
+  Place(b, Storage::Memory);
+  b.Allocate(3, 2, rk8g);
+  b.Fill(7);
+  for (const int format : {6, 255}) {
+    EXPECT_THROW(b.Allocate(10, 10, static_cast<TRKPixelFormat>(format)), ERangeError) << format;
+    EXPECT_EQ(b.PixelFormat, rk8g);
+    EXPECT_EQ(b.Width, 3);
+    EXPECT_EQ(b.GetPixels_rk8(2, 1), 7);
+  }
 }
 
 TEST_F(RasterStorage, AFileThatCannotBeMadeFallsBackToMemory) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "imaging/processing/component/RastekProc.h"
 #include "imaging/views/single/RastekView.h"
@@ -87,6 +88,21 @@ TEST_F(DocumentOps, FTCreateImageSizes) {
   EXPECT_EQ(proc->FTCreateImage(rkitRGB, kMaxFtImageSize * 2, -1), nullptr);
   Attach(20, 20, rk8g);
   EXPECT_EQ(proc->FTCreateImage(rkitGrayscale, -1, -1), nullptr);
+}
+
+// A transform of no pixels is never made, and one made empty elsewhere replaces nothing.
+TEST_F(DocumentOps, FTOfNoPixelsIsRefused) {
+  Attach(30, 20, rk24RGB);
+  for (const auto& [w, h] : {std::pair{0, 0}, {0, -1}, {-1, 0}, {0, 5}, {5, 0}})
+    EXPECT_EQ(proc->FTCreateImage(rkitRGB, w, h), nullptr) << w << " x " << h;
+  const TRKFtImage empty;
+  proc->FTConvertFrom(&empty);
+  proc->FTDisplayFrom(&empty);
+  EXPECT_EQ(raster.Width, 30);
+  EXPECT_EQ(raster.Height, 20);
+  EXPECT_EQ(raster.GetPixels_rk24RGB(3, 3).g, 0xC0);
+  Attach(0, 0, rk24RGB);
+  EXPECT_EQ(proc->FTCreateImage(rkitRGB, -1, -1), nullptr);
 }
 
 TEST_F(DocumentOps, FTConvertAndDisplayWriteTheWorkingRaster) {

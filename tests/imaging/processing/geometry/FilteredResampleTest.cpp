@@ -12,9 +12,6 @@ using namespace resample_test;
 
 namespace {
 
-constexpr TResampleFilter kEveryFilter[] = {rfTriangle, rfHermite, rfBell,       rfBSpline,  rfLanczos3, rfMitchell,
-                                            rfNearest,  rfLinear,  rfFastLinear, rfBilinear, rfBicubic};
-
 struct SizeCase {
   int w, h, w2, h2;
 };

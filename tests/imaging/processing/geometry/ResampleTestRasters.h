@@ -16,6 +16,9 @@ using Grey = std::vector<std::vector<int>>;
 // Every filter with a reconstruction kernel.
 constexpr TResampleFilter kKernelFilters[] = {rfTriangle, rfHermite, rfBell,    rfBSpline,
                                               rfLanczos3, rfMitchell, rfNearest, rfLinear};
+// And those handed to the fast resamplers.
+constexpr TResampleFilter kEveryFilter[] = {rfTriangle, rfHermite, rfBell,       rfBSpline,  rfLanczos3, rfMitchell,
+                                            rfNearest,  rfLinear,  rfFastLinear, rfBilinear, rfBicubic};
 
 // A memory raster of the format and size, unwritten.
 inline void Make(TRKBitmap& b, int w, int h, TRKPixelFormat f) {

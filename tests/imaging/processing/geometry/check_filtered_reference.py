@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """The filtered resampler, byte for byte, against a plain port of its arithmetic.
 
-The port builds every contributor list in doubles, rounds each weight half to even, and
-sums and divides pixel by pixel in the order the rule gives (horizontal pass, then
-vertical), with none of the packing, reciprocals, stretches or threads of ours. Random
+The port builds every contributor list in doubles, rounds each weight half to even (in
+finer steps where a strong reduction would round them all to 0), and sums and divides
+pixel by pixel in the order the rule gives (horizontal pass, then vertical), with none of the packing, reciprocals, stretches or threads of ours. Random
 pictures, every kernel, sizes that enlarge, reduce and keep one direction.
 
 Usage: check_filtered_reference.py RESAMPLE_TOOL
@@ -35,18 +35,40 @@ KERNELS = {
 }
 
 
+LARGEST_MAGNITUDE = float((2**31 - 1) // 255)
+
+
+def unit_of(shares, strongest):
+    """Steps of 1/256, or, where those round every weight to 0, the unit making the largest
+    weight 256 unless 32-bit sums could then overflow."""
+    if strongest == 0 or round(strongest * 256):
+        return 256.0
+    magnitude = 0.0
+    for share in shares:
+        magnitude += abs(share)
+    return min(256 / abs(strongest), LARGEST_MAGNITUDE / (2 * magnitude))
+
+
 def contributors(n, n2, kernel, support):
     scale = n2 / n if n == 1 or n2 == 1 else (n2 - 1) / (n - 1)
     lists = []
     for i in range(n2):
         center = i / scale
         width = support if scale >= 1 else support / scale
+        taps = range(math.floor(center - width), math.ceil(center + width) + 1)
+        if scale >= 1:
+            shares = [kernel(center - j) for j in taps]
+        else:
+            shares = [kernel((center - j) / (1 / scale)) / (1 / scale) for j in taps]
+        strongest = max(shares, key=abs)
+        unit = unit_of(shares, strongest)
         entries = []
-        for j in range(math.floor(center - width), math.ceil(center + width) + 1):
-            if scale >= 1:
-                weight = round(kernel(center - j) * 256)
-            else:
-                weight = round(kernel((center - j) / (1 / scale)) * 256 / (1 / scale))
+        kept_strongest = False
+        for j, share in zip(taps, shares):
+            weight = round(share * unit)
+            if not weight and share == strongest and share and not kept_strongest:
+                weight = 1 if share > 0 else -1
+            kept_strongest = kept_strongest or share == strongest
             if weight:
                 m = -j if j < 0 else 2 * n - 1 - j if j >= n else j
                 entries.append((min(max(m, 0), n - 1), weight))
@@ -85,7 +107,9 @@ def main():
     failures = 0
     with tempfile.TemporaryDirectory() as folder:
         src, dst = os.path.join(folder, "in.ppm"), os.path.join(folder, "out.ppm")
-        for w, h, w2, h2 in [(23, 17, 61, 40), (40, 31, 9, 7), (100, 6, 2, 6), (12, 9, 12, 25), (2, 2, 5, 3)]:
+        # The last two shrink by more than the 1/256 steps of the weights can follow.
+        for w, h, w2, h2 in [(23, 17, 61, 40), (40, 31, 9, 7), (100, 6, 2, 6), (12, 9, 12, 25), (2, 2, 5, 3),
+                             (1300, 3, 2, 3), (3, 900, 3, 1)]:
             picture = rng.integers(0, 256, size=(h, w, 3), dtype=np.uint8)
             Image.fromarray(picture).save(src)
             for kernel_id in KERNELS:
