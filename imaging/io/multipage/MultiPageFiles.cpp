@@ -54,8 +54,8 @@ void RaiseIfRefused(const TTIFFPageEdit& Edit, const AnsiString& Source, const A
 // Pages are counted from 0; an insertion may also go after the last one.
 void RefuseMissingPage(const TTIFFPageEdit& Edit, const AnsiString& Source, std::int32_t Index, std::int32_t Last) {
   if (Index >= 0 && Index <= Last) return;
-  throw EInvalidGraphic(Quoted(Source) + " has no page " + std::to_string(Index) + ": it has " +
-                        std::to_string(Edit.SourcePages) + ".");
+  throw EInvalidGraphic(Quoted(Source) + " has no page " + std::to_string(Index) + " (it has " +
+                        std::to_string(Edit.SourcePages) + (Edit.SourcePages == 1 ? " page)." : " pages)."));
 }
 
 }  // namespace

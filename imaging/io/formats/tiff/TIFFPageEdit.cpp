@@ -216,12 +216,19 @@ class PageCopier {
   TMemoryStream* out_ = nullptr;
 };
 
-// Starts the edit's file with the source's header bytes and a first-IFD field, pending
-// until a page is linked.
-void StartRebuilt(TTIFFPageEdit& Edit, const std::uint8_t header[4]) {
+// Opens the edited TIFF and starts the edit's file with its header bytes and a first-IFD
+// field, pending until a page is linked; false, the edit refused, for anything but a TIFF.
+bool StartEdit(TTIFFPageEdit& Edit, PageCopier& Source) {
+  std::uint8_t header[4];
+  if (!Source.Open(header)) {
+    Edit.Refusal = TTIFFPageRefusal::NotATIFF;
+    return false;
+  }
   const std::uint8_t none[4] = {};
   Edit.Bytes.WriteBuffer(header, 4);
   Edit.Bytes.WriteBuffer(none, 4);
+  Source.Into(Edit.Bytes);
+  return true;
 }
 
 // Copies the loaded page of Source to the end of the edit's file and links it.
@@ -245,14 +252,8 @@ TTIFFPageEdit TIFFDeletePages(TStream& Stream, const std::int32_t* Pages, std::i
   std::sort(listedPages.begin(), listedPages.end());
   listedPages.erase(std::unique(listedPages.begin(), listedPages.end()), listedPages.end());
   const auto listedCount = static_cast<std::int32_t>(listedPages.size());
-  std::uint8_t header[4];
   PageCopier source(Stream, Stream.Position());
-  if (!source.Open(header)) {
-    edit.Refusal = TTIFFPageRefusal::NotATIFF;
-    return edit;
-  }
-  StartRebuilt(edit, header);
-  source.Into(edit.Bytes);
+  if (!StartEdit(edit, source)) return edit;
   std::uint32_t pending = kFirstIFDField;
   std::int32_t listed = 0;
   if (!source.Walk([&](std::int32_t index) {
@@ -270,14 +271,8 @@ TTIFFPageEdit TIFFDeletePages(TStream& Stream, const std::int32_t* Pages, std::i
 
 TTIFFPageEdit TIFFExtractPage(TStream& Stream, std::int32_t Index) {
   TTIFFPageEdit edit;
-  std::uint8_t header[4];
   PageCopier source(Stream, 0);
-  if (!source.Open(header)) {
-    edit.Refusal = TTIFFPageRefusal::NotATIFF;
-    return edit;
-  }
-  StartRebuilt(edit, header);
-  source.Into(edit.Bytes);
+  if (!StartEdit(edit, source)) return edit;
   std::uint32_t pending = kFirstIFDField;
   if (!source.Walk([&](std::int32_t index) {
         ++edit.SourcePages;
@@ -289,14 +284,10 @@ TTIFFPageEdit TIFFExtractPage(TStream& Stream, std::int32_t Index) {
 
 TTIFFPageEdit TIFFInsertPages(TStream& Stream, TStream& Pages, std::int32_t Index) {
   TTIFFPageEdit edit;
-  std::uint8_t header[4];
-  std::uint8_t pagesHeader[4];
   PageCopier target(Stream, 0);
   PageCopier inserted(Pages, 0);
-  if (!target.Open(header)) {
-    edit.Refusal = TTIFFPageRefusal::NotATIFF;
-    return edit;
-  }
+  if (!StartEdit(edit, target)) return edit;
+  std::uint8_t pagesHeader[4];
   if (!inserted.Open(pagesHeader)) {
     edit.Refusal = TTIFFPageRefusal::PagesNotATIFF;
     return edit;
@@ -306,8 +297,6 @@ TTIFFPageEdit TIFFInsertPages(TStream& Stream, TStream& Pages, std::int32_t Inde
     edit.Refusal = TTIFFPageRefusal::ByteOrdersDiffer;
     return edit;
   }
-  StartRebuilt(edit, header);
-  target.Into(edit.Bytes);
   inserted.Into(edit.Bytes);
   std::uint32_t pending = kFirstIFDField;
   const auto insertAll = [&] {
