@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -277,6 +281,28 @@ TEST_F(MultiIO, AGifSaveNeedsRoomForOneCopyAndNeverLosesTheOldFile) {
     }
     EXPECT_EQ(FolderNames(disk / ""), std::vector<std::string>{"all.gif"}) << "no temporary file left";
   }
+}
+
+// A GIF saved into a FIFO arrives whole, looping block and all, as in a file: nothing is read
+// back from where it went. The reader's end is open before the save and read after it; the
+// file fits the FIFO's buffer.
+TEST_F(MultiIO, AGifSavedIntoAFifoArrivesWhole) {
+  AddImages(3);
+  mio->SetAttachedMView(view);
+  mio->SaveToFile(dir / "all.gif");
+  ASSERT_FALSE(mio->Aborting);
+  const std::string fifo = dir / "pipe.gif";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(Raised([&] { mio->SaveToFile(fifo); }), "");
+  EXPECT_FALSE(mio->Aborting);
+  std::string arrived;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) arrived.append(buffer, static_cast<std::size_t>(n));
+  ::close(reader);
+  EXPECT_TRUE(arrived == ReadFile(dir / "all.gif"));
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 TEST_F(MultiIO, SquareResolutionResizesReadFramesOnly) {
