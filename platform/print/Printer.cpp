@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <string>
 
 #include "platform/gfx/QtImage.h"
 #include "platform/rtl/files/SafeFileStream.h"
@@ -101,8 +102,10 @@ void TPrinter::BeginDoc() {
   } else {
     try {
       job->File = std::make_unique<TSafeFileStream>(OutputFileName);
-    } catch (const EStreamError&) {
-      throw EPrinter("Printer selected is not valid");  // as for a printer that cannot be opened
+    } catch (const EStreamError& error) {
+      // The message of a printer that cannot be opened, and the stream's, which names the
+      // file and the system's reason.
+      throw EPrinter(std::string("Printer selected is not valid: ") + error.what());
     }
     job->PdfBuffer.open(QIODevice::WriteOnly);
     job->PdfWriter = std::make_unique<QPdfWriter>(&job->PdfBuffer);

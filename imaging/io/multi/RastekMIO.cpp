@@ -5,7 +5,9 @@
 #include <exception>
 #include <filesystem>
 #include <mutex>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "imaging/io/component/AbortingSave.h"
 #include "imaging/io/component/FinishWorkGuard.h"
@@ -221,12 +223,19 @@ void TRastekMIO::SaveToFileTIFF(const AnsiString& FileName) {
 }
 
 void TRastekMIO::SaveToFileGif(const AnsiString& FileName) {
-  bool written = false;
-  SaveFile(FileName, [this, &written](TStream& Stream) {
-    SaveToStreamGif(Stream);
-    written = !Aborting && Stream.Size() > 0;
+  // The looping block is added in memory, so that the file is written once: a second pass
+  // over the committed file would have lost the old one on a disk with room for one copy,
+  // and could not read back what went into a FIFO.
+  SaveFile(FileName, [this](TStream& Stream) {
+    TMemoryStream frames;
+    SaveToStreamGif(frames);
+    if (Aborting) return;
+    const std::span<const std::uint8_t> bytes(static_cast<const std::uint8_t*>(frames.Memory()),
+                                              static_cast<std::size_t>(frames.Size()));
+    const std::vector<std::uint8_t> looping = GifAnimatedCopy(bytes, 0, 0, 0);
+    const std::span<const std::uint8_t> file = looping.empty() ? bytes : looping;
+    Stream.WriteBuffer(file.data(), static_cast<std::int32_t>(file.size()));
   });
-  if (written) _GifMakeAnimate(FileName, 0, 0, 0);
 }
 
 // ---- Loading all frames ----

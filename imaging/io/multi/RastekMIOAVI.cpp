@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "imaging/io/codecs/jpeg/JpegFilter.h"
@@ -118,9 +119,10 @@ void TRastekMIO::SaveToFileAVI(const AnsiString& FileName) {
   std::unique_ptr<TSafeFileStream> file;
   try {
     file = std::make_unique<TSafeFileStream>(FileName);
-  } catch (const EFCreateError&) {
+  } catch (const EFCreateError& error) {
     Aborting = true;
-    throw EInvalidGraphic("unable to create AVI file");
+    // The stream's message names the file and the system's reason.
+    throw EInvalidGraphic(std::string("unable to create AVI file: ") + error.what());
   }
   // A stream cut short leaves the old file as it was.
   CommitUnlessAborting(*file, Aborting, [&] {

@@ -14,7 +14,7 @@ void RefuseUnaddressableStream(TStream& Stream) {
   if (size > kMaxImageStreamBytes) throw EReadError("Stream: " + TooLarge(size));
 }
 
-TImageFileStream::TImageFileStream(const std::string& FileName, WORD Mode) : TFileStream(FileName, Mode) {
+TImageFileStream::TImageFileStream(const std::string& FileName) : TFileStream(FileName, fmOpenRead | fmShareDenyWrite) {
   const std::int64_t size = Size();
   if (size > kMaxImageStreamBytes) throw EFOpenError("Cannot open file \"" + FileName + "\". " + TooLarge(size));
 }

@@ -13,10 +13,10 @@ inline constexpr std::int64_t kMaxImageStreamBytes = INT32_MAX;
 // Raises EReadError when Stream is larger than kMaxImageStreamBytes.
 void RefuseUnaddressableStream(TStream& Stream);
 
-// A file opened for reading an image, or for adding pages to one (fmOpenReadWrite):
-// EFOpenError as for any file stream, and also when the file is larger than
-// kMaxImageStreamBytes.
+// A file opened for reading an image (read, deny write; regular files only): EFOpenError as
+// for any file stream, and also when the file is larger than kMaxImageStreamBytes. Files
+// are changed only through the safe save, never through a stream opened on them.
 class TImageFileStream : public TFileStream {
  public:
-  explicit TImageFileStream(const std::string& FileName, WORD Mode = fmOpenRead | fmShareDenyWrite);
+  explicit TImageFileStream(const std::string& FileName);
 };

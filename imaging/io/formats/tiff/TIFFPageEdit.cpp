@@ -12,6 +12,8 @@
 namespace {
 
 constexpr std::uint16_t kTypeIFD = 13;
+// Where the header names the first directory.
+constexpr std::uint32_t kFirstIFDField = 4;
 
 // EXIF holds its interoperability directory one level down.
 constexpr std::int32_t kDeepestSubIFD = 2;
@@ -214,87 +216,123 @@ class PageCopier {
   TMemoryStream* out_ = nullptr;
 };
 
-// The rebuilt file: the source's header bytes and a first-IFD field, pending until a page
-// is linked.
-struct Rebuilt {
-  TMemoryStream bytes;
-  std::uint32_t pending = 4;
+// Opens the edited TIFF and starts the edit's file with its header bytes and a first-IFD
+// field, pending until a page is linked; false, the edit refused, for anything but a TIFF.
+bool StartEdit(TTIFFPageEdit& Edit, PageCopier& Source) {
+  std::uint8_t header[4];
+  if (!Source.Open(header)) {
+    Edit.Refusal = TTIFFPageRefusal::NotATIFF;
+    return false;
+  }
+  const std::uint8_t none[4] = {};
+  Edit.Bytes.WriteBuffer(header, 4);
+  Edit.Bytes.WriteBuffer(none, 4);
+  Source.Into(Edit.Bytes);
+  return true;
+}
 
-  explicit Rebuilt(const std::uint8_t header[4]) {
-    const std::uint8_t none[4] = {};
-    bytes.WriteBuffer(header, 4);
-    bytes.WriteBuffer(none, 4);
-  }
-  void CopyTo(TStream& Dest) {
-    bytes.SetPosition(0);
-    Dest.CopyFrom(bytes, bytes.Size());
-  }
-};
+// Copies the loaded page of Source to the end of the edit's file and links it.
+bool Link(TTIFFPageEdit& Edit, PageCopier& Source, std::uint32_t& Pending) {
+  if (!Source.CopyPage(Pending)) return false;
+  ++Edit.Kept;
+  return true;
+}
+
+void WriteEdit(TTIFFPageEdit& Edit, TStream& Dest) {
+  if (Edit.Refusal == TTIFFPageRefusal::None) Dest.CopyFrom(Edit.Bytes, 0);
+}
 
 }  // namespace
 
-std::int32_t _DeleteTIFFImStreamGroup(TStream& Stream, const std::int32_t* Pages, std::int32_t Count) {
+TTIFFPageEdit TIFFDeletePages(TStream& Stream, const std::int32_t* Pages, std::int32_t Count) {
+  TTIFFPageEdit edit;
   // The pages are matched in ascending order while the file is walked once, so a list in
   // any order, or naming a page twice, deletes exactly the pages it names.
   std::vector<std::int32_t> listedPages(Pages, Pages + std::max(Count, 0));
   std::sort(listedPages.begin(), listedPages.end());
   listedPages.erase(std::unique(listedPages.begin(), listedPages.end()), listedPages.end());
   const auto listedCount = static_cast<std::int32_t>(listedPages.size());
-  const std::int32_t start = Stream.Position();
-  std::uint8_t header[4];
-  PageCopier source(Stream, start);
-  if (!source.Open(header)) return 0;
-  Rebuilt rebuilt(header);
-  source.Into(rebuilt.bytes);
+  PageCopier source(Stream, Stream.Position());
+  if (!StartEdit(edit, source)) return edit;
+  std::uint32_t pending = kFirstIFDField;
   std::int32_t listed = 0;
-  std::int32_t kept = 0;
-  const bool complete = source.Walk([&](std::int32_t index) {
-    while (listed < listedCount && listedPages[listed] < index) ++listed;
-    if (listed < listedCount && listedPages[listed] == index) {
-      ++listed;
-      return true;
-    }
-    ++kept;
-    return source.CopyPage(rebuilt.pending);
-  });
-  if (!complete) {
-    Stream.SetPosition(start);
-    return 0;
+  if (!source.Walk([&](std::int32_t index) {
+        ++edit.SourcePages;
+        while (listed < listedCount && listedPages[listed] < index) ++listed;
+        if (listed < listedCount && listedPages[listed] == index) {
+          ++listed;
+          return true;
+        }
+        return Link(edit, source, pending);
+      }))
+    edit.Refusal = TTIFFPageRefusal::Damaged;
+  return edit;
+}
+
+TTIFFPageEdit TIFFExtractPage(TStream& Stream, std::int32_t Index) {
+  TTIFFPageEdit edit;
+  PageCopier source(Stream, 0);
+  if (!StartEdit(edit, source)) return edit;
+  std::uint32_t pending = kFirstIFDField;
+  if (!source.Walk([&](std::int32_t index) {
+        ++edit.SourcePages;
+        return index != Index || Link(edit, source, pending);
+      }))
+    edit.Refusal = TTIFFPageRefusal::Damaged;
+  return edit;
+}
+
+TTIFFPageEdit TIFFInsertPages(TStream& Stream, TStream& Pages, std::int32_t Index) {
+  TTIFFPageEdit edit;
+  PageCopier target(Stream, 0);
+  PageCopier inserted(Pages, 0);
+  if (!StartEdit(edit, target)) return edit;
+  std::uint8_t pagesHeader[4];
+  if (!inserted.Open(pagesHeader)) {
+    edit.Refusal = TTIFFPageRefusal::PagesNotATIFF;
+    return edit;
   }
-  Stream.SetSize(start);
+  // Pages of the other byte order would need every value and sample turned: refused.
+  if (target.Intel() != inserted.Intel()) {
+    edit.Refusal = TTIFFPageRefusal::ByteOrdersDiffer;
+    return edit;
+  }
+  inserted.Into(edit.Bytes);
+  std::uint32_t pending = kFirstIFDField;
+  const auto insertAll = [&] {
+    if (inserted.Walk([&](std::int32_t) { return Link(edit, inserted, pending); })) return true;
+    edit.Refusal = TTIFFPageRefusal::PagesDamaged;
+    return false;
+  };
+  const bool whole = target.Walk([&](std::int32_t index) {
+    ++edit.SourcePages;
+    if (index == Index && !insertAll()) return false;
+    if (Link(edit, target, pending)) return true;
+    edit.Refusal = TTIFFPageRefusal::Damaged;
+    return false;
+  });
+  if (whole && Index == edit.SourcePages) insertAll();
+  return edit;
+}
+
+std::int32_t _DeleteTIFFImStreamGroup(TStream& Stream, const std::int32_t* Pages, std::int32_t Count) {
+  const std::int32_t start = Stream.Position();
+  TTIFFPageEdit edit = TIFFDeletePages(Stream, Pages, Count);
   Stream.SetPosition(start);
-  rebuilt.CopyTo(Stream);
-  return kept;
+  if (edit.Refusal != TTIFFPageRefusal::None) return 0;
+  Stream.SetSize(start);
+  WriteEdit(edit, Stream);
+  return edit.Kept;
 }
 
 std::int32_t _DeleteTIFFImStream(TStream& Stream, std::int32_t Index) { return _DeleteTIFFImStreamGroup(Stream, &Index, 1); }
 
 void _ExtractTIFFImStream(TStream& Stream, std::int32_t Index, TStream& Dest) {
-  std::uint8_t header[4];
-  PageCopier source(Stream, 0);
-  if (!source.Open(header)) return;
-  Rebuilt rebuilt(header);
-  source.Into(rebuilt.bytes);
-  if (source.Walk([&](std::int32_t index) { return index != Index || source.CopyPage(rebuilt.pending); }))
-    rebuilt.CopyTo(Dest);
+  TTIFFPageEdit edit = TIFFExtractPage(Stream, Index);
+  WriteEdit(edit, Dest);
 }
 
 void _InsertTIFFImStream(TStream& Stream, TStream& Pages, std::int32_t Index, TStream& Dest) {
-  std::uint8_t header[4];
-  std::uint8_t pagesHeader[4];
-  PageCopier target(Stream, 0);
-  PageCopier inserted(Pages, 0);
-  // Pages of the other byte order would need every value and sample turned: refused.
-  if (!target.Open(header) || !inserted.Open(pagesHeader) || target.Intel() != inserted.Intel()) return;
-  Rebuilt rebuilt(header);
-  target.Into(rebuilt.bytes);
-  inserted.Into(rebuilt.bytes);
-  const auto insertAll = [&] { return inserted.Walk([&](std::int32_t) { return inserted.CopyPage(rebuilt.pending); }); };
-  std::int32_t count = 0;
-  bool ok = target.Walk([&](std::int32_t index) {
-    ++count;
-    return (index != Index || insertAll()) && target.CopyPage(rebuilt.pending);
-  });
-  if (ok && Index == count) ok = insertAll();
-  if (ok) rebuilt.CopyTo(Dest);
+  TTIFFPageEdit edit = TIFFInsertPages(Stream, Pages, Index);
+  WriteEdit(edit, Dest);
 }

@@ -11,6 +11,29 @@
 
 #include "platform/rtl/objects/Streams.h"
 
+// Why a page edit built nothing.
+enum class TTIFFPageRefusal { None, NotATIFF, PagesNotATIFF, ByteOrdersDiffer, Damaged, PagesDamaged };
+
+// A page edit's whole result, built in memory before anything is written, so that a file is
+// changed only by a finished edit and a caller can refuse one whose page index lies outside
+// the source.
+struct TTIFFPageEdit {
+  TTIFFPageRefusal Refusal = TTIFFPageRefusal::None;
+  // The pages of the edited TIFF (the first stream), as far as they were walked.
+  std::int32_t SourcePages = 0;
+  // The pages of the result.
+  std::int32_t Kept = 0;
+  // The rebuilt file, when not refused.
+  TMemoryStream Bytes;
+};
+
+// The edits below, built: the TIFF of Stream from its position without the pages listed;
+// page Index of the TIFF of Stream (from position 0) alone; the TIFF of Stream with all
+// pages of Pages (both from position 0) inserted before page Index.
+TTIFFPageEdit TIFFDeletePages(TStream& Stream, const std::int32_t* Pages, std::int32_t Count);
+TTIFFPageEdit TIFFExtractPage(TStream& Stream, std::int32_t Index);
+TTIFFPageEdit TIFFInsertPages(TStream& Stream, TStream& Pages, std::int32_t Index);
+
 // Deletes page Index of the TIFF that the stream holds from its position to its end;
 // returns the number of pages left (0 when refused, the stream unchanged).
 std::int32_t _DeleteTIFFImStream(TStream& Stream, std::int32_t Index);

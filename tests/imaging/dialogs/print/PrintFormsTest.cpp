@@ -7,7 +7,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -299,7 +301,9 @@ TEST_F(PrintForms, AFailedPrintIsReportedAndDoesNotCloseWithOk) {
   };
   EXPECT_FALSE(io.DoPrintPreviewDialog(rkdtDialog, "Fails"));
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0], "Printer selected is not valid");
+  // The file that cannot be created and the system's reason are told.
+  EXPECT_EQ(messages[0], "Printer selected is not valid: Cannot create file \"" + Printer()->OutputFileName +
+                             "\". " + std::strerror(ENOENT));
 }
 
 // The full-window form prints and stays open; Close ends it with OK.

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -198,7 +200,18 @@ TEST_F(MultiAVI, FailedAndCancelledSavesLeaveNoFile) {
   mio->SaveToFileAVI(dir / "gap.avi");
   EXPECT_TRUE(mio->Aborting);
   EXPECT_FALSE(std::filesystem::exists(dir / "gap.avi"));
-  EXPECT_THROW(mio->SaveToFileAVI(dir / "no/such/folder.avi"), EInvalidGraphic);
+  // The file and the system's reason are told.
+  const std::string uncreatable = dir / "no/such/folder.avi";
+  try {
+    mio->SaveToFileAVI(uncreatable);
+    ADD_FAILURE() << "no exception";
+  } catch (const EInvalidGraphic& error) {
+    const std::string told = error.what();
+    EXPECT_EQ(told.rfind("unable to create AVI file", 0), 0u) << told;
+    EXPECT_NE(told.find(uncreatable), std::string::npos) << told;
+    EXPECT_NE(told.find(std::strerror(ENOENT)), std::string::npos) << told;
+  }
+  EXPECT_TRUE(mio->Aborting);
   EXPECT_EQ(finished, 3);
 }
 

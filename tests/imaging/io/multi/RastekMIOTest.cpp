@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -16,6 +22,7 @@
 #include "tests/imaging/views/multi/MViewFixture.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/ImageTools.h"
+#include "tests/support/SmallDisk.h"
 
 namespace {
 
@@ -220,6 +227,82 @@ TEST_F(MultiIO, AFailedSaveKeepsTheOldFileOrTheDeviceItNames) {
     EXPECT_TRUE(std::filesystem::is_character_file(path));
     std::filesystem::rename(path, dir / "full.gif");
   }
+}
+
+// On a disk with room for the new file beside the old one, but not for a second copy of the
+// new one, the GIF save replaces the old file once, looping block and all; on a disk with
+// less room it fails, told, and the old file stays.
+TEST_F(MultiIO, AGifSaveNeedsRoomForOneCopyAndNeverLosesTheOldFile) {
+  // Noise, which no coder shrinks, so that the file spans several pages of the small disk.
+  std::uint32_t noise = 12345;
+  for (std::int32_t i = 0; i < 4; ++i) {
+    TRKBitmap picture;
+    picture.Allocate(64, 64, rk24RGB);
+    for (std::int32_t y = 0; y < 64; ++y)
+      for (std::int32_t x = 0; x < 64; ++x) {
+        noise = noise * 1664525u + 1013904223u;
+        picture.SetPixels_rk24RGB(x, y, TRGB{static_cast<std::uint8_t>(noise >> 8), static_cast<std::uint8_t>(noise >> 16),
+                                             static_cast<std::uint8_t>(noise >> 24)});
+      }
+    view->SetRKBitmap(view->AppendImage(), &picture);
+  }
+  mio->SetAttachedMView(view);
+  mio->SaveToFile(dir / "all.gif");
+  ASSERT_FALSE(mio->Aborting);
+  const std::string saved = ReadFile(dir / "all.gif");
+  constexpr std::uint64_t kPage = 4096;
+  const std::uint64_t pages = (saved.size() + kPage - 1) / kPage;
+  ASSERT_GE(pages, 2u) << "two copies must not fit where one and the old file do";
+  const std::string old(100, 'o');
+
+  struct Case {
+    const char* name;
+    std::uint64_t room;
+    bool fits;
+  };
+  const Case cases[] = {{"room for the old file and one copy", (pages + 1) * kPage, true},
+                        {"room for one copy alone", pages * kPage, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SmallDisk disk(c.room);
+    if (!disk.Mounted()) GTEST_SKIP() << "no privilege to mount a small disk";
+    const std::string path = disk / "all.gif";
+    WriteFile(path, old);
+    const std::string raised = Raised([&] { mio->SaveToFile(path); });
+    if (c.fits) {
+      EXPECT_EQ(raised, "");
+      EXPECT_FALSE(mio->Aborting);
+      EXPECT_TRUE(ReadFile(path) == saved) << "the whole file with its looping block";
+    } else {
+      EXPECT_TRUE(mio->Aborting);
+      EXPECT_NE(raised.find(path), std::string::npos) << raised;
+      EXPECT_NE(raised.find(std::strerror(ENOSPC)), std::string::npos) << raised;
+      EXPECT_EQ(ReadFile(path), old);
+    }
+    EXPECT_EQ(FolderNames(disk / ""), std::vector<std::string>{"all.gif"}) << "no temporary file left";
+  }
+}
+
+// A GIF saved into a FIFO arrives whole, looping block and all, as in a file: nothing is read
+// back from where it went. The reader's end is open before the save and read after it; the
+// file fits the FIFO's buffer.
+TEST_F(MultiIO, AGifSavedIntoAFifoArrivesWhole) {
+  AddImages(3);
+  mio->SetAttachedMView(view);
+  mio->SaveToFile(dir / "all.gif");
+  ASSERT_FALSE(mio->Aborting);
+  const std::string fifo = dir / "pipe.gif";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(Raised([&] { mio->SaveToFile(fifo); }), "");
+  EXPECT_FALSE(mio->Aborting);
+  std::string arrived;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) arrived.append(buffer, static_cast<std::size_t>(n));
+  ::close(reader);
+  EXPECT_TRUE(arrived == ReadFile(dir / "all.gif"));
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 TEST_F(MultiIO, SquareResolutionResizesReadFramesOnly) {

@@ -2,7 +2,13 @@
 // files hold afterwards, and outputs that are one of the files read.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "imaging/io/formats/ico/IcoFilter.h"
@@ -10,6 +16,8 @@
 #include "imaging/io/formats/tiff/TIFFWrite.h"
 #include "imaging/io/multipage/MultiPageFiles.h"
 #include "platform/rtl/files/FileStream.h"
+#include "platform/gfx/InvalidGraphic.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/ImageTools.h"
 
 namespace {
@@ -104,6 +112,63 @@ TEST_F(MultiPageFilesTest, AnOutputThatIsAFileBeingReadIsRefusedBeforeItIsCreate
   EXPECT_THROW(InsertTIFFImageFile(two, three, three, 0), EFCreateError);
   EXPECT_THROW(InsertTIFFImageFile(three, two, dir_ / "link.tif", 0), EFCreateError);
   EXPECT_EQ(ReadFile(three), bytes);
+}
+
+// Edits that fail on a disk that fills (a child process whose files cannot grow past 16
+// bytes) or that are refused before anything is written: the file the edit would change
+// stays byte for byte, no temporary file is left, and the call tells the file and why.
+TEST_F(MultiPageFilesTest, FailedAndRefusedEditsKeepTheFileAndTellWhy) {
+  const std::string three = File("three.tif", Pages({1, 2, 3}));
+  const std::string two = File("two.tif", Pages({7, 8}));
+  const std::string text = File("text.tif", "no picture at all");
+  const std::string motorola = File("motorola.tif", std::string("MM\0*\0\0\0\0", 8));
+  const std::string out = File("out.tif", Pages({9}));
+  struct Case {
+    const char* name;
+    std::string changed;
+    std::function<void()> edit;
+    bool diskFills;
+    std::vector<std::string> told;
+  };
+  const Case cases[] = {
+      {"deleting a page", three, [&] { DeleteTIFFIm(three, 1); }, true, {three, FileTooLarge()}},
+      {"deleting pages", three, [&] { DeleteTIFFImGroup(three, {2, 0}); }, true, {three, FileTooLarge()}},
+      {"extracting from no TIFF", out, [&] { ExtractTIFFImageFile(text, out, 0); }, false, {text, "not a TIFF"}},
+      {"extracting after the last page", out, [&] { ExtractTIFFImageFile(three, out, 3); }, false,
+       {three, "no page 3"}},
+      {"extracting before the first page", out, [&] { ExtractTIFFImageFile(three, out, -1); }, false,
+       {three, "no page -1"}},
+      {"inserting into no TIFF", out, [&] { InsertTIFFImageFile(text, two, out, 0); }, false, {text, "not a TIFF"}},
+      {"inserting no TIFF", out, [&] { InsertTIFFImageFile(three, text, out, 0); }, false, {text, "not a TIFF"}},
+      {"inserting the other byte order", out, [&] { InsertTIFFImageFile(three, motorola, out, 0); }, false,
+       {three, motorola, "byte orders"}},
+      {"inserting beyond the page after the last", out, [&] { InsertTIFFImageFile(three, two, out, 4); }, false,
+       {three, "no page 4"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string before = ReadFile(c.changed);
+    const std::vector<std::string> names = FolderNames(dir_ / "");
+    const std::string told = c.diskFills ? InChildWithFileSizeLimit(16, [&] { return Raised(c.edit); }) : Raised(c.edit);
+    for (const std::string& part : c.told) EXPECT_NE(told.find(part), std::string::npos) << told;
+    EXPECT_EQ(ReadFile(c.changed), before);
+    EXPECT_EQ(FolderNames(dir_ / ""), names);
+  }
+  EXPECT_THROW(ExtractTIFFImageFile(three, dir_ / "new.tif", 5), EInvalidGraphic);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "new.tif")) << "a refused edit makes no file";
+}
+
+// A "TIFF" that is a FIFO is refused at once, as by every reader, and stays a FIFO. A
+// writer holds it open, so that a read of it would wait for bytes for ever.
+TEST_F(MultiPageFilesTest, DeletingPagesOfAFifoIsRefusedAtOnce) {
+  const std::string fifo = dir_ / "pipe.tif";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  EXPECT_THROW(DeleteTIFFIm(fifo, 0), EFOpenError);
+  EXPECT_THROW(DeleteTIFFImGroup(fifo, {0}), EFOpenError);
+  ::close(writer);
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 TEST_F(MultiPageFilesTest, MissingFilesRaise) {
