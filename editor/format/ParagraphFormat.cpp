@@ -108,10 +108,12 @@ void ReformatParP(TLexmFormatSetup& setup, TParagraphsList& store, TLexmTextMeas
   // changed in the edits' bracket).
   const bool linesTell = wasFormatted || LinesFollowEdits(store, par);
   const std::int32_t requested = linesTell ? std::clamp(out.firstLine, 0, oldCount - 1) : 0;
-  std::int32_t start = requested > 0 && LineAt(par, requested).start <= GetParLength(par) ? requested - 1 : 0;
+  std::int32_t start = requested > 0 && LineAt(par, requested).start <= GetParLength(par) ? requested : 0;
   // A line that starts inside a word (one cut at the end of the line before, or after codes
-  // alone) goes on with that word: the change may let the word move up whole.
+  // alone) goes on with that word: the change may let the whole word, from the line where it
+  // starts, move up.
   while (start > 0 && !StartsAfterGap(par, LineStartAt(par, start))) --start;
+  if (start > 0) --start;
   LineBreaker breaker(setup, store, par, *measure, metrics);
   breaker.SetLimit(width);
   if (KeepsFormatMarks(breaker, par)) {
