@@ -888,6 +888,35 @@ namespace {
 
 using MemoRewrap = MemoFixture;
 
+// A word cut across lines after a short first word, split by a tab typed where its second line
+// starts: its first part moves up beside the short word wherever it fits there, at every width,
+// as in a fresh memo.
+TEST_F(MemoRewrap, ACutWordSplitWhereItsSecondLineStartsMovesUpAsInAFreshMemo) {
+  const std::string text = "a abcWabcWabcWabcWabcW";
+  int cut = 0;  // the widths that cut the word after the short one
+  for (std::int32_t width = 40; width <= 200; ++width) {
+    std::array<TLexmira*, 2> memos{memo, new TLexmira(nullptr)};
+    Setup(*memos[1]);
+    for (TLexmira* m : memos) {
+      m->SetTextMeasure(std::make_unique<TableMeasure>());
+      m->setScrollBars(ssNone);
+      m->SetBounds(0, 0, width, 200);
+    }
+    Load(text);
+    const std::vector<std::array<std::int32_t, 6>> lines = AllLines(*memo);
+    if (lines.size() > 2 && lines[1][0] == 2) {
+      ++cut;
+      memo->setSelStart(lines[2][0]);
+      memo->setSelText("\t");
+      TMemoryStream stream = StreamOfText(memo->GetTextContent());
+      memos[1]->LoadFromStream(stream);
+      EXPECT_TRUE(AllLines(*memo) == AllLines(*memos[1])) << "width " << width << ": " << FirstDifference(*memo, *memos[1]);
+    }
+    memos[1]->Free();
+  }
+  EXPECT_GT(cut, 100);
+}
+
 // Short paragraphs of long words, tabs and codes of every font, pasted, typed, deleted, made
 // bold, undone and redone while the window's width changes, in each update mode: after every
 // step each paragraph breaks as in a fresh memo of the same text and width. Words that narrow
