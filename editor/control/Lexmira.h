@@ -603,6 +603,9 @@ class TLexmira : public TCustomControl {
     ~QuietUpdate() { memo.EndUpdateQuietly(); }
   };
 
+  // setSelLength for the keys and the mouse, which place the caret's virtual blanks themselves:
+  // they stay as they are.
+  void ResizeSelection(std::int32_t length);
   void HandleMessage(TMessage& message, const std::function<void(TMessage&)>& handler);
   void EndUpdateQuietly();
   void SnapOutOfBreak(TLexmNavigator& nav);

@@ -199,7 +199,7 @@ bool TLexmira::EditingKey(WORD key, TShiftState shift) {
       FExtraSpaces.clear();
       if (!(Options & lxoPersistentBlocks)) {
         FColumnBlock = false;
-        if (!(shift & ssShift)) setSelLength(0);
+        if (!(shift & ssShift)) ResizeSelection(0);
       }
       FDesiredX = kNoDesiredX;
       if (shift & ssCtrl) {
@@ -266,7 +266,7 @@ void TLexmira::BackspaceKey(TShiftState shift) {
     const std::int32_t caret = FCaretNav->GetPos();
     if (shift & ssCtrl) {
       KeyNav().ToPreviousWord(Delimiters);
-      setSelLength(KeyNav().GetPos() - caret);
+      ResizeSelection(KeyNav().GetPos() - caret);
     } else if (FCaretNav->GetOffset() > 0 || !FExtraSpaces.empty()) {
       const std::int32_t column = getSelCol();
       if ((Options & lxoBackIndent) && column > 0 && FExtraSpaces.empty() &&
@@ -279,24 +279,24 @@ void TLexmira::BackspaceKey(TShiftState shift) {
             break;
           }
         }
-        setSelLength(target - column);
+        ResizeSelection(target - column);
       }
       if (FSelLength == 0) {
         if (!FExtraSpaces.empty()) {
           FExtraSpaces.pop_back();
         } else {
-          setSelLength(-1);
+          ResizeSelection(-1);
           // In static-format mode a character goes together with the style codes before it.
           while (codesOff && getSelStart() + FSelLength > 0 &&
                  IsStyleCode(static_cast<unsigned char>(getChar(getSelStart() + FSelLength)))) {
             const std::int32_t lower = getSelStart() + FSelLength;
             const bool acrossBreak = getChar(lower - 1) == '\n';
-            setSelLength(FSelLength - (acrossBreak ? 2 : 1));
+            ResizeSelection(FSelLength - (acrossBreak ? 2 : 1));
           }
         }
       }
     } else if (caret > 0) {
-      setSelLength(-2);
+      ResizeSelection(-2);
     }
   }
   if (FSelLength != 0) {
@@ -323,7 +323,7 @@ void TLexmira::DeleteKey(TShiftState shift) {
   if (ReadOnly) return;
   if (shift & ssShift) {
     if (FSelLength == 0) {
-      setSelLength(FCaretNav->GetOffset() == 0 ? -2 : -1);
+      ResizeSelection(FCaretNav->GetOffset() == 0 ? -2 : -1);
     } else {
       CutToClipboard();
     }
@@ -335,7 +335,7 @@ void TLexmira::DeleteKey(TShiftState shift) {
     KeyNav().SetColNb(INT32_MAX);
     const std::int32_t lineEnd = KeyNav().GetPos();
     setSelStart(lower);
-    setSelLength(lineEnd - lower);
+    ResizeSelection(lineEnd - lower);
     ClearSelection();
     return;
   }
@@ -346,14 +346,14 @@ void TLexmira::DeleteKey(TShiftState shift) {
   if (FSelLength == 0) {
     const std::int32_t caret = FCaretNav->GetPos();
     if (FCaretNav->GetOffset() >= GetParLength(FCaretNav->GetPar())) {
-      setSelLength(2);
+      ResizeSelection(2);
     } else {
       std::int32_t upper = caret;
       if (FParagraphs.StaticFormat) {
         while (upper < GetTextLen() && IsStyleCode(static_cast<unsigned char>(getChar(upper)))) ++upper;
       }
       upper += getChar(upper) == '\r' ? 2 : 1;
-      setSelLength(upper - caret);
+      ResizeSelection(upper - caret);
     }
   }
   ClearSelection();
@@ -371,7 +371,7 @@ void TLexmira::DeleteKey(TShiftState shift) {
 bool TLexmira::LeftKey(TShiftState shift) {
   FDesiredX = kNoDesiredX;
   if (!(shift & ssShift) && !(Options & lxoPersistentBlocks)) {
-    setSelLength(0);
+    ResizeSelection(0);
     FColumnBlock = false;
   }
   TLexmNavigator& nav = KeyNav();
@@ -416,7 +416,7 @@ bool TLexmira::LeftKey(TShiftState shift) {
 void TLexmira::RightKey(TShiftState shift) {
   FDesiredX = kNoDesiredX;
   if (!(shift & ssShift) && !(Options & lxoPersistentBlocks)) {
-    setSelLength(0);
+    ResizeSelection(0);
     FColumnBlock = false;
   }
   TLexmNavigator& nav = KeyNav();
@@ -451,7 +451,7 @@ void TLexmira::VerticalMove(TShiftState shift) {
   TLexmNavigator& nav = KeyNav();
   FExtraSpaces.clear();
   if (!(Options & lxoPersistentBlocks) && !(shift & ssShift)) {
-    setSelLength(0);
+    ResizeSelection(0);
     FColumnBlock = false;
   }
   if (FDesiredX == kNoDesiredX ||
@@ -483,7 +483,7 @@ void TLexmira::MoveToKeyNav(TShiftState shift) {
         FSelLength = lower - upper;
       } else {
         const std::int32_t caret = FCaretNav->GetPos();
-        setSelLength(0);
+        ResizeSelection(0);
         FSelStartNav->SetPos(caret);
         FSelStopNav->SetPos(caret);
         FCaretNav = FSelStartNav.get();
@@ -512,7 +512,7 @@ void TLexmira::MoveToKeyNav(TShiftState shift) {
     FCaretNav = FMoveCpNav.get();
     return;
   }
-  setSelLength(0);
+  ResizeSelection(0);
   FSelStartNav->Assign(nav);
   FSelStopNav->Assign(nav);
   FCaretNav = FSelStartNav.get();
@@ -580,7 +580,7 @@ void TLexmira::KeyPress(char& key) {
 
 void TLexmira::TypeCharacter(char c) {
   const bool atParEnd = FCaretNav->GetOffset() >= GetParLength(FCaretNav->GetPar());
-  if (Overwrite && FSelLength == 0 && !atParEnd) setSelLength(1);
+  if (Overwrite && FSelLength == 0 && !atParEnd) ResizeSelection(1);
   if (c == ' ' && FSelLength == 0 && (Options & lxoDiscardTrailingSpaces) && atParEnd) {
     FExtraSpaces += ' ';
     UpdateCaret(false);

@@ -294,7 +294,7 @@ void TLexmira::PressInMargin() {
 }
 
 void TLexmira::PressInText(TShiftState shift, int x, int y) {
-  if (!(shift & ssShift)) setSelLength(0);
+  if (!(shift & ssShift)) ResizeSelection(0);
   const bool column = shift == (ssAlt | ssLeft) && (Options & lxoBlockSelection) && !formatSetup_.wordWrap;
   TLexmNavigator& nav = *scratch2_;
   const std::int64_t docY = std::int64_t{std::max(y, 0)} + topOrigin_;

@@ -110,9 +110,10 @@ void TLexmira::FontChanged() {
   UpdateFontDependantFields();
   // Offsets in pixels of the old font would cut the top line anywhere: the view starts over.
   SetTopLeft(0, 0, 0);
+  // Lines broken in the old font's widths stand wrong whether they were shown yet or not: the
+  // first paint keeps what was formatted.
+  Reformat();
   if (HandleAllocated()) {
-    Invalidate();
-    Reformat();
     ReapplyCaretWidth();
     UpdateCaret(false);
   }

@@ -18,6 +18,16 @@ void TLexmira::setSelStart(std::int32_t pos) {
 }
 
 void TLexmira::setSelLength(std::int32_t length) {
+  // A selection the program sets stands on characters: a column block ends with the blanks its
+  // caret stood past a line's end, and a selection of text has none, or the next edit would
+  // type them.
+  const bool dropSpaces = !FExtraSpaces.empty() && (FColumnBlock || length != 0);
+  if (dropSpaces) FExtraSpaces.clear();
+  ResizeSelection(length);
+  if (dropSpaces) UpdateCaret(false);
+}
+
+void TLexmira::ResizeSelection(std::int32_t length) {
   FColumnBlock = false;
   if (length == FSelLength) {
     RepaintSelectionChange();

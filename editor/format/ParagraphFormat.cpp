@@ -14,6 +14,14 @@
 
 namespace {
 
+// Whether the text before a line start offset ends in a blank or a tab, where lines break
+// between words.
+bool StartsAfterGap(const ParInfo* par, std::int32_t offset) {
+  if (offset <= 0 || offset > GetParLength(par)) return true;
+  const char before = par->text[offset - 1];
+  return before == ' ' || before == '\t';
+}
+
 bool SameBreak(const LineInfo& a, const LineInfo& b) {
   return a.start == b.start && a.stop == b.stop && a.width == b.width && a.fullWidth == b.fullWidth &&
          a.stretchBlanks == b.stretchBlanks && a.stretchFrom == b.stretchFrom && a.startStyle == b.startStyle;
@@ -100,7 +108,12 @@ void ReformatParP(TLexmFormatSetup& setup, TParagraphsList& store, TLexmTextMeas
   // changed in the edits' bracket).
   const bool linesTell = wasFormatted || LinesFollowEdits(store, par);
   const std::int32_t requested = linesTell ? std::clamp(out.firstLine, 0, oldCount - 1) : 0;
-  const std::int32_t start = requested > 0 && LineAt(par, requested).start <= GetParLength(par) ? requested - 1 : 0;
+  std::int32_t start = requested > 0 && LineAt(par, requested).start <= GetParLength(par) ? requested : 0;
+  // A line that starts inside a word (one cut at the end of the line before, or after codes
+  // alone) goes on with that word: the change may let the whole word, from the line where it
+  // starts, move up.
+  while (start > 0 && !StartsAfterGap(par, LineStartAt(par, start))) --start;
+  if (start > 0) --start;
   LineBreaker breaker(setup, store, par, *measure, metrics);
   breaker.SetLimit(width);
   if (KeepsFormatMarks(breaker, par)) {
@@ -111,8 +124,8 @@ void ReformatParP(TLexmFormatSetup& setup, TParagraphsList& store, TLexmTextMeas
   std::int32_t oldIndex = start;
   std::int32_t rejoined = -1;
   auto stopAfter = [&](std::int32_t stop, TLexmFontStyles nextStyle) {
-    // The line made from the early start may only have grown; it is never a rejoin.
-    if (fullFormat || (breaker.lines.size() < 2 && start < requested)) return false;
+    // The lines made from the early start may only have grown; they are never a rejoin.
+    if (fullFormat || start + static_cast<std::int32_t>(breaker.lines.size()) <= requested) return false;
     // The old lines up to the one that holds the first kept character hold edited text: the
     // edit only moved their records, so none of them is taken over as it stands.
     if (out.changedFrom >= 0 && stop <= out.keptFrom) return false;
@@ -130,8 +143,12 @@ void ReformatParP(TLexmFormatSetup& setup, TParagraphsList& store, TLexmTextMeas
               stopAfter, [](std::int32_t) { return false; });
 
   const std::int32_t lastReplaced = rejoined >= 0 ? rejoined : oldCount - 1;
+  // The lines before the requested one that came out as they were stay unchanged.
   std::int32_t firstChanged = start;
-  if (start < requested && SameBreak(breaker.lines[0], first)) firstChanged = requested;
+  while (firstChanged < requested && static_cast<std::size_t>(firstChanged - start) < breaker.lines.size() &&
+         SameBreak(breaker.lines[static_cast<std::size_t>(firstChanged - start)], LineAt(par, firstChanged))) {
+    ++firstChanged;
+  }
   SpliceLines(par, start, lastReplaced, breaker.lines);
 
   const std::int32_t delta = GetLineCount(par) - oldCount;

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -879,6 +880,111 @@ TEST_F(MemoLongLine, AFontChangedInTheEditsBracketVoidsTheMarks) {
   memos[1]->Reformat();
   EXPECT_EQ(AllLines(*memo), AllLines(*memos[1]));
   memos[1]->Free();
+}
+
+}  // namespace
+
+namespace {
+
+using MemoRewrap = MemoFixture;
+
+// A word cut across lines after a short first word, split by a tab typed where its second line
+// starts: its first part moves up beside the short word wherever it fits there, at every width,
+// as in a fresh memo.
+TEST_F(MemoRewrap, ACutWordSplitWhereItsSecondLineStartsMovesUpAsInAFreshMemo) {
+  const std::string text = "a abcWabcWabcWabcWabcW";
+  int cut = 0;  // the widths that cut the word after the short one
+  for (std::int32_t width = 40; width <= 200; ++width) {
+    std::array<TLexmira*, 2> memos{memo, new TLexmira(nullptr)};
+    Setup(*memos[1]);
+    for (TLexmira* m : memos) {
+      m->SetTextMeasure(std::make_unique<TableMeasure>());
+      m->setScrollBars(ssNone);
+      m->SetBounds(0, 0, width, 200);
+    }
+    Load(text);
+    const std::vector<std::array<std::int32_t, 6>> lines = AllLines(*memo);
+    if (lines.size() > 2 && lines[1][0] == 2) {
+      ++cut;
+      memo->setSelStart(lines[2][0]);
+      memo->setSelText("\t");
+      TMemoryStream stream = StreamOfText(memo->GetTextContent());
+      memos[1]->LoadFromStream(stream);
+      EXPECT_TRUE(AllLines(*memo) == AllLines(*memos[1])) << "width " << width << ": " << FirstDifference(*memo, *memos[1]);
+    }
+    memos[1]->Free();
+  }
+  EXPECT_GT(cut, 100);
+}
+
+// Short paragraphs of long words, tabs and codes of every font, pasted, typed, deleted, made
+// bold, undone and redone while the window's width changes, in each update mode: after every
+// step each paragraph breaks as in a fresh memo of the same text and width. Words that narrow
+// windows cut, and lines that close on codes alone, go on in the next line, where a change may
+// let them move up whole. TOLVANE_REWRAP_SEEDS=N runs seeds 1..N instead of the committed ones.
+TEST_F(MemoRewrap, EditedAndResizedParagraphsBreakAsInAFreshMemo) {
+  std::vector<std::uint32_t> seeds = {51, 7, 12, 33};
+  if (const char* chosen = std::getenv("TOLVANE_REWRAP_SEEDS")) {
+    seeds.clear();
+    for (std::uint32_t seed = 1; seed <= static_cast<std::uint32_t>(std::atoi(chosen)); ++seed) seeds.push_back(seed);
+  }
+  const char* const pieces[] = {"a", "W", "ab cd", " ", "\t", "\r\n", "\x01", "\x02", "\x04", "wide words here", "\xE9\xFF"};
+  for (const std::uint32_t seed : seeds) {
+    std::mt19937 rng(seed);
+    // The table's fonts, or a system font's own bold, italic and bold italic.
+    const bool systemFont = seed % 2 == 0;
+    const auto mode = static_cast<TlxUpdateMode>(seed % 3);
+    auto make = [&](TLexmira& m, std::int32_t width, const std::string& text) {
+      if (systemFont) {
+        TFont font;
+        font.Name = "Liberation Sans";
+        font.Size = 9;
+        m.SetTextMeasure(std::make_unique<TFontAdvanceMeasure>(font, font));
+      } else {
+        m.SetTextMeasure(std::make_unique<TableMeasure>());
+      }
+      m.setWordWrap(true);
+      m.setStaticFormat(true);
+      // No scroll bar: a fresh memo of few lines would come without one, and be wider.
+      m.setScrollBars(ssNone);
+      m.SetBounds(0, 0, width, 200);
+      TMemoryStream stream = StreamOfText(text);
+      m.LoadFromStream(stream);
+    };
+    make(*memo, 181, "abc def");
+    memo->setUpdateMode(mode);
+    std::string steps;
+    // After the random steps, everything undone, and redone.
+    for (int step = 0; step < 202; ++step) {
+      const int kind = step == 200 ? 8 : step == 201 ? 9 : static_cast<int>(rng() % 8);
+      const auto at = static_cast<std::int32_t>(rng() % static_cast<std::uint32_t>(memo->GetTextLen() + 1));
+      std::string typed;
+      for (auto n = 1 + rng() % 6; n > 0; --n) typed += pieces[rng() % std::size(pieces)];
+      const auto width = static_cast<std::int32_t>(40 + rng() % 250);
+      const auto span = std::min(static_cast<std::int32_t>(rng() % 30), memo->GetTextLen() - at);
+      steps += " " + std::to_string(kind) + "@" + std::to_string(at);
+      switch (kind) {
+        case 0: case 1: memo->setSelStart(at); memo->setSelText(typed); break;
+        case 2: memo->SetBounds(0, 0, width, 200); break;
+        case 3: memo->setSelStart(at); memo->setSelText(std::string(1, "xyz"[at % 3])); break;
+        case 4: Select(at, at + span); memo->setSelText(""); break;
+        case 5: memo->Undo(); break;
+        case 6: memo->Redo(); break;
+        case 7: Select(at, at + span); memo->SetBold(); break;
+        case 8: while (memo->CanUndo()) memo->Undo(); break;
+        default: while (memo->CanRedo()) memo->Redo(); break;
+      }
+      // What waits to be formatted is formatted, as showing it would.
+      memo->FormatNow(0, memo->GetParCount() - 1, false, false);
+      TLexmira* fresh = new TLexmira(nullptr);
+      Setup(*fresh);
+      make(*fresh, memo->Width(), memo->GetTextContent());
+      const bool same = AllLines(*memo) == AllLines(*fresh);
+      const std::string difference = same ? "" : FirstDifference(*memo, *fresh);
+      fresh->Free();
+      ASSERT_TRUE(same) << "seed " << seed << " step " << step << ": " << difference << "\nsteps (kind@position):" << steps;
+    }
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <random>
@@ -762,6 +763,71 @@ TEST_F(MemoPaint, RandomTabsAndStyleCodesPlaceTheCaretAsAFreshMemoDoes) {
       EXPECT_EQ(memo->getSelStart(), fresh->getSelStart()) << "click at " << x << "," << y;
     }
     fresh->Free();
+  }
+}
+
+// A program may give a memo its text before its fonts and word wrap, all before the window
+// first shows: once shown it is laid out as a memo given the same settings first (its lines,
+// the caret's place at every position, its pixels and where clicks land), in every update mode.
+TEST_F(MemoPaint, SettingsGivenAfterTheTextBeforeTheFirstPaintLayOutAsWhenGivenFirst) {
+  const std::string text =
+      "alpha beta gamma delta epsilon zeta\r\n\teta theta iota kappa lambda mu nu xi\r\nshort\r\n"
+      "omicron pi rho sigma tau upsilon phi chi psi omega";
+  const struct {
+    const char* name;
+    std::function<void(TLexmira&)> settings;
+  } cases[] = {
+      {"a larger font", [](TLexmira& m) { m.MemoFont.Size = 14; m.FontChanged(); }},
+      {"another face", [](TLexmira& m) { m.MemoFont.Name = "Liberation Serif"; m.MemoFont.Size = 12; m.FontChanged(); }},
+      {"bold", [](TLexmira& m) { m.MemoFont.Style = fsBold; m.FontChanged(); }},
+      {"word wrap off, then a larger font",
+       [](TLexmira& m) { m.setWordWrap(false); m.MemoFont.Size = 13; m.FontChanged(); }},
+      {"a larger font, then word wrap off and on",
+       [](TLexmira& m) { m.MemoFont.Size = 13; m.FontChanged(); m.setWordWrap(false); m.setWordWrap(true); }},
+  };
+  // As a program's memo starts: no surface yet, the scroll bar the memo has by default.
+  const auto made = [](TLexmira& m, TlxUpdateMode mode) {
+    m.MemoFont.Name = "DejaVu Sans Mono";
+    m.MemoFont.Size = 10;
+    m.MemoFont.Color = clBlack;
+    m.SetColor(clWhite);
+    m.setUpdateMode(mode);
+    m.setBorderStyle(bsNone);
+    m.SetBounds(0, 0, 160, 96);
+  };
+  for (const TlxUpdateMode mode : {umImmediate, umOnNeed, umBackground}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", update mode " + std::to_string(mode));
+      TLexmira* late = new TLexmira(nullptr);
+      TLexmira* first = new TLexmira(nullptr);
+      made(*late, mode);
+      made(*first, mode);
+      Load(*late, text);
+      c.settings(*late);
+      c.settings(*first);
+      Load(*first, text);
+      const Picture shown = Snapshot(*late);
+      EXPECT_TRUE(shown == Snapshot(*first));
+      ASSERT_EQ(late->Paragraphs().VisibleLineCount, first->Paragraphs().VisibleLineCount);
+      EXPECT_EQ(late->CaretY(), first->CaretY());
+      for (std::int32_t pos = 0; pos <= late->GetTextLen(); ++pos) {
+        late->setSelStart(pos);
+        first->setSelStart(pos);
+        ASSERT_EQ(late->CaretX(), first->CaretX()) << "at " << pos;
+        ASSERT_EQ(late->CaretY(), first->CaretY()) << "at " << pos;
+      }
+      MouseDriver lateMouse(*late);
+      MouseDriver firstMouse(*first);
+      for (int y = 2; y < 96; y += 9) {
+        for (int x = 3; x < 160; x += 31) {
+          lateMouse.Click(x, y);
+          firstMouse.Click(x, y);
+          EXPECT_EQ(late->getSelStart(), first->getSelStart()) << "click at " << x << "," << y;
+        }
+      }
+      late->Free();
+      first->Free();
+    }
   }
 }
 

@@ -1,5 +1,11 @@
 // The selection model, virtual spaces, column blocks and persistent blocks.
 
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include <functional>
+#include <string>
+
 #include "MemoFixture.h"
 #include "tests/support/KeyDriver.h"
 
@@ -97,6 +103,49 @@ TEST_F(MemoSelection, WordWrapEndsTheBlanksOfAColumnBlock) {
     EXPECT_EQ(memo->getSelText(), "gh\r\nab");
     keys.Click(c.key, Qt::NoModifier, c.typed);
     EXPECT_EQ(Text(), c.result);
+  }
+}
+
+// A column block whose caret stands past a short line's end, then a selection set by the
+// program: the block ends as the keyboard ends it, with its blanks, and no edit that follows
+// types them. The caret stands on the character the selection leaves it at.
+TEST_F(MemoSelection, AProgramsSelectionEndsTheBlanksOfAColumnBlock) {
+  struct Edit {
+    const char* name;
+    std::function<void(TLexmira&, KeyDriver&)> run;
+  };
+  const Edit edits[] = {
+      {"Delete", [](TLexmira&, KeyDriver& keys) { keys.Click(Qt::Key_Delete); }},
+      {"Backspace", [](TLexmira&, KeyDriver& keys) { keys.Click(Qt::Key_Backspace); }},
+      {"a typed letter", [](TLexmira&, KeyDriver& keys) { keys.Click(Qt::Key_X, Qt::NoModifier, "x"); }},
+      {"Enter", [](TLexmira&, KeyDriver& keys) { keys.Click(Qt::Key_Return, Qt::NoModifier, "\r"); }},
+      {"a paste",
+       [](TLexmira& m, KeyDriver&) {
+         QGuiApplication::clipboard()->setText("pasted");
+         m.PasteFromClipboard();
+       }},
+      {"setSelText", [](TLexmira& m, KeyDriver&) { m.setSelText("set"); }},
+  };
+  for (const std::int32_t length : {0, 3, -3}) {
+    for (const Edit& edit : edits) {
+      SCOPED_TRACE(std::string(edit.name) + " after setSelLength(" + std::to_string(length) + ")");
+      memo->setWordWrap(false);
+      Load("abcdefgh\r\nab\r\nabcdefgh");
+      memo->SelectBlock(1, 0, 7, 1);
+      ASSERT_TRUE(memo->ColumnBlock());
+      ASSERT_EQ(memo->ExtraSpaces(), std::string(5, ' ')) << "the caret stands past the short line's end";
+      memo->setSelLength(length);
+      EXPECT_FALSE(memo->ColumnBlock());
+      EXPECT_EQ(memo->ExtraSpaces(), "");
+      const std::int32_t caretX = memo->CaretX();
+      memo->setSelStart(memo->getSelStart());
+      EXPECT_EQ(caretX, memo->CaretX());
+      memo->SelectBlock(1, 0, 7, 1);
+      memo->setSelLength(length);
+      KeyDriver keys{*memo};
+      edit.run(*memo, keys);
+      EXPECT_EQ(Text().find(' '), std::string::npos) << ::testing::PrintToString(Text());
+    }
   }
 }
 
