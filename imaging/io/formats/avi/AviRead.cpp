@@ -100,9 +100,8 @@ bool TAviReader::Open(TStream& Stream) {
       if (chunk.Next <= in) break;
     }
     if (first && videoNumber_ < 0) return false;
-    // The index lists the chunks of the first movie list alone, larger files' continuations
-    // are walked.
-    // A cut index may list fewer chunks than the walk found.
+    // The index lists the chunks of the first movie list alone (larger files' continuations
+    // are walked); a cut index may list fewer chunks than the walk found.
     if (first && index.Id != 0 && !index.Clipped && movie.Id != 0)
       ReadIndex(index.Data, index.Size, movie.Data, movie.Data + movie.Size);
     first = false;

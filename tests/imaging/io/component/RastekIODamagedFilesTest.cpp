@@ -345,12 +345,18 @@ std::vector<std::pair<std::size_t, std::size_t>> FrameChunks(const std::string& 
   return frames;
 }
 
+// The four-frame AVI files of ffmpeg's writer and of the library's own, uncompressed and
+// MJPEG, written into the tools' folder.
+std::vector<std::string> FourFrameAvis(const ToolDir& dir) {
+  WriteOwnAvi(dir / "own24.avi", dir / "frame.ppm", dir / "frame.jpg", false);
+  WriteOwnAvi(dir / "own_mjpeg.avi", dir / "frame.ppm", dir / "frame.jpg", true);
+  return {"ffmpeg24.avi", "ffmpeg_mjpeg.avi", "own24.avi", "own_mjpeg.avi"};
+}
+
 TEST_F(DamagedFiles, AviFrameThatCannotBeReadFailsAndLeavesTheImage) {
-  WriteOwnAvi(*dir_ / "own24.avi", *dir_ / "frame.ppm", *dir_ / "frame.jpg", false);
-  WriteOwnAvi(*dir_ / "own_mjpeg.avi", *dir_ / "frame.ppm", *dir_ / "frame.jpg", true);
-  for (const char* name : {"ffmpeg24.avi", "ffmpeg_mjpeg.avi", "own24.avi", "own_mjpeg.avi"}) {
+  for (const std::string& name : FourFrameAvis(*dir_)) {
     SCOPED_TRACE(name);
-    const std::string whole = Bytes(name);
+    const std::string whole = Bytes(name.c_str());
     const auto frames = FrameChunks(whole);
     ASSERT_EQ(frames.size(), 4u);
     // Cut inside the third frame: the file still lists it.
@@ -367,10 +373,9 @@ TEST_F(DamagedFiles, AviFrameThatCannotBeReadFailsAndLeavesTheImage) {
 // Cut anywhere from the movie list's start to inside the first frame's chunk header, or with
 // a movie list of no chunks: no frame to open.
 TEST_F(DamagedFiles, AviWithoutAFrameFailsToOpen) {
-  WriteOwnAvi(*dir_ / "own24.avi", *dir_ / "frame.ppm", *dir_ / "frame.jpg", false);
-  for (const char* name : {"ffmpeg24.avi", "ffmpeg_mjpeg.avi", "own24.avi"}) {
+  for (const std::string& name : FourFrameAvis(*dir_)) {
     SCOPED_TRACE(name);
-    const std::string whole = Bytes(name);
+    const std::string whole = Bytes(name.c_str());
     const std::size_t movie = whole.find("movi");
     const std::size_t firstData = FrameChunks(whole).at(0).first;
     std::vector<std::pair<std::string, std::string>> damaged;
@@ -394,11 +399,9 @@ TEST_F(DamagedFiles, AviWithoutAFrameFailsToOpen) {
 // One frame chunk whose size field is wrong: the index still finds the frames after it, and
 // the damaged frame fails rather than loading bytes of its neighbours.
 TEST_F(DamagedFiles, AviChunkOfAWrongSizeLosesNoLaterFrame) {
-  WriteOwnAvi(*dir_ / "own24.avi", *dir_ / "frame.ppm", *dir_ / "frame.jpg", false);
-  WriteOwnAvi(*dir_ / "own_mjpeg.avi", *dir_ / "frame.ppm", *dir_ / "frame.jpg", true);
-  for (const char* name : {"ffmpeg24.avi", "ffmpeg_mjpeg.avi", "own24.avi", "own_mjpeg.avi"}) {
+  for (const std::string& name : FourFrameAvis(*dir_)) {
     SCOPED_TRACE(name);
-    const std::string whole = Bytes(name);
+    const std::string whole = Bytes(name.c_str());
     const auto frames = FrameChunks(whole);
     ASSERT_EQ(frames.size(), 4u);
     TRastekIO reference(nullptr);
