@@ -2,7 +2,7 @@
 
 #include <dlfcn.h>
 #include <sys/stat.h>
-#include <unistd.h>
+#include <sys/types.h>
 
 #include <atomic>
 #include <cerrno>
