@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
+#include "imaging/io/codecs/lzw/TIFFLZW.h"
 
 TTIFFRowDecoder::TTIFFRowDecoder(const TTIFFVars& v, TStripBytes Data, std::int32_t Width, std::int32_t RowBytes)
     : v_(v), data_(std::move(Data)), width_(Width), rowBytes_(RowBytes) {
   length_ = static_cast<std::int32_t>(data_.size());
   if (v_.Compression == tiffLZW) {
-    lzwCheck_ = data_;
-    lzwCheck_.resize(lzwCheck_.size() + kLZWStripTail, kLZWCheckTailByte);
+    if (!OwnLZW()) {
+      lzwCheck_ = data_;
+      lzwCheck_.resize(lzwCheck_.size() + kLZWStripTail, kLZWCheckTailByte);
+    }
     data_.resize(data_.size() + kLZWStripTail, kLZWStripTailByte);
   } else if (v_.Fax()) {
     data_.resize(data_.size() + kFaxStripTail, 0);
@@ -68,11 +71,18 @@ bool TTIFFRowDecoder::DecodeFax(std::uint8_t* Row) {
 bool TTIFFRowDecoder::DecodeLZW(std::uint8_t* Row) {
   if (!v_.LZWDecompress || length_ == 0) return false;
   const std::uint8_t* row = v_.LZWDecompress(data_.data(), rowBytes_, lzwState_);
-  const std::uint8_t* check = v_.LZWDecompress(lzwCheck_.data(), rowBytes_, lzwCheckState_);
-  if (!row || !check || std::memcmp(row, check, static_cast<std::size_t>(rowBytes_)) != 0) return false;
+  if (!row || !LZWRowWithinData(row)) return false;
   std::memcpy(Row, row, static_cast<std::size_t>(rowBytes_));
   return true;
 }
+
+bool TTIFFRowDecoder::LZWRowWithinData(const std::uint8_t* Row) {
+  if (OwnLZW()) return TIFFLZWBytesRead(lzwState_) <= length_;
+  const std::uint8_t* check = v_.LZWDecompress(lzwCheck_.data(), rowBytes_, lzwCheckState_);
+  return check && std::memcmp(Row, check, static_cast<std::size_t>(rowBytes_)) == 0;
+}
+
+bool TTIFFRowDecoder::OwnLZW() const { return v_.LZWDecompress == TIFFLZWDecompress; }
 
 bool TTIFFRowDecoder::DecodePackBits(std::uint8_t* Row) {
   if (pos_ >= length_) return false;

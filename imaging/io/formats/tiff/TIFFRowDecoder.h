@@ -15,9 +15,10 @@
 // an entry the table does not have yet (the code width grows one code early; only at the
 // longest width may one such code still be taken, the last before the table is full), so a
 // strip whose data end before its rows fails there instead of decoding the tail as pixels.
-// A code that the data's end cuts in two is completed by the tail, though: the strip is
-// decoded a second time over a tail of clear bits, and a row that comes out otherwise was
-// made of bits the file does not hold.
+// A code that the data's end cuts in two is completed by the tail, though: a row whose codes
+// the library's own decompressor read past the data's end fails. A host's decompressor
+// cannot tell how far it read, so its strip is decoded a second time over a tail of clear
+// bits, and a row that comes out otherwise was made of bits the file does not hold.
 constexpr std::int32_t kLZWStripTail = 8192;
 constexpr std::uint8_t kLZWStripTailByte = 0xFF;
 constexpr std::uint8_t kLZWCheckTailByte = 0x00;
@@ -61,6 +62,9 @@ class TTIFFRowDecoder {
   bool DecodePackBits(std::uint8_t* Row);
   bool DecodeFax(std::uint8_t* Row);
   bool DecodeLZW(std::uint8_t* Row);
+  // Whether Row, just decoded, was made of the strip's data alone.
+  bool LZWRowWithinData(const std::uint8_t* Row);
+  bool OwnLZW() const;
 
   const TTIFFVars& v_;
   TStripBytes data_;
@@ -70,7 +74,7 @@ class TTIFFRowDecoder {
   std::int64_t pos_ = 0;  // bytes, or bits for Group 3 and 4
   TCCITTReference reference_;
   void* lzwState_ = nullptr;
-  // The LZW strip over the tail of clear bits, and its decompressor's place.
+  // For a host's LZW decompressor, the strip over the tail of clear bits and its place.
   TStripBytes lzwCheck_;
   void* lzwCheckState_ = nullptr;
 };

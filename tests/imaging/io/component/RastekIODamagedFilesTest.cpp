@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "imaging/io/codecs/lzw/TIFFLZW.h"
 #include "imaging/io/formats/BuiltInFileTypes.h"
 #include "imaging/io/formats/FileFormats.h"
 #include "imaging/io/formats/avi/AviWrite.h"
@@ -204,8 +205,14 @@ TEST_F(DamagedFiles, TiffWithoutADecoderForItsSamplesFails) {
   EXPECT_TRUE(io.Aborting);
 }
 
+// A host's LZW decompressor, which the reader cannot ask how far into the strip it read.
+std::uint8_t* HostTIFFLZWDecompress(const std::uint8_t* Data, std::int32_t LineSize, void*& State) {
+  return TIFFLZWDecompress(Data, LineSize, State);
+}
+
 // A strip 1 to 4 bytes short of its byte count loses at most its end code and the bits that
-// pad it: it fails, or it loads the whole file's pixels.
+// pad it: it fails, or it loads the whole file's pixels, through the library's own LZW
+// decompressor and through a host's.
 TEST_F(DamagedFiles, TiffStripAFewBytesShortFailsOrLoadsWhole) {
   struct Case {
     const char* name;
@@ -218,15 +225,20 @@ TEST_F(DamagedFiles, TiffStripAFewBytesShortFailsOrLoadsWhole) {
                         Case{"g4.tif", kStripByteCounts}}) {
     SCOPED_TRACE(c.name);
     const std::string whole = Bytes(c.name);
-    TRastekIO full(nullptr);
-    Load(full, whole, rkftTIFF);
-    ASSERT_FALSE(full.Aborting);
-    const std::uint32_t count = FirstValueOf(whole, c.counts);
-    for (std::uint32_t shorter = 1; shorter <= 4; ++shorter) {
-      SCOPED_TRACE(std::to_string(shorter) + " bytes short");
-      TRastekIO cut(nullptr);
-      Load(cut, WithFirstValue(whole, c.counts, count - shorter), rkftTIFF);
-      EXPECT_TRUE(cut.Aborting || SamePixels(*cut.GetRKBitmap(), *full.GetRKBitmap()));
+    for (const TTIFFLZWDecompFunc lzw : {TIFFLZWDecompress, HostTIFFLZWDecompress}) {
+      SCOPED_TRACE(lzw == TIFFLZWDecompress ? "the library's LZW decompressor" : "a host's");
+      TRastekIO full(nullptr);
+      full.IOParams->TIFF_LZWDecompress = lzw;
+      Load(full, whole, rkftTIFF);
+      ASSERT_FALSE(full.Aborting);
+      const std::uint32_t count = FirstValueOf(whole, c.counts);
+      for (std::uint32_t shorter = 1; shorter <= 4; ++shorter) {
+        SCOPED_TRACE(std::to_string(shorter) + " bytes short");
+        TRastekIO cut(nullptr);
+        cut.IOParams->TIFF_LZWDecompress = lzw;
+        Load(cut, WithFirstValue(whole, c.counts, count - shorter), rkftTIFF);
+        EXPECT_TRUE(cut.Aborting || SamePixels(*cut.GetRKBitmap(), *full.GetRKBitmap()));
+      }
     }
   }
 }
