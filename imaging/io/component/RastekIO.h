@@ -284,7 +284,8 @@ class TRastekIO : public TRKAttachingComponent, public TIOParamsOwner {
 
   // ---- Frames of AVI files (RastekIOAVI.cpp). ----
   // Opens the file's first video stream (closing an open one first) and returns its frames,
-  // 0 with Aborting set when there is none.
+  // 0 with Aborting set when there is none. A file that does not open raises EFOpenError
+  // with the path and the reason, Aborting set.
   std::int32_t OpenAVIFile(const AnsiString& FileName);
   // Frame Index (from 0) of the open file into the image, with AVI_FrameCount and
   // AVI_FrameDelayTime. Without an open file, with an index out of range or a frame that

@@ -20,8 +20,9 @@ std::int32_t TRastekIO::OpenAVIFile(const AnsiString& FileName) {
   try {
     file = std::make_unique<TImageFileStream>(FileName);
   } catch (const EFOpenError&) {
+    // Told with the path and the reason, as every load of a file that does not open.
     Aborting = true;
-    return 0;
+    throw;
   }
   if (!reader->Open(*file)) {
     Aborting = true;

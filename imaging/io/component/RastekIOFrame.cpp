@@ -58,7 +58,14 @@ void TRastekIO::RunLoadFrame(TStream& Stream, const AnsiString& FileName, const 
   {
     TFilterProgress progress(*this);
     raster_->RemoveAlphaChannel();
-    TakeAlphaFromMask(Filter(Stream, *raster_, progress.Rec));
+    try {
+      TakeAlphaFromMask(Filter(Stream, *raster_, progress.Rec));
+    } catch (...) {
+      // A read the system failed, or a file shorter than its own fields: the load failed,
+      // and the caller is told why.
+      *progress.Rec.Aborting = true;
+      throw;
+    }
   }
   AfterRead(FileName, Steps.FileType);
   if (Steps.SetViewDpi) SetViewDpi();

@@ -83,6 +83,8 @@ class TRastekMIO : public TComponent {
   // all images written as one video stream of the size of image 0, an image of another size
   // replaced by the last one that had it. A file that cannot be created raises
   // EInvalidGraphic "unable to create AVI file"; a failed save leaves the file as it was.
+  // A load that yields no frame fails; one whose file does not open raises EFOpenError with
+  // the path and the reason.
   void LoadFromFileAVI(const AnsiString& FileName);
   void SaveToFileAVI(const AnsiString& FileName);
 

@@ -57,8 +57,9 @@ void TRastekMIO::LoadFromFileAVI(const AnsiString& FileName) {
   try {
     file = std::make_unique<TImageFileStream>(FileName);
   } catch (const EFOpenError&) {
+    // Told with the path and the reason after the finish-work step, as the other loads.
     Aborting = true;
-    return;
+    throw;
   }
   TAviReader reader;
   if (!reader.Open(*file)) {

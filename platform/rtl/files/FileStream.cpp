@@ -12,7 +12,7 @@ namespace {
 std::string Reason() { return std::strerror(errno); }
 }  // namespace
 
-TFileStream::TFileStream(const std::string& FileName, WORD Mode) {
+TFileStream::TFileStream(const std::string& FileName, WORD Mode) : name_(FileName) {
   if (Mode == fmCreate) {
     fd_ = ::open(FileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd_ < 0) throw EFCreateError("Cannot create file \"" + FileName + "\". " + Reason());
@@ -33,8 +33,17 @@ TFileStream::~TFileStream() { ::close(fd_); }
 
 std::int32_t TFileStream::Read(void* Buffer, std::int32_t Count) {
   if (Count <= 0) return 0;
-  const ssize_t n = ::read(fd_, Buffer, static_cast<std::size_t>(Count));
-  return n < 0 ? 0 : static_cast<std::int32_t>(n);
+  ssize_t n = 0;
+  do {
+    n = ::read(fd_, Buffer, static_cast<std::size_t>(Count));
+  } while (n < 0 && errno == EINTR);
+  // Short counts mean the file's end to every reader: an error must not pass for one.
+  if (n < 0) {
+    const std::string reason = Reason();
+    throw EReadError((name_.empty() ? std::string("Cannot read the file") : "Cannot read file \"" + name_ + "\"") +
+                     ". " + reason);
+  }
+  return static_cast<std::int32_t>(n);
 }
 
 std::int32_t TFileStream::Write(const void* Buffer, std::int32_t Count) {

@@ -34,6 +34,7 @@ class TFileStream : public TStream {
   TFileStream(const TFileStream&) = delete;
   TFileStream& operator=(const TFileStream&) = delete;
 
+  // Raises EReadError with the path and the reason when the system fails the read.
   std::int32_t Read(void* Buffer, std::int32_t Count) override;
   std::int32_t Write(const void* Buffer, std::int32_t Count) override;
   std::int64_t Seek(std::int64_t Offset, WORD Origin) override;
@@ -47,4 +48,5 @@ class TFileStream : public TStream {
 
  private:
   int fd_ = -1;
+  std::string name_;  // for errors; empty for a descriptor taken over
 };

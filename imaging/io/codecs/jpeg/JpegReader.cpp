@@ -1,3 +1,4 @@
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -199,9 +200,15 @@ void ReadJPegStream(TStream& Stream, TStream* TablesStream, TRKBitmap& Bitmap, T
     return;
   }
   JpegLimitWork(&d->info, d->monitor);
+  // A read the system failed goes on to the caller, who is told the file and the reason,
+  // once the decoder is freed.
+  std::exception_ptr readFailure;
   if (!*d->aborting) {
     try {
       DecodeJpeg(*d, Stream, TablesStream, Bitmap, IOParams, Progress, ParamsOnly, RGBSamples);
+    } catch (const EReadError&) {
+      *d->aborting = true;
+      readFailure = std::current_exception();
     } catch (const std::exception&) {
       *d->aborting = true;
     }
@@ -221,4 +228,5 @@ void ReadJPegStream(TStream& Stream, TStream* TablesStream, TRKBitmap& Bitmap, T
     IOParams.JPEG_WarningCount = d->err.WarningCount;
     IOParams.JPEG_WarningCode = d->err.pub.msg_code;
   }
+  if (readFailure) std::rethrow_exception(readFailure);
 }

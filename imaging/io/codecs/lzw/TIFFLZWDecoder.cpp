@@ -96,6 +96,10 @@ std::uint8_t* TIFFLZWDecompress(const std::uint8_t* Data, std::int32_t LineSize,
   return s->row.data();
 }
 
+std::int64_t TIFFLZWBytesRead(const void* State) {
+  return State ? (static_cast<const LZWState*>(State)->bit + 7) / 8 : 0;
+}
+
 void RKInstallTIFFLZW() {
   DefTIFF_LZWDECOMPFUNC = TIFFLZWDecompress;
   DefTIFF_LZWCOMPFUNC = TIFFLZWCompress;

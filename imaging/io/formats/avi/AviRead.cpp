@@ -17,6 +17,8 @@ constexpr std::int32_t kMaxFormatBytes = 1 << 16;
 constexpr std::int32_t kBitmapInfoHeaderBytes = 40;
 // "rec " lists inside the movie list nest; deeper nesting is no file a writer made.
 constexpr int kMaxListDepth = 4;
+// An index entry: chunk id, flags, offset, size.
+constexpr std::size_t kIndexEntryBytes = 16;
 
 // One chunk header read at Offset inside [.., End): its id, its size clipped to End, and
 // where its data begins. False when the header does not fit.
@@ -82,21 +84,66 @@ bool TAviReader::Open(TStream& Stream) {
     if (riff.Id != FourCC("RIFF") || form != (first ? FourCC("AVI ") : FourCC("AVIX"))) break;
     const std::int32_t riffEnd = riff.Data + riff.Size;
     TChunkHeader chunk;
+    TChunkHeader movie;
+    TChunkHeader index;
     for (std::int32_t in = riff.Data + 4; ReadChunkHeader(Stream, in, riffEnd, chunk); in = chunk.Next) {
-      if (chunk.Id != FourCC("LIST")) continue;
-      const std::uint32_t type = ListType(Stream, chunk);
-      if (type == FourCC("hdrl") && first) {
-        if (!ReadHeaderList(chunk.Data + 4, chunk.Data + chunk.Size)) return false;
-      } else if (type == FourCC("movi") && videoNumber_ >= 0) {
-        ReadMovieList(chunk.Data + 4, chunk.Data + chunk.Size, 0);
+      if (first && chunk.Id == FourCC("idx1")) index = chunk;
+      if (chunk.Id == FourCC("LIST")) {
+        const std::uint32_t type = ListType(Stream, chunk);
+        if (type == FourCC("hdrl") && first) {
+          if (!ReadHeaderList(chunk.Data + 4, chunk.Data + chunk.Size)) return false;
+        } else if (type == FourCC("movi") && videoNumber_ >= 0) {
+          if (first) movie = chunk;
+          ReadMovieList(chunk.Data + 4, chunk.Data + chunk.Size, 0);
+        }
       }
       if (chunk.Next <= in) break;
     }
     if (first && videoNumber_ < 0) return false;
+    // The index lists the chunks of the first movie list alone (larger files' continuations
+    // are walked); a cut index may list fewer chunks than the walk found.
+    if (first && index.Id != 0 && !index.Clipped && movie.Id != 0)
+      ReadIndex(index.Data, index.Size, movie.Data, movie.Data + movie.Size);
     first = false;
     if (riff.Next <= at) break;
   }
-  return videoNumber_ >= 0;
+  // A file cut before its first frame, or whose movie list is empty, holds no image.
+  return videoNumber_ >= 0 && !chunks_.empty();
+}
+
+void TAviReader::ReadIndex(std::int32_t Begin, std::int32_t Size, std::int32_t Movie, std::int32_t MovieEnd) {
+  std::vector<std::uint8_t> entries;
+  if (!ReadChunkBytes(*stream_, Begin, Size, entries)) return;
+  std::vector<TChunk> indexed;
+  // Entry offsets count from the movie list's type, or (some writers) from the file's start:
+  // the first video entry must find its chunk's id at one of them.
+  std::int64_t base = -1;
+  for (std::size_t e = 0; e + kIndexEntryBytes <= entries.size(); e += kIndexEntryBytes) {
+    const std::uint32_t id = Le32(entries.data() + e);
+    if (!IsFrameChunk(id)) continue;
+    const std::uint32_t offset = Le32(entries.data() + e + 8);
+    const std::uint32_t size = Le32(entries.data() + e + 12);
+    TChunkHeader chunk;
+    if (base < 0) {
+      for (const std::int64_t candidate : {std::int64_t{Movie}, std::int64_t{0}}) {
+        const std::int64_t at = candidate + offset;
+        if (at <= MovieEnd && ReadChunkHeader(*stream_, static_cast<std::int32_t>(at), MovieEnd, chunk) &&
+            chunk.Id == id) {
+          base = candidate;
+          break;
+        }
+      }
+      if (base < 0) return;
+    }
+    const std::int64_t at = base + offset;
+    const bool found = at <= MovieEnd && ReadChunkHeader(*stream_, static_cast<std::int32_t>(at), MovieEnd, chunk);
+    // A chunk whose header disagrees with its entry is damaged; the entries after it still
+    // find theirs.
+    const bool whole = found && chunk.Id == id && !chunk.Clipped && static_cast<std::uint32_t>(chunk.Size) == size;
+    indexed.push_back({static_cast<std::int32_t>(std::min<std::int64_t>(at + 8, MovieEnd)),
+                       whole ? chunk.Size : 0, !whole});
+  }
+  if (base >= 0) chunks_ = std::move(indexed);
 }
 
 bool TAviReader::ReadHeaderList(std::int32_t Begin, std::int32_t End) {
@@ -140,10 +187,14 @@ void TAviReader::ReadMovieList(std::int32_t Begin, std::int32_t End, int Depth) 
         ReadMovieList(chunk.Data + 4, chunk.Data + chunk.Size, Depth + 1);
       continue;
     }
-    const std::uint32_t kind = chunk.Id >> 16;
-    const bool frameChunk = kind == (FourCC("00db") >> 16) || kind == (FourCC("00dc") >> 16);
-    if (frameChunk && StreamNumberOf(chunk.Id) == videoNumber_) chunks_.push_back({chunk.Data, chunk.Size, chunk.Clipped});
+    if (IsFrameChunk(chunk.Id)) chunks_.push_back({chunk.Data, chunk.Size, chunk.Clipped});
   }
+}
+
+bool TAviReader::IsFrameChunk(std::uint32_t Id) const {
+  const std::uint32_t kind = Id >> 16;
+  const bool frame = kind == (FourCC("00db") >> 16) || kind == (FourCC("00dc") >> 16);
+  return frame && StreamNumberOf(Id) == videoNumber_;
 }
 
 bool TAviReader::ReadFrame(std::int32_t Index, std::vector<std::uint8_t>& Data) {

@@ -20,7 +20,10 @@ class TAviReader {
  public:
   // Reads the headers and the places of the video chunks of the file at the stream's
   // start; the stream must outlive the reader. False when the stream holds no AVI with a
-  // video stream whose format has a full BITMAPINFOHEADER.
+  // video stream whose format has a full BITMAPINFOHEADER, or with no video chunk. Where
+  // the file has an index, its frames are the chunks the index lists, so that one chunk whose
+  // size is damaged loses no frame after it; a chunk whose header disagrees with its entry
+  // is a frame that cannot be read.
   bool Open(TStream& Stream);
   const TAviVideoStream& Video() const { return video_; }
   // The frames present: the video chunks found in the file. The header's frame count is not
@@ -35,11 +38,19 @@ class TAviReader {
   struct TChunk {
     std::int32_t Offset;
     std::int32_t Size;
-    bool Cut;  // its declared size runs past the file or its list: the frame cannot be read
+    // Its declared size runs past the file or its list, or disagrees with the index: the
+    // frame cannot be read.
+    bool Cut;
   };
   bool ReadHeaderList(std::int32_t Begin, std::int32_t End);
   bool ReadStreamList(std::int32_t Begin, std::int32_t End, std::int32_t StreamNumber);
   void ReadMovieList(std::int32_t Begin, std::int32_t End, int Depth);
+  // The index chunk's entries at [Begin, Begin + Size), for the movie list whose type field
+  // is at Movie and which ends at MovieEnd: replaces the chunks found by the walk when its
+  // first video entry finds its chunk.
+  void ReadIndex(std::int32_t Begin, std::int32_t Size, std::int32_t Movie, std::int32_t MovieEnd);
+  // A data chunk of the video stream.
+  bool IsFrameChunk(std::uint32_t Id) const;
 
   TStream* stream_ = nullptr;
   TAviVideoStream video_;

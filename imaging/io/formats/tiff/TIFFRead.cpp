@@ -90,14 +90,18 @@ bool KnownPhotometric(std::uint16_t Photometric) {
 bool Decodable(const TTIFFVars& v) {
   if (v.Predictor != 1 && v.Predictor != kHorizontalDifferencing) return false;
   if (!KnownPhotometric(v.Photometric)) return false;
+  // The fax codes give rows of one bit a pixel.
+  if (v.Fax() && (v.BitsPerSample != 1 || v.SamplesPerPixel != 1)) return false;
   // JPEG pages decode to colour whatever they name; bilevel pages copy their bits.
   if (v.Compression == tiffJpeg || v.Compression == tiffOldJpeg || v.Bilevel()) return true;
   const std::int32_t spp = v.SamplesPerPixel;
   switch (v.Photometric) {
     case tiffWhiteIsZero:
     case tiffBlackIsZero:
-    case tiffPalette:
       return true;
+    case tiffPalette:
+      // Holds an entry for every value the bits can take, or is empty.
+      return !v.Palette.empty();
     case tiffRGB:
       return spp >= 3 || (spp == 1 && v.BitsPerSample == 16);
     case tiffCMYK:

@@ -15,8 +15,16 @@
 // an entry the table does not have yet (the code width grows one code early; only at the
 // longest width may one such code still be taken, the last before the table is full), so a
 // strip whose data end before its rows fails there instead of decoding the tail as pixels.
+// A code that the data's end cuts in two is completed by the tail, though: a row whose codes
+// the library's own decompressor read past the data's end fails. A host's decompressor
+// cannot tell how far it read, so its strip is decoded a second time over a tail of clear
+// bits, and a row that comes out otherwise was made of bits the file does not hold.
 constexpr std::int32_t kLZWStripTail = 8192;
 constexpr std::uint8_t kLZWStripTailByte = 0xFF;
+constexpr std::uint8_t kLZWCheckTailByte = 0x00;
+// Bytes after the data of a fax strip, so that a row whose codes run past the data's end
+// reads on into them instead of stopping at the end as if the row ended there.
+constexpr std::int32_t kFaxStripTail = 8;
 
 // Bytes of a strip, left uninitialised when the vector grows: the stream's read fills them.
 template <typename T>
@@ -37,7 +45,7 @@ using TStripBytes = std::vector<std::uint8_t, TUninitialisedAllocator<std::uint8
 
 class TTIFFRowDecoder {
  public:
-  // Data: the strip's bytes (with the LZW tail for LZW). Width: pixels of a row.
+  // Data: the strip's bytes. Width: pixels of a row.
   TTIFFRowDecoder(const TTIFFVars& v, TStripBytes Data, std::int32_t Width, std::int32_t RowBytes);
   ~TTIFFRowDecoder();
   TTIFFRowDecoder(const TTIFFRowDecoder&) = delete;
@@ -45,20 +53,28 @@ class TTIFFRowDecoder {
 
   // The next row of RowBytes bytes (fax rows give white as 1): decoded into Scratch, or in
   // place in the strip when it is stored whole there. Null when the data ended before the
-  // row or the row cannot be decoded.
+  // row was whole or the row cannot be decoded.
   const std::uint8_t* Next(std::uint8_t* Scratch);
 
  private:
   // Compressed rows into Row; false when there is none.
   bool Decode(std::uint8_t* Row);
   bool DecodePackBits(std::uint8_t* Row);
+  bool DecodeFax(std::uint8_t* Row);
+  bool DecodeLZW(std::uint8_t* Row);
+  // Whether Row, just decoded, was made of the strip's data alone.
+  bool LZWRowWithinData(const std::uint8_t* Row);
+  bool OwnLZW() const;
 
   const TTIFFVars& v_;
   TStripBytes data_;
-  std::int32_t length_;  // without the LZW tail
+  std::int32_t length_;  // without the tail
   std::int32_t width_;
   std::int32_t rowBytes_;
   std::int64_t pos_ = 0;  // bytes, or bits for Group 3 and 4
   TCCITTReference reference_;
   void* lzwState_ = nullptr;
+  // For a host's LZW decompressor, the strip over the tail of clear bits and its place.
+  TStripBytes lzwCheck_;
+  void* lzwCheckState_ = nullptr;
 };

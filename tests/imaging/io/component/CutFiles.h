@@ -8,6 +8,7 @@
 #include "imaging/io/codecs/lzw/GIFLZW.h"
 #include "imaging/io/codecs/lzw/TIFFLZW.h"
 #include "imaging/io/component/RastekIO.h"
+#include "imaging/io/formats/FileFormats.h"
 #include "tests/support/ImageTools.h"
 
 namespace cut_files {

@@ -7,6 +7,7 @@
 
 #include "imaging/io/component/RastekIO.h"
 #include "imaging/model/support/ScreenValues.h"
+#include "platform/rtl/files/FileStream.h"
 #include "tests/support/ImageTools.h"
 
 namespace {
@@ -79,11 +80,24 @@ TEST_F(AVIFrames, IndexesOutOfRangeLeaveTheImage) {
   EXPECT_EQ(io.GetRKBitmap()->Width, 3);
 }
 
+// Where the file does not open, the caller is told its path and the reason.
+std::string OpenError(TRastekIO& io, const std::string& path) {
+  try {
+    io.OpenAVIFile(path);
+  } catch (const EFOpenError& e) {
+    return e.what();
+  }
+  return "opened";
+}
+
 TEST_F(AVIFrames, OpeningFailsWithoutAVideoStream) {
   for (const char* name : {"sound.avi", "r24-2.ppm", "missing.avi"}) {
     SCOPED_TRACE(name);
     ASSERT_EQ(io.OpenAVIFile(*dir / "r24.avi"), 4);
-    EXPECT_EQ(io.OpenAVIFile(*dir / name), 0);
+    if (std::string(name) == "missing.avi")
+      EXPECT_EQ(OpenError(io, *dir / name), "Cannot open file \"" + (*dir / name) + "\". No such file or directory");
+    else
+      EXPECT_EQ(io.OpenAVIFile(*dir / name), 0);
     EXPECT_TRUE(io.Aborting);
     EXPECT_EQ(io.IOParams->AVI_FrameCount, 0);
     // The file opened before was closed.

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "imaging/io/codecs/lzw/TIFFLZW.h"
 #include "imaging/io/formats/BuiltInFileTypes.h"
 #include "imaging/io/formats/FileFormats.h"
 #include "imaging/io/formats/avi/AviWrite.h"
@@ -29,6 +30,11 @@ const char* kMakeDamagedFiles =
     "tiffcp -c lzw:2 -r 8 plain.tif predictor.tif && tiffcp -c lzw -p separate -r 8 plain.tif planar.tif && "
     "tiffcp -c lzw -r 2 deep.tif lzw_16bit.tif && tiffcp -c jpeg -r 16 plain.tif jpeg_strips.tif && "
     "tiffcp -c packbits -r 8 plain.tif packbits.tif && tiffcp -c none -r 8 plain.tif strips.tif && "
+    // Fax pages of one bit, grey and palette pages.
+    "/usr/bin/convert p.ppm -monochrome -depth 1 -compress none bw.tif && tiffcp -c g3 -r 8 bw.tif g3.tif && "
+    "tiffcp -c g3:2d -r 8 bw.tif g3_2d.tif && tiffcp -c g4 -r 8 bw.tif g4.tif && "
+    "/usr/bin/convert p.ppm -colorspace gray -compress none grey.tif && tiffcp -c lzw -r 8 grey.tif grey_lzw.tif && "
+    "/usr/bin/convert p.ppm -colors 16 -type palette -compress none palette.tif && "
     // GIFs of giflib's, netpbm's and ImageMagick's writers (PIL's below).
     "/usr/bin/convert p.ppm -colors 200 q200.ppm && ppmtogif q200.ppm > netpbm.gif && "
     "/usr/bin/convert q200.ppm magick.gif && /usr/bin/convert q200.ppm -interlace GIF magick_interlaced.gif && "
@@ -128,7 +134,23 @@ std::uint32_t FirstValueOf(const std::string& tiff, std::uint32_t tag) {
   return v.size == 2 ? LeWordAt(tiff, v.at) : LeDwordAt(tiff, v.at);
 }
 
-constexpr std::uint32_t kPhotometric = 262, kStripByteCounts = 279, kPredictor = 317, kTileByteCounts = 325;
+// The file with the first page's field Tag renamed To: the page no longer has the field.
+std::string WithFieldRenamed(std::string tiff, std::uint32_t tag, std::uint32_t to) {
+  const std::size_t ifd = LeDwordAt(tiff, 4);
+  for (std::size_t e = ifd + 2; e < ifd + 2 + 12 * LeWordAt(tiff, ifd); e += 12) {
+    if (LeWordAt(tiff, e) != tag) continue;
+    tiff[e] = static_cast<char>(to & 0xFF);
+    tiff[e + 1] = static_cast<char>(to >> 8);
+    return tiff;
+  }
+  ADD_FAILURE() << "no field " << tag;
+  return tiff;
+}
+
+constexpr std::uint32_t kBitsPerSample = 258, kCompression = 259, kPhotometric = 262, kSamplesPerPixel = 277,
+                        kStripByteCounts = 279, kPredictor = 317, kColorMap = 320, kTileByteCounts = 325;
+// A private field number, which no reader takes for a ColorMap.
+constexpr std::uint32_t kPrivateField = 65000;
 
 TEST_F(DamagedFiles, TiffBlockShorterThanItsRowsFails) {
   // The first byte count halved, or (where whole rows would still fail) one byte short.
@@ -154,7 +176,8 @@ TEST_F(DamagedFiles, TiffBlockShorterThanItsRowsFails) {
   }
 }
 
-// Unknown values, and uncompressed RGB samples named YCbCr or CMYK, which no decoder reads.
+// Unknown values, uncompressed RGB samples named YCbCr or CMYK, fax codes for samples of more
+// than one bit, and palette pages without their colours, which no decoder reads.
 TEST_F(DamagedFiles, TiffWithoutADecoderForItsSamplesFails) {
   struct Case {
     const char* name;
@@ -162,11 +185,61 @@ TEST_F(DamagedFiles, TiffWithoutADecoderForItsSamplesFails) {
     std::uint32_t value;
   };
   for (const Case& c : {Case{"plain.tif", kPhotometric, 0xFFFF}, Case{"predictor.tif", kPredictor, 0xFFFF},
-                        Case{"plain.tif", kPhotometric, 6}, Case{"plain.tif", kPhotometric, 5}}) {
+                        Case{"plain.tif", kPhotometric, 6}, Case{"plain.tif", kPhotometric, 5},
+                        Case{"plain.tif", kCompression, 2}, Case{"plain.tif", kCompression, 3},
+                        Case{"plain.tif", kCompression, 4}, Case{"grey.tif", kCompression, 3},
+                        Case{"grey.tif", kCompression, 4}, Case{"deep.tif", kCompression, 4},
+                        Case{"jpeg_strips.tif", kCompression, 3}, Case{"g3.tif", kBitsPerSample, 2},
+                        Case{"g3.tif", kSamplesPerPixel, 2}, Case{"g4.tif", kBitsPerSample, 8},
+                        Case{"grey_lzw.tif", kPhotometric, 3}}) {
     SCOPED_TRACE(std::string(c.name) + " with field " + std::to_string(c.tag) + " " + std::to_string(c.value));
     TRastekIO io(nullptr);
     Load(io, WithFirstValue(Bytes(c.name), c.tag, c.value), rkftTIFF);
     EXPECT_TRUE(io.Aborting);
+  }
+  TRastekIO whole(nullptr);
+  Load(whole, Bytes("palette.tif"), rkftTIFF);
+  ASSERT_FALSE(whole.Aborting);
+  TRastekIO io(nullptr);
+  Load(io, WithFieldRenamed(Bytes("palette.tif"), kColorMap, kPrivateField), rkftTIFF);
+  EXPECT_TRUE(io.Aborting);
+}
+
+// A host's LZW decompressor, which the reader cannot ask how far into the strip it read.
+std::uint8_t* HostTIFFLZWDecompress(const std::uint8_t* Data, std::int32_t LineSize, void*& State) {
+  return TIFFLZWDecompress(Data, LineSize, State);
+}
+
+// A strip 1 to 4 bytes short of its byte count loses at most its end code and the bits that
+// pad it: it fails, or it loads the whole file's pixels, through the library's own LZW
+// decompressor and through a host's.
+TEST_F(DamagedFiles, TiffStripAFewBytesShortFailsOrLoadsWhole) {
+  struct Case {
+    const char* name;
+    std::uint32_t counts;
+  };
+  for (const Case& c : {Case{"lzw_strips.tif", kStripByteCounts}, Case{"lzw_tiles.tif", kTileByteCounts},
+                        Case{"predictor.tif", kStripByteCounts}, Case{"planar.tif", kStripByteCounts},
+                        Case{"lzw_16bit.tif", kStripByteCounts}, Case{"grey_lzw.tif", kStripByteCounts},
+                        Case{"g3.tif", kStripByteCounts}, Case{"g3_2d.tif", kStripByteCounts},
+                        Case{"g4.tif", kStripByteCounts}}) {
+    SCOPED_TRACE(c.name);
+    const std::string whole = Bytes(c.name);
+    for (const TTIFFLZWDecompFunc lzw : {TIFFLZWDecompress, HostTIFFLZWDecompress}) {
+      SCOPED_TRACE(lzw == TIFFLZWDecompress ? "the library's LZW decompressor" : "a host's");
+      TRastekIO full(nullptr);
+      full.IOParams->TIFF_LZWDecompress = lzw;
+      Load(full, whole, rkftTIFF);
+      ASSERT_FALSE(full.Aborting);
+      const std::uint32_t count = FirstValueOf(whole, c.counts);
+      for (std::uint32_t shorter = 1; shorter <= 4; ++shorter) {
+        SCOPED_TRACE(std::to_string(shorter) + " bytes short");
+        TRastekIO cut(nullptr);
+        cut.IOParams->TIFF_LZWDecompress = lzw;
+        Load(cut, WithFirstValue(whole, c.counts, count - shorter), rkftTIFF);
+        EXPECT_TRUE(cut.Aborting || SamePixels(*cut.GetRKBitmap(), *full.GetRKBitmap()));
+      }
+    }
   }
 }
 
@@ -284,12 +357,18 @@ std::vector<std::pair<std::size_t, std::size_t>> FrameChunks(const std::string& 
   return frames;
 }
 
+// The four-frame AVI files of ffmpeg's writer and of the library's own, uncompressed and
+// MJPEG, written into the tools' folder.
+std::vector<std::string> FourFrameAvis(const ToolDir& dir) {
+  WriteOwnAvi(dir / "own24.avi", dir / "frame.ppm", dir / "frame.jpg", false);
+  WriteOwnAvi(dir / "own_mjpeg.avi", dir / "frame.ppm", dir / "frame.jpg", true);
+  return {"ffmpeg24.avi", "ffmpeg_mjpeg.avi", "own24.avi", "own_mjpeg.avi"};
+}
+
 TEST_F(DamagedFiles, AviFrameThatCannotBeReadFailsAndLeavesTheImage) {
-  WriteOwnAvi(*dir_ / "own24.avi", *dir_ / "frame.ppm", *dir_ / "frame.jpg", false);
-  WriteOwnAvi(*dir_ / "own_mjpeg.avi", *dir_ / "frame.ppm", *dir_ / "frame.jpg", true);
-  for (const char* name : {"ffmpeg24.avi", "ffmpeg_mjpeg.avi", "own24.avi", "own_mjpeg.avi"}) {
+  for (const std::string& name : FourFrameAvis(*dir_)) {
     SCOPED_TRACE(name);
-    const std::string whole = Bytes(name);
+    const std::string whole = Bytes(name.c_str());
     const auto frames = FrameChunks(whole);
     ASSERT_EQ(frames.size(), 4u);
     // Cut inside the third frame: the file still lists it.
@@ -300,6 +379,64 @@ TEST_F(DamagedFiles, AviFrameThatCannotBeReadFailsAndLeavesTheImage) {
     io.LoadFromAVI(2);
     EXPECT_TRUE(io.Aborting);
     EXPECT_EQ(io.GetRKBitmap()->Width, 3);
+  }
+}
+
+// Cut anywhere from the movie list's start to inside the first frame's chunk header, or with
+// a movie list of no chunks: no frame to open.
+TEST_F(DamagedFiles, AviWithoutAFrameFailsToOpen) {
+  for (const std::string& name : FourFrameAvis(*dir_)) {
+    SCOPED_TRACE(name);
+    const std::string whole = Bytes(name.c_str());
+    const std::size_t movie = whole.find("movi");
+    const std::size_t firstData = FrameChunks(whole).at(0).first;
+    std::vector<std::pair<std::string, std::string>> damaged;
+    for (std::size_t size = movie - 8; size < firstData; ++size)
+      damaged.emplace_back("cut to " + std::to_string(size), whole.substr(0, size));
+    for (const std::uint32_t listSize : {0u, 4u}) {
+      std::string bytes = whole;
+      for (std::size_t i = 0; i < 4; ++i) bytes[movie - 4 + i] = static_cast<char>(listSize >> (8 * i) & 0xFF);
+      damaged.emplace_back("movie list of " + std::to_string(listSize) + " bytes", bytes);
+    }
+    for (const auto& [what, bytes] : damaged) {
+      SCOPED_TRACE(what);
+      WriteFile(*dir_ / "damaged.avi", bytes);
+      TRastekIO io(nullptr);
+      EXPECT_EQ(io.OpenAVIFile(*dir_ / "damaged.avi"), 0);
+      EXPECT_TRUE(io.Aborting);
+    }
+  }
+}
+
+// One frame chunk whose size field is wrong: the index still finds the frames after it, and
+// the damaged frame fails rather than loading bytes of its neighbours.
+TEST_F(DamagedFiles, AviChunkOfAWrongSizeLosesNoLaterFrame) {
+  for (const std::string& name : FourFrameAvis(*dir_)) {
+    SCOPED_TRACE(name);
+    const std::string whole = Bytes(name.c_str());
+    const auto frames = FrameChunks(whole);
+    ASSERT_EQ(frames.size(), 4u);
+    TRastekIO reference(nullptr);
+    ASSERT_EQ(reference.OpenAVIFile(*dir_ / name), 4);
+    const std::size_t size = frames[1].second;
+    for (const std::size_t wrong : {size + 1, size + 2, size / 2, size * 2, std::size_t{0}}) {
+      SCOPED_TRACE("second frame's size " + std::to_string(wrong) + " for " + std::to_string(size));
+      std::string bytes = whole;
+      for (std::size_t i = 0; i < 4; ++i) bytes[frames[1].first - 4 + i] = static_cast<char>(wrong >> (8 * i) & 0xFF);
+      WriteFile(*dir_ / "damaged.avi", bytes);
+      TRastekIO io(nullptr);
+      ASSERT_EQ(io.OpenAVIFile(*dir_ / "damaged.avi"), 4);
+      io.GetRKBitmap()->Allocate(3, 2, rk24RGB);
+      io.LoadFromAVI(1);
+      EXPECT_TRUE(io.Aborting);
+      EXPECT_EQ(io.GetRKBitmap()->Width, 3);
+      for (const std::int32_t later : {2, 3}) {
+        io.LoadFromAVI(later);
+        reference.LoadFromAVI(later);
+        EXPECT_FALSE(io.Aborting);
+        EXPECT_TRUE(SamePixels(*io.GetRKBitmap(), *reference.GetRKBitmap())) << "frame " << later;
+      }
+    }
   }
 }
 

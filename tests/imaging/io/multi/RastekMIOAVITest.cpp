@@ -15,6 +15,7 @@
 #include "imaging/io/multi/RastekMIO.h"
 #include "imaging/model/support/ScreenValues.h"
 #include "platform/gfx/InvalidGraphic.h"
+#include "platform/rtl/files/FileStream.h"
 #include "tests/imaging/views/multi/MViewFixture.h"
 #include "tests/support/ImageTools.h"
 
@@ -251,6 +252,58 @@ TEST_F(MultiAVI, DamagedFilesLoadTheFramesTheyHold) {
   mio->LoadFromFileAVI(dir / "none.avi");
   EXPECT_TRUE(mio->Aborting);
   EXPECT_EQ(view->GetImageCount(), 0);
+}
+
+// A load that yields no frame fails; one that meets a frame chunk of a wrong size stops
+// there, failed, with the frames before it.
+TEST_F(MultiAVI, FilesWithoutAFrameOrWithADamagedChunkFail) {
+  ASSERT_TRUE(dir.Run("ffmpeg -v error -f lavfi -i testsrc=size=16x12:rate=10 -frames:v 6 -c:v rawvideo "
+                      "-pix_fmt bgr24 six.avi"))
+      << dir.Log();
+  const std::string file = ReadFile(dir / "six.avi");
+  const auto movie = file.find("movi");
+  const auto second = file.find("00dc", file.find("00dc", movie) + 4);
+  ASSERT_NE(second, std::string::npos);
+  std::string emptyList = file;
+  emptyList.replace(movie - 4, 4, std::string(4, '\0'));
+  std::string wrongSize = file;
+  wrongSize[second + 4] = static_cast<char>(wrongSize[second + 4] + 1);
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::int32_t images;
+  } cases[] = {{"cut after the movie list's type", file.substr(0, movie + 4), 0},
+               {"cut inside the first chunk's header", file.substr(0, movie + 10), 0},
+               {"movie list of no bytes", emptyList, 0},
+               {"second chunk one byte longer", wrongSize, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    view->Clear();
+    finished = 0;
+    WriteFile(dir / "damaged.avi", c.bytes);
+    mio->LoadFromFileAVI(dir / "damaged.avi");
+    EXPECT_TRUE(mio->Aborting);
+    EXPECT_EQ(view->GetImageCount(), c.images);
+    EXPECT_EQ(finished, 1);
+  }
+}
+
+// A file that does not open is told with its path and the reason, after the finish step.
+TEST_F(MultiAVI, AFileThatDoesNotOpenIsToldWhy) {
+  ASSERT_TRUE(dir.Run("mkdir folder.avi")) << dir.Log();
+  for (const char* name : {"missing.avi", "folder.avi"}) {
+    SCOPED_TRACE(name);
+    finished = 0;
+    try {
+      mio->LoadFromFileAVI(dir / name);
+      ADD_FAILURE() << "loaded";
+    } catch (const EFOpenError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("Cannot open file \"" + (dir / name) + "\". ", 0), 0u) << e.what();
+    }
+    EXPECT_TRUE(mio->Aborting);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(view->GetImageCount(), 0);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+#pragma once
+// A disk that fails a read in the middle of a file: a test program that links
+// FailingReads.cpp has its read in place of the C library's, which fails one chosen read of
+// one file with EIO, as a damaged sector does, and passes every other read on.
+
+#include <string>
+
+namespace failing_reads {
+
+// From now on the Nth read (from 1) of the file at `path`, through any descriptor, fails
+// with EIO; the file chosen before reads well again.
+void FailRead(const std::string& path, int nth);
+// Every file reads well again.
+void Stop();
+// Whether the chosen read came and failed.
+bool Failed();
+
+}  // namespace failing_reads
