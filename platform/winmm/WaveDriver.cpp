@@ -9,13 +9,13 @@
 #include "platform/rtl/core/WinError.h"
 #include "platform/rtl/threads/BoundedWait.h"
 
-WaveDriver::WaveDriver(WaveStream::Done done, const WAVEFORMATEX& format) : format_(format), done_(std::move(done)) {}
-
 namespace {
 
 std::atomic<std::chrono::milliseconds::rep> AnswerLimitMs{WaveDriver::kAnswerLimit.count()};
 
 }  // namespace
+
+WaveDriver::WaveDriver(WaveStream::Done done, const WAVEFORMATEX& format) : format_(format), done_(std::move(done)) {}
 
 WaveDriver::~WaveDriver() { Stop(); }
 
