@@ -64,14 +64,26 @@ void PostChangedSerialNotice(const std::string& text) {
 
 // Read before anything else can change the last error: the fixed text, then the port and what
 // the system said about it (its tty and the reason).
-void TellSerialFailure(Tell tell, const char* text) {
-  tell(std::string(text) + "\r\nCOM" + std::to_string(Tty_Params.PttPortNumber) + ": " + LastErrorMessage());
+std::string SerialFailureText(const char* text) {
+  return std::string(text) + "\r\nCOM" + std::to_string(Tty_Params.PttPortNumber) + ": " + LastErrorMessage();
+}
+
+void TellSerialFailure(Tell tell, const char* text) { tell(SerialFailureText(text)); }
+
+void ClosePort() {
+  CloseHandle(Tty_Params.ComHandle);
+  Tty_Params.ComHandle = INVALID_HANDLE_VALUE;
 }
 
 void SerialError(Tell tell, const char* text) {
   TellSerialFailure(tell, text);
-  CloseHandle(Tty_Params.ComHandle);
-  Tty_Params.ComHandle = INVALID_HANDLE_VALUE;
+  ClosePort();
+}
+
+bool ChangeSerialPtt(bool on) {
+  const TTtyParams& p = Tty_Params;
+  return (!(p.PttMask & kSerialDtr) || EscapeCommFunction(p.ComHandle, on ? SETDTR : CLRDTR)) &&
+         (!(p.PttMask & kSerialRts) || EscapeCommFunction(p.ComHandle, on ? SETRTS : CLRRTS));
 }
 
 void OpenSerialPort(Tell tell) {
@@ -197,10 +209,13 @@ void SetPtt(bool on) {
     // plugged in again, or only after the start, is used without a restart. Until then the
     // transmissions run unkeyed.
     if (on && p.ComHandle == INVALID_HANDLE_VALUE) OpenSerialPort(PostChangedSerialNotice);
-    if (p.ComHandle == INVALID_HANDLE_VALUE) return;
-    const bool done = (!(p.PttMask & kSerialDtr) || EscapeCommFunction(p.ComHandle, on ? SETDTR : CLRDTR)) &&
-                      (!(p.PttMask & kSerialRts) || EscapeCommFunction(p.ComHandle, on ? SETRTS : CLRRTS));
-    if (!done) SerialError(PostSerialNotice, kLineChangeError);
+    if (p.ComHandle == INVALID_HANDLE_VALUE || ChangeSerialPtt(on)) return;
+    const std::string failure = SerialFailureText(kLineChangeError);
+    // A release that failed is tried once more before the port is closed (closing tries
+    // too): a line left up keeps the transmitter on the air, and the operator must know.
+    const bool mayBeKeyed = !on && !ChangeSerialPtt(false);
+    PostSerialNotice(mayBeKeyed ? failure + "\r\nPTT may still be keyed" : failure);
+    ClosePort();
     return;
   }
   if (!IsParallel(p.PttPortType)) return;

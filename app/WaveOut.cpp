@@ -175,27 +175,27 @@ bool WriteSlotBuffer(int values) {
   return true;
 }
 
-// Queues `count` buffers of silence, each kSilentPrimeSamples long, while buffers are free.
-void QueueSilence(int count) {
+// Queues `count` buffers of silence, each `samples` long, while buffers are free.
+void QueueSilence(int count, int samples) {
   const int channel = Tty_Params.OutputCardChannel;
   for (int i = 0; i < count && WaveOut && QueuedBuffers < kWaveBufferCount; ++i) {
-    std::memset(WaveBuffers[WriteSlot], 0, kSilentPrimeSamples * sizeof(std::int16_t));
-    if (!WriteSlotBuffer(ExpandChannels(WaveBuffers[WriteSlot], kSilentPrimeSamples, channel))) return;
+    std::memset(WaveBuffers[WriteSlot], 0, samples * sizeof(std::int16_t));
+    if (!WriteSlotBuffer(ExpandChannels(WaveBuffers[WriteSlot], samples, channel))) return;
   }
 }
 
 // A returned buffer shows that the output plays: the transmitter goes on the air only then, so
-// that an output which accepts the stream and plays nothing never keys it. The buffer that
-// played first is refilled with silence, so that PTT still has about eight buffers of silence
-// ahead of the first tone: a sound server tells of a played buffer some tens of milliseconds
-// late. One buffer whatever the device, so that every device plays the same samples.
+// that an output which accepts the stream and plays nothing never keys it. The silence still
+// queued then may be all but played: a sound server tells of a played buffer some tens of
+// milliseconds late, and a busy machine may take longer still to get here. So the lead-in is
+// written after PTT is on, into the buffer that came back (no tone is written before PTT is
+// keyed): samples written after the keying cannot play before it.
 void KeyOnceItPlays() {
   const std::int32_t state = Tty_Params.TxState;
   if (Watch.keyed || ReturnedBytes == 0 || (state != TxSendingTones && state != TxSendingCwId)) return;
-  QueueSilence(1);
-  if (!WaveOut) return;
   Watch.keyed = true;
   SetPtt(true);
+  QueueSilence(1, kLeadInSamples);
 }
 
 }  // namespace
@@ -257,7 +257,7 @@ bool OpenWaveOut() {
   return true;
 }
 
-void PrimeWaveOut() { QueueSilence(kWaveBufferCount); }
+void PrimeWaveOut() { QueueSilence(kWaveBufferCount, kSilentPrimeSamples); }
 
 HWAVEOUT DrainWaveOut() {
   if (!WaveOut) return nullptr;
@@ -306,11 +306,15 @@ void WatchWaveOut() {
 
 void WaveOutCallback(HWAVEOUT, UINT message, DWORD_PTR, DWORD_PTR param1, DWORD_PTR) {
   if (message != WOM_DONE) return;
-  // The header is not written again before the count below frees its slot.
-  if (const auto* header = reinterpret_cast<const WAVEHDR*>(param1)) ReturnedBytes += header->dwBufferLength;
+  // Read before the count below frees the header's slot for another write; counted as returned
+  // only after that, so that the interface thread never sees a buffer returned and no slot
+  // free for the lead-in.
+  const auto* header = reinterpret_cast<const WAVEHDR*>(param1);
+  const DWORD length = header ? header->dwBufferLength : 0;
   std::int32_t queued = QueuedBuffers.load();
   while (queued > 0 && !QueuedBuffers.compare_exchange_weak(queued, queued - 1)) {
   }
+  ReturnedBytes += length;
   if (!Closing && !RefillPosted.exchange(true)) PostMessage(RxForm->Handle(), WM_TX_REFILL, 0, 0);
 }
 

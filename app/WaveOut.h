@@ -19,6 +19,9 @@ constexpr int kWaveBufferCount = 8;
 constexpr int kWaveBufferBytes = 262144;        // room for 65536 16-bit values
 constexpr int kWaveSampleRate = 48000;          // the device always plays 48000 samples per second
 constexpr int kSilentPrimeSamples = 2048;       // each of the eight buffers that open a transmission
+// The silence written just after PTT has been keyed, ahead of every tone: 0.256 s, which plays
+// after the keying however late the keying comes.
+constexpr int kLeadInSamples = 6 * kSilentPrimeSamples;
 constexpr int kLargeBlockSamples = 2 * kMinBlockSamples;
 constexpr std::uint32_t kDrainPollMs = 10;
 // The longest audio the eight buffers hold: eight large blocks.
@@ -51,8 +54,8 @@ void ResetWaveOut();
 // operator and leave WaveOut null. True when the device is open and ready for PrimeWaveOut.
 bool OpenWaveOut();
 // Queues eight buffers of silence on the device OpenWaveOut opened: the first writes. PTT is
-// keyed once the first of them has come back (the output plays) and has been refilled with
-// silence: nine silent buffers open every transmission, some eight of them after PTT went on.
+// keyed once the first of them has come back (the output plays); the buffer it freed is then
+// refilled with kLeadInSamples of silence before any tone.
 void PrimeWaveOut();
 // Waits for the queued buffers to play and returns the device, still open, for ReleaseWaveOut
 // (null when none was open); refills do nothing from now on. The wait ends early once a

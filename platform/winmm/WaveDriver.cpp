@@ -3,17 +3,28 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 #include "platform/rtl/core/WinError.h"
 #include "platform/rtl/threads/BoundedWait.h"
 
+namespace {
+
+std::atomic<std::chrono::milliseconds::rep> AnswerLimitMs{WaveDriver::kAnswerLimit.count()};
+
+}  // namespace
+
 WaveDriver::WaveDriver(WaveStream::Done done, const WAVEFORMATEX& format) : format_(format), done_(std::move(done)) {}
 
 WaveDriver::~WaveDriver() { Stop(); }
 
+std::chrono::milliseconds WaveDriver::AnswerLimit() { return std::chrono::milliseconds(AnswerLimitMs.load()); }
+
+void WaveDriver::SetAnswerLimit(std::chrono::milliseconds limit) { AnswerLimitMs = limit.count(); }
+
 std::string WaveDriver::NoAnswer() {
-  return "no answer within " + std::to_string(kAnswerLimit.count() / 1000) + " s";
+  return "no answer within " + std::to_string(AnswerLimit().count() / 1000) + " s";
 }
 
 void WaveDriver::Start() {
@@ -34,7 +45,7 @@ void WaveDriver::Stop() {
     thread_.detach();
     return;
   }
-  if (!givenUp_ && WaitAtMost(changed_, lock, kAnswerLimit, [&] { return finished_; })) {
+  if (!givenUp_ && WaitAtMost(changed_, lock, AnswerLimit(), [&] { return finished_; })) {
     lock.unlock();
     thread_.join();
     return;
@@ -59,7 +70,7 @@ MMRESULT WaveDriver::Reset() {
   if (!givenUp_ && !finished_) {
     const std::uint64_t wanted = ++resetsWanted_;
     changed_.notify_all();
-    if (!WaitAtMost(changed_, lock, kAnswerLimit, [&] { return resetsDone_ >= wanted || givenUp_ || finished_; }))
+    if (!WaitAtMost(changed_, lock, AnswerLimit(), [&] { return resetsDone_ >= wanted || givenUp_ || finished_; }))
       GiveUp(lock);
   }
   ReturnQueued(lock);  // nobody else will, once the driver thread has ended or been given up

@@ -5,7 +5,7 @@
 //
 // A device may stop answering in the middle of a call (a sound server stopped or suspended, a
 // disk that holds a write). The thread of the caller never waits for the driver thread longer
-// than kAnswerLimit: past it the stream is given up. Its headers are then returned by the
+// than AnswerLimit(): past it the stream is given up. Its headers are then returned by the
 // caller itself and the driver thread, left to finish its call on its own, reports nothing more
 // and lets the device go when it returns; it keeps the stream alive until then.
 
@@ -23,8 +23,12 @@
 
 class WaveDriver : public WaveStream, public std::enable_shared_from_this<WaveDriver> {
  public:
-  // The longest a caller waits for the driver thread, or for a device to open.
+  // The longest a caller waits for the driver thread, or for a device to open or list its
+  // devices: kAnswerLimit, unless a test has set another. A build under a sanitizer lists and
+  // opens several times slower; a test of the limit itself needs no more than a short one.
   static constexpr std::chrono::milliseconds kAnswerLimit{2000};
+  static std::chrono::milliseconds AnswerLimit();
+  static void SetAnswerLimit(std::chrono::milliseconds limit);
   // The reason told for a device that did not answer within it.
   static std::string NoAnswer();
 

@@ -241,16 +241,20 @@ class AlsaBackend : public WaveBackend {
 
   // While the configuration cannot be read, "default" alone: opening it then says why.
   std::vector<std::string> Devices() override {
-    auto names = CallAtMost<std::vector<std::string>>(ConfigurationCalls(), WaveDriver::kAnswerLimit, ListDevices);
+    auto names = CallAtMost<std::vector<std::string>>(ConfigurationCalls(), WaveDriver::AnswerLimit(), ListDevices);
     return names ? std::move(*names) : std::vector<std::string>{kDefaultDevice};
   }
 
   MMRESULT Open(std::size_t index, const WAVEFORMATEX& format, WaveStream::Done done,
                 std::shared_ptr<WaveStream>& stream) override {
-    const std::vector<std::string> names = Devices();
-    if (index >= names.size()) return MMSYSERR_BADDEVICEID;
-    const std::string& name = names[index];
-    auto opened = CallAtMost<Opened>(ConfigurationCalls(), WaveDriver::kAnswerLimit,
+    // The first device is always the default one: no second listing, which may take long.
+    std::string name = kDefaultDevice;
+    if (index > 0) {
+      const std::vector<std::string> names = Devices();
+      if (index >= names.size()) return MMSYSERR_BADDEVICEID;
+      name = names[index];
+    }
+    auto opened = CallAtMost<Opened>(ConfigurationCalls(), WaveDriver::AnswerLimit(),
                                       [name, format] { return OpenPcm(name, format); });
     if (!opened || opened->error < 0) {
       if (!opened || !opened->badFormat) RereadConfiguration = true;

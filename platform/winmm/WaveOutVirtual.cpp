@@ -74,7 +74,7 @@ class VirtualStream : public WaveDriver {
                 const VirtualFaults& faults)
       : WaveDriver(std::move(done), format),
         path_(file ? file->Path() : ""),
-        recorder_(file ? std::make_unique<WavRecorder>(std::shared_ptr<WavFileWriter>(file, &file->writer), kAnswerLimit)
+        recorder_(file ? std::make_unique<WavRecorder>(std::shared_ptr<WavFileWriter>(file, &file->writer), AnswerLimit())
                        : nullptr),
         faults_(faults),
         clock_(CurrentClock()),
@@ -165,9 +165,9 @@ class VirtualStream : public WaveDriver {
   void AwaitDone(std::uint64_t serial) {
     std::unique_lock lock(mutex_);
     changed_.notify_all();
-    WaitAtMost(changed_, lock, kAnswerLimit, [&] { return doneThrough_ >= serial || Interrupted(); });
+    WaitAtMost(changed_, lock, AnswerLimit(), [&] { return doneThrough_ >= serial || Interrupted(); });
     lock.unlock();
-    if (recorder_ && !recorderBehind_) recorderBehind_ = !recorder_->Flush(kAnswerLimit);
+    if (recorder_ && !recorderBehind_) recorderBehind_ = !recorder_->Flush(AnswerLimit());
   }
 
   void CancelAlarms() {
@@ -219,7 +219,7 @@ class VirtualBackend : public WaveBackend {
         int error = 0;
       };
       // Opening a FIFO waits for a reader, a file on a hung network share for the server.
-      auto opened = CallAtMost<Opened>(FileOpenCalls(), WaveDriver::kAnswerLimit, [path, format] {
+      auto opened = CallAtMost<Opened>(FileOpenCalls(), WaveDriver::AnswerLimit(), [path, format] {
         Opened result{std::make_unique<OpenWavFile>(path)};
         if (!result.file->writer.Open(path, format)) result.error = errno;
         return result;

@@ -34,7 +34,9 @@ class ProgramRun {
     std::filesystem::permissions(dir_, std::filesystem::perms::owner_all);  // a runtime folder must be private
   }
 
-  void Start() {
+  // `signalsHeld`: the program starts with the termination signals blocked, so that one sent
+  // before its own code runs waits for it instead of killing it where it stands.
+  void Start(bool signalsHeld = false) {
     std::vector<std::string> env = {
         "QT_QPA_PLATFORM=offscreen",
         "PLATFORM_CLOCK_START=2026-12-12T10:39:59.500Z",
@@ -60,7 +62,17 @@ class ProgramRun {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, (dir_ / "work").c_str());
     posix_spawn_file_actions_addopen(&actions, 2, (dir_ / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    EXPECT_EQ(posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data()), 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (signalsHeld) {
+      sigset_t held;
+      sigemptyset(&held);
+      for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&held, signal);
+      posix_spawnattr_setsigmask(&attributes, &held);
+      posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    }
+    EXPECT_EQ(posix_spawn(&pid_, program.c_str(), &actions, &attributes, argv, envp.data()), 0);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
   }
 

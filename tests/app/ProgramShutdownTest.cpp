@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "tests/app/ProgramRun.h"
 
@@ -35,5 +37,24 @@ INSTANTIATE_TEST_SUITE_P(Signals, ProgramSignalTest,
                          ::testing::Values(SignalCase{"Terminate", SIGTERM}, SignalCase{"Interrupt", SIGINT},
                                            SignalCase{"HangUp", SIGHUP}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A signal at a moment of the start-up, from the very first: the program starts with the signal
+// blocked, so that one sent before its code runs is held for it and arrives as one sent just
+// after would. The program ends normally and never keys the transmitter.
+class ProgramStartupSignalTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(ProgramStartupSignalTest, ASignalDuringTheStartEndsTheProgramNormally) {
+  ProgramRun run(ProgramScratchDir("StartupSignal" + std::to_string(GetParam())), {});
+  std::ofstream(run.Work() / "TOLVANE.INI") << "[Main]\nPttPortType=1\nPttPin=2\nTxPeriod=20\nUseCwId=1\n";
+  run.Start(true);
+  std::this_thread::sleep_for(std::chrono::milliseconds(GetParam()));
+  run.Signal(SIGTERM);
+  EXPECT_EQ(run.Exit(), 0) << run.Stderr();
+  const std::string log = run.KeyingLog();
+  EXPECT_EQ(log.find(" on\n"), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(MillisecondsAfterTheStart, ProgramStartupSignalTest,
+                         ::testing::Values(0, 10, 25, 50, 100, 200, 300));
 
 }  // namespace

@@ -72,9 +72,11 @@ TEST_F(PttAdapterTest, AnAdapterUnpluggedWhileKeyedIsToldAndKeyedAgainOnceBack) 
   EXPECT_EQ(fake_modem_lines::Lines(), TIOCM_DTR | TIOCM_RTS);
 
   Unplug();
-  RunUntil(6, 0);  // the release at 10:50 fails
+  RunUntil(6, 0);  // the release at 10:50 fails, and so does its second try
   ASSERT_EQ(boxes_.size(), 1u);
-  EXPECT_EQ(boxes_[0].text, "EscapeCommFunction error!\r\nCOM1: " + Link().string() + ": Input/output error");
+  // Whether the lines of an adapter that went away are up, the program cannot tell.
+  EXPECT_EQ(boxes_[0].text,
+            "EscapeCommFunction error!\r\nCOM1: " + Link().string() + ": Input/output error\r\nPTT may still be keyed");
   EXPECT_EQ(boxes_[0].caption, "Brisca - COM-port error");
 
   PlugIn();

@@ -19,6 +19,7 @@ struct LossCase {
   const char* name;
   const char* faults;  // of the port as opened at the start; every later open has none
   const char* log;     // "HH:MM change" of each line change
+  const char* warning = "";  // after the reason
 };
 
 [[maybe_unused]] void PrintTo(const LossCase& c, std::ostream* os) { *os << c.name; }
@@ -62,7 +63,7 @@ TEST_P(PttPortLossTest, IsToldOnceAndOpenedAgainAtTheNextWindow) {
   RunUntil(30, 30);
   EXPECT_EQ(KeyingLog(), GetParam().log);
   ASSERT_EQ(boxes_.size(), 1u);
-  EXPECT_EQ(boxes_[0].text, "EscapeCommFunction error!\r\nCOM1: Device not working");
+  EXPECT_EQ(boxes_[0].text, std::string("EscapeCommFunction error!\r\nCOM1: Device not working") + GetParam().warning);
   EXPECT_EQ(boxes_[0].caption, "Brisca - COM-port error");
   EXPECT_EQ(Tty_Params.TxState, TxSendingTones);
 }
@@ -75,9 +76,17 @@ INSTANTIATE_TEST_SUITE_P(
         LossCase{"KeyingAtTheWindowsStartFails", "EscapeCommFunction@2",
                  "10:44 COM1 DTR on\n10:45 COM1 DTR off\n10:45 COM1 RTS off\n"
                  "11:00 COM1 DTR on\n11:00 COM1 RTS on\n11:05 COM1 RTS off\n11:15 COM1 RTS on\n"},
+        // The release is tried once more, and lowers PTT; closing lowers the power line.
         LossCase{"ReleaseFails", "EscapeCommFunction@3",
-                 "10:44 COM1 DTR on\n10:45 COM1 RTS on\n10:50 COM1 DTR off\n10:50 COM1 RTS off\n"
+                 "10:44 COM1 DTR on\n10:45 COM1 RTS on\n10:50 COM1 RTS off\n10:50 COM1 DTR off\n"
                  "11:00 COM1 DTR on\n11:00 COM1 RTS on\n11:05 COM1 RTS off\n11:15 COM1 RTS on\n"},
+        // The release, its second try and the close's lowering all fail: the lines stay up,
+        // and the operator is told that PTT may be.
+        LossCase{"ReleaseAndTheCloseFail",
+                 "EscapeCommFunction@3,EscapeCommFunction@4,EscapeCommFunction@5,EscapeCommFunction@6",
+                 "10:44 COM1 DTR on\n10:45 COM1 RTS on\n"
+                 "11:00 COM1 DTR on\n11:00 COM1 RTS on\n11:05 COM1 RTS off\n11:15 COM1 RTS on\n",
+                 "\r\nPTT may still be keyed"},
         // Lost: keying and the lowering at the close fail alike.
         LossCase{"PortLostBetweenWindows", "EscapeCommFunction@4,EscapeCommFunction@5,EscapeCommFunction@6",
                  "10:44 COM1 DTR on\n10:45 COM1 RTS on\n10:50 COM1 RTS off\n"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 
@@ -85,13 +86,39 @@ TEST_F(TransmitTest, StartThirtySecondsStopWithIdentification) {
   EXPECT_EQ(log[0].change, "COM1 RTS on");
   EXPECT_EQ(log[1].change, "COM1 RTS off");
   // Keyed from the moment the first buffer had played until the last sample had: what played
-  // before is the silence beyond the eight buffers of the lead-in.
-  const std::size_t beforeKeying = LeadInSamples(recording.signal) - (kWaveBufferCount - 1) * kSilentPrimeSamples;
+  // before is the silence beyond the seven other primed buffers and the lead-in.
+  const std::size_t beforeKeying =
+      LeadInSamples(recording.signal) - ((kWaveBufferCount - 1) * kSilentPrimeSamples + kLeadInSamples);
   const std::int64_t played =
       static_cast<std::int64_t>(recording.signal.size() - beforeKeying) * 1000 / 48000;
   EXPECT_GE(log[1].utcMs - log[0].utcMs, played - 10);
   EXPECT_LE(log[1].utcMs - log[0].utcMs, played + 200);
 }
+
+// The window takes the message of the first completion late, as a busy machine may, by up to
+// longer than the primed silence lasts: on the device's recording PTT still goes on at least a
+// quarter of a second before the first tone.
+class LateKeyingTest : public TransmitTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LateKeyingTest, StillLeavesAQuarterSecondOfSilenceBeforeTheFirstTone) {
+  StartTransmission(0);
+  SetPttConfig(1, 1, 2, 0, 0);  // PTT on RTS of COM1
+  RxForm->Timer1->SetEnabled(false);  // the engine alone, refilled by its messages
+  const std::int64_t opened = Utc();
+  clock_->Advance(43 + GetParam());  // the first buffer has played; its message waits
+  Run(2000);
+  CloseWaveOut();
+  const std::vector<KeyingEvent> log = SerialLog();
+  ASSERT_FALSE(log.empty());
+  ASSERT_EQ(log[0].change, "COM1 RTS on");
+  const std::vector<std::int16_t> signal = ReadRecording(Wav(), 0).signal;
+  const auto tone = std::find_if(signal.begin(), signal.end(), [](std::int16_t s) { return s != 0; });
+  ASSERT_NE(tone, signal.end());
+  const std::int64_t toneMs = opened + (tone - signal.begin()) * 1000 / kWaveSampleRate;
+  EXPECT_GE(toneMs - log[0].utcMs, 250) << "PTT went on at " << log[0].utcMs - opened << " ms";
+}
+
+INSTANTIATE_TEST_SUITE_P(MessageHeldUpMs, LateKeyingTest, ::testing::Values(0, 100, 250, 400));
 
 TEST_F(TransmitTest, TwentyMinuteScheduleStartsAtTheSlotAndStopsAfterFiveMinutes) {
   UseDevices("null");

@@ -80,8 +80,8 @@ TEST_P(WaveOutSlowSymbolTest, ASymbolIsWrittenInSeveralBlocks) {
     }
   };
   for (int t = 0; t < 10000; t += 10) step();
-  // The first is the silence that refills the buffer which played before PTT went on.
-  EXPECT_EQ(blocks.front(), kSilentPrimeSamples);
+  // The first is the lead-in, written into the buffer which played before PTT went on.
+  EXPECT_EQ(blocks.front(), kLeadInSamples);
   const std::vector<int> toneBlocks(blocks.begin() + 1, blocks.end());
   Tty_Params.TxState = TxSendingCwId;
   for (int i = 0; i < 100000 && Tty_Params.TxState != TxCwIdDone; ++i) step();
@@ -115,9 +115,10 @@ INSTANTIATE_TEST_SUITE_P(
                         16384, 16384, 16384, 8192}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// PTT goes on at the first completion, which is refilled with silence: eight silent buffers
-// are still ahead of the first tone then. The next completion brings one block of tones.
-TEST_F(WaveOutTest, OpeningQueuesEightSilentBuffersAndTheFirstCompletionKeysPttWithOneMore) {
+// PTT goes on at the first completion, whose buffer then takes the lead-in's silence: seven
+// silent buffers and the lead-in are ahead of the first tone. The next completion brings one
+// block of tones.
+TEST_F(WaveOutTest, OpeningQueuesEightSilentBuffersAndTheFirstCompletionKeysPttThenTheLeadIn) {
   StartTransmission(0);
   SetPttConfig(1, 1, 2, 0, 0);  // PTT on RTS of COM1
   EXPECT_EQ(QueuedBuffers, 8);
@@ -134,7 +135,7 @@ TEST_F(WaveOutTest, OpeningQueuesEightSilentBuffersAndTheFirstCompletionKeysPttW
   QCoreApplication::processEvents();
   EXPECT_EQ(QueuedBuffers, 8);
   EXPECT_EQ(WriteSlot, 1);
-  EXPECT_EQ(WaveHeaders[0].dwBufferLength, 4096u);
+  EXPECT_EQ(WaveHeaders[0].dwBufferLength, 2u * kLeadInSamples);
   EXPECT_TRUE(keying().ends_with(" COM1 RTS on\n")) << keying();
   clock_->Advance(43);
   QCoreApplication::processEvents();
@@ -146,9 +147,9 @@ TEST_F(WaveOutTest, TheTimerRefillsWhenNoMessageCame) {
   StartTransmission(2);
   clock_->Advance(99);  // two buffers played; their messages are not taken
   EXPECT_EQ(QueuedBuffers, 6);
-  clock_->Advance(1);  // the 100 ms tick: PTT goes on, the first refilled with silence
+  clock_->Advance(1);  // the 100 ms tick: PTT goes on, the first refilled with the lead-in
   EXPECT_EQ(QueuedBuffers, 8);
-  EXPECT_EQ(WaveHeaders[0].dwBufferLength, 8192u);   // 2048 stereo frames
+  EXPECT_EQ(WaveHeaders[0].dwBufferLength, 4u * kLeadInSamples);  // in stereo frames
   EXPECT_EQ(WaveHeaders[1].dwBufferLength, 32768u);  // 8192 stereo frames
   for (int i = 0; i < 16384; i += 2) ASSERT_EQ(WaveBuffers[1][i], 0) << i;
 }

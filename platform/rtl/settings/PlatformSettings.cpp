@@ -2,6 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <set>
+#include <string>
+#include <utility>
 
 namespace settings {
 
@@ -47,6 +51,11 @@ std::string Setting(const char* name) {
 }
 
 void ReportBadSetting(const char* name, std::string_view value, std::string_view what, std::string_view consequence) {
+  // Never destroyed: a thread may still report while the process exits.
+  static auto* lock = new std::mutex;
+  static auto* told = new std::set<std::pair<std::string, std::string>>;
+  std::lock_guard guard(*lock);
+  if (!told->emplace(name, value).second) return;
   std::fprintf(stderr, "%s=\"%.*s\" is not %.*s; %.*s\n", name, static_cast<int>(value.size()), value.data(),
                static_cast<int>(what.size()), what.data(), static_cast<int>(consequence.size()), consequence.data());
 }

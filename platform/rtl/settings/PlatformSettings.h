@@ -22,7 +22,9 @@ namespace settings {
 // The value of an environment variable; empty when it is unset or empty.
 std::string Setting(const char* name);
 
-// Writes `NAME="value" is not <what>; <consequence>` to stderr.
+// Writes `NAME="value" is not <what>; <consequence>` to stderr, once in the process for a name
+// and value: settings are read at every use (each keying may open the serial port anew), and
+// the same complaint would repeat.
 void ReportBadSetting(const char* name, std::string_view value, std::string_view what, std::string_view consequence);
 
 // A decimal number of at most six digits, no sign or spaces.

@@ -337,6 +337,9 @@ bool OfferHeadlessFallback(int argc, char** argv) {
 
 TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
   if (!QApplication::instance()) {
+    // Before the application, whose start (a display, fonts, plugins) may take long on a
+    // busy machine.
+    CatchShutdownSignals();
     const bool fallbackOffered = OfferHeadlessFallback(argc, argv);
     ownApp_ = std::make_unique<QApplication>(argc, argv);
     if (fallbackOffered) {

@@ -46,13 +46,28 @@ void CloseMainForm() {
 
 }  // namespace
 
-void CloseMainFormOnShutdownSignals() {
+void CatchShutdownSignals() {
   if (SignalPipe[0] >= 0 || pipe2(SignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-  auto* notifier = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
-  QObject::connect(notifier, &QSocketNotifier::activated, [] { CloseMainForm(); });
   struct sigaction action {};
   action.sa_handler = NoteSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  for (int signal : kShutdownSignals) sigaction(signal, &action, nullptr);
+  sigset_t caught;
+  sigemptyset(&caught);
+  for (int signal : kShutdownSignals) {
+    sigaction(signal, &action, nullptr);
+    sigaddset(&caught, signal);
+  }
+  // Signals the program was started with blocked would never reach it; one already waiting
+  // is noted now.
+  sigprocmask(SIG_UNBLOCK, &caught, nullptr);
+}
+
+void CloseMainFormOnShutdownSignals() {
+  CatchShutdownSignals();
+  if (SignalPipe[0] < 0) return;
+  // A signal noted before the application existed waits in the pipe: the notifier sees it
+  // once the message loop runs.
+  auto* notifier = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+  QObject::connect(notifier, &QSocketNotifier::activated, [] { CloseMainForm(); });
 }

@@ -3,5 +3,10 @@
 // logoff closes a program's windows: the program ends through its own close handlers and
 // exits normally instead of dying where it stands.
 
-// Installs the handlers once; later calls do nothing. Needs the QApplication.
+// Installs the handlers once (later calls do nothing), and unblocks the signals: called before
+// anything slow at start-up, so that a signal from the first moment on ends the program
+// normally. Needs no QApplication.
+void CatchShutdownSignals();
+// Installs them if they are not yet, and closes the main form for every signal caught, also
+// one caught before. Called once; needs the QApplication.
 void CloseMainFormOnShutdownSignals();

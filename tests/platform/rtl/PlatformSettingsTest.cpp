@@ -69,4 +69,18 @@ TEST(BadSetting, IsNamedWithItsValueAndConsequence) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "PLATFORM_X=\"oops\" is not a setting; nothing happens\n");
 }
 
+// Read at every use, a bad value is told once; another value, or another setting, once more.
+TEST(BadSetting, IsToldOnceForANameAndValue) {
+  ::testing::internal::CaptureStderr();
+  for (int use = 0; use < 3; ++use) {
+    settings::ReportBadSetting("PLATFORM_Y", "oops", "a setting", "nothing happens");
+    settings::ReportBadSetting("PLATFORM_Y", "oops!", "a setting", "nothing happens");
+    settings::ReportBadSetting("PLATFORM_Z", "oops", "a setting", "nothing happens");
+  }
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "PLATFORM_Y=\"oops\" is not a setting; nothing happens\n"
+            "PLATFORM_Y=\"oops!\" is not a setting; nothing happens\n"
+            "PLATFORM_Z=\"oops\" is not a setting; nothing happens\n");
+}
+
 }  // namespace

@@ -18,15 +18,6 @@
 
 namespace {
 
-using std::chrono::steady_clock;
-
-// The two seconds the waveOut functions give a device, and some time to be scheduled.
-constexpr double kAnswerPatienceSeconds = 3.5;
-
-double SecondsSince(steady_clock::time_point start) {
-  return std::chrono::duration<double>(steady_clock::now() - start).count();
-}
-
 class StuckDeviceTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -85,12 +76,19 @@ TEST_F(StuckDeviceTest, AnOpenThatNeverComesBackFails) {
   const std::string path = Fifo();
   WaveOutEnvironment env("wav:" + path);
   HWAVEOUT device = nullptr;
-  const auto start = steady_clock::now();
-  EXPECT_EQ(OpenWithLog(&device, 0, Pcm16(1)), MMSYSERR_ERROR);
-  EXPECT_LT(SecondsSince(start), kAnswerPatienceSeconds);
-  EXPECT_EQ(LastErrorMessage(), path + ": no answer within 2 s");
+  MMRESULT result = MMSYSERR_NOERROR;
+  std::string reason;
+  const auto comeReader = [&] { reader_ = open(path.c_str(), O_RDONLY | O_NONBLOCK); };
+  EXPECT_TRUE(ComesBackByItself(
+      [&] {
+        result = OpenWithLog(&device, 0, Pcm16(1));
+        reason = LastErrorMessage();
+      },
+      comeReader));
+  EXPECT_EQ(result, MMSYSERR_ERROR);
+  EXPECT_EQ(reason, path + ": no answer within 2 s");
   EXPECT_EQ(device, nullptr);
-  reader_ = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  if (reader_ < 0) comeReader();
 }
 
 // A reader that takes nothing: the recorder's backlog fills, the driver thread waits for the
@@ -111,28 +109,32 @@ TEST_F(StuckDeviceTest, ARecorderWhoseFileStopsIsGivenUp) {
     ASSERT_EQ(waveOutPrepareHeader(device, &h, sizeof h), MMSYSERR_NOERROR);
     ASSERT_EQ(waveOutWrite(device, &h, sizeof h), MMSYSERR_NOERROR);
   }
-  const auto start = steady_clock::now();
-  clock_->Advance(kBuffers * (kBytes / 96));  // every buffer's end
-  EXPECT_LT(DoneLog::Instance().Count(), static_cast<std::size_t>(kBuffers));
-  EXPECT_EQ(waveOutReset(device), MMSYSERR_NOERROR);
-  EXPECT_EQ(DoneLog::Instance().Count(), static_cast<std::size_t>(kBuffers));
-  for (WAVEHDR& h : headers) EXPECT_EQ(waveOutUnprepareHeader(device, &h, sizeof h), MMSYSERR_NOERROR);
-  EXPECT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
-  // Once for the recorder that stopped, once for the buffer that never came back, once for
-  // the reset.
-  EXPECT_LT(SecondsSince(start), 3 * kAnswerPatienceSeconds);
-
-  // The file takes data again: the driver thread finishes on its own and lets the file go.
-  std::thread drain([fd = reader_] {
-    const int flags = fcntl(fd, F_GETFL);
-    fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    char chunk[65536];
-    while (read(fd, chunk, sizeof chunk) > 0) {
-    }
-  });
-  const auto patience = steady_clock::now() + std::chrono::seconds(30);
+  // The file takes data again once the test has seen the device given up: the driver thread
+  // then finishes on its own and lets the file go.
+  std::thread drain;
+  const auto takeData = [&] {
+    drain = std::thread([fd = reader_] {
+      const int flags = fcntl(fd, F_GETFL);
+      fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+      char chunk[65536];
+      while (read(fd, chunk, sizeof chunk) > 0) {
+      }
+    });
+  };
+  EXPECT_TRUE(ComesBackByItself(
+      [&] {
+        clock_->Advance(kBuffers * (kBytes / 96));  // every buffer's end
+        EXPECT_LT(DoneLog::Instance().Count(), static_cast<std::size_t>(kBuffers));
+        EXPECT_EQ(waveOutReset(device), MMSYSERR_NOERROR);
+        EXPECT_EQ(DoneLog::Instance().Count(), static_cast<std::size_t>(kBuffers));
+        for (WAVEHDR& h : headers) EXPECT_EQ(waveOutUnprepareHeader(device, &h, sizeof h), MMSYSERR_NOERROR);
+        EXPECT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
+      },
+      takeData));
+  if (!drain.joinable()) takeData();
+  const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   MMRESULT reopened = MMSYSERR_ALLOCATED;
-  while (reopened == MMSYSERR_ALLOCATED && steady_clock::now() < patience) {
+  while (reopened == MMSYSERR_ALLOCATED && std::chrono::steady_clock::now() < patience) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     reopened = OpenWithLog(&device, 0, Pcm16(1));
   }

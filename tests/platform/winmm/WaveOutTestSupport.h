@@ -4,14 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/winmm/Mmsystem.h"
+#include "platform/winmm/WaveDriver.h"
 #include "tests/support/FileBytes.h"
 
 struct DoneRecord {
@@ -56,6 +60,31 @@ inline MMRESULT OpenWithLog(HWAVEOUT* device, UINT id, const WAVEFORMATEX& forma
   return waveOutOpen(device, id, &format, reinterpret_cast<DWORD_PTR>(&DoneLog::Callback), instance, CALLBACK_FUNCTION);
 }
 
+// Runs `call`, which waits on a device that does not answer and must come back by itself, the
+// waveOut functions giving a device only a limited time. One still waiting after a minute is
+// let out by `unstick`, so that the test ends either way. True when `call` came back by itself:
+// no span of real time is assumed, however slowly a sanitizer or a busy machine runs it.
+template <class Call, class Unstick>
+bool ComesBackByItself(Call call, Unstick unstick) {
+  std::promise<void> returned;
+  std::atomic<bool> helped{false};
+  std::thread helper([&, done = returned.get_future()] {
+    if (done.wait_for(std::chrono::minutes(1)) == std::future_status::ready) return;
+    helped = true;
+    unstick();
+  });
+  call();
+  returned.set_value();
+  helper.join();
+  return !helped;
+}
+
+// How long the waveOut functions give a device to answer, for one test.
+class AnswerLimitScope {
+ public:
+  explicit AnswerLimitScope(std::chrono::milliseconds limit) { WaveDriver::SetAnswerLimit(limit); }
+  ~AnswerLimitScope() { WaveDriver::SetAnswerLimit(WaveDriver::kAnswerLimit); }
+};
 
 // Sets the variables for the test and unsets them afterwards.
 class WaveOutEnvironment {
