@@ -33,6 +33,25 @@ std::string PilCommand(const std::string& file) {
   return ::testing::AssertionSuccess();
 }
 
+TEST(PngStop, AStopAskedForBeforeTheRowsBuildsNoMaskAndNoRaster) {
+  ToolDir dir;
+  ASSERT_TRUE(dir.Run(kPictures)) << dir.Log();
+  TMemoryStream stream;
+  LoadStream(stream, ReadFile(dir / "rgba.png"));
+  ReadTarget t;
+  int reports = 0;
+  t.progress.OnProgress = [&](TObject*, std::int32_t) {
+    ++reports;
+    t.aborting = true;
+  };
+  ReadPNGStream(stream, t.raster, t.params, t.progress, false, t.mask, false);
+  EXPECT_EQ(reports, 1);
+  EXPECT_TRUE(t.aborting);
+  EXPECT_EQ(t.mask, nullptr);
+  EXPECT_EQ(t.raster.Width, 0);
+  EXPECT_EQ(t.params.Width, 21) << "the header was read";
+}
+
 struct ReadCase {
   const char* name;
   const char* make;  // writes x.png from src.ppm or rgba.png
