@@ -58,7 +58,9 @@ void TRastekIO::RunLoadFrame(TStream& Stream, const AnsiString& FileName, const 
   {
     TFilterProgress progress(*this);
     raster_->RemoveAlphaChannel();
-    TakeAlphaFromMask(Filter(Stream, *raster_, progress.Rec));
+    std::unique_ptr<TRKMask> mask = Filter(Stream, *raster_, progress.Rec);
+    // A stopped load is thrown away: copying a large mask would only delay the stop.
+    if (!Aborting) TakeAlphaFromMask(std::move(mask));
   }
   AfterRead(FileName, Steps.FileType);
   if (Steps.SetViewDpi) SetViewDpi();
