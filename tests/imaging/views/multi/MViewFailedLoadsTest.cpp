@@ -37,6 +37,7 @@ struct LoadMode {
   std::int32_t pool;
   bool playing;
 };
+void PrintTo(const LoadMode& Mode, std::ostream* Out) { *Out << Mode.name; }
 
 // A BMP header of a 24-bit picture whose rows follow as a hole: gigabytes of pixels that
 // take no disk.
