@@ -186,6 +186,9 @@ TEST_P(MViewFailedLoads, AnUnreadableFileIsAFailedImage) {
 }
 
 TEST_P(MViewFailedLoads, AShortageOfMemoryIsAFailedImage) {
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "a sanitizer reserves address space of its own, which an address-space limit cannot leave alone";
+#endif
   AddGood("0.png", 30);
   // 432 MB of pixels, far beyond what the limit below leaves.
   WriteSparseBmp(dir / "vast.bmp", 12000, 12000);
