@@ -59,7 +59,9 @@ void TRastekIO::RunLoadFrame(TStream& Stream, const AnsiString& FileName, const 
     TFilterProgress progress(*this);
     raster_->RemoveAlphaChannel();
     try {
-      TakeAlphaFromMask(Filter(Stream, *raster_, progress.Rec));
+      std::unique_ptr<TRKMask> mask = Filter(Stream, *raster_, progress.Rec);
+      // A stopped load is thrown away: copying a large mask would only delay the stop.
+      if (!Aborting) TakeAlphaFromMask(std::move(mask));
     } catch (...) {
       // A read the system failed, or a file shorter than its own fields: the load failed,
       // and the caller is told why.

@@ -40,7 +40,7 @@ void TRKMask::AllocateBits(std::int32_t Width, std::int32_t Height, std::int32_t
   const std::int32_t rowLen = AddressableRowLength(Width, Height, BitsPerPixel);
   if (rowLen == 0) throw EOutOfMemory();
   try {
-    storage_.assign(static_cast<std::size_t>(std::int64_t{rowLen} * Height), 0);
+    storage_.resize(static_cast<std::size_t>(std::int64_t{rowLen} * Height));
   } catch (const std::bad_alloc&) {
     throw EOutOfMemory();
   } catch (const std::length_error&) {
@@ -54,7 +54,7 @@ void TRKMask::AllocateBits(std::int32_t Width, std::int32_t Height, std::int32_t
 }
 
 void TRKMask::FreeBits() {
-  std::vector<std::uint8_t>().swap(storage_);
+  Storage().swap(storage_);
   Bits = nullptr;
   Width = Height = BitsPerPixel = RowLen = 0;
 }
@@ -62,7 +62,7 @@ void TRKMask::FreeBits() {
 void TRKMask::Resize(std::int32_t NewWidth, std::int32_t NewHeight) {
   if (!Bits) return;
   const std::int32_t oldHeight = Height, oldRowLen = RowLen, depth = BitsPerPixel;
-  std::vector<std::uint8_t> old;
+  Storage old;
   old.swap(storage_);
   const bool full = Full;
   const std::int32_t x1 = X1, y1 = Y1, x2 = X2, y2 = Y2;
@@ -149,7 +149,7 @@ void TRKMask::TranslateBitmap(std::int32_t& dx, std::int32_t& dy, bool Clip) {
     if (y2 + dy >= Height) dy = static_cast<std::int32_t>(Height - y2 - 1);
   }
   if (dx == 0 && dy == 0) return;
-  const std::vector<std::uint8_t> old = storage_;
+  const Storage old = storage_;
   std::fill(storage_.begin(), storage_.end(), 0);
   for (std::int64_t y = y1; y <= y2 && x1 <= x2; ++y) {
     const std::int64_t to = y + dy;

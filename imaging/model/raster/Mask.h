@@ -4,6 +4,8 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "platform/gfx/Color.h"
@@ -102,7 +104,27 @@ class TRKMask : public TObject {
   bool ScaleIntoCache(const TScaling& s);
   bool CacheBit(std::int32_t dx, std::int32_t dy) const;
 
-  std::vector<std::uint8_t> storage_;
+  // Bytes taken from the system already zeroed and left untouched until written: a mask of
+  // a large picture is ready at once, and its filling can look at a stop as it goes.
+  struct ZeroedBytes {
+    using value_type = std::uint8_t;
+    template <class U>
+    struct rebind {
+      using other = ZeroedBytes;
+    };
+    std::uint8_t* allocate(std::size_t n) {
+      auto* p = static_cast<std::uint8_t*>(std::calloc(n, 1));
+      if (p == nullptr) throw std::bad_alloc();
+      return p;
+    }
+    void deallocate(std::uint8_t* p, std::size_t) { std::free(p); }
+    // A byte made without a value keeps the zero it came with.
+    void construct(std::uint8_t*) {}
+    void construct(std::uint8_t* p, std::uint8_t v) { *p = v; }
+    bool operator==(const ZeroedBytes&) const { return true; }
+  };
+  using Storage = std::vector<std::uint8_t, ZeroedBytes>;
+  Storage storage_;
   // The outline cache: a 1-bit plane of the destination size, rows bottom-up.
   std::vector<std::uint8_t> cache_;
   std::int32_t cacheWidth_ = 0;

@@ -100,6 +100,7 @@ void TRastekMView::Loading::AbortHiddenLoads() {
 
 void TRastekMView::Loading::Abort(Loader& L) {
   L.Tag = kAborted;
+  L.Stopped = true;
   L.IO->Aborting = true;
   // The load may not have cleared Aborting at its start yet; the component is the load's
   // alone and goes with it.
@@ -109,12 +110,35 @@ void TRastekMView::Loading::Abort(Loader& L) {
 void TRastekMView::Loading::StartLoaders() {
   if (queue_.empty()) return;
   while (loaders_.size() < PoolLimit()) {
-    auto loader = std::make_unique<Loader>();
-    Loader& L = *loader;
-    L.Slot = loaders_.size();
-    loaders_.push_back(std::move(loader));
-    L.Thread = std::thread([this, &L] { Serve(L); });
+    try {
+      auto loader = std::make_unique<Loader>();
+      Loader& L = *loader;
+      L.Slot = loaders_.size();
+      loaders_.push_back(std::move(loader));
+      L.Thread = std::thread([this, &L] { Serve(L); });
+    } catch (...) {
+      // Threads or memory ran out: the loaders there are take the requests; without any,
+      // the requests could never end, and their images fail as a load short of memory does.
+      if (!loaders_.empty() && !loaders_.back()->Thread.joinable()) loaders_.pop_back();
+      if (loaders_.empty()) FailRequests();
+      return;
+    }
   }
+}
+
+void TRastekMView::Loading::FailRequests() {
+  while (!queue_.empty()) {
+    FailImage(queue_.front());
+    queue_.pop_front();
+  }
+}
+
+void TRastekMView::Loading::FailImage(std::uint64_t Uid) {
+  const PRKImageInfo info = view_.FindUid(Uid);
+  if (info == nullptr || info->Image != nullptr) return;
+  info->LoadFailed = true;
+  // The cell is painted again, now with the failed image's picture.
+  PostMessage(view_.Handle(), RKM_PICTURE_ARRIVED, static_cast<WPARAM>(Uid), 0);
 }
 
 void TRastekMView::Loading::Serve(Loader& L) {
@@ -129,7 +153,13 @@ void TRastekMView::Loading::Serve(Loader& L) {
     if (!Take(L)) continue;
     const AnsiString fileName = view_.FindUid(L.Uid)->FileName;
     lock.unlock();
-    L.IO->LoadFromFile(fileName);
+    // Whatever stops the load (a file that does not open, damaged data, memory short)
+    // makes it a failed one.
+    try {
+      L.IO->LoadFromFile(fileName);
+    } catch (...) {
+      L.IO->Aborting = true;
+    }
     Finish(L);
     lock.lock();
   }
@@ -141,12 +171,24 @@ bool TRastekMView::Loading::Take(Loader& L) {
   const PRKImageInfo info = view_.FindUid(uid);
   if (info == nullptr || info->FileName.empty() || info->Image != nullptr || !view_.IsVisibleRecord(*info))
     return false;
+  try {
+    L.Raster = std::make_unique<TRKBitmap>();
+    L.IO = std::make_unique<TRastekIO>(nullptr);
+  } catch (...) {
+    L.Raster.reset();
+    FailImage(uid);
+    return false;
+  }
   L.Uid = uid;
   L.Tag = kLoading;
+  L.Stopped = false;
   L.Thumb = Thumb;
-  L.Raster = std::make_unique<TRKBitmap>();
-  L.IO = std::make_unique<TRastekIO>(nullptr);
   L.IO->SetAttachedRKBitmap(L.Raster.get());
+  // A stop asked for before the load cleared Aborting at its start reaches the reader at
+  // its next progress report.
+  L.IO->OnProgress = [&L](TObject*, std::int32_t) {
+    if (L.Stopped) L.IO->Aborting = true;
+  };
   L.IO->SetReBackground(info->Background);
   L.IO->IOParams->JPEG_Scale = L.Thumb.ReduceToThumb ? ioJPEG_AUTOCALC : ioJPEG_FULLSIZE;
   if (L.Thumb.ReduceToThumb) {
@@ -159,9 +201,13 @@ bool TRastekMView::Loading::Take(Loader& L) {
 void TRastekMView::Loading::Finish(Loader& L) {
   // Only this thread touches the raster until the Tag says idle; the reduction runs outside
   // the lock so that loaders scale in parallel.
-  const bool failed = L.IO->Aborting;
+  bool failed = L.IO->Aborting || L.Stopped;
   std::unique_ptr<TRKBitmap> thumb;
-  if (!failed) thumb = ReduceToThumbnail(L.Thumb, L.Raster.get());
+  try {
+    if (!failed) thumb = ReduceToThumbnail(L.Thumb, L.Raster.get());
+  } catch (...) {
+    failed = true;
+  }
   TRKBaseBitmap* picture = thumb ? thumb.get() : L.Raster.get();
   std::uint64_t stored = 0;
   HWND window = nullptr;
@@ -171,19 +217,8 @@ void TRastekMView::Loading::Finish(Loader& L) {
     ThreadCSUniqueLock lock(gThreadCS);
     const PRKImageInfo info = L.Tag == kLoading ? view_.FindUid(L.Uid) : nullptr;
     // A picture that arrived meanwhile, by a synchronous load or an earlier loader, stays.
-    // While a list change is being announced the parameter records are out of step; the
-    // picture is then left for a later request, as for an image that went out of sight.
     if (info != nullptr && info->Image == nullptr && !info->LoadFailed && view_.IsVisibleRecord(*info) &&
-        view_.TakeParams(info, *L.IO->IOParams)) {
-      if (failed) {
-        info->LoadFailed = true;
-      } else {
-        info->Background = L.IO->GetReBackground();
-        const TIOParamsVals& params = *L.IO->IOParams;
-        const bool jpeg = params.FileType == 3;
-        view_.StorePicture(info, picture, jpeg ? params.OriginalWidth : params.Width,
-                           jpeg ? params.OriginalHeight : params.Height);
-      }
+        Store(L, info, failed ? nullptr : picture)) {
       stored = L.Uid;
       window = view_.Handle();
     }
@@ -192,4 +227,25 @@ void TRastekMView::Loading::Finish(Loader& L) {
     io = std::move(L.IO);
   }
   if (stored != 0) PostMessage(window, RKM_PICTURE_ARRIVED, static_cast<WPARAM>(stored), 0);
+}
+
+bool TRastekMView::Loading::Store(Loader& L, PRKImageInfo Info, TRKBaseBitmap* Picture) {
+  try {
+    // While a list change is being announced the parameter records are out of step; the
+    // picture is then left for a later request, as for an image that went out of sight.
+    if (!view_.TakeParams(Info, *L.IO->IOParams)) return false;
+    if (Picture == nullptr) {
+      Info->LoadFailed = true;
+      return true;
+    }
+    Info->Background = L.IO->GetReBackground();
+    const TIOParamsVals& params = *L.IO->IOParams;
+    const bool jpeg = params.FileType == 3;
+    view_.StorePicture(Info, Picture, jpeg ? params.OriginalWidth : params.Width,
+                       jpeg ? params.OriginalHeight : params.Height);
+  } catch (...) {
+    // The parameters or the copy into the store found no memory.
+    Info->LoadFailed = true;
+  }
+  return true;
 }

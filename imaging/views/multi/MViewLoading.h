@@ -13,6 +13,7 @@
 // is lost.
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -38,6 +39,8 @@ class TRastekMView::Loading {
     std::size_t Slot = 0;
     std::uint64_t Uid = 0;
     std::int32_t Tag = kFinished;
+    // Set by an abort, read by the load's progress reports without the lock.
+    std::atomic<bool> Stopped{false};
     TRKThumbSettings Thumb;
     std::unique_ptr<TRKBitmap> Raster;
     std::unique_ptr<TRastekIO> IO;
@@ -71,7 +74,13 @@ class TRastekMView::Loading {
   void AbortHiddenLoads();
   // Marks a running load aborted and stops it. gThreadCS held.
   void Abort(Loader& L);
+  // Starts loaders up to the pool's size; when none can be started, fails the requests.
   void StartLoaders();
+  // The images of the queued requests become failed loads; the queue is emptied.
+  void FailRequests();
+  // The image, unless gone or loaded meanwhile, becomes a failed load and its cell is
+  // painted again. gThreadCS held.
+  void FailImage(std::uint64_t Uid);
   // A loader thread's life: takes requests until the loading ends.
   void Serve(Loader& L);
   // Sets the loader up for the request at the queue's front, which it pops; false when the
@@ -79,6 +88,9 @@ class TRastekMView::Loading {
   bool Take(Loader& L);
   // After the load, on the loader's thread: stores the picture unless the image went away.
   void Finish(Loader& L);
+  // Gives the image its parameters and Picture, or marks it failed when Picture is null or
+  // cannot be stored; false when the parameters are out of step. gThreadCS held.
+  bool Store(Loader& L, PRKImageInfo Info, TRKBaseBitmap* Picture);
   void WakeDispatcher();
   std::size_t PoolLimit() const { return static_cast<std::size_t>(std::max(poolSize_, 1)); }
 

@@ -19,7 +19,11 @@ bool BoundedCaller::Call(std::chrono::milliseconds limit, std::function<void()> 
   }
   auto call = std::make_shared<Pending>();
   std::thread([call, work = std::move(work)] {
-    work();
+    // A call that raised brings no result: its caller is told so as of a call given up.
+    try {
+      work();
+    } catch (...) {  // NOLINT(bugprone-empty-catch): nothing may leave the thread.
+    }
     std::lock_guard lock(call->mutex);
     call->finished = true;
     call->changed.notify_all();

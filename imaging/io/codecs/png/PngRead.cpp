@@ -203,13 +203,25 @@ void ReadPNGStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
     aborting = true;
     return;
   }
+  // Mask and raster of a large picture take seconds each to set up: a stop asked for
+  // meanwhile is looked at before each of them.
+  const auto stopped = [&] {
+    if (!ParamsOnly && Progress.OnProgress) Progress.OnProgress(Progress.Sender, 0);
+    return aborting;
+  };
+  if (stopped()) return;
   if (!BlendOnBackground) {
     if (!AlphaMask) AlphaMask = new TRKMask();
     AlphaMask->AllocateBits(IOParams.Width, IOParams.Height, 8);
-    AlphaMask->Fill(255);
+    // Opaque until the rows say otherwise, filled in bands that each look at a stop.
+    constexpr std::int32_t kRowsPerStopCheck = 256;
+    for (std::int32_t y = 0; y < rows; ++y) {
+      std::memset(AlphaMask->GetScanLine(y), 255, static_cast<std::size_t>(AlphaMask->RowLen));
+      if (y % kRowsPerStopCheck == kRowsPerStopCheck - 1 && stopped()) return;
+    }
     AlphaMask->Full = true;
   }
-  if (ParamsOnly) return;
+  if (ParamsOnly || stopped()) return;
 
   Bitmap.Allocate(w, rows, oneBit ? rk1g : rk24RGB);
   // Rows with alpha pass through a buffer of 4 bytes a pixel; an interlaced image keeps the

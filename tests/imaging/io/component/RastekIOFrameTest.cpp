@@ -153,6 +153,21 @@ TEST_F(IOFrame, TheReadersMaskBecomesTheAlphaChannelAndAnOldOneGoes) {
   EXPECT_FALSE(io.GetRKBitmap()->GetHasAlphaChannel());
 }
 
+TEST_F(IOFrame, AStoppedLoadBuildsNoAlphaChannelFromItsMask) {
+  io.OnProgress = [this](TObject*, std::int32_t) { io.Aborting = true; };
+  TMemoryStream s;
+  PutBytes(s, HostFile(4, 2, rk24RGB, 0));
+  io.LoadWith(s, [](TStream&, TRKBitmap& Raster, TProgressRec& Progress) {
+    Raster.Allocate(4, 2, rk24RGB);
+    auto mask = std::make_unique<TRKMask>();
+    mask->AllocateBits(4, 2, 8);
+    Progress.OnProgress(Progress.Sender, 50);
+    return mask;
+  });
+  EXPECT_TRUE(io.Aborting);
+  EXPECT_FALSE(io.GetRKBitmap()->GetHasAlphaChannel());
+}
+
 // An abort requested while a reader runs reaches it at its next progress report.
 TEST_F(IOFrame, AnAbortDuringTheReadReachesTheReader) {
   bool readerSaw = false;

@@ -33,6 +33,43 @@ std::string PilCommand(const std::string& file) {
   return ::testing::AssertionSuccess();
 }
 
+TEST(PngStop, AStopAskedForBeforeTheRowsBuildsNoMaskAndNoRaster) {
+  ToolDir dir;
+  ASSERT_TRUE(dir.Run(kPictures)) << dir.Log();
+  TMemoryStream stream;
+  LoadStream(stream, ReadFile(dir / "rgba.png"));
+  ReadTarget t;
+  int reports = 0;
+  t.progress.OnProgress = [&](TObject*, std::int32_t) {
+    ++reports;
+    t.aborting = true;
+  };
+  ReadPNGStream(stream, t.raster, t.params, t.progress, false, t.mask, false);
+  EXPECT_EQ(reports, 1);
+  EXPECT_TRUE(t.aborting);
+  EXPECT_EQ(t.mask, nullptr);
+  EXPECT_EQ(t.raster.Width, 0);
+  EXPECT_EQ(t.params.Width, 21) << "the header was read";
+}
+
+TEST(PngStop, AStopDuringTheSetUpOfTheMaskEndsItWithinABand) {
+  ToolDir dir;
+  ASSERT_TRUE(dir.Run("/usr/bin/convert -size 4x600 xc:'rgba(10,20,30,0.5)' PNG32:tall.png")) << dir.Log();
+  TMemoryStream stream;
+  LoadStream(stream, ReadFile(dir / "tall.png"));
+  ReadTarget t;
+  int reports = 0;
+  // The first report comes before the mask, the second after its first band of rows.
+  t.progress.OnProgress = [&](TObject*, std::int32_t) { t.aborting = ++reports == 2; };
+  ReadPNGStream(stream, t.raster, t.params, t.progress, false, t.mask, false);
+  EXPECT_EQ(reports, 2);
+  EXPECT_TRUE(t.aborting);
+  EXPECT_EQ(t.raster.Width, 0) << "no raster after a stop";
+  ASSERT_NE(t.mask, nullptr);
+  EXPECT_EQ(t.mask->GetPixel(0, 0), 255) << "the first band is filled";
+  EXPECT_EQ(t.mask->GetPixel(0, 599), 0) << "the rest is left";
+}
+
 struct ReadCase {
   const char* name;
   const char* make;  // writes x.png from src.ppm or rgba.png

@@ -1,0 +1,40 @@
+// How long freeing a multi-image view takes while a loader reads a large PNG with alpha:
+// the view is freed after each of a few delays into the load, which puts the stop into
+// the reader's allocations, its rows, or what follows them.
+// Usage: mview_stop FILE.png; bench/mview_stop.sh makes a 50000 x 15000 one and runs it.
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "imaging/views/multi/RastekMView.h"
+#include "platform/ui/app/Forms.h"
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: mview_stop FILE.png\n");
+    return 2;
+  }
+  const AnsiString file = argv[1];
+  int appArgc = 1;
+  TApplication app(appArgc, argv);
+  for (const int delayMs : {100, 1000, 3000, 6000, 10000}) {
+    TForm* form = new TForm(&app);
+    auto* view = new TRastekMView(form);
+    form->SetBounds(0, 0, 700, 500);
+    view->SetParent(form);
+    view->SetBounds(0, 0, 400, 300);
+    form->Show();
+    view->ThreadPoolSize = 1;
+    view->SetImageFileName(view->AppendImage(), file);
+    view->ObtainImageThreaded(0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    const bool loading = view->GetPendingLoadCount() > 0;
+    const auto start = std::chrono::steady_clock::now();
+    delete view;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("freed %5d ms into the load%s: %.3f s\n", delayMs, loading ? "" : " (it had ended)", seconds);
+    delete form;
+  }
+  return 0;
+}
