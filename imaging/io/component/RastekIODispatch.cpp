@@ -114,6 +114,8 @@ void TRastekIO::LoadFileFromRegistry(const AnsiString& FileName) {
   IOParams->ResetInfo();
   const PRKFileFormatInfo record = HostRecordOfName(FileName);
   if (!record || !record->ReadFunction) {
+    // A path that is no file at all (a folder, a FIFO, a missing name) says why.
+    TImageFileStream{FileName};
     EndFailed();
     return;
   }

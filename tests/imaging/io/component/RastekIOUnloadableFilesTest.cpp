@@ -1,7 +1,7 @@
 // Image files the component must refuse: a BMP that ImageMagick wrote, at the head of a
 // sparse file just past 2 GiB or 4 GiB, is refused as too large, never loaded as what a
 // 32-bit size reaches; a directory or a FIFO is refused at once with its path and the
-// reason, and a FIFO without a writer does not block the load.
+// reason, with or without an extension, and a FIFO without a writer does not block the load.
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ std::string LoadOutcome(const std::string& path) {
 
 TEST(RastekIOUnloadableFiles, AreRefusedWithTheirPathAndReason) {
   ToolDir dir;
-  ASSERT_TRUE(dir.Run("/usr/bin/convert -size 4x3 xc:red bmp3:small.bmp && mkdir folder.bmp && mkfifo lonely.bmp"))
+  ASSERT_TRUE(dir.Run("/usr/bin/convert -size 4x3 xc:red bmp3:small.bmp && mkdir folder.bmp folder && mkfifo lonely.bmp lonely"))
       << dir.Log();
   const std::string bmp = ReadFile(dir / "small.bmp");
   ASSERT_EQ(LoadOutcome(dir / "small.bmp"), "returned: loaded 4 x 3");
@@ -46,6 +46,9 @@ TEST(RastekIOUnloadableFiles, AreRefusedWithTheirPathAndReason) {
       {"folder.bmp", "Is a directory"},
       {"lonely.bmp", "not a regular file"},
       {"fed.bmp", "not a regular file"},
+      // No extension names a reader, yet the user is told why the path is no image file.
+      {"folder", "Is a directory"},
+      {"lonely", "not a regular file"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
