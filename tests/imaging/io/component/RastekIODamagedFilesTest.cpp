@@ -121,11 +121,17 @@ TiffValue FirstValue(const std::string& tiff, std::uint32_t tag) {
   return {};
 }
 
+// Writes the Size low bytes of Value at At, least significant first, as TIFF (little-endian)
+// and AVI files hold their numbers.
+void PutLittleEndian(std::string& bytes, std::size_t at, std::uint32_t value, std::size_t size = 4) {
+  for (std::size_t i = 0; i < size; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i) & 0xFF);
+}
+
 // The file with the first value of the field set to Value.
 std::string WithFirstValue(std::string tiff, std::uint32_t tag, std::uint32_t value) {
   const TiffValue v = FirstValue(tiff, tag);
   EXPECT_NE(v.at, 0u) << "no field " << tag;
-  for (std::size_t i = 0; i < v.size && v.at != 0; ++i) tiff[v.at + i] = static_cast<char>(value >> (8 * i) & 0xFF);
+  if (v.at != 0) PutLittleEndian(tiff, v.at, value, v.size);
   return tiff;
 }
 
@@ -395,7 +401,7 @@ TEST_F(DamagedFiles, AviWithoutAFrameFailsToOpen) {
       damaged.emplace_back("cut to " + std::to_string(size), whole.substr(0, size));
     for (const std::uint32_t listSize : {0u, 4u}) {
       std::string bytes = whole;
-      for (std::size_t i = 0; i < 4; ++i) bytes[movie - 4 + i] = static_cast<char>(listSize >> (8 * i) & 0xFF);
+      PutLittleEndian(bytes, movie - 4, listSize);
       damaged.emplace_back("movie list of " + std::to_string(listSize) + " bytes", bytes);
     }
     for (const auto& [what, bytes] : damaged) {
@@ -422,7 +428,7 @@ TEST_F(DamagedFiles, AviChunkOfAWrongSizeLosesNoLaterFrame) {
     for (const std::size_t wrong : {size + 1, size + 2, size / 2, size * 2, std::size_t{0}}) {
       SCOPED_TRACE("second frame's size " + std::to_string(wrong) + " for " + std::to_string(size));
       std::string bytes = whole;
-      for (std::size_t i = 0; i < 4; ++i) bytes[frames[1].first - 4 + i] = static_cast<char>(wrong >> (8 * i) & 0xFF);
+      PutLittleEndian(bytes, frames[1].first - 4, static_cast<std::uint32_t>(wrong));
       WriteFile(*dir_ / "damaged.avi", bytes);
       TRastekIO io(nullptr);
       ASSERT_EQ(io.OpenAVIFile(*dir_ / "damaged.avi"), 4);
