@@ -63,45 +63,51 @@ TBuiltInReadResult ReadBuiltInFormat(std::int32_t FileType, TStream& Stream, TRK
   TBuiltInReadResult result;
   TRKMask* mask = nullptr;
   const bool preview = Options.Preview;
-  switch (FileType) {
-    case rkftTIFF:
-      TIFFReadStream(&Bitmap, Stream, result.PageCount, &IOParams, Progress, preview, mask, true, preview);
-      break;
-    case rkftGIF:
-      ReadGifStream(Stream, Bitmap, result.PageCount, IOParams, Progress, preview, mask, preview);
-      break;
-    case rkftJPEG:
-      ReadJPegStream(Stream, nullptr, Bitmap, IOParams, Progress, preview, false);
-      ReadJpegMetadata(IOParams);
-      break;
-    case rkftPCX:
-      ReadPcxStream(Stream, Bitmap, IOParams, Options.Length, Progress, preview);
-      break;
-    case rkftBMP:
-      BMPReadStream(Stream, Bitmap, Options.Length, IOParams, Progress, preview);
-      break;
-    case rkftICO:
-      ICOReadStream(Stream, Bitmap, IOParams, preview, Progress, mask, preview);
-      break;
-    case rkftCUR:
-      CURReadStream(Stream, Bitmap, IOParams, preview, Progress, mask, preview);
-      break;
-    case rkftPNG:
-      ReadPNGStream(Stream, Bitmap, IOParams, Progress, preview, mask, preview);
-      break;
-    case rkftTGA:
-      ReadTGAStream(Stream, Bitmap, IOParams, Progress, preview, mask, preview);
-      break;
-    case rkftPXM:
-      PXMReadStream(Stream, Bitmap, IOParams, Progress, preview);
-      break;
-    case rkftJP2:
-    case rkftJ2K:
-      J2KReadStream(Stream, Bitmap, IOParams, Progress, preview);
-      break;
-    default:
-      Fail(Progress);
-      break;
+  try {
+    switch (FileType) {
+      case rkftTIFF:
+        TIFFReadStream(&Bitmap, Stream, result.PageCount, &IOParams, Progress, preview, mask, true, preview);
+        break;
+      case rkftGIF:
+        ReadGifStream(Stream, Bitmap, result.PageCount, IOParams, Progress, preview, mask, preview);
+        break;
+      case rkftJPEG:
+        ReadJPegStream(Stream, nullptr, Bitmap, IOParams, Progress, preview, false);
+        ReadJpegMetadata(IOParams);
+        break;
+      case rkftPCX:
+        ReadPcxStream(Stream, Bitmap, IOParams, Options.Length, Progress, preview);
+        break;
+      case rkftBMP:
+        BMPReadStream(Stream, Bitmap, Options.Length, IOParams, Progress, preview);
+        break;
+      case rkftICO:
+        ICOReadStream(Stream, Bitmap, IOParams, preview, Progress, mask, preview);
+        break;
+      case rkftCUR:
+        CURReadStream(Stream, Bitmap, IOParams, preview, Progress, mask, preview);
+        break;
+      case rkftPNG:
+        ReadPNGStream(Stream, Bitmap, IOParams, Progress, preview, mask, preview);
+        break;
+      case rkftTGA:
+        ReadTGAStream(Stream, Bitmap, IOParams, Progress, preview, mask, preview);
+        break;
+      case rkftPXM:
+        PXMReadStream(Stream, Bitmap, IOParams, Progress, preview);
+        break;
+      case rkftJP2:
+      case rkftJ2K:
+        J2KReadStream(Stream, Bitmap, IOParams, Progress, preview);
+        break;
+      default:
+        Fail(Progress);
+        break;
+    }
+  } catch (...) {
+    // A reader that raises after it made the mask hands it to nobody.
+    delete mask;
+    throw;
   }
   result.Mask = Owned(mask);
   return result;

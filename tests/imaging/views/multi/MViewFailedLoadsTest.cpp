@@ -186,7 +186,7 @@ TEST_P(MViewFailedLoads, AnUnreadableFileIsAFailedImage) {
 }
 
 TEST_P(MViewFailedLoads, AShortageOfMemoryIsAFailedImage) {
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+#if defined(TOLVANE_SANITIZED_RUNTIME) || defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "a sanitizer reserves address space of its own, which an address-space limit cannot leave alone";
 #endif
   AddGood("0.png", 30);
