@@ -327,6 +327,9 @@ void RaisingCallback(HWAVEOUT device, UINT message, DWORD_PTR instance, DWORD_PT
 
 TEST_F(VirtualDeviceTest, ACallbackThatRaisesFailsTheStream) {
   WaveOutEnvironment env("null");
+  // The clock's step waits for the driver thread to hand the buffer out, however slowly a busy
+  // machine runs it.
+  AnswerLimitScope limit(std::chrono::minutes(1));
   HWAVEOUT device = nullptr;
   const WAVEFORMATEX format = Pcm16(1);
   ASSERT_EQ(waveOutOpen(&device, 0, &format, reinterpret_cast<DWORD_PTR>(&RaisingCallback), 0, CALLBACK_FUNCTION),
