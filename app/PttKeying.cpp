@@ -1,5 +1,6 @@
 #include "app/PttKeying.h"
 
+#include <mutex>
 #include <string>
 
 #include "app/OperatorNotices.h"
@@ -42,6 +43,13 @@ TZelPort& KeyingPortComponent() { return *RxForm->ZelPort1; }
 // How a failed serial call is told: a box at once where the port is opened from the settings,
 // a notice posted to the main window during a transmission, which a box must not hold up.
 using Tell = void (*)(const std::string& text);
+
+// Keying and releasing take turns with the close's deadline guard, which releases from a
+// thread of its own (see ReleasePttAtCloseDeadline).
+std::mutex KeyingLock;
+// A keying left the PTT line up: set by a keying, cleared by a release that went through or
+// by a port closed or opened anew.
+bool PttUp = false;
 
 // The failure told last, until the port opens.
 std::string ToldFailure;
@@ -122,6 +130,16 @@ void OpenSerialPort(Tell tell) {
   ToldFailure.clear();
 }
 
+// The Kestrun interface's control pins first, then the data pins with the power lines.
+void WriteParallelPtt(bool on) {
+  const TTtyParams& p = Tty_Params;
+  TZelPort& port = KeyingPortComponent();
+  if (p.PttPortType == kPortParallelKestrun) {
+    port.SetPortB(LptBase + kControlRegister, on ? kControlPttOn : kControlPttOff);
+  }
+  port.SetPortB(LptBase, on ? (p.PttMask | p.PowerMask) : p.PowerMask);
+}
+
 void OpenParallelPort() {
   if (EnsurePortDriver() < 0) {
     Tty_Params.PttPortType = kPortNone;
@@ -180,6 +198,10 @@ void OpenPttPort() {
 }
 
 void ClosePttPort() {
+  {
+    std::lock_guard lock(KeyingLock);
+    PttUp = false;  // a closed serial port drops its lines; an opened one starts with them off
+  }
   if (Tty_Params.ComHandle != INVALID_HANDLE_VALUE) {
     CloseHandle(Tty_Params.ComHandle);
     Tty_Params.ComHandle = INVALID_HANDLE_VALUE;
@@ -203,25 +225,41 @@ int EnsurePortDriver() {
 }
 
 void SetPtt(bool on) {
+  std::lock_guard lock(KeyingLock);
   const TTtyParams& p = Tty_Params;
   if (p.PttPortType == kPortSerial) {
     // A port that failed, at the start or since, is tried again at every keying: an adapter
     // plugged in again, or only after the start, is used without a restart. Until then the
     // transmissions run unkeyed.
     if (on && p.ComHandle == INVALID_HANDLE_VALUE) OpenSerialPort(PostChangedSerialNotice);
-    if (p.ComHandle == INVALID_HANDLE_VALUE || ChangeSerialPtt(on)) return;
+    if (p.ComHandle == INVALID_HANDLE_VALUE) return;
+    if (ChangeSerialPtt(on)) {
+      PttUp = on;
+      return;
+    }
     const std::string failure = SerialFailureText(kLineChangeError);
     // A release that failed is tried once more before the port is closed (closing tries
     // too): a line left up keeps the transmitter on the air, and the operator must know.
     const bool mayBeKeyed = !on && !ChangeSerialPtt(false);
     PostSerialNotice(mayBeKeyed ? failure + "\r\nPTT may still be keyed" : failure);
     ClosePort();
+    PttUp = mayBeKeyed;
     return;
   }
   if (!IsParallel(p.PttPortType)) return;
-  TZelPort& port = KeyingPortComponent();
-  if (p.PttPortType == kPortParallelKestrun) {
-    port.SetPortB(LptBase + kControlRegister, on ? kControlPttOn : kControlPttOff);
+  WriteParallelPtt(on);
+  PttUp = on;
+}
+
+bool ReleasePttAtCloseDeadline() {
+  std::lock_guard lock(KeyingLock);
+  if (!PttUp) return true;
+  const TTtyParams& p = Tty_Params;
+  if (p.PttPortType == kPortSerial) {
+    if (p.ComHandle != INVALID_HANDLE_VALUE && ChangeSerialPtt(false)) PttUp = false;
+  } else if (IsParallel(p.PttPortType)) {
+    WriteParallelPtt(false);
+    PttUp = false;
   }
-  port.SetPortB(LptBase, on ? (p.PttMask | p.PowerMask) : p.PowerMask);
+  return !PttUp;
 }

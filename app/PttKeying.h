@@ -27,3 +27,7 @@ int EnsurePortDriver();
 // A serial port whose line change fails is told (posted, see OperatorNotices.h) and closed;
 // keying on opens a closed serial port again first.
 void SetPtt(bool on);
+// For the close's deadline guard, on its own thread while the interface thread may be
+// anywhere in the close (see CloseDeadline.h): lowers the PTT line when a keying left it up,
+// touching nothing else. False when it may still be up.
+bool ReleasePttAtCloseDeadline();

@@ -12,7 +12,8 @@
 
 class WaveStream {
  public:
-  // Called on the stream's driver thread, once per written header, in the order written.
+  // Called on the stream's driver thread, once per written header, in the order written. One
+  // that raises fails the stream as a failure of its device would.
   using Done = std::function<void(WAVEHDR*)>;
 
   virtual ~WaveStream() = default;

@@ -13,9 +13,21 @@ namespace {
 
 std::atomic<std::chrono::milliseconds::rep> AnswerLimitMs{WaveDriver::kAnswerLimit.count()};
 
+// The words of what the work being handled raised, as a reason told to the operator.
+std::string RaisedReason() {
+  try {
+    throw;
+  } catch (const std::exception& error) {
+    return error.what();
+  } catch (...) {
+    return "unknown failure";
+  }
+}
+
 }  // namespace
 
-WaveDriver::WaveDriver(WaveStream::Done done, const WAVEFORMATEX& format) : format_(format), done_(std::move(done)) {}
+WaveDriver::WaveDriver(WaveStream::Done done, const WAVEFORMATEX& format, std::string device)
+    : format_(format), device_(std::move(device)), done_(std::move(done)) {}
 
 WaveDriver::~WaveDriver() { Stop(); }
 
@@ -94,13 +106,22 @@ MMRESULT WaveDriver::TellFailure() {
 }
 
 // Without the lock: the callback may take its time, and the caller's writes must not wait
-// for it.
+// for it. A callback that raises has still had its header; the stream fails, and the headers
+// after it are handed out all the same.
 void WaveDriver::Deliver(std::unique_lock<std::mutex>& lock, const std::deque<Entry>& entries) {
   if (entries.empty()) return;
   lock.unlock();
-  for (const Entry& entry : entries) done_(entry.header);
+  std::optional<std::string> raised;
+  for (const Entry& entry : entries) {
+    try {
+      done_(entry.header);
+    } catch (...) {
+      if (!raised) raised = RaisedReason();
+    }
+  }
   lock.lock();
   doneThrough_ = std::max(doneThrough_, entries.back().serial);
+  if (raised && !failure_) failure_ = Failure{MMSYSERR_ERROR, device_, *raised};
   changed_.notify_all();
 }
 
@@ -132,12 +153,30 @@ void WaveDriver::ReturnAll(std::unique_lock<std::mutex>& lock) {
 
 void WaveDriver::Run() {
   std::unique_lock lock(mutex_);
+  for (;;) {
+    try {
+      Serve(lock);
+      break;
+    } catch (...) {
+      const std::string reason = RaisedReason();
+      // Raised by a call made without the lock.
+      if (!lock.owns_lock()) lock.lock();
+      if (!failure_) failure_ = Failure{MMSYSERR_ERROR, device_, reason};
+    }
+  }
+  finished_ = true;
+  changed_.notify_all();
+}
+
+void WaveDriver::Serve(std::unique_lock<std::mutex>& lock) {
   while (!stopping_ && !givenUp_) {
     if (resetsWanted_ != resetsDone_) {
       ReturnAll(lock);
       continue;
     }
     if (failure_) {
+      // A failure met while headers were queued (a raise) has not returned them yet.
+      ReturnQueued(lock);
       changed_.wait(lock, [&] { return Interrupted(); });
       continue;
     }
@@ -166,6 +205,4 @@ void WaveDriver::Run() {
       WaitForProgress(lock, queue_.front().endFrame - played);
     }
   }
-  finished_ = true;
-  changed_.notify_all();
 }

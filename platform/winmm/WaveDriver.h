@@ -58,7 +58,8 @@ class WaveDriver : public WaveStream, public std::enable_shared_from_this<WaveDr
     std::string reason;  // the system's words
   };
 
-  WaveDriver(WaveStream::Done done, const WAVEFORMATEX& format);
+  // `device`: the file or device the stream opened, named in its failures.
+  WaveDriver(WaveStream::Done done, const WAVEFORMATEX& format, std::string device);
 
   // All run with mutex_ held; those given the lock may release it while they talk to the
   // device, and nothing that may block is done with it held.
@@ -79,6 +80,7 @@ class WaveDriver : public WaveStream, public std::enable_shared_from_this<WaveDr
   bool Interrupted() const { return stopping_ || givenUp_ || resetsWanted_ != resetsDone_; }
 
   const WAVEFORMATEX format_;
+  const std::string device_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<Entry> queue_;
@@ -86,7 +88,11 @@ class WaveDriver : public WaveStream, public std::enable_shared_from_this<WaveDr
   std::uint64_t doneThrough_ = 0;  // serial of the last entry reported done
 
  private:
+  // The driver thread: Serve until the stream stops or is given up. What the work raises (a
+  // backend call, the WAV writer, the completion callback) fails the device as a failure of
+  // its own would; the thread goes on serving the failed stream and the program lives.
   void Run();
+  void Serve(std::unique_lock<std::mutex>& lock);
   void ReturnAll(std::unique_lock<std::mutex>& lock);
   void Deliver(std::unique_lock<std::mutex>& lock, const std::deque<Entry>& entries);
   void ReturnQueued(std::unique_lock<std::mutex>& lock);

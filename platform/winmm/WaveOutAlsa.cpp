@@ -77,10 +77,9 @@ MMRESULT OpenErrorOf(int error) {
 class AlsaStream : public WaveDriver {
  public:
   AlsaStream(WaveStream::Done done, const WAVEFORMATEX& format, Pcm pcm, snd_pcm_uframes_t period, std::string name)
-      : WaveDriver(std::move(done), format),
+      : WaveDriver(std::move(done), format, std::move(name)),
         pcm_(std::move(pcm)),
         period_(std::max<snd_pcm_uframes_t>(period, 1)),
-        name_(std::move(name)),
         chunk_(period_ * format.nBlockAlign) {}
 
   ~AlsaStream() override { Stop(); }
@@ -110,7 +109,7 @@ class AlsaStream : public WaveDriver {
     lock.lock();
     // A failure is kept even while a reset waits: the reset is then the one to tell it.
     if (result < 0) {
-      Fail(lock, {MMSYSERR_ERROR, name_, snd_strerror(static_cast<int>(result))});
+      Fail(lock, {MMSYSERR_ERROR, device_, snd_strerror(static_cast<int>(result))});
       return true;
     }
     if (Interrupted()) return true;
@@ -176,7 +175,6 @@ class AlsaStream : public WaveDriver {
 
   const Pcm pcm_;
   const snd_pcm_uframes_t period_;
-  const std::string name_;
   std::vector<char> chunk_;
   // Frames handed to the device since the opening or a reset, and those it has played.
   std::int64_t written_ = 0;

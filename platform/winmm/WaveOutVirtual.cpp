@@ -61,7 +61,6 @@ class OpenWavFile {
     std::lock_guard lock(OpenPathsLock());
     OpenPaths().erase(path_);
   }
-  const std::string& Path() const { return path_; }
   WavFileWriter writer;
 
  private:
@@ -70,10 +69,10 @@ class OpenWavFile {
 
 class VirtualStream : public WaveDriver {
  public:
-  VirtualStream(WaveStream::Done done, const WAVEFORMATEX& format, std::shared_ptr<OpenWavFile> file,
-                const VirtualFaults& faults)
-      : WaveDriver(std::move(done), format),
-        path_(file ? file->Path() : ""),
+  // `device`: the WAV file's path, or the null device's name.
+  VirtualStream(WaveStream::Done done, const WAVEFORMATEX& format, std::string device,
+                std::shared_ptr<OpenWavFile> file, const VirtualFaults& faults)
+      : WaveDriver(std::move(done), format, std::move(device)),
         recorder_(file ? std::make_unique<WavRecorder>(std::shared_ptr<WavFileWriter>(file, &file->writer), AnswerLimit())
                        : nullptr),
         faults_(faults),
@@ -149,7 +148,7 @@ class VirtualStream : public WaveDriver {
     const int error = recorder_->Append(static_cast<std::uint64_t>(entry.silenceBefore) * format_.nBlockAlign,
                                         entry.header->lpData, entry.header->dwBufferLength);
     if (error == 0) return std::nullopt;
-    return Failure{MMSYSERR_ERROR, path_, std::generic_category().message(error)};
+    return Failure{MMSYSERR_ERROR, device_, std::generic_category().message(error)};
   }
 
  private:
@@ -176,7 +175,6 @@ class VirtualStream : public WaveDriver {
     alarms_.clear();
   }
 
-  const std::string path_;
   std::unique_ptr<WavRecorder> recorder_;  // owns the file with its thread
   std::atomic<bool> recorderBehind_{false};
   const VirtualFaults faults_;
@@ -208,6 +206,7 @@ class VirtualBackend : public WaveBackend {
                 std::shared_ptr<WaveStream>& stream) override {
     if (faults_.openError != MMSYSERR_NOERROR) return faults_.openError;
     std::unique_ptr<OpenWavFile> file;
+    std::string device = index < wavPaths_.size() ? wavPaths_[index] : Devices()[index];
     if (index < wavPaths_.size()) {
       const std::string& path = wavPaths_[index];
       {
@@ -234,7 +233,7 @@ class VirtualBackend : public WaveBackend {
       }
       file = std::move(opened->file);
     }
-    auto virtualStream = std::make_shared<VirtualStream>(std::move(done), format, std::move(file), faults_);
+    auto virtualStream = std::make_shared<VirtualStream>(std::move(done), format, std::move(device), std::move(file), faults_);
     virtualStream->Start();
     stream = std::move(virtualStream);
     return MMSYSERR_NOERROR;

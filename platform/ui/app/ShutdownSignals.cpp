@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include "platform/rtl/threads/CloseDeadline.h"
 #include "platform/rtl/threads/ShutdownRequest.h"
 #include "platform/ui/app/Forms.h"
 
@@ -48,6 +49,7 @@ void CloseMainForm() {
 
 void CatchShutdownSignals() {
   if (SignalPipe[0] >= 0 || pipe2(SignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  GuardCloseDeadline();
   struct sigaction action {};
   action.sa_handler = NoteSignal;
   sigemptyset(&action.sa_mask);

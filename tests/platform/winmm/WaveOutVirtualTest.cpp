@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <numeric>
+#include <stdexcept>
 #include <thread>
 
 #include "platform/rtl/core/WinError.h"
@@ -313,6 +314,39 @@ TEST_F(VirtualDeviceTest, AStalledDeviceNeverPlaysUntilReset) {
   EXPECT_EQ(waveOutClose(device), WAVERR_STILLPLAYING);
   ASSERT_EQ(waveOutReset(device), MMSYSERR_NOERROR);
   EXPECT_EQ(DoneLog::Instance().Count(), 1u);
+  EXPECT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
+}
+
+// A completion callback that raises on the driver thread fails the stream as its device would:
+// the program lives, every written header comes back, and the next write tells the device and
+// the reason.
+void RaisingCallback(HWAVEOUT device, UINT message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR param2) {
+  DoneLog::Callback(device, message, instance, param1, param2);
+  if (message == WOM_DONE) throw std::runtime_error("the callback failed");
+}
+
+TEST_F(VirtualDeviceTest, ACallbackThatRaisesFailsTheStream) {
+  WaveOutEnvironment env("null");
+  // The clock's step waits for the driver thread to hand the buffer out, however slowly a busy
+  // machine runs it.
+  AnswerLimitScope limit(std::chrono::minutes(1));
+  HWAVEOUT device = nullptr;
+  const WAVEFORMATEX format = Pcm16(1);
+  ASSERT_EQ(waveOutOpen(&device, 0, &format, reinterpret_cast<DWORD_PTR>(&RaisingCallback), 0, CALLBACK_FUNCTION),
+            MMSYSERR_NOERROR);
+  PrepareAll(device);
+  for (int b = 0; b < 3; ++b) ASSERT_EQ(waveOutWrite(device, &headers_[b], sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+  clock_->Advance(100);
+  EXPECT_EQ(waveOutWrite(device, &headers_[3], sizeof(WAVEHDR)), MMSYSERR_ERROR);
+  EXPECT_EQ(LastErrorMessage(), "Null device 0: the callback failed");
+  EXPECT_EQ(waveOutReset(device), MMSYSERR_NOERROR);
+  const auto records = DoneLog::Instance().Records();
+  ASSERT_EQ(records.size(), 3u);
+  for (int b = 0; b < 3; ++b) {
+    EXPECT_EQ(records[b].header, &headers_[b]);
+    EXPECT_EQ(headers_[b].dwFlags, WHDR_PREPARED | WHDR_DONE);
+  }
+  EXPECT_NE(records[0].thread, std::this_thread::get_id());
   EXPECT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
 }
 
