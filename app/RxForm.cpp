@@ -25,11 +25,11 @@ TRxForm* RxForm = nullptr;
 
 namespace {
 
-// The close did not end within its deadline: a keying left up is released, and the operator
+// The close would not end within its limit: a keying left up is released, and the operator
 // learns why the program ended as it did.
 void LastStepOfClose() {
   const std::string ptt = ReleasePttAtCloseDeadline() ? "PTT off" : "PTT may still be keyed";
-  TApplication::WriteToStderr("Error", "the close did not end within " + std::to_string(kCloseLimit.count() / 1000) +
+  TApplication::WriteToStderr("Error", "the close would not end within " + std::to_string(kCloseLimit.count() / 1000) +
                                            " s: the program ends, " + ptt);
 }
 

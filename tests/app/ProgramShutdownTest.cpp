@@ -56,7 +56,7 @@ TEST(ProgramCloseDeadlineTest, ACloseHeldByALockOfAnotherProgramEndsAtItsDeadlin
   ASSERT_EQ(flock(lock, LOCK_EX), 0);
   run.Signal(SIGTERM);
   EXPECT_EQ(run.Exit(), 0);
-  EXPECT_EQ(run.Stderr(), "Error: the close did not end within 2 s: the program ends, PTT off\n");
+  EXPECT_EQ(run.Stderr(), "Error: the close would not end within 2 s: the program ends, PTT off\n");
   close(lock);
 }
 

@@ -25,7 +25,7 @@ std::function<void()>& LastStep() {
 }  // namespace
 
 void CloseGuard::Run(Clock::time_point requested) const {
-  waitUntil(requested + kCloseLimit);
+  waitUntil(requested + kCloseLimit - kCloseGuardLead);
   try {
     lastStep();
   } catch (...) {  // NOLINT(bugprone-empty-catch): the end must come whatever the step did.

@@ -3,12 +3,16 @@
 // deadline, whatever one of its steps waits for: a lock another process holds, a device or
 // a server that does not answer. A guard thread, armed by the request, takes the last step
 // that makes the end safe (the program releases its transmitter there) and ends the process
-// with status 0 at the deadline, if the close has not ended it before.
+// with status 0 before the deadline, if the close has not ended it by then.
 
 #include <chrono>
 #include <functional>
 
+// What the operator is promised: the process has ended this long after the request.
 inline constexpr std::chrono::milliseconds kCloseLimit{2000};
+// The guard acts this much before the limit: the last step, and the end of a large process
+// on a busy machine, need their share of it.
+inline constexpr std::chrono::milliseconds kCloseGuardLead{400};
 
 // The guard's work, its clock and its end given by the caller.
 struct CloseGuard {
@@ -17,8 +21,8 @@ struct CloseGuard {
   std::function<void()> lastStep;
   std::function<void(int status)> end;
 
-  // Waits until kCloseLimit after `requested` (not after the guard woke: a busy machine may
-  // wake it late), takes the last step, whose raise does not keep the end from coming, and
+  // Waits until kCloseLimit - kCloseGuardLead after `requested` (not after the guard woke: a
+  // busy machine may wake it late), takes the last step, whose raise does not keep the end from coming, and
   // ends.
   void Run(Clock::time_point requested) const;
 };

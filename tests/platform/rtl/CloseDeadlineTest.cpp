@@ -1,5 +1,5 @@
 // The close's guard on a clock of the test's own: the last step and the end come at the
-// deadline counted from the request, however late the guard wakes, and a last step that
+// guard's time counted from the request, however late the guard wakes, and a last step that
 // raises does not keep the end from coming.
 
 #include <gtest/gtest.h>
@@ -41,10 +41,10 @@ TEST_P(CloseGuardTest, TakesTheLastStepAndEndsAtTheDeadline) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CloseGuardTest,
-    ::testing::Values(GuardCase{"AtOnce", milliseconds(0), false, {"step at 2000", "end 0 at 2000"}},
-                      GuardCase{"WokenLate", milliseconds(1500), false, {"step at 2000", "end 0 at 2000"}},
+    ::testing::Values(GuardCase{"AtOnce", milliseconds(0), false, {"step at 1600", "end 0 at 1600"}},
+                      GuardCase{"WokenLate", milliseconds(1500), false, {"step at 1600", "end 0 at 1600"}},
                       GuardCase{"WokenAfterTheDeadline", milliseconds(2600), false, {"step at 2600", "end 0 at 2600"}},
-                      GuardCase{"StepRaises", milliseconds(0), true, {"step at 2000", "end 0 at 2000"}}),
+                      GuardCase{"StepRaises", milliseconds(0), true, {"step at 1600", "end 0 at 1600"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
