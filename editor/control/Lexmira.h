@@ -648,6 +648,9 @@ class TLexmira : public TCustomControl {
   // edits changed and the lines followed them, else whole.
   void FormatEditedPar(std::int32_t parNb, TLexmReformat& reformat);
   void SignalFormatPacer();
+  // Formats what waits to be formatted in the way of the update mode: at once, or in
+  // background steps; on need, nothing.
+  void FormatPending();
   // Marks re-formatted display lines for repainting; when lines were added or removed
   // (moved != 0), all below them too, and when the view moved, all of it.
   void RepaintFormatted(std::int32_t firstLine, std::int32_t lastLine, std::int32_t moved, std::int32_t oldOrigin);

@@ -73,9 +73,14 @@ void TLexmira::setUpdateMode(TlxUpdateMode mode) {
   if (mode == updateMode_) return;
   pacer_.reset();
   updateMode_ = mode;
-  if (mode == umImmediate) {
+  FormatPending();
+}
+
+void TLexmira::FormatPending() {
+  if (FParagraphs.FirstUnformatted > FParagraphs.LastUnformatted) return;
+  if (updateMode_ == umImmediate) {
     FormatNow(FParagraphs.FirstUnformatted, FParagraphs.LastUnformatted, true, false);
-  } else if (mode == umBackground && FParagraphs.FirstUnformatted <= FParagraphs.LastUnformatted) {
+  } else {
     SignalFormatPacer();
   }
 }

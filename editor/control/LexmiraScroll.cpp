@@ -224,13 +224,12 @@ bool TLexmira::setVScrollParams() {
     // of each line beyond the old width would stay blank.
     if (FOffscreen) FOffscreen->SetSize(EditWidth(), std::max(lineHeight_, 1));
     SetupLayout();
-    if (FUpdateCount == 0) {
-      if (!formatSetup_.wordWrap && formatSetup_.alignment == lxaLeft) {
-        setHScrollParams();
-      } else {
-        Reformat();
-        Invalidate();
-      }
+    if (!formatSetup_.wordWrap && formatSetup_.alignment == lxaLeft) {
+      if (FUpdateCount == 0) setHScrollParams();
+    } else {
+      // Inside an update too: lines broken for the old width would otherwise pass for formatted.
+      Reformat();
+      Invalidate();
     }
     if (!needed || !ScrollBarVisible(SB_VERT)) setTopOrigin(0);
   }

@@ -1,7 +1,12 @@
 // The view position: scroll figures, the scroll bars and their messages, keeping the caret
 // in view, smooth scrolling on the virtual clock, resizing and a new line height.
 
+#include <functional>
+#include <vector>
+
 #include "MemoFixture.h"
+#include "editor/document/EditedLines.h"
+#include "editor/document/ParAccessors.h"
 #include "tests/support/KeyDriver.h"
 
 namespace {
@@ -213,6 +218,45 @@ TEST_F(MemoScroll, EnlargingWithTheEndInViewLeavesNoSpaceBelow) {
   EXPECT_EQ(memo->TopOrigin(), 30 * 16 - memo->ClientHeight() + 3);
   memo->SetBounds(0, 0, 400, 600);
   EXPECT_EQ(memo->TopOrigin(), 0);
+}
+
+// Where each display line of each paragraph stops.
+std::vector<std::vector<std::int32_t>> LineStops(TLexmira& m) {
+  std::vector<std::vector<std::int32_t>> stops;
+  for (std::int32_t p = 0; p < m.GetParCount(); ++p) {
+    const ParInfo* par = m.Paragraphs().getParPointers(p);
+    stops.emplace_back();
+    for (std::int32_t k = 0; k < GetLineCount(par); ++k) stops.back().push_back(LineStopAt(par, k));
+  }
+  return stops;
+}
+
+// A width that changes inside an update bracket (a new size, a bar that comes with it) breaks
+// the lines anew for it once the bracket closes, as a fresh memo of that width breaks them.
+TEST_F(MemoScroll, AWidthChangedInsideAnUpdateWrapsTheLinesForIt) {
+  const std::string text = LinesOf(3, "abcd abcd abcd abcd abcd abcd abcd abcd abcd abcd");
+  for (const std::int32_t width : {250, 600}) {
+    for (const TlxUpdateMode mode : {umImmediate, umOnNeed}) {
+      SCOPED_TRACE(testing::Message() << "width " << width << (mode == umImmediate ? ", immediate" : ", on need"));
+      memo->setUpdateMode(umImmediate);
+      memo->SetBounds(0, 0, 400, 200);
+      Load(text);
+      memo->setUpdateMode(mode);
+      memo->BeginUpdate();
+      memo->SetBounds(0, 0, width, 200);
+      memo->EndUpdate();
+      // What waits is formatted, as showing it would; in immediate mode nothing waits.
+      if (mode != umImmediate) memo->FormatNow(0, memo->GetParCount() - 1, false, false);
+      TLexmira* fresh = new TLexmira(nullptr);
+      Setup(*fresh);
+      fresh->setLineHeight(16);
+      fresh->SetBounds(0, 0, width, 200);
+      TMemoryStream stream = StreamOfText(text);
+      fresh->LoadFromStream(stream);
+      EXPECT_EQ(LineStops(*memo), LineStops(*fresh));
+      fresh->Free();
+    }
+  }
 }
 
 }  // namespace
