@@ -446,6 +446,17 @@ class TLexmira : public TCustomControl {
   void setHScrollParams();
   // True when the edit width changed.
   bool setVScrollParams();
+  // The vertical bar's range and page for a text of this height, in units of the bar.
+  struct VBarRange {
+    std::int64_t maximum = 0;
+    std::int32_t page = 0;
+    // A bar shows while its page does not cover its range.
+    bool Shows() const;
+  };
+  VBarRange VBarRangeFor(std::int64_t textHeight) const;
+  // Whether the text, formatted to the end, would need no vertical bar without one: wrapped
+  // for the width the bar takes as well.
+  bool FitsWithoutVBar();
   // Lines that fit the client area, the last one partly.
   std::int32_t VisibleLineCount() const { return ClientHeight() / std::max(lineHeight_, 1) + 1; }
   std::int32_t VScrollUnit() const { return vScrollUnit_; }

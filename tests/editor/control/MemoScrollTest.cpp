@@ -231,6 +231,59 @@ std::vector<std::vector<std::int32_t>> LineStops(TLexmira& m) {
   return stops;
 }
 
+// Twelve lines of 29 characters (290 pixels) fit the view of 200 pixels when wrapped for the
+// whole width of 317 pixels; beside a bar each takes two. However the memo came to that text
+// or that size, it shows the bar and the lines a memo that gets the text fresh shows.
+TEST_F(MemoScroll, TheBarStaysOnlyWhileTheTextWrappedWithoutItNeedsIt) {
+  const std::string fits = LinesOf(12, "abcd abcd abcd abcd abcd abcd");
+  const auto end = static_cast<std::int32_t>(fits.size());
+  struct Case {
+    const char* name;
+    std::function<void()> run;
+  };
+  const Case cases[] = {
+      {"a line added and undone",
+       [&] {
+         Load(fits);
+         memo->setSelStart(end);
+         memo->setSelText("\r\nx");
+         ASSERT_TRUE(memo->ScrollBarVisible(SB_VERT));
+         memo->Undo();
+       }},
+      {"a line deleted",
+       [&] {
+         Load(fits + "\r\nx");
+         ASSERT_TRUE(memo->ScrollBarVisible(SB_VERT));
+         Select(end, end + 3);
+         memo->setSelText("");
+       }},
+      {"a taller window",
+       [&] {
+         memo->SetBounds(0, 0, 317, 150);
+         Load(fits);
+         ASSERT_TRUE(memo->ScrollBarVisible(SB_VERT));
+         memo->SetBounds(0, 0, 317, 200);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    memo->SetBounds(0, 0, 317, 200);
+    c.run();
+    ASSERT_EQ(memo->GetTextContent(), fits);
+    TLexmira* fresh = new TLexmira(nullptr);
+    Setup(*fresh);
+    fresh->setLineHeight(16);
+    fresh->SetBounds(0, 0, 317, 200);
+    TMemoryStream stream = StreamOfText(fits);
+    fresh->LoadFromStream(stream);
+    EXPECT_FALSE(fresh->ScrollBarVisible(SB_VERT));
+    EXPECT_EQ(memo->ScrollBarVisible(SB_VERT), fresh->ScrollBarVisible(SB_VERT));
+    EXPECT_EQ(memo->ClientWidth(), fresh->ClientWidth());
+    EXPECT_EQ(LineStops(*memo), LineStops(*fresh));
+    fresh->Free();
+  }
+}
+
 // A width that changes inside an update bracket (a new size, a bar that comes with it) breaks
 // the lines anew for it once the bracket closes, as a fresh memo of that width breaks them.
 TEST_F(MemoScroll, AWidthChangedInsideAnUpdateWrapsTheLinesForIt) {
