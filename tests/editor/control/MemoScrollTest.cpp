@@ -19,6 +19,16 @@ class MemoScroll : public MemoFixture {
     memo->setLineHeight(16);
   }
   const std::int32_t automaticLineHeight;
+  // A memo given the text after its size, 200 pixels high: what an edited memo must equal.
+  static TLexmira* Fresh(std::int32_t width, const std::string& text) {
+    auto* fresh = new TLexmira(nullptr);
+    Setup(*fresh);
+    fresh->setLineHeight(16);
+    fresh->SetBounds(0, 0, width, 200);
+    TMemoryStream stream = StreamOfText(text);
+    fresh->LoadFromStream(stream);
+    return fresh;
+  }
   SCROLLINFO Bar(int bar) {
     SCROLLINFO info;
     info.fMask = SIF_ALL;
@@ -270,12 +280,7 @@ TEST_F(MemoScroll, TheBarStaysOnlyWhileTheTextWrappedWithoutItNeedsIt) {
     memo->SetBounds(0, 0, 317, 200);
     c.run();
     ASSERT_EQ(memo->GetTextContent(), fits);
-    TLexmira* fresh = new TLexmira(nullptr);
-    Setup(*fresh);
-    fresh->setLineHeight(16);
-    fresh->SetBounds(0, 0, 317, 200);
-    TMemoryStream stream = StreamOfText(fits);
-    fresh->LoadFromStream(stream);
+    TLexmira* fresh = Fresh(317, fits);
     EXPECT_FALSE(fresh->ScrollBarVisible(SB_VERT));
     EXPECT_EQ(memo->ScrollBarVisible(SB_VERT), fresh->ScrollBarVisible(SB_VERT));
     EXPECT_EQ(memo->ClientWidth(), fresh->ClientWidth());
@@ -300,12 +305,7 @@ TEST_F(MemoScroll, AWidthChangedInsideAnUpdateWrapsTheLinesForIt) {
       memo->EndUpdate();
       // What waits is formatted, as showing it would; in immediate mode nothing waits.
       if (mode != umImmediate) memo->FormatNow(0, memo->GetParCount() - 1, false, false);
-      TLexmira* fresh = new TLexmira(nullptr);
-      Setup(*fresh);
-      fresh->setLineHeight(16);
-      fresh->SetBounds(0, 0, width, 200);
-      TMemoryStream stream = StreamOfText(text);
-      fresh->LoadFromStream(stream);
+      TLexmira* fresh = Fresh(width, text);
       EXPECT_EQ(LineStops(*memo), LineStops(*fresh));
       fresh->Free();
     }
