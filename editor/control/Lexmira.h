@@ -586,6 +586,8 @@ class TLexmira : public TCustomControl {
   bool hasHBar_ = false;
   bool hasVBar_ = true;
   bool scrollGuard_ = false;
+  // Set while FormatNow formats its range again, for the width a scroll bar changed.
+  bool formattingAgain_ = false;
   bool keyHandling_ = false;
   bool altShift_ = false;
   bool hotKeyPressed_ = false;  // from a hot key's key-down to the end of its press
