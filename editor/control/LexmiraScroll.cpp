@@ -211,6 +211,13 @@ bool TLexmira::FitsWithoutVBar() {
   const std::int32_t width = FormatWidth() + GetSystemMetrics(SM_CXVSCROLL);
   // Past this many lines the bar shows whatever the width.
   const std::int32_t most = ClientHeight() / std::max(lineHeight_, 1) + 1;
+  // Each line broken beside the bar but the last of a paragraph is more than half full, and a
+  // line without it holds at most wide / narrow times as much: a text this much taller needs
+  // the bar anyway, and no huge word is measured to tell.
+  const std::int64_t margins = formatSetup_.leftMargin + formatSetup_.rightMargin;
+  const std::int64_t narrow = std::max<std::int64_t>(FormatWidth() - margins, 1);
+  const std::int64_t wide = std::max<std::int64_t>(width - margins, 1);
+  if (s.VisibleLineCount > 2 * (wide / narrow + 1) * (std::int64_t{most} + 1) + GetParCount()) return false;
   std::int32_t lines = 0;
   for (std::int32_t p = 0; p < GetParCount() && lines <= most; ++p) {
     if (s.ShownLineCount(p) == 0) continue;
