@@ -300,6 +300,8 @@ void TLexmira::EndUpdate() {
   if (FUpdateCount <= 0) return;
   if (--FUpdateCount == 0) {
     EndModifications();
+    // A re-format the bracket held back (a new width, word wrap, a font) runs now.
+    FormatPending();
     RepaintSelectionChange();
   }
 }

@@ -446,6 +446,17 @@ class TLexmira : public TCustomControl {
   void setHScrollParams();
   // True when the edit width changed.
   bool setVScrollParams();
+  // The vertical bar's range and page for a text of this height, in units of the bar.
+  struct VBarRange {
+    std::int64_t maximum = 0;
+    std::int32_t page = 0;
+    // A bar shows while its page does not cover its range.
+    bool Shows() const;
+  };
+  VBarRange VBarRangeFor(std::int64_t textHeight) const;
+  // Whether the text, formatted to the end, would need no vertical bar without one: wrapped
+  // for the width the bar takes as well.
+  bool FitsWithoutVBar();
   // Lines that fit the client area, the last one partly.
   std::int32_t VisibleLineCount() const { return ClientHeight() / std::max(lineHeight_, 1) + 1; }
   std::int32_t VScrollUnit() const { return vScrollUnit_; }
@@ -575,6 +586,8 @@ class TLexmira : public TCustomControl {
   bool hasHBar_ = false;
   bool hasVBar_ = true;
   bool scrollGuard_ = false;
+  // Set while FormatNow formats its range again, for the width a scroll bar changed.
+  bool formattingAgain_ = false;
   bool keyHandling_ = false;
   bool altShift_ = false;
   bool hotKeyPressed_ = false;  // from a hot key's key-down to the end of its press
@@ -648,6 +661,9 @@ class TLexmira : public TCustomControl {
   // edits changed and the lines followed them, else whole.
   void FormatEditedPar(std::int32_t parNb, TLexmReformat& reformat);
   void SignalFormatPacer();
+  // Formats what waits to be formatted in the way of the update mode: at once, or in
+  // background steps; on need, nothing.
+  void FormatPending();
   // Marks re-formatted display lines for repainting; when lines were added or removed
   // (moved != 0), all below them too, and when the view moved, all of it.
   void RepaintFormatted(std::int32_t firstLine, std::int32_t lastLine, std::int32_t moved, std::int32_t oldOrigin);

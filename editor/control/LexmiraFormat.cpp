@@ -73,9 +73,14 @@ void TLexmira::setUpdateMode(TlxUpdateMode mode) {
   if (mode == updateMode_) return;
   pacer_.reset();
   updateMode_ = mode;
-  if (mode == umImmediate) {
+  FormatPending();
+}
+
+void TLexmira::FormatPending() {
+  if (FParagraphs.FirstUnformatted > FParagraphs.LastUnformatted) return;
+  if (updateMode_ == umImmediate) {
     FormatNow(FParagraphs.FirstUnformatted, FParagraphs.LastUnformatted, true, false);
-  } else if (mode == umBackground && FParagraphs.FirstUnformatted <= FParagraphs.LastUnformatted) {
+  } else {
     SignalFormatPacer();
   }
 }
@@ -172,6 +177,13 @@ void TLexmira::FormatNow(std::int32_t first, std::int32_t last, bool withProgres
     s.FirstUnformatted = firstAtEntry;
   }
   if (formatted && (caretToo || visibleChange != 0)) UpdateCaret(false);
+  // The range asked for is formatted for the new width as well: a caller goes on to read or
+  // paint its lines. Once: at that width the bar stays as it is.
+  if (formatted && renewed && !formattingAgain_) {
+    Restore<bool> again(formattingAgain_);
+    formattingAgain_ = true;
+    FormatNow(first, last, withProgress, false);
+  }
 }
 
 void TLexmira::RepaintFormatted(std::int32_t firstLine, std::int32_t lastLine, std::int32_t moved,

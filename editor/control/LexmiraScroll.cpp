@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "editor/control/Lexmira.h"
+#include "editor/format/ParagraphFormat.h"
 #include "platform/rtl/time/Clock.h"
 #include "platform/ui/controls/Caret.h"
 
@@ -193,16 +194,56 @@ void TLexmira::setHScrollParams() {
   }
 }
 
+TLexmira::VBarRange TLexmira::VBarRangeFor(std::int64_t textHeight) const {
+  const std::int64_t unit = textHeight / kBarRange + 1;
+  VBarRange range;
+  range.maximum = std::max<std::int64_t>(textHeight / unit, ClientHeight() - lineHeight_ - 1);
+  range.page = static_cast<std::int32_t>((ClientHeight() - 3) / unit);
+  if (range.maximum < ClientHeight() && !(Options & lxoAutoScrollBars)) ++range.maximum;
+  return range;
+}
+
+bool TLexmira::VBarRange::Shows() const { return maximum > 0 && page <= maximum; }
+
+bool TLexmira::FitsWithoutVBar() {
+  const TParagraphsList& s = FParagraphs;
+  if (!formatSetup_.wordWrap || formatSetup_.columnWrap != 0) return false;
+  const std::int32_t width = FormatWidth() + GetSystemMetrics(SM_CXVSCROLL);
+  // Past this many lines the bar shows whatever the width.
+  const std::int32_t most = ClientHeight() / std::max(lineHeight_, 1) + 1;
+  // Each line broken beside the bar but the last of a paragraph is more than half full, and a
+  // line without it holds at most wide / narrow times as much: a text this much taller needs
+  // the bar anyway, and no huge word is measured to tell.
+  const std::int64_t margins = formatSetup_.leftMargin + formatSetup_.rightMargin;
+  const std::int64_t narrow = std::max<std::int64_t>(FormatWidth() - margins, 1);
+  const std::int64_t wide = std::max<std::int64_t>(width - margins, 1);
+  if (s.VisibleLineCount > 2 * (wide / narrow + 1) * (std::int64_t{most} + 1) + GetParCount()) return false;
+  std::int32_t lines = 0;
+  for (std::int32_t p = 0; p < GetParCount() && lines <= most; ++p) {
+    if (s.ShownLineCount(p) == 0) continue;
+    lines += CountLinesUpTo(formatSetup_, FParagraphs, Measure(), width, p, most - lines);
+  }
+  return lines <= most && !VBarRangeFor(std::int64_t{lines} * lineHeight_).Shows();
+}
+
 bool TLexmira::setVScrollParams() {
   const std::int64_t height = std::int64_t{FParagraphs.VisibleLineCount} * lineHeight_;
   vScrollUnit_ = static_cast<std::int32_t>(height / kBarRange + 1);
   Restore<bool> guard(scrollGuard_);
   scrollGuard_ = true;
   bool needed = false;
+  bool widened = false;
   if (hasVBar_) {
-    std::int64_t maximum = std::max<std::int64_t>(height / vScrollUnit_, ClientHeight() - lineHeight_ - 1);
-    const std::int32_t page = (ClientHeight() - 3) / vScrollUnit_;
-    if (maximum < ClientHeight() && !(Options & lxoAutoScrollBars)) ++maximum;
+    VBarRange range = VBarRangeFor(height);
+    // Lines wrapped beside the bar may be more than the text makes without it: the bar stays
+    // only when the text, wrapped for the whole width, needs it too, as it does in a memo that
+    // gets the same text fresh.
+    if (range.Shows() && ScrollBarVisible(SB_VERT) && FitsWithoutVBar()) {
+      range = VBarRangeFor(0);
+      widened = true;
+    }
+    const std::int64_t maximum = range.maximum;
+    const std::int32_t page = range.page;
     needed = page < maximum;
     SCROLLINFO current;
     current.fMask = SIF_RANGE | SIF_PAGE;
@@ -224,13 +265,15 @@ bool TLexmira::setVScrollParams() {
     // of each line beyond the old width would stay blank.
     if (FOffscreen) FOffscreen->SetSize(EditWidth(), std::max(lineHeight_, 1));
     SetupLayout();
-    if (FUpdateCount == 0) {
-      if (!formatSetup_.wordWrap && formatSetup_.alignment == lxaLeft) {
-        setHScrollParams();
-      } else {
-        Reformat();
-        Invalidate();
-      }
+    if (!formatSetup_.wordWrap && formatSetup_.alignment == lxaLeft) {
+      if (FUpdateCount == 0) setHScrollParams();
+    } else {
+      // Inside an update too: lines broken for the old width would otherwise pass for formatted.
+      Reformat();
+      Invalidate();
+      // The text fits the view: formatted at once, in every mode, so that a line count taken
+      // halfway through does not bring the bar back.
+      if (widened && FUpdateCount == 0) FormatNow(0, GetParCount() - 1, false, false);
     }
     if (!needed || !ScrollBarVisible(SB_VERT)) setTopOrigin(0);
   }

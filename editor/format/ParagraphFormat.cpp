@@ -155,3 +155,16 @@ void ReformatParP(TLexmFormatSetup& setup, TParagraphsList& store, TLexmTextMeas
   NoteWidestUnwrapped(setup, par, breaker.lines);
   out = {firstChanged, lastReplaced + delta, delta, oldCount + delta};
 }
+
+std::int32_t CountLinesUpTo(const TLexmFormatSetup& setup, TParagraphsList& store, TLexmTextMeasure* measure,
+                            std::int32_t width, std::int32_t parNb, std::int32_t limit) {
+  if (measure == nullptr) return 1;
+  TLexmFormatSetup own = setup;
+  TLexmSpaceMetrics metrics;
+  ParInfo* par = store.getParPointers(parNb);
+  LineBreaker breaker(own, store, par, *measure, metrics);
+  breaker.SetLimit(width);
+  const auto pastLimit = [&](std::int32_t, TLexmFontStyles) { return std::ssize(breaker.lines) > limit; };
+  breaker.Run(0, GetStartAttrib(par), true, pastLimit, [](std::int32_t) { return false; });
+  return static_cast<std::int32_t>(breaker.lines.size());
+}

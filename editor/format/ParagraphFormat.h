@@ -14,3 +14,8 @@
 void ReformatParP(TLexmFormatSetup& setup, TParagraphsList& store, TLexmTextMeasure* measure, bool setUpFont,
                   std::int32_t width, std::int32_t parNb, TLexmReformat& lines, bool fullFormat,
                   TLexmSpaceMetrics& metrics);
+
+// The display lines paragraph parNb makes at width, counted up to one past limit: whether a
+// text fits in so many lines, asked without touching its lines or the setup.
+std::int32_t CountLinesUpTo(const TLexmFormatSetup& setup, TParagraphsList& store, TLexmTextMeasure* measure,
+                            std::int32_t width, std::int32_t parNb, std::int32_t limit);

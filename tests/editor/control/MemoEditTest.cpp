@@ -919,9 +919,10 @@ TEST_F(MemoRewrap, ACutWordSplitWhereItsSecondLineStartsMovesUpAsInAFreshMemo) {
 
 // Short paragraphs of long words, tabs and codes of every font, pasted, typed, deleted, made
 // bold, undone and redone while the window's width changes, in each update mode: after every
-// step each paragraph breaks as in a fresh memo of the same text and width. Words that narrow
-// windows cut, and lines that close on codes alone, go on in the next line, where a change may
-// let them move up whole. TOLVANE_REWRAP_SEEDS=N runs seeds 1..N instead of the committed ones.
+// step each paragraph breaks as in a fresh memo of the same text and width, beside the scroll
+// bar a fresh memo shows or without it. Words that narrow windows cut, and lines that close on
+// codes alone, go on in the next line, where a change may let them move up whole.
+// TOLVANE_REWRAP_SEEDS=N runs seeds 1..N instead of the committed ones.
 TEST_F(MemoRewrap, EditedAndResizedParagraphsBreakAsInAFreshMemo) {
   std::vector<std::uint32_t> seeds = {51, 7, 12, 33};
   if (const char* chosen = std::getenv("TOLVANE_REWRAP_SEEDS")) {
@@ -945,8 +946,6 @@ TEST_F(MemoRewrap, EditedAndResizedParagraphsBreakAsInAFreshMemo) {
       }
       m.setWordWrap(true);
       m.setStaticFormat(true);
-      // No scroll bar: a fresh memo of few lines would come without one, and be wider.
-      m.setScrollBars(ssNone);
       m.SetBounds(0, 0, width, 200);
       TMemoryStream stream = StreamOfText(text);
       m.LoadFromStream(stream);

@@ -1,7 +1,12 @@
 // The view position: scroll figures, the scroll bars and their messages, keeping the caret
 // in view, smooth scrolling on the virtual clock, resizing and a new line height.
 
+#include <functional>
+#include <vector>
+
 #include "MemoFixture.h"
+#include "editor/document/EditedLines.h"
+#include "editor/document/ParAccessors.h"
 #include "tests/support/KeyDriver.h"
 
 namespace {
@@ -14,6 +19,16 @@ class MemoScroll : public MemoFixture {
     memo->setLineHeight(16);
   }
   const std::int32_t automaticLineHeight;
+  // A memo given the text after its size, 200 pixels high: what an edited memo must equal.
+  static TLexmira* Fresh(std::int32_t width, const std::string& text) {
+    auto* fresh = new TLexmira(nullptr);
+    Setup(*fresh);
+    fresh->setLineHeight(16);
+    fresh->SetBounds(0, 0, width, 200);
+    TMemoryStream stream = StreamOfText(text);
+    fresh->LoadFromStream(stream);
+    return fresh;
+  }
   SCROLLINFO Bar(int bar) {
     SCROLLINFO info;
     info.fMask = SIF_ALL;
@@ -213,6 +228,88 @@ TEST_F(MemoScroll, EnlargingWithTheEndInViewLeavesNoSpaceBelow) {
   EXPECT_EQ(memo->TopOrigin(), 30 * 16 - memo->ClientHeight() + 3);
   memo->SetBounds(0, 0, 400, 600);
   EXPECT_EQ(memo->TopOrigin(), 0);
+}
+
+// Where each display line of each paragraph stops.
+std::vector<std::vector<std::int32_t>> LineStops(TLexmira& m) {
+  std::vector<std::vector<std::int32_t>> stops;
+  for (std::int32_t p = 0; p < m.GetParCount(); ++p) {
+    const ParInfo* par = m.Paragraphs().getParPointers(p);
+    stops.emplace_back();
+    for (std::int32_t k = 0; k < GetLineCount(par); ++k) stops.back().push_back(LineStopAt(par, k));
+  }
+  return stops;
+}
+
+// Twelve lines of 29 characters (290 pixels) fit the view of 200 pixels when wrapped for the
+// whole width of 317 pixels; beside a bar each takes two. However the memo came to that text
+// or that size, it shows the bar and the lines a memo that gets the text fresh shows.
+TEST_F(MemoScroll, TheBarStaysOnlyWhileTheTextWrappedWithoutItNeedsIt) {
+  const std::string fits = LinesOf(12, "abcd abcd abcd abcd abcd abcd");
+  const auto end = static_cast<std::int32_t>(fits.size());
+  struct Case {
+    const char* name;
+    std::function<void()> run;
+  };
+  const Case cases[] = {
+      {"a line added and undone",
+       [&] {
+         Load(fits);
+         memo->setSelStart(end);
+         memo->setSelText("\r\nx");
+         ASSERT_TRUE(memo->ScrollBarVisible(SB_VERT));
+         memo->Undo();
+       }},
+      {"a line deleted",
+       [&] {
+         Load(fits + "\r\nx");
+         ASSERT_TRUE(memo->ScrollBarVisible(SB_VERT));
+         Select(end, end + 3);
+         memo->setSelText("");
+       }},
+      {"a taller window",
+       [&] {
+         memo->SetBounds(0, 0, 317, 150);
+         Load(fits);
+         ASSERT_TRUE(memo->ScrollBarVisible(SB_VERT));
+         memo->SetBounds(0, 0, 317, 200);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    memo->SetBounds(0, 0, 317, 200);
+    c.run();
+    ASSERT_EQ(memo->GetTextContent(), fits);
+    TLexmira* fresh = Fresh(317, fits);
+    EXPECT_FALSE(fresh->ScrollBarVisible(SB_VERT));
+    EXPECT_EQ(memo->ScrollBarVisible(SB_VERT), fresh->ScrollBarVisible(SB_VERT));
+    EXPECT_EQ(memo->ClientWidth(), fresh->ClientWidth());
+    EXPECT_EQ(LineStops(*memo), LineStops(*fresh));
+    fresh->Free();
+  }
+}
+
+// A width that changes inside an update bracket (a new size, a bar that comes with it) breaks
+// the lines anew for it once the bracket closes, as a fresh memo of that width breaks them.
+TEST_F(MemoScroll, AWidthChangedInsideAnUpdateWrapsTheLinesForIt) {
+  const std::string text = LinesOf(3, "abcd abcd abcd abcd abcd abcd abcd abcd abcd abcd");
+  for (const std::int32_t width : {250, 600}) {
+    for (const TlxUpdateMode mode : {umImmediate, umOnNeed}) {
+      SCOPED_TRACE(testing::Message() << "width " << width << (mode == umImmediate ? ", immediate" : ", on need"));
+      memo->setUpdateMode(umImmediate);
+      memo->SetBounds(0, 0, 400, 200);
+      Load(text);
+      memo->setUpdateMode(mode);
+      memo->BeginUpdate();
+      memo->SetBounds(0, 0, width, 200);
+      memo->EndUpdate();
+      // What waits is formatted, as showing it would; in immediate mode nothing waits.
+      if (mode != umImmediate) memo->FormatNow(0, memo->GetParCount() - 1, false, false);
+      TLexmira* fresh = Fresh(width, text);
+      EXPECT_EQ(LineStops(*memo), LineStops(*fresh));
+      fresh->Free();
+    }
+  }
 }
 
 }  // namespace
