@@ -8,7 +8,6 @@
 
 namespace {
 
-std::atomic<bool> Noted{false};
 std::atomic<bool> Requested{false};
 std::atomic<std::int64_t> RequestedAtTicks{0};
 static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<std::int64_t>::is_always_lock_free,
@@ -24,10 +23,10 @@ struct Arrival {
 }  // namespace
 
 void RequestShutdown() noexcept {
-  if (Noted.exchange(true)) return;
-  // clock_gettime, under steady_clock, may be called from a signal handler.
+  if (Requested.exchange(true)) return;
+  // clock_gettime, under steady_clock, may be called from a signal handler. The guard reads
+  // the time only once the semaphore below has woken it.
   RequestedAtTicks.store(std::chrono::steady_clock::now().time_since_epoch().count());
-  Requested.store(true);
   sem_post(&RequestArrival.semaphore);
 }
 
