@@ -207,7 +207,7 @@ bool TLexmira::VBarRange::Shows() const { return maximum > 0 && page <= maximum;
 
 bool TLexmira::FitsWithoutVBar() {
   const TParagraphsList& s = FParagraphs;
-  if (!formatSetup_.wordWrap || formatSetup_.columnWrap != 0) return false;
+  if (!formatSetup_.BreaksAtViewWidth()) return false;
   const std::int32_t width = FormatWidth() + GetSystemMetrics(SM_CXVSCROLL);
   // Past this many lines the bar shows whatever the width.
   const std::int32_t most = ClientHeight() / std::max(lineHeight_, 1) + 1;
@@ -265,7 +265,7 @@ bool TLexmira::setVScrollParams() {
     // of each line beyond the old width would stay blank.
     if (FOffscreen) FOffscreen->SetSize(EditWidth(), std::max(lineHeight_, 1));
     SetupLayout();
-    if (!formatSetup_.wordWrap && formatSetup_.alignment == lxaLeft) {
+    if (formatSetup_.Unbroken()) {
       if (FUpdateCount == 0) setHScrollParams();
     } else {
       // Inside an update too: lines broken for the old width would otherwise pass for formatted.
