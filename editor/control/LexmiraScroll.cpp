@@ -235,13 +235,11 @@ bool TLexmira::setVScrollParams() {
   bool widened = false;
   if (hasVBar_) {
     VBarRange range = VBarRangeFor(height);
+    const bool shown = ScrollBarVisible(SB_VERT);
     // Lines wrapped beside the bar may be more than the text makes without it: the bar stays
     // only when the text, wrapped for the whole width, needs it too, as it does in a memo that
     // gets the same text fresh.
-    if (range.Shows() && ScrollBarVisible(SB_VERT) && FitsWithoutVBar()) {
-      range = VBarRangeFor(0);
-      widened = true;
-    }
+    if (range.Shows() && shown && FitsWithoutVBar()) range = VBarRangeFor(0);
     const std::int64_t maximum = range.maximum;
     const std::int32_t page = range.page;
     needed = page < maximum;
@@ -255,6 +253,7 @@ bool TLexmira::setVScrollParams() {
       info.nPage = static_cast<UINT>(std::max(page, 0));
       SetScrollInfo(SB_VERT, info, true);
     }
+    widened = shown && !ScrollBarVisible(SB_VERT);
   }
   // The first layout only takes the width: the text is formatted for it when shown.
   const bool first = editWidth_ < 0;
@@ -271,8 +270,8 @@ bool TLexmira::setVScrollParams() {
       // Inside an update too: lines broken for the old width would otherwise pass for formatted.
       Reformat();
       Invalidate();
-      // The text fits the view: formatted at once, in every mode, so that a line count taken
-      // halfway through does not bring the bar back.
+      // The bar went, the text fits the view: formatted at once, in every mode, so that lines
+      // still counted as they broke beside the bar do not bring it back.
       if (widened && FUpdateCount == 0) FormatNow(0, GetParCount() - 1, false, false);
     }
     if (!needed || !ScrollBarVisible(SB_VERT)) setTopOrigin(0);

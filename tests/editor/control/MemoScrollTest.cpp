@@ -303,6 +303,35 @@ TEST_F(MemoScroll, TheBarStaysOnlyWhileTheTextWrappedWithoutItNeedsIt) {
   }
 }
 
+// The bar goes when two lines are deleted: every paragraph waits to be formatted for the wider
+// view, and the first one still counts the two lines it took beside the bar. A line added below
+// it must not bring the bar back, in any update mode: the text fits without it, as in a memo
+// that gets the text fresh.
+TEST_F(MemoScroll, ABarThatWentStaysAwayForLinesNotYetFormattedWithoutIt) {
+  const std::string wide = "abcd abcd abcd abcd abcd abcd";  // one line of 317 pixels, two beside the bar
+  const std::string fits = wide + "\r\n" + LinesOf(11, "x");
+  for (const TlxUpdateMode mode : {umImmediate, umOnNeed, umBackground}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    memo->setUpdateMode(mode);
+    memo->SetBounds(0, 0, 317, 200);
+    Load(wide + "\r\ny\r\nz\r\n" + LinesOf(10, "x"));
+    ASSERT_TRUE(memo->ScrollBarVisible(SB_VERT));
+    const auto start = static_cast<std::int32_t>(wide.size()) + 2;
+    Select(start, start + 6);
+    memo->setSelText("");
+    ASSERT_FALSE(memo->ScrollBarVisible(SB_VERT));
+    memo->setSelStart(memo->GetTextLen());
+    memo->setSelText("\r\nx");
+    memo->FormatNow(0, memo->GetParCount() - 1, false, false);
+    ASSERT_EQ(memo->GetTextContent(), fits);
+    TLexmira* fresh = Fresh(317, fits);
+    EXPECT_FALSE(fresh->ScrollBarVisible(SB_VERT));
+    EXPECT_EQ(memo->ScrollBarVisible(SB_VERT), fresh->ScrollBarVisible(SB_VERT));
+    EXPECT_EQ(LineStops(*memo), LineStops(*fresh));
+    fresh->Free();
+  }
+}
+
 // A width that changes inside an update bracket (a new size, a bar that comes with it) breaks
 // the lines anew for it once the bracket closes, as a fresh memo of that width breaks them.
 TEST_F(MemoScroll, AWidthChangedInsideAnUpdateWrapsTheLinesForIt) {
