@@ -103,7 +103,10 @@ void TLexmira::ReplaceSelection(const char* text) {
   const std::int32_t lower = FSelStartNav->GetPos();
   const DynInfoRec startRec = FSelStartNav->GetDynInfo();
   RecordUndoAfter(record, oldLower, blanks);
-  if (FUpdateCount > 0) FSelStartNav->GetPar()->state &= static_cast<std::uint8_t>(~lxpFormatted);
+  // The lines only moved with the text: unless this edit's own end formats them next, the
+  // paragraph waits to be formatted, or formatting what is pending would pass it by. A
+  // clean-up's end is that of the edit it follows, which formats only what the view shows.
+  if (FUpdateCount > 0 || cleaningUp_) FSelStartNav->GetPar()->state &= static_cast<std::uint8_t>(~lxpFormatted);
   MoveOtherNavigators(lower, oldUpper, charDelta);
   MoveShownSelection(lower, oldUpper, charDelta);
   reparseStart_->Assign(*FSelStartNav);

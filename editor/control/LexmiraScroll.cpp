@@ -207,7 +207,7 @@ bool TLexmira::VBarRange::Shows() const { return maximum > 0 && page <= maximum;
 
 bool TLexmira::FitsWithoutVBar() {
   const TParagraphsList& s = FParagraphs;
-  if (!formatSetup_.wordWrap || formatSetup_.columnWrap != 0) return false;
+  if (!formatSetup_.BreaksAtViewWidth()) return false;
   const std::int32_t width = FormatWidth() + GetSystemMetrics(SM_CXVSCROLL);
   // Past this many lines the bar shows whatever the width.
   const std::int32_t most = ClientHeight() / std::max(lineHeight_, 1) + 1;
@@ -235,13 +235,11 @@ bool TLexmira::setVScrollParams() {
   bool widened = false;
   if (hasVBar_) {
     VBarRange range = VBarRangeFor(height);
+    const bool shown = ScrollBarVisible(SB_VERT);
     // Lines wrapped beside the bar may be more than the text makes without it: the bar stays
     // only when the text, wrapped for the whole width, needs it too, as it does in a memo that
     // gets the same text fresh.
-    if (range.Shows() && ScrollBarVisible(SB_VERT) && FitsWithoutVBar()) {
-      range = VBarRangeFor(0);
-      widened = true;
-    }
+    if (range.Shows() && shown && FitsWithoutVBar()) range = VBarRangeFor(0);
     const std::int64_t maximum = range.maximum;
     const std::int32_t page = range.page;
     needed = page < maximum;
@@ -255,6 +253,7 @@ bool TLexmira::setVScrollParams() {
       info.nPage = static_cast<UINT>(std::max(page, 0));
       SetScrollInfo(SB_VERT, info, true);
     }
+    widened = shown && !ScrollBarVisible(SB_VERT);
   }
   // The first layout only takes the width: the text is formatted for it when shown.
   const bool first = editWidth_ < 0;
@@ -265,14 +264,14 @@ bool TLexmira::setVScrollParams() {
     // of each line beyond the old width would stay blank.
     if (FOffscreen) FOffscreen->SetSize(EditWidth(), std::max(lineHeight_, 1));
     SetupLayout();
-    if (!formatSetup_.wordWrap && formatSetup_.alignment == lxaLeft) {
+    if (formatSetup_.Unbroken()) {
       if (FUpdateCount == 0) setHScrollParams();
     } else {
       // Inside an update too: lines broken for the old width would otherwise pass for formatted.
       Reformat();
       Invalidate();
-      // The text fits the view: formatted at once, in every mode, so that a line count taken
-      // halfway through does not bring the bar back.
+      // The bar went, the text fits the view: formatted at once, in every mode, so that lines
+      // still counted as they broke beside the bar do not bring it back.
       if (widened && FUpdateCount == 0) FormatNow(0, GetParCount() - 1, false, false);
     }
     if (!needed || !ScrollBarVisible(SB_VERT)) setTopOrigin(0);

@@ -25,6 +25,12 @@ struct TLexmFormatSetup {
   // word-wrapped (for the horizontal scroll range).
   std::int32_t widestLine = 0;
   std::int32_t widestLineFirst = 0;
+
+  // Lines break only where paragraphs end: word wrap off and left aligned. Any other alignment
+  // breaks them to fit, as word wrap does.
+  bool Unbroken() const { return !wordWrap && alignment == lxaLeft; }
+  // Lines break to fit the view's width, rather than a fixed count of characters or pixels.
+  bool BreaksAtViewWidth() const { return !Unbroken() && columnWrap == 0; }
 };
 
 // The advance of one blank, and how much a measured run exceeds its advance.

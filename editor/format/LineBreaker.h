@@ -42,7 +42,7 @@ class LineBreaker {
     byChars_ = false;
     if (par_->state & lxpNoWrap) {
       limit_ = kUnlimited;
-    } else if (!setup_.wordWrap && setup_.alignment == lxaLeft) {
+    } else if (setup_.Unbroken()) {
       limit_ = kUnlimited - setup_.rightMargin;
     } else if (setup_.columnWrap > 0) {
       limit_ = setup_.columnWrap;

@@ -917,6 +917,47 @@ TEST_F(MemoRewrap, ACutWordSplitWhereItsSecondLineStartsMovesUpAsInAFreshMemo) {
   EXPECT_GT(cut, 100);
 }
 
+// A paste that ends in a new paragraph below the view with an empty pair of style codes: the
+// pair's clean-up moves the lines of a paragraph the caret had formatted meanwhile. Once the
+// pending paragraphs are formatted, every one breaks as in a fresh memo; none keeps an empty
+// line the codes left behind. With word wrap off, right alignment still breaks at the width.
+TEST_F(MemoRewrap, AnEmptyCodePairPastedBelowTheViewLeavesNoLineBehind) {
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "line " + std::to_string(i) + "\r\n";
+  text += "last";
+  const std::string pasted = std::string("x\r\n") + kCodeBold + kCodeBold + "abcdWabcdWabcdWabcdWabcdWabcdWabcd";
+  for (const TlxUpdateMode mode : {umImmediate, umBackground, umOnNeed}) {
+    for (const bool wrap : {true, false}) {
+      for (const std::int32_t fromEnd : {0, 4}) {
+        std::array<TLexmira*, 2> memos{memo, new TLexmira(nullptr)};
+        Setup(*memos[1]);
+        for (TLexmira* m : memos) {
+          m->SetTextMeasure(std::make_unique<TableMeasure>());
+          m->setScrollBars(ssNone);
+          m->setStaticFormat(true);
+          m->setWordWrap(wrap);
+          m->setAlignment(wrap ? lxaLeft : lxaRight);
+          m->SetBounds(0, 0, 120, 100);
+        }
+        memo->setUpdateMode(mode);
+        Load(text);
+        memo->setSelStart(memo->GetTextLen() - fromEnd);
+        memo->setSelText(pasted);
+        memo->FormatNow(0, memo->GetParCount() - 1, false, false);
+        TMemoryStream stream = StreamOfText(memo->GetTextContent());
+        memos[1]->LoadFromStream(stream);
+        EXPECT_TRUE(AllLines(*memo) == AllLines(*memos[1]))
+            << "mode " << static_cast<int>(mode) << " wrap " << wrap << " at " << fromEnd << " from the end: "
+            << FirstDifference(*memo, *memos[1]);
+        memos[1]->Free();
+        memo->Free();
+        memo = new TLexmira(nullptr);
+        Setup(*memo);
+      }
+    }
+  }
+}
+
 // Short paragraphs of long words, tabs and codes of every font, pasted, typed, deleted, made
 // bold, undone and redone while the window's width changes, in each update mode: after every
 // step each paragraph breaks as in a fresh memo of the same text and width, beside the scroll

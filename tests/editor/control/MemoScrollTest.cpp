@@ -20,11 +20,14 @@ class MemoScroll : public MemoFixture {
   }
   const std::int32_t automaticLineHeight;
   // A memo given the text after its size, 200 pixels high: what an edited memo must equal.
-  static TLexmira* Fresh(std::int32_t width, const std::string& text) {
+  // shape: settings given before the text.
+  static TLexmira* Fresh(std::int32_t width, const std::string& text,
+                         const std::function<void(TLexmira&)>& shape = [](TLexmira&) {}) {
     auto* fresh = new TLexmira(nullptr);
     Setup(*fresh);
     fresh->setLineHeight(16);
     fresh->SetBounds(0, 0, width, 200);
+    shape(*fresh);
     TMemoryStream stream = StreamOfText(text);
     fresh->LoadFromStream(stream);
     return fresh;
@@ -243,8 +246,16 @@ std::vector<std::vector<std::int32_t>> LineStops(TLexmira& m) {
 
 // Twelve lines of 29 characters (290 pixels) fit the view of 200 pixels when wrapped for the
 // whole width of 317 pixels; beside a bar each takes two. However the memo came to that text
-// or that size, it shows the bar and the lines a memo that gets the text fresh shows.
+// or that size, it shows the bar and the lines a memo that gets the text fresh shows: word
+// wrapped, or right aligned without word wrap, which breaks lines at the width too.
 TEST_F(MemoScroll, TheBarStaysOnlyWhileTheTextWrappedWithoutItNeedsIt) {
+  const std::function<void(TLexmira&)> shapes[] = {
+      [](TLexmira&) {},
+      [](TLexmira& m) {
+        m.setWordWrap(false);
+        m.setAlignment(lxaRight);
+      },
+  };
   const std::string fits = LinesOf(12, "abcd abcd abcd abcd abcd abcd");
   const auto end = static_cast<std::int32_t>(fits.size());
   struct Case {
@@ -275,15 +286,47 @@ TEST_F(MemoScroll, TheBarStaysOnlyWhileTheTextWrappedWithoutItNeedsIt) {
          memo->SetBounds(0, 0, 317, 200);
        }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  for (const auto& shape : shapes) {
+    shape(*memo);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (memo->WordWrap() ? ", word wrapped" : ", right aligned"));
+      memo->SetBounds(0, 0, 317, 200);
+      c.run();
+      ASSERT_EQ(memo->GetTextContent(), fits);
+      TLexmira* fresh = Fresh(317, fits, shape);
+      EXPECT_FALSE(fresh->ScrollBarVisible(SB_VERT));
+      EXPECT_EQ(memo->ScrollBarVisible(SB_VERT), fresh->ScrollBarVisible(SB_VERT));
+      EXPECT_EQ(memo->ClientWidth(), fresh->ClientWidth());
+      EXPECT_EQ(LineStops(*memo), LineStops(*fresh));
+      fresh->Free();
+    }
+  }
+}
+
+// The bar goes when two lines are deleted: every paragraph waits to be formatted for the wider
+// view, and the first one still counts the two lines it took beside the bar. A line added below
+// it must not bring the bar back, in any update mode: the text fits without it, as in a memo
+// that gets the text fresh.
+TEST_F(MemoScroll, ABarThatWentStaysAwayForLinesNotYetFormattedWithoutIt) {
+  const std::string wide = "abcd abcd abcd abcd abcd abcd";  // one line of 317 pixels, two beside the bar
+  const std::string fits = wide + "\r\n" + LinesOf(11, "x");
+  for (const TlxUpdateMode mode : {umImmediate, umOnNeed, umBackground}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    memo->setUpdateMode(mode);
     memo->SetBounds(0, 0, 317, 200);
-    c.run();
+    Load(wide + "\r\ny\r\nz\r\n" + LinesOf(10, "x"));
+    ASSERT_TRUE(memo->ScrollBarVisible(SB_VERT));
+    const auto start = static_cast<std::int32_t>(wide.size()) + 2;
+    Select(start, start + 6);
+    memo->setSelText("");
+    ASSERT_FALSE(memo->ScrollBarVisible(SB_VERT));
+    memo->setSelStart(memo->GetTextLen());
+    memo->setSelText("\r\nx");
+    memo->FormatNow(0, memo->GetParCount() - 1, false, false);
     ASSERT_EQ(memo->GetTextContent(), fits);
     TLexmira* fresh = Fresh(317, fits);
     EXPECT_FALSE(fresh->ScrollBarVisible(SB_VERT));
     EXPECT_EQ(memo->ScrollBarVisible(SB_VERT), fresh->ScrollBarVisible(SB_VERT));
-    EXPECT_EQ(memo->ClientWidth(), fresh->ClientWidth());
     EXPECT_EQ(LineStops(*memo), LineStops(*fresh));
     fresh->Free();
   }
