@@ -172,9 +172,10 @@ bool RangeKeys::FindStop(std::int32_t at, std::int32_t& scanEnd) {
   if (stopLength > 0) {
     std::int32_t first = std::max(0, at - stopLength);
     if (opening >= 0) {
+      // The stop never overlaps the start key, also when the parse resumes just past it: "/*/"
+      // opens a comment that its own "*/" does not close.
       const DynInfoRec& open = RecordAt(par_, opening);
-      const std::int32_t startEnd = open.offset + open.startLength;
-      if (startEnd >= at) first = std::max(first, startEnd);  // the stop never overlaps the start key
+      first = std::max(first, open.offset + open.startLength);
     }
     const std::int32_t last = std::min(scanEnd - 1, length_ - stopLength);
     const bool matchCase = pair.info.options & woMatchCase;
