@@ -958,6 +958,32 @@ TEST_F(MemoRewrap, AnEmptyCodePairPastedBelowTheViewLeavesNoLineBehind) {
   }
 }
 
+// A paste over a style code whose restored code meets the next one: the edit's clean-up removes
+// the empty pair after the paste's key opened a bold range to the paragraph's end, and away from
+// the key, so that the clean-up's own parse changes nothing. The lines of that range break and
+// measure in bold, as in a fresh memo, not as they stood before the paste.
+TEST_F(MemoRewrap, TheRangeAPasteOpensBreaksInItsFontAfterTheEditsCleanUp) {
+  // Words a line each, in either font: the breaks after the paste stand where they stood.
+  const std::string text = std::string("ab") + kCodeItalic + "c" + kCodeItalic + "d wide words here and more";
+  std::array<TLexmira*, 2> memos{memo, new TLexmira(nullptr)};
+  Setup(*memos[1]);
+  for (TLexmira* m : memos) {
+    m->SetTextMeasure(std::make_unique<TableMeasure>());
+    m->setScrollBars(ssNone);
+    m->setStaticFormat(true);
+    m->StartStopKeys.AddStartStopKey("//", "", 0, lxfsBold, 2, 0, 0, 0, true);
+    m->SetBounds(0, 0, 70, 200);
+  }
+  Load(text);
+  Select(1, 4);
+  memo->setSelText("// x");
+  ASSERT_EQ(Text(), "a// xd" + text.substr(6));
+  TMemoryStream stream = StreamOfText(Text());
+  memos[1]->LoadFromStream(stream);
+  EXPECT_TRUE(AllLines(*memo) == AllLines(*memos[1])) << FirstDifference(*memo, *memos[1]);
+  memos[1]->Free();
+}
+
 // Short paragraphs of long words, tabs and codes of every font, pasted, typed, deleted, made
 // bold, undone and redone while the window's width changes, in each update mode: after every
 // step each paragraph breaks as in a fresh memo of the same text and width, beside the scroll
