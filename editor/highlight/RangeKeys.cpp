@@ -177,7 +177,9 @@ bool RangeKeys::FindStop(std::int32_t at, std::int32_t& scanEnd) {
       const DynInfoRec& open = RecordAt(par_, opening);
       first = std::max(first, open.offset + open.startLength);
     }
-    const std::int32_t last = std::min(scanEnd - 1, length_ - stopLength);
+    // A stop key may start where the scan ends: an edit that parted it from the start key it
+    // overlapped leaves it right after the text parsed again.
+    const std::int32_t last = std::min(scanEnd, length_ - stopLength);
     const bool matchCase = pair.info.options & woMatchCase;
     if (!matchCase) FoldWindow(first, std::min(length_, last + stopLength));
     for (std::int32_t pos = first; pos <= last; ++pos) {

@@ -58,7 +58,7 @@ TEST_F(MemoHighlight, EditsInAndAroundKeysReparseWhatTheyTouch) {
   };
   // "/*/" opens a comment that "*/" would close if read across the start key's last character.
   const std::string overlapping = "a /*/ b\r\nc */ d";
-  const Case afterOverlap[] = {{5, 5, "x"}, {5, 6, ""}, {4, 4, "x"}, {6, 7, "*"}, {5, 5, "\r\n"}};
+  const Case afterOverlap[] = {{5, 5, "x"}, {5, 6, ""}, {4, 4, "x"}, {6, 7, "*"}, {5, 5, "\r\n"}, {3, 3, "*"}};
   for (const auto& [text, group] : {std::pair{base, std::span<const Case>(cases)},
                                      std::pair{overlapping, std::span<const Case>(afterOverlap)}}) {
     for (const Case& c : group) {
