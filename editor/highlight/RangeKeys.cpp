@@ -91,7 +91,11 @@ bool RangeKeys::FindStart(std::int32_t at, std::int32_t& scanEnd) {
       std::int32_t through = RecordsThrough(par_, pos);
       DynInfoRec around = AttributeAfter(par_, through);
       if (through > 0 && IsNestingRecord(RecordAt(par_, through - 1))) RecordAt(par_, through - 1).stopLength = 0;
-      EraseRecords(par_, through, RecordsBefore(par_, pos + f));
+      // What an earlier parse left right after the key goes too: the range opened here decides
+      // what stands there, as parsing on from the key finds.
+      std::int32_t end = RecordsBefore(par_, pos + f);
+      while (end < RecordCount(par_) && RecordAt(par_, end).offset == pos + f && !IsUserAttribute(RecordAt(par_, end))) ++end;
+      EraseRecords(par_, through, end);
       DynInfoRec rec = around;
       rec.offset = pos;
       rec.style = static_cast<std::uint8_t>(pair.info.style | kDynOwnsAttributes | kDynNesting);

@@ -57,9 +57,11 @@ TEST_F(MemoHighlight, EditsInAndAroundKeysReparseWhatTheyTouch) {
       {1, 3, "/"},      {15, 20, "/"}, {22, 32, ""},  {0, 35, "// all"},
   };
   // "/*/" opens a comment that "*/" would close if read across the start key's last character;
-  // typing into the "*/" before such a "/*/" lets the comment run on to the "*/" it overlapped.
-  const std::string overlapping = "a /*/ b\r\nc */ d /* x *//*/ e */ f";
-  const Case afterOverlap[] = {{5, 5, "x"}, {5, 6, ""}, {4, 4, "x"}, {6, 7, "*"}, {5, 5, "\r\n"}, {3, 3, "*"}, {22, 22, "a"}};
+  // typing into the "*/" before such a "/*/" lets the comment run on to the "*/" it overlapped;
+  // a "/" typed into "**//" opens a comment over the "//" that stood right after the new key.
+  const std::string overlapping = "a /*/ b\r\nc */ d /* x *//*/ e */ f g /* x */**//* x */ h";
+  const Case afterOverlap[] = {{5, 5, "x"},      {5, 6, ""},   {4, 4, "x"},   {6, 7, "*"},
+                               {5, 5, "\r\n"}, {3, 3, "*"},  {22, 22, "a"}, {44, 44, "/"}};
   for (const auto& [text, group] : {std::pair{base, std::span<const Case>(cases)},
                                      std::pair{overlapping, std::span<const Case>(afterOverlap)}}) {
     for (const Case& c : group) {
