@@ -988,10 +988,11 @@ TEST_F(MemoRewrap, TheRangeAPasteOpensBreaksInItsFontAfterTheEditsCleanUp) {
 // bold, undone and redone while the window's width changes, in each update mode: after every
 // step each paragraph breaks as in a fresh memo of the same text and width, beside the scroll
 // bar a fresh memo shows or without it. Words that narrow windows cut, and lines that close on
-// codes alone, go on in the next line, where a change may let them move up whole.
+// codes alone, go on in the next line, where a change may let them move up whole. Some seeds
+// align right without word wrap, which breaks lines at the width as well (seed 3).
 // TOLVANE_REWRAP_SEEDS=N runs seeds 1..N instead of the committed ones.
 TEST_F(MemoRewrap, EditedAndResizedParagraphsBreakAsInAFreshMemo) {
-  std::vector<std::uint32_t> seeds = {51, 7, 12, 33};
+  std::vector<std::uint32_t> seeds = {51, 7, 12, 33, 3};
   if (const char* chosen = std::getenv("TOLVANE_REWRAP_SEEDS")) {
     seeds.clear();
     for (std::uint32_t seed = 1; seed <= static_cast<std::uint32_t>(std::atoi(chosen)); ++seed) seeds.push_back(seed);
@@ -1002,6 +1003,8 @@ TEST_F(MemoRewrap, EditedAndResizedParagraphsBreakAsInAFreshMemo) {
     // The table's fonts, or a system font's own bold, italic and bold italic.
     const bool systemFont = seed % 2 == 0;
     const auto mode = static_cast<TlxUpdateMode>(seed % 3);
+    // Right aligned without word wrap: lines still break at the width.
+    const bool rightAligned = seed % 7 == 3;
     auto make = [&](TLexmira& m, std::int32_t width, const std::string& text) {
       if (systemFont) {
         TFont font;
@@ -1011,7 +1014,8 @@ TEST_F(MemoRewrap, EditedAndResizedParagraphsBreakAsInAFreshMemo) {
       } else {
         m.SetTextMeasure(std::make_unique<TableMeasure>());
       }
-      m.setWordWrap(true);
+      m.setWordWrap(!rightAligned);
+      m.setAlignment(rightAligned ? lxaRight : lxaLeft);
       m.setStaticFormat(true);
       m.SetBounds(0, 0, width, 200);
       TMemoryStream stream = StreamOfText(text);
