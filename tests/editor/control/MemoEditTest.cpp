@@ -886,7 +886,22 @@ TEST_F(MemoLongLine, AFontChangedInTheEditsBracketVoidsTheMarks) {
 
 namespace {
 
-using MemoRewrap = MemoFixture;
+class MemoRewrap : public MemoFixture {
+ protected:
+  // The memo and a twin that gets its text fresh, measured by the table, without scroll bars,
+  // with style codes on, and shaped alike; the caller frees the twin.
+  std::array<TLexmira*, 2> TableTwins(const std::function<void(TLexmira&)>& shape) {
+    std::array<TLexmira*, 2> memos{memo, new TLexmira(nullptr)};
+    Setup(*memos[1]);
+    for (TLexmira* m : memos) {
+      m->SetTextMeasure(std::make_unique<TableMeasure>());
+      m->setScrollBars(ssNone);
+      m->setStaticFormat(true);
+      shape(*m);
+    }
+    return memos;
+  }
+};
 
 // A word cut across lines after a short first word, split by a tab typed where its second line
 // starts: its first part moves up beside the short word wherever it fits there, at every width,
@@ -929,16 +944,11 @@ TEST_F(MemoRewrap, AnEmptyCodePairPastedBelowTheViewLeavesNoLineBehind) {
   for (const TlxUpdateMode mode : {umImmediate, umBackground, umOnNeed}) {
     for (const bool wrap : {true, false}) {
       for (const std::int32_t fromEnd : {0, 4}) {
-        std::array<TLexmira*, 2> memos{memo, new TLexmira(nullptr)};
-        Setup(*memos[1]);
-        for (TLexmira* m : memos) {
-          m->SetTextMeasure(std::make_unique<TableMeasure>());
-          m->setScrollBars(ssNone);
-          m->setStaticFormat(true);
-          m->setWordWrap(wrap);
-          m->setAlignment(wrap ? lxaLeft : lxaRight);
-          m->SetBounds(0, 0, 120, 100);
-        }
+        const std::array<TLexmira*, 2> memos = TableTwins([&](TLexmira& m) {
+          m.setWordWrap(wrap);
+          m.setAlignment(wrap ? lxaLeft : lxaRight);
+          m.SetBounds(0, 0, 120, 100);
+        });
         memo->setUpdateMode(mode);
         Load(text);
         memo->setSelStart(memo->GetTextLen() - fromEnd);
@@ -965,15 +975,10 @@ TEST_F(MemoRewrap, AnEmptyCodePairPastedBelowTheViewLeavesNoLineBehind) {
 TEST_F(MemoRewrap, TheRangeAPasteOpensBreaksInItsFontAfterTheEditsCleanUp) {
   // Words a line each, in either font: the breaks after the paste stand where they stood.
   const std::string text = std::string("ab") + kCodeItalic + "c" + kCodeItalic + "d wide words here and more";
-  std::array<TLexmira*, 2> memos{memo, new TLexmira(nullptr)};
-  Setup(*memos[1]);
-  for (TLexmira* m : memos) {
-    m->SetTextMeasure(std::make_unique<TableMeasure>());
-    m->setScrollBars(ssNone);
-    m->setStaticFormat(true);
-    m->StartStopKeys.AddStartStopKey("//", "", 0, lxfsBold, 2, 0, 0, 0, true);
-    m->SetBounds(0, 0, 70, 200);
-  }
+  const std::array<TLexmira*, 2> memos = TableTwins([](TLexmira& m) {
+    m.StartStopKeys.AddStartStopKey("//", "", 0, lxfsBold, 2, 0, 0, 0, true);
+    m.SetBounds(0, 0, 70, 200);
+  });
   Load(text);
   Select(1, 4);
   memo->setSelText("// x");
