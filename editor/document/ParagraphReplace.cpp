@@ -310,7 +310,6 @@ class ParagraphReplacer {
       SettledLine(par, startLine_).stop += charDelta_;
     }
     ShiftLinesFrom(par, stopLine_ + 1, charDelta_);
-    store_.LinesPatched = true;
   }
 
   void ReplaceParagraphs() {

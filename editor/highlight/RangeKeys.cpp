@@ -91,7 +91,11 @@ bool RangeKeys::FindStart(std::int32_t at, std::int32_t& scanEnd) {
       std::int32_t through = RecordsThrough(par_, pos);
       DynInfoRec around = AttributeAfter(par_, through);
       if (through > 0 && IsNestingRecord(RecordAt(par_, through - 1))) RecordAt(par_, through - 1).stopLength = 0;
-      EraseRecords(par_, through, RecordsBefore(par_, pos + f));
+      // What an earlier parse left right after the key goes too: the range opened here decides
+      // what stands there, as parsing on from the key finds.
+      std::int32_t end = RecordsBefore(par_, pos + f);
+      while (end < RecordCount(par_) && RecordAt(par_, end).offset == pos + f && !IsUserAttribute(RecordAt(par_, end))) ++end;
+      EraseRecords(par_, through, end);
       DynInfoRec rec = around;
       rec.offset = pos;
       rec.style = static_cast<std::uint8_t>(pair.info.style | kDynOwnsAttributes | kDynNesting);
@@ -172,11 +176,14 @@ bool RangeKeys::FindStop(std::int32_t at, std::int32_t& scanEnd) {
   if (stopLength > 0) {
     std::int32_t first = std::max(0, at - stopLength);
     if (opening >= 0) {
+      // The stop never overlaps the start key, also when the parse resumes just past it: "/*/"
+      // opens a comment that its own "*/" does not close.
       const DynInfoRec& open = RecordAt(par_, opening);
-      const std::int32_t startEnd = open.offset + open.startLength;
-      if (startEnd >= at) first = std::max(first, startEnd);  // the stop never overlaps the start key
+      first = std::max(first, open.offset + open.startLength);
     }
-    const std::int32_t last = std::min(scanEnd - 1, length_ - stopLength);
+    // A stop key may start where the scan ends: an edit that parted it from the start key it
+    // overlapped leaves it right after the text parsed again.
+    const std::int32_t last = std::min(scanEnd, length_ - stopLength);
     const bool matchCase = pair.info.options & woMatchCase;
     if (!matchCase) FoldWindow(first, std::min(length_, last + stopLength));
     for (std::int32_t pos = first; pos <= last; ++pos) {

@@ -120,7 +120,10 @@ void ApplyStartStopKeyListP(TLexmHighlightContext& ctx, TLexmNavigator& startNav
     }
     store.ParsedUpTo = last;
     lastPar = store.getParPointers(last);
-    if (SameParseState(AttributeAfter(lastPar, RecordsThrough(lastPar, limit)), endAttr)) break;
+    // A range whose start key reached past the end kept a stop key overlapping that key from
+    // counting; the edit may have moved the key, so the text after it is parsed again.
+    const bool keyPastEnd = IsNestingRecord(endAttr) && endAttr.offset + endAttr.startLength > limit;
+    if (!keyPastEnd && SameParseState(AttributeAfter(lastPar, RecordsThrough(lastPar, limit)), endAttr)) break;
     if (limit < GetParLength(lastPar)) {
       first = last;
       cursor = limit;

@@ -886,7 +886,22 @@ TEST_F(MemoLongLine, AFontChangedInTheEditsBracketVoidsTheMarks) {
 
 namespace {
 
-using MemoRewrap = MemoFixture;
+class MemoRewrap : public MemoFixture {
+ protected:
+  // The memo and a twin that gets its text fresh, measured by the table, without scroll bars,
+  // with style codes on, and shaped alike; the caller frees the twin.
+  std::array<TLexmira*, 2> TableTwins(const std::function<void(TLexmira&)>& shape) {
+    std::array<TLexmira*, 2> memos{memo, new TLexmira(nullptr)};
+    Setup(*memos[1]);
+    for (TLexmira* m : memos) {
+      m->SetTextMeasure(std::make_unique<TableMeasure>());
+      m->setScrollBars(ssNone);
+      m->setStaticFormat(true);
+      shape(*m);
+    }
+    return memos;
+  }
+};
 
 // A word cut across lines after a short first word, split by a tab typed where its second line
 // starts: its first part moves up beside the short word wherever it fits there, at every width,
@@ -929,16 +944,11 @@ TEST_F(MemoRewrap, AnEmptyCodePairPastedBelowTheViewLeavesNoLineBehind) {
   for (const TlxUpdateMode mode : {umImmediate, umBackground, umOnNeed}) {
     for (const bool wrap : {true, false}) {
       for (const std::int32_t fromEnd : {0, 4}) {
-        std::array<TLexmira*, 2> memos{memo, new TLexmira(nullptr)};
-        Setup(*memos[1]);
-        for (TLexmira* m : memos) {
-          m->SetTextMeasure(std::make_unique<TableMeasure>());
-          m->setScrollBars(ssNone);
-          m->setStaticFormat(true);
-          m->setWordWrap(wrap);
-          m->setAlignment(wrap ? lxaLeft : lxaRight);
-          m->SetBounds(0, 0, 120, 100);
-        }
+        const std::array<TLexmira*, 2> memos = TableTwins([&](TLexmira& m) {
+          m.setWordWrap(wrap);
+          m.setAlignment(wrap ? lxaLeft : lxaRight);
+          m.SetBounds(0, 0, 120, 100);
+        });
         memo->setUpdateMode(mode);
         Load(text);
         memo->setSelStart(memo->GetTextLen() - fromEnd);
@@ -958,14 +968,36 @@ TEST_F(MemoRewrap, AnEmptyCodePairPastedBelowTheViewLeavesNoLineBehind) {
   }
 }
 
+// A paste over a style code whose restored code meets the next one: the edit's clean-up removes
+// the empty pair after the paste's key opened a bold range to the paragraph's end, and away from
+// the key, so that the clean-up's own parse changes nothing. The lines of that range break and
+// measure in bold, as in a fresh memo, not as they stood before the paste.
+TEST_F(MemoRewrap, TheRangeAPasteOpensBreaksInItsFontAfterTheEditsCleanUp) {
+  // Words a line each, in either font: the breaks after the paste stand where they stood.
+  const std::string text = std::string("ab") + kCodeItalic + "c" + kCodeItalic + "d wide words here and more";
+  const std::array<TLexmira*, 2> memos = TableTwins([](TLexmira& m) {
+    m.StartStopKeys.AddStartStopKey("//", "", 0, lxfsBold, 2, 0, 0, 0, true);
+    m.SetBounds(0, 0, 70, 200);
+  });
+  Load(text);
+  Select(1, 4);
+  memo->setSelText("// x");
+  ASSERT_EQ(Text(), "a// xd" + text.substr(6));
+  TMemoryStream stream = StreamOfText(Text());
+  memos[1]->LoadFromStream(stream);
+  EXPECT_TRUE(AllLines(*memo) == AllLines(*memos[1])) << FirstDifference(*memo, *memos[1]);
+  memos[1]->Free();
+}
+
 // Short paragraphs of long words, tabs and codes of every font, pasted, typed, deleted, made
 // bold, undone and redone while the window's width changes, in each update mode: after every
 // step each paragraph breaks as in a fresh memo of the same text and width, beside the scroll
 // bar a fresh memo shows or without it. Words that narrow windows cut, and lines that close on
-// codes alone, go on in the next line, where a change may let them move up whole.
+// codes alone, go on in the next line, where a change may let them move up whole. Some seeds
+// align right without word wrap, which breaks lines at the width as well (seed 3).
 // TOLVANE_REWRAP_SEEDS=N runs seeds 1..N instead of the committed ones.
 TEST_F(MemoRewrap, EditedAndResizedParagraphsBreakAsInAFreshMemo) {
-  std::vector<std::uint32_t> seeds = {51, 7, 12, 33};
+  std::vector<std::uint32_t> seeds = {51, 7, 12, 33, 3};
   if (const char* chosen = std::getenv("TOLVANE_REWRAP_SEEDS")) {
     seeds.clear();
     for (std::uint32_t seed = 1; seed <= static_cast<std::uint32_t>(std::atoi(chosen)); ++seed) seeds.push_back(seed);
@@ -976,6 +1008,8 @@ TEST_F(MemoRewrap, EditedAndResizedParagraphsBreakAsInAFreshMemo) {
     // The table's fonts, or a system font's own bold, italic and bold italic.
     const bool systemFont = seed % 2 == 0;
     const auto mode = static_cast<TlxUpdateMode>(seed % 3);
+    // Right aligned without word wrap: lines still break at the width.
+    const bool rightAligned = seed % 7 == 3;
     auto make = [&](TLexmira& m, std::int32_t width, const std::string& text) {
       if (systemFont) {
         TFont font;
@@ -985,7 +1019,8 @@ TEST_F(MemoRewrap, EditedAndResizedParagraphsBreakAsInAFreshMemo) {
       } else {
         m.SetTextMeasure(std::make_unique<TableMeasure>());
       }
-      m.setWordWrap(true);
+      m.setWordWrap(!rightAligned);
+      m.setAlignment(rightAligned ? lxaRight : lxaLeft);
       m.setStaticFormat(true);
       m.SetBounds(0, 0, width, 200);
       TMemoryStream stream = StreamOfText(text);

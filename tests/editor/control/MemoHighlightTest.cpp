@@ -1,6 +1,9 @@
 // Edits re-parse the start/stop ranges they touch: after any edit the attributes are those
 // a fresh memo computes for the same text.
 
+#include <span>
+#include <utility>
+
 #include "MemoFixture.h"
 #include "editor/document/ParAccessors.h"
 
@@ -53,16 +56,25 @@ TEST_F(MemoHighlight, EditsInAndAroundKeysReparseWhatTheyTouch) {
       {10, 31, "q"},    {2, 4, "//"}, {8, 8, "/*"},   {24, 24, "*/ /*"}, {2, 5, ""},    {6, 9, "x"},
       {1, 3, "/"},      {15, 20, "/"}, {22, 32, ""},  {0, 35, "// all"},
   };
-  for (const Case& c : cases) {
-    memo->Free();
-    memo = new TLexmira(nullptr);
-    Setup(*memo);
-    AddKeys(*memo);
-    Load(base);
-    Contexts(*memo);
-    Select(c.from, c.to);
-    memo->SetSelTextBuf(c.text);
-    EXPECT_EQ(Contexts(*memo), Fresh(Text())) << c.from << ".." << c.to << " by \"" << c.text << "\" gives " << Text();
+  // "/*/" opens a comment that "*/" would close if read across the start key's last character;
+  // typing into the "*/" before such a "/*/" lets the comment run on to the "*/" it overlapped;
+  // a "/" typed into "**//" opens a comment over the "//" that stood right after the new key.
+  const std::string overlapping = "a /*/ b\r\nc */ d /* x *//*/ e */ f g /* x */**//* x */ h";
+  const Case afterOverlap[] = {{5, 5, "x"},      {5, 6, ""},   {4, 4, "x"},   {6, 7, "*"},
+                               {5, 5, "\r\n"}, {3, 3, "*"},  {22, 22, "a"}, {44, 44, "/"}};
+  for (const auto& [text, group] : {std::pair{base, std::span<const Case>(cases)},
+                                     std::pair{overlapping, std::span<const Case>(afterOverlap)}}) {
+    for (const Case& c : group) {
+      memo->Free();
+      memo = new TLexmira(nullptr);
+      Setup(*memo);
+      AddKeys(*memo);
+      Load(text);
+      Contexts(*memo);
+      Select(c.from, c.to);
+      memo->SetSelTextBuf(c.text);
+      EXPECT_EQ(Contexts(*memo), Fresh(Text())) << c.from << ".." << c.to << " by \"" << c.text << "\" gives " << Text();
+    }
   }
 }
 

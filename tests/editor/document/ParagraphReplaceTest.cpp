@@ -409,15 +409,20 @@ TEST(InsertBuf, InPlaceEditsPatchTheDisplayLines) {
       {"deleting over a line end", 2, 6, "", Spans{{0, 2}, {2, 4}, {4, 8}}},
       {"replacing over three lines", 2, 10, "z", Spans{{0, 3}, {3, 3}, {3, 5}}},
   };
-  for (const Case& c : cases) {
-    TParagraphsList store;
-    LoadText(store, "aaaabbbbcccc");
-    store.LineCount = store.VisibleLineCount = 3;
-    FormatThreeLines(store);
-    const Replaced r = Replace(store, c.start, c.stop, c.buffer);
-    EXPECT_EQ(LineSpans(store), c.spans) << c.name;
-    EXPECT_TRUE(store.LinesPatched) << c.name;
-    EXPECT_EQ(r.lineDelta, 0) << c.name;
+  for (const bool loadBatchOpen : {false, true}) {
+    for (const Case& c : cases) {
+      TParagraphsList store;
+      LoadText(store, "aaaabbbbcccc");
+      store.LineCount = store.VisibleLineCount = 3;
+      FormatThreeLines(store);
+      // The control ends the load's batch; while it stands, the load voids the lines for every
+      // edit that joins it.
+      if (!loadBatchOpen) store.ModLastPar = -1;
+      const Replaced r = Replace(store, c.start, c.stop, c.buffer);
+      EXPECT_EQ(LineSpans(store), c.spans) << c.name;
+      EXPECT_EQ(store.LinesPatched, !loadBatchOpen) << c.name;
+      EXPECT_EQ(r.lineDelta, 0) << c.name;
+    }
   }
 }
 
