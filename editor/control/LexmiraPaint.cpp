@@ -145,6 +145,12 @@ void TLexmira::InvalidateLines(std::int32_t fromLine, std::int32_t toLine, bool 
                       static_cast<int>(std::min<std::int64_t>(ClientHeight(), bottom))));
 }
 
+void TLexmira::InvalidateParagraphs(std::int32_t firstPar, std::int32_t lastPar) {
+  const std::int32_t lastShown = FParagraphs.ShownLineCount(lastPar) - 1;
+  InvalidateLines(FParagraphs.getParPointers(firstPar)->firstLine,
+                  FParagraphs.getParPointers(lastPar)->firstLine + std::max(lastShown, 0), false);
+}
+
 void TLexmira::Paint() {
   // The surface comes with the first paint; the caret's state of the moment stays as it is.
   if (!FOffscreen) MakeOffscreen();
