@@ -638,6 +638,9 @@ TEST_P(MemoShownPixelsModes, ReducedRandomRunsShowWhatAFullRepaintShows) {
       {"the selection's colours changed under a column block on a paragraph's first line",
        {"windows colours", "SelStart 265 SelLength 30", "type a", "Alt+Shift+Right", "inverted selection"},
        Shape::RightAligned},
+      {"a style over no text, then the next paragraph joined on, whose lines the edit keeps",
+       {"font size 11", "style 8 over 532..532 on back", "SelectBlock 4,4 10,24", "Home Backspace"},
+       Shape::RightAligned},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
