@@ -641,6 +641,8 @@ TEST_P(MemoShownPixelsModes, ReducedRandomRunsShowWhatAFullRepaintShows) {
       {"a style over no text, then the next paragraph joined on, whose lines the edit keeps",
        {"font size 11", "style 8 over 532..532 on back", "SelectBlock 4,4 10,24", "Home Backspace"},
        Shape::RightAligned},
+      {"a selection from a paragraph's second line, below a blank the first hangs past a control character",
+       {"SelStart 66 SelLength 0", "Ctrl+P", "SelStart 83 SelLength 10"}, Shape::RightAligned},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
