@@ -633,6 +633,8 @@ TEST_P(MemoShownPixelsModes, ReducedRandomRunsShowWhatAFullRepaintShows) {
        {"style 1 over 0..0", "style 8 over 0..17 on back"}},
       {"word wrap turned off with the view moved down: the paint formats, and marks lines anew",
        {"SelStart 87 SelLength -19", "TopLine 13", "word wrap off"}},
+      {"a deletion from a line a collapsed block hides to past the block's end: its paragraph shows all its lines",
+       {"collapse 4..5", "SelStart 140 SelLength 20", "Delete"}},
       {"a background step that shortened the text below moved the view, and the caret above with it",
        {"End Delete", "font size 9", "SelStart 225 SelLength 14", "Ctrl+Shift+End", "Backspace",
         "SelStart 3 SelLength -5", "Shift+Down", "type y", "TopLine 21", "word wrap off", "SelectBlock 9,1 7,0",
