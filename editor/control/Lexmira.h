@@ -338,6 +338,9 @@ class TLexmira : public TCustomControl {
   // The font of a display style: AltFont with the alternate-font bit, with its four style bits.
   virtual void SetupFont(TFont& font, TLexmFontStyles style);
   void InvalidateLines(std::int32_t fromLine, std::int32_t toLine, bool erase);
+  // Every line the paragraphs show on: a paragraph breaks at the window's width even without
+  // word wrap when it is not left aligned, and a column block covers all of its lines.
+  void InvalidateParagraphs(std::int32_t firstPar, std::int32_t lastPar);
   // Display lines firstLine .. lastLine onto a canvas, line i's top at origin.y + (i -
   // firstLine) x linePitch rounded; nothing is formatted on the way.
   void DrawLines(std::int32_t firstLine, std::int32_t lastLine, TCanvas& canvas, TPoint origin, float linePitch);

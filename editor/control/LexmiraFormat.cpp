@@ -243,8 +243,9 @@ void TLexmira::LXUpdateBkg(TMessage& /*message*/) {
     topOrigin_ = FTopNav->getVisibleLineNumber() * lineHeight_ + topOrigin_ % std::max(lineHeight_, 1);
     SyncScrollBars();
     RepaintFormatted(firstLine, running - 1, visibleChange, oldOrigin);
-    // The caret's line moved with the lines formatted above it, or in its own paragraph.
-    if (FCaretNav->GetParNb() >= start) UpdateCaret(false);
+    // The caret's line moved with the lines formatted above it, or in its own paragraph, or
+    // the view moved as the text grew shorter below it.
+    if (FCaretNav->GetParNb() >= start || topOrigin_ != oldOrigin) UpdateCaret(false);
   }
   if (OnProgress && GetTickCount() - lastProgressTick_ > static_cast<DWORD>(std::max(ProgressInterval, 0))) {
     lastProgressTick_ = GetTickCount();

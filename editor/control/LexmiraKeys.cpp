@@ -489,7 +489,7 @@ void TLexmira::MoveToKeyNav(TShiftState shift) {
         FCaretNav = FSelStartNav.get();
       }
     }
-    if (FColumnBlock) InvalidateLines(FSelStartNav->getVisibleLineNumber(), FSelStopNav->getVisibleLineNumber(), false);
+    if (FColumnBlock) InvalidateSelection();
     FSelLength += FCaretNav->GetPos() - nav.GetPos();
     if (FSelLength < 0) {
       FSelStartNav->SetPos(nav.GetPos() + FSelLength);
@@ -501,7 +501,7 @@ void TLexmira::MoveToKeyNav(TShiftState shift) {
       FCaretNav = FSelStartNav.get();
     }
     if (FColumnBlock) {
-      InvalidateLines(FSelStartNav->getVisibleLineNumber(), FSelStopNav->getVisibleLineNumber(), false);
+      InvalidateSelection();
     } else {
       InvalidateLines(oldLine, FCaretNav->getVisibleLineNumber(), false);
     }

@@ -66,7 +66,12 @@ void TLexmira::SelectFromAnchor(std::int32_t anchor, TLexmNavigator& caret) {
 }
 
 void TLexmira::InvalidateSelection() {
-  if (FSelLength != 0) InvalidateLines(FSelStartNav->getVisibleLineNumber(), FSelStopNav->getVisibleLineNumber(), false);
+  if (FSelLength == 0) return;
+  if (FColumnBlock) {
+    InvalidateParagraphs(FSelStartNav->GetParNb(), FSelStopNav->GetParNb());
+  } else {
+    InvalidateLines(FSelStartNav->getVisibleLineNumber(), FSelStopNav->getVisibleLineNumber(), false);
+  }
 }
 
 bool TLexmira::PlaceMouseNav(int x, int y) {
@@ -226,11 +231,11 @@ void TLexmira::ExtendSelectionToMouse(int x) {
   const std::string extra = FColumnBlock ? SpacesFor(x - FMouseNav->GetDisplayX()) : std::string();
   if (FMouseNav->GetPos() != FCaretNav->GetPos() || extra != FExtraSpaces) {
     const std::int32_t oldLine = FCaretNav->getVisibleLineNumber();
-    if (FColumnBlock) InvalidateLines(FSelStartNav->getVisibleLineNumber(), FSelStopNav->getVisibleLineNumber(), false);
+    if (FColumnBlock) InvalidateSelection();
     SelectFromAnchor(FCaretNav->GetPos() + FSelLength, *FMouseNav);
     FExtraSpaces = extra;
     if (FColumnBlock) {
-      InvalidateLines(FSelStartNav->getVisibleLineNumber(), FSelStopNav->getVisibleLineNumber(), false);
+      InvalidateSelection();
     } else {
       InvalidateLines(std::min(oldLine, FCaretNav->getVisibleLineNumber()),
                       std::max(oldLine, FCaretNav->getVisibleLineNumber()), false);

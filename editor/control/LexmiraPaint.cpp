@@ -145,6 +145,12 @@ void TLexmira::InvalidateLines(std::int32_t fromLine, std::int32_t toLine, bool 
                       static_cast<int>(std::min<std::int64_t>(ClientHeight(), bottom))));
 }
 
+void TLexmira::InvalidateParagraphs(std::int32_t firstPar, std::int32_t lastPar) {
+  const std::int32_t lastShown = FParagraphs.ShownLineCount(lastPar) - 1;
+  InvalidateLines(FParagraphs.getParPointers(firstPar)->firstLine,
+                  FParagraphs.getParPointers(lastPar)->firstLine + std::max(lastShown, 0), false);
+}
+
 void TLexmira::Paint() {
   // The surface comes with the first paint; the caret's state of the moment stays as it is.
   if (!FOffscreen) MakeOffscreen();
@@ -329,7 +335,10 @@ void TLexmira::DrawLine(PaintLine& pl) {
   std::size_t nextDyn = 0;
   const bool windowsColors = (Options & lxoWindowsSelColors) != 0;
   const bool block = pl.blockX1 != INT32_MIN;
-  const bool hasSel = pl.selA != pl.selB || (block && pl.blockX1 != pl.blockX2);
+  // A selection that starts where a line breaks shows from the next line on: the blanks this
+  // line hangs past its text are not its own.
+  const bool hasSel =
+      (pl.selA != pl.selB && (pl.lastOfPar || pl.selA < line.stop)) || (block && pl.blockX1 != pl.blockX2);
   std::int32_t x1 = INT32_MIN;  // inverted range of the line
   std::int32_t x2 = INT32_MIN;
   if (hasSel && pl.selA < line.start) x1 = left;

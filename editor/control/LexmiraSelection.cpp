@@ -282,8 +282,18 @@ void TLexmira::RepaintSelectionChange() {
     if (was.upper != now.upper) repaint(was.upper, now.upper);
     return;
   }
-  if (was.shown) repaint(was.lower, was.upper);
-  if (now.shown) repaint(now.lower, now.upper);
+  const auto parOf = [this](std::int32_t pos) {
+    selLinesNav_->SetPos(std::clamp(pos, 0, GetTextLen()));
+    return selLinesNav_->GetParNb();
+  };
+  for (const ShownSelection& shown : {was, now}) {
+    if (!shown.shown) continue;
+    if (shown.block) {
+      InvalidateParagraphs(parOf(shown.lower), parOf(shown.upper));
+    } else {
+      repaint(shown.lower, shown.upper);
+    }
+  }
 }
 
 void TLexmira::MoveShownSelection(std::int32_t lower, std::int32_t oldUpper, std::int32_t charDelta) {

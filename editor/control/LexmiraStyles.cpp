@@ -152,16 +152,12 @@ bool TLexmira::SetDynText(std::int32_t start, std::int32_t stop, const std::stri
 
 void TLexmira::setParBackgnd(std::int32_t par, std::int32_t color) {
   lxsSetParBackgnd(FParagraphs.getParPointers(par), color);
-  if (HandleAllocated()) InvalidateLines(FParagraphs.getParPointers(par)->firstLine,
-                                         FParagraphs.getParPointers(par)->firstLine +
-                                             GetLineCount(FParagraphs.getParPointers(par)) - 1, false);
+  if (HandleAllocated()) InvalidateParagraphs(par, par);
 }
 
 void TLexmira::setParForegnd(std::int32_t par, std::int32_t color) {
   lxsSetParForegnd(FParagraphs.getParPointers(par), color);
-  if (HandleAllocated()) InvalidateLines(FParagraphs.getParPointers(par)->firstLine,
-                                         FParagraphs.getParPointers(par)->firstLine +
-                                             GetLineCount(FParagraphs.getParPointers(par)) - 1, false);
+  if (HandleAllocated()) InvalidateParagraphs(par, par);
 }
 
 void TLexmira::MakeCollapsibleBlock(std::int32_t firstPar, std::int32_t lastPar) {

@@ -60,6 +60,8 @@ void SetDynStyleP(TParagraphsList& store, TLexmNavigator& nav1, TLexmNavigator& 
     end.SetPos(stop);
     // A range ending inside a break resumes at the next paragraph's start.
     if (end.GetOffset() > GetParLength(end.GetPar())) end.setParNb(end.GetParNb() + 1);
+    // An empty range ends where it starts: what was in force goes on after the new record.
+    if (end.GetParNb() == firstPar && end.GetDynNb() < kept) end.setDynNb(kept);
     end.AddDyn(restore);
   }
   nav1.ForgetDynAndLine();

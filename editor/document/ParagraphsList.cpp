@@ -40,7 +40,9 @@ void TParagraphsList::ExtendMods(std::int32_t firstPar, std::int32_t lineWithin,
   ModFirstPos = std::min(ModFirstPos, changedFrom);
   if (ModFirstPar >= firstPar) {
     ModFirstPar = firstPar;
-    ModFirstLine = std::min(ModFirstLine, getParPointers(firstPar)->firstLine + lineWithin);
+    // A collapsed block's first paragraph shows only its first line: its other lines stand there.
+    const std::int32_t shownLine = std::min(lineWithin, std::max(ShownLineCount(firstPar) - 1, 0));
+    ModFirstLine = std::min(ModFirstLine, getParPointers(firstPar)->firstLine + shownLine);
   }
   ModLastPar = std::max(ModLastPar, lastPar);
   if (ParsedUpTo >= firstPar) ParsedUpTo = firstPar - 1;

@@ -116,11 +116,18 @@ std::string ModeName(TlxUpdateMode mode) {
   return names[mode];
 }
 
+// The layout a memo opens in: word wrapped and left aligned, or right aligned without word
+// wrap, where lines still break at the window's width and a paragraph shows on several lines
+// that a column block and a style run cover alike.
+enum class Shape { Wrapped, RightAligned };
+
+std::string ShapeName(Shape shape) { return shape == Shape::Wrapped ? "wrapped" : "right"; }
+
 class MemoShownPixels : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ASSERT_GT(AddFontResource(TOLVANE_TEST_DATA "/fonts/DejaVuSansMono.ttf"), 0); }
 
-  void Open(TlxUpdateMode mode, const std::string& text = StartText()) {
+  void Open(TlxUpdateMode mode, const std::string& text = StartText(), Shape shape = Shape::Wrapped) {
     EmptyTheClipboard();
     form = new TForm(nullptr);
     form->SetBounds(0, 0, 400, 300);
@@ -144,6 +151,10 @@ class MemoShownPixels : public ::testing::Test {
     form->Widget()->activateWindow();
     QCoreApplication::processEvents();
     memo->SetFocus();
+    if (shape == Shape::RightAligned) {
+      memo->setWordWrap(false);
+      memo->setAlignment(lxaRight);
+    }
     TMemoryStream stream = StreamOfText(text);
     memo->LoadFromStream(stream);
     memo->Update();
@@ -521,26 +532,33 @@ class MemoShownPixelsModes : public MemoShownPixels, public ::testing::WithParam
   }
 };
 
+// TOLVANE_MEMO_REPLAY plays a saved run again; with TOLVANE_MEMO_RIGHT=1 in the right aligned
+// layout, for the runs whose names say "right".
 TEST_P(MemoShownPixelsModes, EveryActionOfARandomRunShowsWhatAFullRepaintShows) {
   if (const char* replay = std::getenv("TOLVANE_MEMO_REPLAY")) {
     std::ifstream in(replay);
     std::vector<std::string> actions;
     for (std::string action; std::getline(in, action);) actions.push_back(action);
-    Open(GetParam());
+    const char* right = std::getenv("TOLVANE_MEMO_RIGHT");
+    Open(GetParam(), StartText(), right && std::string(right) == "1" ? Shape::RightAligned : Shape::Wrapped);
     EXPECT_TRUE(PlayList(actions, "replay"));
     return;
   }
   // Each run starts from a fresh memo. Each committed seed once found what the others did not:
   // a line an edit cut into kept as it was, a style ending inside a break, and, with fewer
   // kinds of action, the one-line drawing surface keeping its width when the vertical bar hid.
-  for (const std::uint32_t base : ChosenSeeds()) {
-    const std::uint32_t seed = base + static_cast<std::uint32_t>(GetParam());
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    Open(GetParam());
-    ASSERT_TRUE(memo->Focused());
-    RandomRun run(*memo, seed);
-    EXPECT_TRUE(Play([&] { return run.Draw(); }, ChosenActions(), "random-" + std::to_string(seed)));
-    Close();
+  // Right aligned, each found a column block's paragraph repainted on its caret's lines only.
+  for (const Shape shape : {Shape::Wrapped, Shape::RightAligned}) {
+    for (const std::uint32_t base : ChosenSeeds()) {
+      const std::uint32_t seed = base + static_cast<std::uint32_t>(GetParam());
+      const std::string name = "random-" + ShapeName(shape) + "-" + std::to_string(seed);
+      SCOPED_TRACE(name);
+      Open(GetParam(), StartText(), shape);
+      ASSERT_TRUE(memo->Focused());
+      RandomRun run(*memo, seed);
+      EXPECT_TRUE(Play([&] { return run.Draw(); }, ChosenActions(), name));
+      Close();
+    }
   }
 }
 
@@ -594,6 +612,7 @@ TEST_P(MemoShownPixelsModes, ReducedRandomRunsShowWhatAFullRepaintShows) {
   const struct {
     const char* name;
     std::vector<std::string> actions;
+    Shape shape = Shape::Wrapped;
   } cases[] = {
       {"word wrap turned on under a column block whose last paragraph then wraps",
        {"word wrap off", "SelectBlock 0,2 5,4", "word wrap on", "click 29,54"}},
@@ -614,10 +633,26 @@ TEST_P(MemoShownPixelsModes, ReducedRandomRunsShowWhatAFullRepaintShows) {
        {"style 1 over 0..0", "style 8 over 0..17 on back"}},
       {"word wrap turned off with the view moved down: the paint formats, and marks lines anew",
        {"SelStart 87 SelLength -19", "TopLine 13", "word wrap off"}},
+      {"a deletion from a line a collapsed block hides to past the block's end: its paragraph shows all its lines",
+       {"collapse 4..5", "SelStart 140 SelLength 20", "Delete"}},
+      {"a background step that shortened the text below moved the view, and the caret above with it",
+       {"End Delete", "font size 9", "SelStart 225 SelLength 14", "Ctrl+Shift+End", "Backspace",
+        "SelStart 3 SelLength -5", "Shift+Down", "type y", "TopLine 21", "word wrap off", "SelectBlock 9,1 7,0",
+        "background step"}},
+      {"a column block started on the first of a paragraph's two lines",
+       {"type tab", "Alt+Shift+Right"}, Shape::RightAligned},
+      {"the selection's colours changed under a column block on a paragraph's first line",
+       {"windows colours", "SelStart 265 SelLength 30", "type a", "Alt+Shift+Right", "inverted selection"},
+       Shape::RightAligned},
+      {"a style over no text, then the next paragraph joined on, whose lines the edit keeps",
+       {"font size 11", "style 8 over 532..532 on back", "SelectBlock 4,4 10,24", "Home Backspace"},
+       Shape::RightAligned},
+      {"a selection from a paragraph's second line, below a blank the first hangs past a control character",
+       {"SelStart 66 SelLength 0", "Ctrl+P", "SelStart 83 SelLength 10"}, Shape::RightAligned},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Open(GetParam());
+    Open(GetParam(), StartText(), c.shape);
     EXPECT_TRUE(PlayList(c.actions, "reduced"));
     Close();
   }

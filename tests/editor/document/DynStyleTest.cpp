@@ -66,4 +66,37 @@ TEST(DynStyle, ApplyingOnPlainTextEndsWithAPlainRecord) {
   EXPECT_EQ((*GetDynArray(store.getParPointers(0)))[0].style, 0x80 | lxfsItalic);
 }
 
+// A range that holds no text changes no text's attribute: what was in force goes on after the
+// new record at the same offset, up to the paragraph's end, as the next paragraph starts.
+TEST(DynStyle, AnEmptyRangeLeavesInForceWhatWas) {
+  const struct {
+    const char* name;
+    bool keyword;  // a keyword's attribute from offset 0 on
+    bool apply;
+    const char* attributes;
+    std::int32_t context;  // in force after the range
+  } cases[] = {
+      {"applied on plain text", false, true, "start:0 5:9 5:0", 0},
+      {"applied inside a keyword", true, true, "start:0 0:7 5:9 5:7", 7},
+      {"made plain inside a keyword", true, false, "start:0 0:7 5:0 5:7", 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TParagraphsList store;
+    LoadText(store, "abcdefghij\nklm");
+    TLexmNavigator a(store);
+    if (c.keyword) a.AddDyn(Styled(0xC1, 7));
+    TLexmNavigator b(store);
+    a.SetPos(5);
+    b.SetPos(5);
+    SetDynStyleP(store, a, b, Styled(lxfsBold, 9), c.apply, false);
+    EXPECT_EQ(ParAttributes(store, 0), c.attributes);
+    TLexmNavigator probe(store);
+    for (const std::int32_t pos : {6, 10}) {
+      probe.SetPos(pos);
+      EXPECT_EQ(probe.GetContext(), c.context) << pos;
+    }
+  }
+}
+
 }  // namespace
