@@ -75,6 +75,8 @@ void TLexmira::ReplaceSelection(const char* text) {
   const std::int32_t oldUpperPar = FSelStopNav->GetParNb();
   FSelStopNav->RightOfDyn();
   FEndDyn = FSelStopNav->GetDynInfo();
+  const bool endDynHere = FSelStopNav->GetDynNb() > 0;
+  const std::int32_t oldStopOffset = FSelStopNav->GetOffset();
   if (widestPar_ >= lowerPar && widestPar_ <= oldUpperPar) widestPar_ = -1;
   lineSelAnchor_ = -1;
 
@@ -100,6 +102,9 @@ void TLexmira::ReplaceSelection(const char* text) {
     throw;
   }
   EditedUpCache(lowerPar, oldUpperPar, FParagraphs.Count() - parsBefore);
+  // The re-parse asks whether the key of the range in force at the edit's end, or what the edit
+  // left of it, reaches past where it stops parsing: that key's offset is taken to the new text.
+  if (endDynHere) FEndDyn.offset += FSelStopNav->GetOffset() - oldStopOffset;
   const std::int32_t lower = FSelStartNav->GetPos();
   const DynInfoRec startRec = FSelStartNav->GetDynInfo();
   RecordUndoAfter(record, oldLower, blanks);

@@ -58,10 +58,12 @@ TEST_F(MemoHighlight, EditsInAndAroundKeysReparseWhatTheyTouch) {
   };
   // "/*/" opens a comment that "*/" would close if read across the start key's last character;
   // typing into the "*/" before such a "/*/" lets the comment run on to the "*/" it overlapped;
-  // a "/" typed into "**//" opens a comment over the "//" that stood right after the new key.
+  // a "/" typed into "**//" opens a comment over the "//" that stood right after the new key; a
+  // comment pasted before a "/*/", and longer than what it replaces, closes on that "*/".
   const std::string overlapping = "a /*/ b\r\nc */ d /* x *//*/ e */ f g /* x */**//* x */ h";
   const Case afterOverlap[] = {{5, 5, "x"},      {5, 6, ""},   {4, 4, "x"},   {6, 7, "*"},
-                               {5, 5, "\r\n"}, {3, 3, "*"},  {22, 22, "a"}, {44, 44, "/"}};
+                               {5, 5, "\r\n"}, {3, 3, "*"},  {22, 22, "a"}, {44, 44, "/"},
+                               {0, 2, "/* xxxx "}, {2, 2, "/* xxxx "}};
   for (const auto& [text, group] : {std::pair{base, std::span<const Case>(cases)},
                                      std::pair{overlapping, std::span<const Case>(afterOverlap)}}) {
     for (const Case& c : group) {
