@@ -989,6 +989,35 @@ TEST_F(MemoRewrap, TheRangeAPasteOpensBreaksInItsFontAfterTheEditsCleanUp) {
   memos[1]->Free();
 }
 
+// Below the view, in on-need mode, undoing a key above a paragraph leaves that paragraph to be
+// parsed later; undoing an edit further down it then parses it first, which takes away the bold
+// range its first lines were broken in. Those lines break again in the plain font, though the
+// undone edit was lines further on.
+TEST_F(MemoRewrap, ALaterUndoBreaksAgainTheLinesARangeUndoneAboveItLeft) {
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "line " + std::to_string(i) + "\r\n";
+  text += "a  b\r\nc d\r\nwide words here and more wide words here and more wide words here";
+  const std::array<TLexmira*, 2> memos = TableTwins([](TLexmira& m) {
+    m.StartStopKeys.AddStartStopKey("/*", "*/", 0, lxfsBold, 1, 0, 0, 0, false);
+    m.SetBounds(0, 0, 120, 100);
+  });
+  memo->setUpdateMode(umOnNeed);
+  Load(text);
+  memo->setSelStart(memo->GetTextLen());
+  memo->setSelText("x");
+  memo->setSelStart(static_cast<std::int32_t>(text.find("a  b")) + 2);
+  memo->setSelText("/*");
+  memo->FormatNow(0, memo->GetParCount() - 1, false, false);
+  memo->Undo();
+  memo->Undo();
+  memo->FormatNow(0, memo->GetParCount() - 1, false, false);
+  ASSERT_EQ(Text(), text);
+  TMemoryStream stream = StreamOfText(Text());
+  memos[1]->LoadFromStream(stream);
+  EXPECT_TRUE(AllLines(*memo) == AllLines(*memos[1])) << FirstDifference(*memo, *memos[1]);
+  memos[1]->Free();
+}
+
 // Short paragraphs of long words, tabs and codes of every font, pasted, typed, deleted, made
 // bold, undone and redone while the window's width changes, in each update mode: after every
 // step each paragraph breaks as in a fresh memo of the same text and width, beside the scroll
