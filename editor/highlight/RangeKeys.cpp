@@ -229,7 +229,14 @@ bool RangeKeys::FindStop(std::int32_t at, std::int32_t& scanEnd) {
   }
   closing.startLength = 0;
   closing.offset = stopAt;
-  InsertRecord(par_, RecordsBefore(par_, stopAt), closing);
+  // A stop key reaching past the text parsed again may close where an earlier parse left records:
+  // they go, as those right after a start key do; parsing goes on past the key and finds again
+  // what starts there.
+  const std::int32_t here = RecordsBefore(par_, stopAt);
+  std::int32_t end = here;
+  while (end < RecordCount(par_) && RecordAt(par_, end).offset == stopAt && !IsUserAttribute(RecordAt(par_, end))) ++end;
+  EraseRecords(par_, here, end);
+  InsertRecord(par_, here, closing);
   scanEnd = stopAt;
   return true;
 }
