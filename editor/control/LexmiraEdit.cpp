@@ -351,6 +351,12 @@ void TLexmira::EndModifications() {
     if (last + 1 > s.ModLastPar && (next->state & lxpFormatted)) break;
     ++last;
   }
+  if (last > reach) {
+    // The edit took lines away and brought paragraphs into the view that its parse left for
+    // later: their ranges decide how they break.
+    QuietUpdate quiet(*this);
+    ParseStartStopNow(last);
+  }
   s.FirstUnformatted = s.FirstUnformatted == first ? last + 1 : std::min(s.FirstUnformatted, last + 1);
   s.LastUnformatted = std::max(s.LastUnformatted, s.ModLastPar);
   if (s.FirstUnformatted > s.LastUnformatted) {
