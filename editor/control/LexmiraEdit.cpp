@@ -75,6 +75,8 @@ void TLexmira::ReplaceSelection(const char* text) {
   const std::int32_t oldUpperPar = FSelStopNav->GetParNb();
   FSelStopNav->RightOfDyn();
   FEndDyn = FSelStopNav->GetDynInfo();
+  const bool endDynHere = FSelStopNav->GetDynNb() > 0;
+  const std::int32_t oldStopOffset = FSelStopNav->GetOffset();
   if (widestPar_ >= lowerPar && widestPar_ <= oldUpperPar) widestPar_ = -1;
   lineSelAnchor_ = -1;
 
@@ -100,6 +102,9 @@ void TLexmira::ReplaceSelection(const char* text) {
     throw;
   }
   EditedUpCache(lowerPar, oldUpperPar, FParagraphs.Count() - parsBefore);
+  // The re-parse asks whether the key of the range in force at the edit's end, or what the edit
+  // left of it, reaches past where it stops parsing: that key's offset is taken to the new text.
+  if (endDynHere) FEndDyn.offset += FSelStopNav->GetOffset() - oldStopOffset;
   const std::int32_t lower = FSelStartNav->GetPos();
   const DynInfoRec startRec = FSelStartNav->GetDynInfo();
   RecordUndoAfter(record, oldLower, blanks);
@@ -345,6 +350,12 @@ void TLexmira::EndModifications() {
     if (next->firstLine + visibleChange > bottom) break;
     if (last + 1 > s.ModLastPar && (next->state & lxpFormatted)) break;
     ++last;
+  }
+  if (last > reach) {
+    // The edit took lines away and brought paragraphs into the view that its parse left for
+    // later: their ranges decide how they break.
+    QuietUpdate quiet(*this);
+    ParseStartStopNow(last);
   }
   s.FirstUnformatted = s.FirstUnformatted == first ? last + 1 : std::min(s.FirstUnformatted, last + 1);
   s.LastUnformatted = std::max(s.LastUnformatted, s.ModLastPar);

@@ -60,6 +60,12 @@ bool RangeKeys::MayStartWithin(const DynInfoRec& rec) const {
   return level < 0 || (level < kMaxNestingLevel && rec.keys[level] >= -1);
 }
 
+std::int32_t RangeKeys::PastParsedRecordsAt(std::int32_t offset) const {
+  std::int32_t end = RecordsBefore(par_, offset);
+  while (end < RecordCount(par_) && RecordAt(par_, end).offset == offset && !IsUserAttribute(RecordAt(par_, end))) ++end;
+  return end;
+}
+
 bool RangeKeys::FindStart(std::int32_t at, std::int32_t& scanEnd) {
   if (DynToLevel(AttributeAfter(par_, RecordsThrough(par_, at))) >= kMaxNestingLevel) return false;
   const std::int32_t pairCount = ctx_.pairs.Count();
@@ -93,9 +99,7 @@ bool RangeKeys::FindStart(std::int32_t at, std::int32_t& scanEnd) {
       if (through > 0 && IsNestingRecord(RecordAt(par_, through - 1))) RecordAt(par_, through - 1).stopLength = 0;
       // What an earlier parse left right after the key goes too: the range opened here decides
       // what stands there, as parsing on from the key finds.
-      std::int32_t end = RecordsBefore(par_, pos + f);
-      while (end < RecordCount(par_) && RecordAt(par_, end).offset == pos + f && !IsUserAttribute(RecordAt(par_, end))) ++end;
-      EraseRecords(par_, through, end);
+      EraseRecords(par_, through, PastParsedRecordsAt(pos + f));
       DynInfoRec rec = around;
       rec.offset = pos;
       rec.style = static_cast<std::uint8_t>(pair.info.style | kDynOwnsAttributes | kDynNesting);
@@ -229,7 +233,12 @@ bool RangeKeys::FindStop(std::int32_t at, std::int32_t& scanEnd) {
   }
   closing.startLength = 0;
   closing.offset = stopAt;
-  InsertRecord(par_, RecordsBefore(par_, stopAt), closing);
+  // A stop key reaching past the text parsed again may close where an earlier parse left records:
+  // they go, as those right after a start key do; parsing goes on past the key and finds again
+  // what starts there.
+  const std::int32_t here = RecordsBefore(par_, stopAt);
+  EraseRecords(par_, here, PastParsedRecordsAt(stopAt));
+  InsertRecord(par_, here, closing);
   scanEnd = stopAt;
   return true;
 }

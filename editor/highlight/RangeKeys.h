@@ -25,6 +25,9 @@ class RangeKeys {
   bool MatchesAt(const std::string& key, bool matchCase, std::int32_t pos) const;
   bool IsSeparatorAt(std::int32_t pos) const;
   bool MayStartWithin(const DynInfoRec& rec) const;
+  // The index past the records that parsing made at offset; the control's own attributes there
+  // end the run.
+  std::int32_t PastParsedRecordsAt(std::int32_t offset) const;
   void FoldWindow(std::int32_t from, std::int32_t to);
   using Hook = bool (TLexmHighlighter::*)(TLexmNavigator&, TLexmNavigator&, std::int32_t);
   // What the application's highlighter finds where the lists found nothing.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editor/document/EditedLines.h"
 #include "editor/document/ParAccessors.h"
 #include "editor/highlight/ParAttributes.h"
 #include "editor/highlight/RangeKeys.h"
@@ -83,6 +84,9 @@ class StartStopPass {
 void MarkForLaterParse(TParagraphsList& store, std::int32_t n) {
   ParInfo* next = store.getParPointers(n);
   next->state &= static_cast<std::uint8_t>(~(lxpFormatted | lxpSSDone | lxpKeywDone));
+  // Its lines were broken in the attribute it started with before: an edit of the batch that
+  // moved them cannot have them re-broken only near itself.
+  NoteLinesFollowEdits(store, next, false);
   store.NoteUnparsed(n);
   CarryAttributeTo(store.getParPointers(n - 1), next);
   store.LastUnformatted = std::max(store.LastUnformatted, n);

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/gfx/BitmapImage.h"
+#include "platform/gfx/FontAdvances.h"
 #include "platform/gfx/PenStroke.h"
 #include "platform/gfx/QtColor.h"
 #include "platform/gfx/QtFont.h"
@@ -156,20 +157,19 @@ namespace {
 
 // What placing glyphs in one font and code page needs, made once per pair: editors write many
 // short runs in a few fonts, and making the raw font and its metrics anew for each would cost
-// more than drawing.
+// more than drawing. The advances are those the editor measures text by, control characters
+// and soft hyphens included, so that what follows them is drawn where it was measured.
 struct GlyphFont {
-  GlyphFont(const TFont& font, const QFont& qfont) : metrics(qfont), raw(QRawFont::fromFont(qfont)) {
+  GlyphFont(const TFont& font, const QFont& qfont) : metrics(qfont), raw(QRawFont::fromFont(qfont)), advances(font) {
     for (int c = 0; c < 256; ++c) {
       const char byte = static_cast<char>(c);
-      const QString ch = FontText(font, std::string_view(&byte, 1));
-      advances[static_cast<std::size_t>(c)] = metrics.horizontalAdvance(ch);
-      const QList<quint32> index = raw.glyphIndexesForString(ch);
+      const QList<quint32> index = raw.glyphIndexesForString(FontText(font, std::string_view(&byte, 1)));
       glyphs[static_cast<std::size_t>(c)] = index.isEmpty() ? 0 : index.front();
     }
   }
   QFontMetrics metrics;
   QRawFont raw;
-  std::array<int, 256> advances{};
+  TFontAdvances advances;
   std::array<quint32, 256> glyphs{};
 };
 
@@ -194,7 +194,7 @@ int LayGlyphs(const GlyphFont& glyphFont, std::string_view text, int justifyExtr
   for (char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
     place(c, pen);
-    pen += glyphFont.advances[c];
+    pen += glyphFont.advances.Advance(c);
     if (justifyBreaks > 0 && c == ' ') {
       pen += justifyExtra / justifyBreaks + (blanks < justifyExtra % justifyBreaks ? 1 : 0);
       ++blanks;

@@ -989,6 +989,67 @@ TEST_F(MemoRewrap, TheRangeAPasteOpensBreaksInItsFontAfterTheEditsCleanUp) {
   memos[1]->Free();
 }
 
+// Below the view, in on-need mode, undoing a key above a paragraph leaves that paragraph to be
+// parsed later; undoing an edit further down it then parses it first, which takes away the bold
+// range its first lines were broken in. Those lines break again in the plain font, though the
+// undone edit was lines further on.
+TEST_F(MemoRewrap, ALaterUndoBreaksAgainTheLinesARangeUndoneAboveItLeft) {
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "line " + std::to_string(i) + "\r\n";
+  text += "a  b\r\nc d\r\nwide words here and more wide words here and more wide words here";
+  const std::array<TLexmira*, 2> memos = TableTwins([](TLexmira& m) {
+    m.StartStopKeys.AddStartStopKey("/*", "*/", 0, lxfsBold, 1, 0, 0, 0, false);
+    m.SetBounds(0, 0, 120, 100);
+  });
+  memo->setUpdateMode(umOnNeed);
+  Load(text);
+  memo->setSelStart(memo->GetTextLen());
+  memo->setSelText("x");
+  memo->setSelStart(static_cast<std::int32_t>(text.find("a  b")) + 2);
+  memo->setSelText("/*");
+  memo->FormatNow(0, memo->GetParCount() - 1, false, false);
+  memo->Undo();
+  memo->Undo();
+  memo->FormatNow(0, memo->GetParCount() - 1, false, false);
+  ASSERT_EQ(Text(), text);
+  TMemoryStream stream = StreamOfText(Text());
+  memos[1]->LoadFromStream(stream);
+  EXPECT_TRUE(AllLines(*memo) == AllLines(*memos[1])) << FirstDifference(*memo, *memos[1]);
+  memos[1]->Free();
+}
+
+// A "/" typed into "W*" opens a bold comment that pushes the paragraphs after it below the view;
+// a second "/" makes it an italic line comment, which leaves them to be parsed later and brings
+// them back into the view. They are parsed before they are broken again: the last one's own
+// "/*" opens a bold comment.
+TEST_F(MemoRewrap, AParagraphAnEditBringsIntoTheViewIsParsedBeforeItIsBroken) {
+  std::string words;
+  for (int i = 0; i < 20; ++i) words += " ab cd";
+  const std::string text = "W*" + words + "\r\n\r\n/*ab";
+  for (const TlxUpdateMode mode : {umImmediate, umBackground, umOnNeed}) {
+    const std::array<TLexmira*, 2> memos = TableTwins([](TLexmira& m) {
+      m.StartStopKeys.AddStartStopKey("/*", "*/", 0, lxfsBold, 1, 0, 0, 0, false);
+      m.StartStopKeys.AddStartStopKey("//", "", 0, lxfsItalic, 2, 0, 0, 0, true);
+      m.SetBounds(0, 0, 200, 96);
+    });
+    memo->setUpdateMode(mode);
+    Load(text);
+    memo->FormatNow(0, memo->GetParCount() - 1, false, false);
+    memo->setSelStart(1);
+    memo->setSelText("/");
+    ASSERT_GT(memo->Paragraphs().getParPointers(1)->firstLine * memo->LineHeight(), memo->ClientHeight());
+    memo->setSelText("/");
+    memo->FormatNow(0, memo->GetParCount() - 1, false, false);
+    TMemoryStream stream = StreamOfText(Text());
+    memos[1]->LoadFromStream(stream);
+    EXPECT_TRUE(AllLines(*memo) == AllLines(*memos[1])) << "mode " << static_cast<int>(mode) << ": " << FirstDifference(*memo, *memos[1]);
+    memos[1]->Free();
+    memo->Free();
+    memo = new TLexmira(nullptr);
+    Setup(*memo);
+  }
+}
+
 // Short paragraphs of long words, tabs and codes of every font, pasted, typed, deleted, made
 // bold, undone and redone while the window's width changes, in each update mode: after every
 // step each paragraph breaks as in a fresh memo of the same text and width, beside the scroll

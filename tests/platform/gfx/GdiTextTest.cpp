@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/FontAdvances.h"
 
 namespace {
 
@@ -42,6 +44,30 @@ TEST(GdiText, TheExtentIsHowFarTextOutMovesTheCurrentPosition) {
     MoveToEx(dc, 3, 30, nullptr);
     ASSERT_TRUE(TextOut(dc, 0, 0, c.text.data(), count));
     EXPECT_EQ(canvas.PenPos.x - 3, extent.cx);
+  }
+}
+
+// The editor breaks and places text by the font's advance table, and the canvas draws it: each
+// character, control characters among them, moves the pen as far as the table says, so that
+// what follows it is drawn where the caret and selection put it.
+TEST(GdiText, EveryCharacterTakesTheAdvanceTheFontsTableGivesIt) {
+  TBitmap bitmap;
+  bitmap.SetPixelFormat(pf24bit);
+  bitmap.SetSize(100, 40);
+  TCanvas& canvas = *bitmap.Canvas();
+  const HDC dc = canvas.Handle();
+  for (const auto& [name, size, charset] : {std::tuple{"Liberation Sans", 9, DEFAULT_CHARSET},
+                                            std::tuple{"DejaVu Sans Mono", 10, RUSSIAN_CHARSET}}) {
+    canvas.Font.Name = name;
+    canvas.Font.Size = size;
+    canvas.Font.Charset = charset;
+    const TFontAdvances table(canvas.Font);
+    for (int c = 0; c < 256; ++c) {
+      const std::string text = std::string("a") + static_cast<char>(c) + "b";
+      SIZE extent;
+      ASSERT_TRUE(GetTextExtentPoint32(dc, text.data(), 3, &extent));
+      EXPECT_EQ(extent.cx, table.Width(text.data(), 3)) << name << ", character " << c;
+    }
   }
 }
 
