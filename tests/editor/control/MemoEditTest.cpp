@@ -901,6 +901,13 @@ class MemoRewrap : public MemoFixture {
     }
     return memos;
   }
+  // The twin gets the memo's text fresh: their display lines must agree.
+  ::testing::AssertionResult LinesAsInAFreshTwin(TLexmira& twin) {
+    TMemoryStream stream = StreamOfText(memo->GetTextContent());
+    twin.LoadFromStream(stream);
+    if (AllLines(*memo) == AllLines(twin)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << FirstDifference(*memo, twin);
+  }
 };
 
 // A word cut across lines after a short first word, split by a tab typed where its second line
@@ -923,9 +930,7 @@ TEST_F(MemoRewrap, ACutWordSplitWhereItsSecondLineStartsMovesUpAsInAFreshMemo) {
       ++cut;
       memo->setSelStart(lines[2][0]);
       memo->setSelText("\t");
-      TMemoryStream stream = StreamOfText(memo->GetTextContent());
-      memos[1]->LoadFromStream(stream);
-      EXPECT_TRUE(AllLines(*memo) == AllLines(*memos[1])) << "width " << width << ": " << FirstDifference(*memo, *memos[1]);
+      EXPECT_TRUE(LinesAsInAFreshTwin(*memos[1])) << "width " << width;
     }
     memos[1]->Free();
   }
@@ -954,11 +959,8 @@ TEST_F(MemoRewrap, AnEmptyCodePairPastedBelowTheViewLeavesNoLineBehind) {
         memo->setSelStart(memo->GetTextLen() - fromEnd);
         memo->setSelText(pasted);
         memo->FormatNow(0, memo->GetParCount() - 1, false, false);
-        TMemoryStream stream = StreamOfText(memo->GetTextContent());
-        memos[1]->LoadFromStream(stream);
-        EXPECT_TRUE(AllLines(*memo) == AllLines(*memos[1]))
-            << "mode " << static_cast<int>(mode) << " wrap " << wrap << " at " << fromEnd << " from the end: "
-            << FirstDifference(*memo, *memos[1]);
+        EXPECT_TRUE(LinesAsInAFreshTwin(*memos[1]))
+            << "mode " << static_cast<int>(mode) << " wrap " << wrap << " at " << fromEnd << " from the end";
         memos[1]->Free();
         memo->Free();
         memo = new TLexmira(nullptr);
@@ -983,9 +985,7 @@ TEST_F(MemoRewrap, TheRangeAPasteOpensBreaksInItsFontAfterTheEditsCleanUp) {
   Select(1, 4);
   memo->setSelText("// x");
   ASSERT_EQ(Text(), "a// xd" + text.substr(6));
-  TMemoryStream stream = StreamOfText(Text());
-  memos[1]->LoadFromStream(stream);
-  EXPECT_TRUE(AllLines(*memo) == AllLines(*memos[1])) << FirstDifference(*memo, *memos[1]);
+  EXPECT_TRUE(LinesAsInAFreshTwin(*memos[1]));
   memos[1]->Free();
 }
 
@@ -1012,9 +1012,7 @@ TEST_F(MemoRewrap, ALaterUndoBreaksAgainTheLinesARangeUndoneAboveItLeft) {
   memo->Undo();
   memo->FormatNow(0, memo->GetParCount() - 1, false, false);
   ASSERT_EQ(Text(), text);
-  TMemoryStream stream = StreamOfText(Text());
-  memos[1]->LoadFromStream(stream);
-  EXPECT_TRUE(AllLines(*memo) == AllLines(*memos[1])) << FirstDifference(*memo, *memos[1]);
+  EXPECT_TRUE(LinesAsInAFreshTwin(*memos[1]));
   memos[1]->Free();
 }
 
@@ -1040,9 +1038,7 @@ TEST_F(MemoRewrap, AParagraphAnEditBringsIntoTheViewIsParsedBeforeItIsBroken) {
     ASSERT_GT(memo->Paragraphs().getParPointers(1)->firstLine * memo->LineHeight(), memo->ClientHeight());
     memo->setSelText("/");
     memo->FormatNow(0, memo->GetParCount() - 1, false, false);
-    TMemoryStream stream = StreamOfText(Text());
-    memos[1]->LoadFromStream(stream);
-    EXPECT_TRUE(AllLines(*memo) == AllLines(*memos[1])) << "mode " << static_cast<int>(mode) << ": " << FirstDifference(*memo, *memos[1]);
+    EXPECT_TRUE(LinesAsInAFreshTwin(*memos[1])) << "mode " << static_cast<int>(mode);
     memos[1]->Free();
     memo->Free();
     memo = new TLexmira(nullptr);
