@@ -66,10 +66,10 @@ void TLexmira::SelectFromAnchor(std::int32_t anchor, TLexmNavigator& caret) {
 }
 
 void TLexmira::InvalidateSelection() {
-  if (FSelLength == 0) return;
+  // A column block may stand wholly in the blanks past a line's end, where it selects no text.
   if (FColumnBlock) {
     InvalidateParagraphs(FSelStartNav->GetParNb(), FSelStopNav->GetParNb());
-  } else {
+  } else if (FSelLength != 0) {
     InvalidateLines(FSelStartNav->getVisibleLineNumber(), FSelStopNav->getVisibleLineNumber(), false);
   }
 }
