@@ -34,7 +34,8 @@ TScanPage::TScanPage(const SANE_Parameters& p) {
   }
   if (rowBytes * (sixteen_ ? 2 : 1) > p.bytes_per_line) return;
   // A page that declares more than a page may hold is refused before its raster is made.
-  if (std::max<std::int64_t>(p.bytes_per_line, rasterRowBytes) * std::max(Height, 1) > kMaxPageBytes) {
+  // Divided, not multiplied: a row of three bytes a pixel times the lines overflows 64 bits.
+  if (std::max<std::int64_t>(p.bytes_per_line, rasterRowBytes) > kMaxPageBytes / std::max(Height, 1)) {
     refusal_ = "The page is larger than a scan may be.";
     return;
   }

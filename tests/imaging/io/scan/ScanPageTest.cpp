@@ -32,6 +32,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PageCase{"RasterBeyondAPage", {SANE_FRAME_GRAY, SANE_TRUE, 65536, 65536, 5462, 8}, false},
                       PageCase{"RasterFillingAPage", {SANE_FRAME_GRAY, SANE_TRUE, 65536, 65536, 5461, 8}, true},
                       PageCase{"LineArtFillingAPage", {SANE_FRAME_GRAY, SANE_TRUE, 8192, 65536, 131072, 1}, true},
+                      PageCase{"RowTimesLinesBeyond64Bits", {SANE_FRAME_GRAY, SANE_TRUE, kMaxInt, kMaxInt, kMaxInt, 8},
+                               false},
                       PageCase{"OpenSizeRowBeyondAPage", {SANE_FRAME_RGB, SANE_TRUE, kMaxInt, 400000000, -1, 8},
                                false}),
     [](const auto& info) { return std::string(info.param.name); });
