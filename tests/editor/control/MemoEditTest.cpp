@@ -607,6 +607,28 @@ TEST_F(MemoLongLine, BreaksJoinsUndoAndRedoFormatAsAFullFormatDoes) {
       TMemoryStream stream = StreamOfText(text);
       m->LoadFromStream(stream);
     }
+    // The memo against its twin, which formats the whole text after each step.
+    auto expectAsAFullFormat = [&](int step, int kind) {
+      memos[1]->Reformat();
+      // A font changed inside a bracket leaves the paragraphs its edits did not reach to be
+      // formatted when they are shown, which a window would do now.
+      memo->setUpdateMode(umOnNeed);
+      memo->setUpdateMode(umImmediate);
+      ASSERT_EQ(memo->GetTextContent(), memos[1]->GetTextContent()) << "step " << step;
+      ASSERT_EQ(memo->CaretNav().GetPos(), memos[1]->CaretNav().GetPos()) << "step " << step;
+      ASSERT_TRUE(AllLines(*memo) == AllLines(*memos[1]))
+          << "step " << step << " kind " << kind << ": " << FirstDifference(*memo, *memos[1]);
+      ASSERT_NO_THROW(memo->CheckIntegrity()) << "step " << step;
+      ASSERT_EQ(memo->CaretNav().getVisibleLineNumber(), memos[1]->CaretNav().getVisibleLineNumber())
+          << "step " << step;
+      TLexmNavLayout measured = memo->NavLayout();
+      measured.advances = nullptr;
+      TLexmNavigator walk(memo->Paragraphs(), nullptr, &measured);
+      walk.SetPos(memo->CaretNav().GetPos());
+      ASSERT_EQ(memo->CaretNav().GetDisplayX(), walk.GetDisplayX()) << "step " << step;
+      ASSERT_EQ(memo->CaretNav().GetDisplayX(), memos[1]->CaretNav().GetDisplayX()) << "step " << step;
+      ASSERT_NO_FATAL_FAILURE(ExpectMarksAsAFreshFormat(*memo, *memos[1], rng)) << "step " << step << " kind " << kind;
+    };
     bool otherFont = false;
     for (int step = 0; step < c.steps; ++step) {
       const auto at = static_cast<std::int32_t>(rng() % (memo->GetTextLen() + 1));
@@ -662,25 +684,14 @@ TEST_F(MemoLongLine, BreaksJoinsUndoAndRedoFormatAsAFullFormatDoes) {
             break;
         }
       }
-      memos[1]->Reformat();
-      // A font changed inside a bracket leaves the paragraphs its edits did not reach to be
-      // formatted when they are shown, which a window would do now.
-      memo->setUpdateMode(umOnNeed);
-      memo->setUpdateMode(umImmediate);
-      ASSERT_EQ(memo->GetTextContent(), memos[1]->GetTextContent()) << "step " << step;
-      ASSERT_EQ(memo->CaretNav().GetPos(), memos[1]->CaretNav().GetPos()) << "step " << step;
-      ASSERT_TRUE(AllLines(*memo) == AllLines(*memos[1]))
-          << "step " << step << " kind " << kind << ": " << FirstDifference(*memo, *memos[1]);
-      ASSERT_NO_THROW(memo->CheckIntegrity()) << "step " << step;
-      ASSERT_EQ(memo->CaretNav().getVisibleLineNumber(), memos[1]->CaretNav().getVisibleLineNumber())
-          << "step " << step;
-      TLexmNavLayout measured = memo->NavLayout();
-      measured.advances = nullptr;
-      TLexmNavigator walk(memo->Paragraphs(), nullptr, &measured);
-      walk.SetPos(memo->CaretNav().GetPos());
-      ASSERT_EQ(memo->CaretNav().GetDisplayX(), walk.GetDisplayX()) << "step " << step;
-      ASSERT_EQ(memo->CaretNav().GetDisplayX(), memos[1]->CaretNav().GetDisplayX()) << "step " << step;
-      ASSERT_NO_FATAL_FAILURE(ExpectMarksAsAFreshFormat(*memo, *memos[1], rng)) << "step " << step << " kind " << kind;
+      ASSERT_NO_FATAL_FAILURE(expectAsAFullFormat(step, kind));
+    }
+    // Everything undone, then redone: the breaks the edits made go with them.
+    for (const bool undo : {true, false}) {
+      for (TLexmira* m : memos) {
+        while (undo ? m->CanUndo() : m->CanRedo()) undo ? m->Undo() : m->Redo();
+      }
+      ASSERT_NO_FATAL_FAILURE(expectAsAFullFormat(c.steps, undo ? -1 : -2)) << (undo ? "undo all" : "redo all");
     }
     memos[1]->Free();
   }
