@@ -619,8 +619,9 @@ class TLexmira : public TCustomControl {
     ~QuietUpdate() { memo.EndUpdateQuietly(); }
   };
 
-  // setSelLength for the keys and the mouse, which place the caret's virtual blanks themselves:
-  // they stay as they are.
+  // setSelLength for the keys, the mouse, the calls that move the caret at once and an edit that
+  // keeps its block, which place or clear the caret's virtual blanks themselves: they stay as
+  // they are.
   void ResizeSelection(std::int32_t length);
   void HandleMessage(TMessage& message, const std::function<void(TMessage&)>& handler);
   void EndUpdateQuietly();
