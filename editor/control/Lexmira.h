@@ -447,8 +447,7 @@ class TLexmira : public TCustomControl {
   // that its line shows whole.
   void ScrollInView();
   void setHScrollParams();
-  // True when the edit width changed.
-  bool setVScrollParams();
+  void setVScrollParams();
   // The vertical bar's range and page for a text of this height, in units of the bar.
   struct VBarRange {
     std::int64_t maximum = 0;
