@@ -14,7 +14,21 @@
 
 namespace {
 
-using MemoSelection = MemoFixture;
+class MemoSelection : public MemoFixture {
+ protected:
+  // Gives the memo the text, whose second line is "ab", and selects a column block with the
+  // keys from column 6 of the first line down onto it: the caret stands four columns past
+  // that line's end.
+  void BlockPastAShortLinesEnd(const std::string& text) {
+    memo->Options |= lxoBlockSelection;
+    memo->setWordWrap(false);
+    Load(text);
+    memo->setSelStart(6);
+    KeyDriver{*memo}.Click(Qt::Key_Down, Qt::ShiftModifier | Qt::AltModifier);
+    ASSERT_TRUE(memo->ColumnBlock());
+    ASSERT_EQ(memo->ExtraSpaces(), std::string(4, ' '));
+  }
+};
 
 TEST_F(MemoSelection, SelectAllPutsTheCaretAtTheEnd) {
   Load("abc\r\ndef");
@@ -94,14 +108,8 @@ TEST_F(MemoSelection, WordWrapEndsTheBlanksOfAColumnBlock) {
                         Case{"Backspace", Qt::Key_Backspace, "", "abcdef\r\nabcdefgh"},
                         Case{"a typed letter", Qt::Key_X, "x", "abcdefx\r\nabcdefgh"}}) {
     SCOPED_TRACE(c.name);
-    memo->Options |= lxoBlockSelection;
-    memo->setWordWrap(false);
-    Load("abcdefgh\r\nab\r\nabcdefgh");
-    memo->setSelStart(6);
+    ASSERT_NO_FATAL_FAILURE(BlockPastAShortLinesEnd("abcdefgh\r\nab\r\nabcdefgh"));
     KeyDriver keys{*memo};
-    keys.Click(Qt::Key_Down, Qt::ShiftModifier | Qt::AltModifier);
-    ASSERT_TRUE(memo->ColumnBlock());
-    ASSERT_FALSE(memo->ExtraSpaces().empty()) << "the caret stands past the short line's end";
     memo->setWordWrap(true);
     EXPECT_EQ(memo->getSelText(), "gh\r\nab");
     keys.Click(c.key, Qt::NoModifier, c.typed);
@@ -172,16 +180,10 @@ TEST_F(MemoSelection, AnEditThatKeepsTheBlockHappensAtTheCaret) {
   for (const TlxOptions keep : {lxoNoOverwriteBlocks, lxoNoOverwriteBlocks | lxoPersistentBlocks}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + ((keep & lxoPersistentBlocks) ? " with persistent blocks" : ""));
-      memo->Options = (memo->Options & ~lxoPersistentBlocks) | lxoBlockSelection | keep;
-      memo->setWordWrap(false);
-      Load("abcdefgh\r\nab\r\nxyz");
-      memo->setSelStart(6);
-      KeyDriver keys{*memo};
-      keys.Click(Qt::Key_Down, Qt::ShiftModifier | Qt::AltModifier);
-      ASSERT_TRUE(memo->ColumnBlock());
-      ASSERT_EQ(memo->ExtraSpaces(), std::string(4, ' '));
+      memo->Options = (memo->Options & ~lxoPersistentBlocks) | keep;
+      ASSERT_NO_FATAL_FAILURE(BlockPastAShortLinesEnd("abcdefgh\r\nab\r\nxyz"));
       QGuiApplication::clipboard()->setText("pasted");
-      keys.Click(c.key, c.mods, c.typed);
+      KeyDriver{*memo}.Click(c.key, c.mods, c.typed);
       EXPECT_EQ(Text(), c.result);
     }
   }
