@@ -447,8 +447,7 @@ class TLexmira : public TCustomControl {
   // that its line shows whole.
   void ScrollInView();
   void setHScrollParams();
-  // True when the edit width changed.
-  bool setVScrollParams();
+  void setVScrollParams();
   // The vertical bar's range and page for a text of this height, in units of the bar.
   struct VBarRange {
     std::int64_t maximum = 0;
@@ -619,8 +618,9 @@ class TLexmira : public TCustomControl {
     ~QuietUpdate() { memo.EndUpdateQuietly(); }
   };
 
-  // setSelLength for the keys and the mouse, which place the caret's virtual blanks themselves:
-  // they stay as they are.
+  // setSelLength for the keys, the mouse, the calls that move the caret at once and an edit that
+  // keeps its block, which place or clear the caret's virtual blanks themselves: they stay as
+  // they are.
   void ResizeSelection(std::int32_t length);
   void HandleMessage(TMessage& message, const std::function<void(TMessage&)>& handler);
   void EndUpdateQuietly();

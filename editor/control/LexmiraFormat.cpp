@@ -106,6 +106,7 @@ void TLexmira::FormatNow(std::int32_t first, std::int32_t last, bool withProgres
   if (!progress) ParseStartStopNow(last);
   const std::int32_t firstLine = s.getParPointers(first)->firstLine;
   const std::int32_t oldOrigin = topOrigin_;
+  const std::int32_t widestAtEntry = WidestLine();
   std::int32_t running = firstLine;
   std::int32_t totalChange = 0;
   std::int32_t visibleChange = 0;
@@ -160,8 +161,12 @@ void TLexmira::FormatNow(std::int32_t first, std::int32_t last, bool withProgres
       if (FTopNav->GetParNb() >= first) {
         topOrigin_ = FTopNav->getVisibleLineNumber() * lineHeight_ + topOrigin_ % std::max(lineHeight_, 1);
       }
-      SyncScrollBars();
     }
+    // Where lines are not broken at the view's width, one that came out wider or narrower than
+    // the widest one scrolls otherwise sideways.
+    const bool sideways = hasHBar_ && formatSetup_.alignment == lxaLeft &&
+                          (!formatSetup_.wordWrap || formatSetup_.columnWrap > 0);
+    if (visibleChange != 0 || (sideways && WidestLine() != widestAtEntry)) SyncScrollBars();
     RepaintFormatted(firstLine, running - 1, visibleChange, oldOrigin);
   }
   // A scroll bar that came or went with the new line count changed the width, and every

@@ -113,6 +113,9 @@ void TLexmira::FontChanged() {
   // Lines broken in the old font's widths stand wrong whether they were shown yet or not: the
   // first paint keeps what was formatted.
   Reformat();
+  // The text has the line height of the new font, and the widths: the bars are decided for
+  // them whether or not a paragraph came out with other lines.
+  SyncScrollBars();
   if (HandleAllocated()) {
     ReapplyCaretWidth();
     UpdateCaret(false);

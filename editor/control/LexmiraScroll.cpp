@@ -226,7 +226,7 @@ bool TLexmira::FitsWithoutVBar() {
   return lines <= most && !VBarRangeFor(std::int64_t{lines} * lineHeight_).Shows();
 }
 
-bool TLexmira::setVScrollParams() {
+void TLexmira::setVScrollParams() {
   const std::int64_t height = std::int64_t{FParagraphs.VisibleLineCount} * lineHeight_;
   vScrollUnit_ = static_cast<std::int32_t>(height / kBarRange + 1);
   Restore<bool> guard(scrollGuard_);
@@ -264,9 +264,7 @@ bool TLexmira::setVScrollParams() {
     // of each line beyond the old width would stay blank.
     if (FOffscreen) FOffscreen->SetSize(EditWidth(), std::max(lineHeight_, 1));
     SetupLayout();
-    if (formatSetup_.Unbroken()) {
-      if (FUpdateCount == 0) setHScrollParams();
-    } else {
+    if (!formatSetup_.Unbroken()) {
       // Inside an update too: lines broken for the old width would otherwise pass for formatted.
       Reformat();
       Invalidate();
@@ -276,7 +274,6 @@ bool TLexmira::setVScrollParams() {
     }
     if (!needed || !ScrollBarVisible(SB_VERT)) setTopOrigin(0);
   }
-  return widthChanged;
 }
 
 void TLexmira::SyncScrollBars() {
@@ -286,12 +283,19 @@ void TLexmira::SyncScrollBars() {
     setLineHeight(fixedLineHeight_);
     return;
   }
-  if (setVScrollParams()) return;
-  if (hasVBar_) SetScrollPos(SB_VERT, topOrigin_ / vScrollUnit_, true);
-  if (hasHBar_) {
+  // A bar that comes or goes takes or gives back the other's room: the vertical one is decided
+  // again for the height the horizontal one leaves, and the horizontal one for the width the
+  // vertical one leaves. Each bar is more needed the less room the other leaves, so they
+  // settle within a few rounds.
+  for (int round = 0; round < 3; ++round) {
+    const bool horizontal = ScrollBarVisible(SB_HORZ);
+    setVScrollParams();
+    if (!hasHBar_) break;
     setHScrollParams();
-    SetScrollPos(SB_HORZ, DisplayLeft() / hScrollUnit_, true);
+    if (ScrollBarVisible(SB_HORZ) == horizontal) break;
   }
+  if (hasVBar_) SetScrollPos(SB_VERT, topOrigin_ / vScrollUnit_, true);
+  if (hasHBar_) SetScrollPos(SB_HORZ, DisplayLeft() / hScrollUnit_, true);
 }
 
 void TLexmira::setScrollBars(TScrollStyle bars) {

@@ -7,7 +7,7 @@
 #include "editor/document/ParAccessors.h"
 
 void TLexmira::setSelStart(std::int32_t pos) {
-  setSelLength(0);
+  ResizeSelection(0);
   FExtraSpaces.clear();
   FDesiredX = kNoDesiredX;
   FSelStartNav->SetPos(std::clamp(pos, 0, GetTextLen()));
@@ -67,7 +67,7 @@ void TLexmira::setSelLine(std::int32_t line) {
 }
 
 void TLexmira::setSelCol(std::int32_t col) {
-  setSelLength(0);
+  ResizeSelection(0);
   FExtraSpaces.clear();
   FSelStartNav->SetColNb(col);
   FSelStopNav->Assign(*FSelStartNav);
@@ -203,7 +203,7 @@ TLexmira::KeptBlock::~KeptBlock() {
 
 void TLexmira::PrepareKeepBlock(KeptBlock& kept) {
   if (!(Options & lxoPersistentBlocks)) {
-    setSelLength(0);
+    ResizeSelection(0);
     return;
   }
   if (FColumnBlock) {

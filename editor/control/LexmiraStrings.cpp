@@ -174,7 +174,6 @@ std::int32_t TLexmParaStrings::Add(const AnsiString& s) {
 }
 
 void TLexmParaStrings::Delete(std::int32_t i) {
-  memo_.setSelLength(0);
   memo_.setSelPar(i);
   const std::int32_t length = static_cast<std::int32_t>(memo_.getParString(memo_.getSelPar()).size());
   memo_.setSelLength(memo_.getSelPar() < memo_.GetParCount() - 1 ? length + 2 : length);
@@ -182,7 +181,6 @@ void TLexmParaStrings::Delete(std::int32_t i) {
 }
 
 void TLexmParaStrings::Insert(std::int32_t i, const AnsiString& s) {
-  memo_.setSelLength(0);
   if (i < memo_.GetParCount()) {
     memo_.setSelPar(i);
     memo_.setSelText(s + "\r\n");
@@ -202,7 +200,6 @@ std::int32_t TLexmLinesStrings::GetCount() {
 }
 
 std::int32_t TLexmLinesStrings::SelectLine(std::int32_t i) {
-  memo_.setSelLength(0);
   memo_.setSelLine(i);
   return static_cast<std::int32_t>(memo_.getLineString(i).size());
 }

@@ -2,6 +2,9 @@
 // in view, smooth scrolling on the virtual clock, resizing and a new line height.
 
 #include <functional>
+#include <iterator>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "MemoFixture.h"
@@ -329,6 +332,93 @@ TEST_F(MemoScroll, ABarThatWentStaysAwayForLinesNotYetFormattedWithoutIt) {
     EXPECT_EQ(memo->ScrollBarVisible(SB_VERT), fresh->ScrollBarVisible(SB_VERT));
     EXPECT_EQ(LineStops(*memo), LineStops(*fresh));
     fresh->Free();
+  }
+}
+
+// A shown memo whose font changes to another face, size or style, measured in that font: both
+// bars are as a fresh shown memo with that font shows them for the same text, also where no
+// paragraph changes its number of lines (short lines, or no word wrap). Twelve short lines fit
+// the view in the smaller fonts and not in the larger; long lines need the horizontal bar
+// without word wrap.
+TEST_F(MemoScroll, AFontChangeDecidesTheBarsAsAFreshMemo) {
+  const auto font = [](const char* name, int size, TFontStyles style) {
+    TFont f;
+    f.Name = name;
+    f.Size = size;
+    f.Style = style;
+    return f;
+  };
+  const TFont fonts[] = {font("DejaVu Sans", 9, 0), font("DejaVu Sans", 16, fsBold),
+                         font("Liberation Serif", 8, fsItalic), font("DejaVu Sans Mono", 12, 0)};
+  const std::string texts[] = {LinesOf(12, "short"),
+                               LinesOf(6, "short") + "\r\n" + LinesOf(6, std::string(60, 'w'))};
+  // Shown, formatted throughout as showing it would, measured in its own font.
+  const auto made = [](const TFont& f, TlxUpdateMode mode, bool wrap, const std::string& text,
+                       std::int32_t lineHeight = 0) {
+    auto* m = new TLexmira(nullptr);
+    Setup(*m, mode);
+    m->SetTextMeasure(nullptr);
+    m->setScrollBars(ssBoth);
+    m->setWordWrap(wrap);
+    m->MemoFont = f;
+    m->FontChanged();
+    m->setLineHeight(lineHeight);
+    m->CreateHandle();
+    TMemoryStream stream = StreamOfText(text);
+    m->LoadFromStream(stream);
+    m->FormatNow(0, m->GetParCount() - 1, false, false);
+    return m;
+  };
+  const auto bar = [](TLexmira& m, int which) {
+    SCROLLINFO info;
+    info.fMask = SIF_ALL;
+    m.GetScrollInfo(which, info);
+    return std::tuple{m.ScrollBarVisible(which), info.nMin, info.nMax, info.nPage, info.nPos};
+  };
+  for (const TlxUpdateMode mode : {umImmediate, umOnNeed, umBackground}) {
+    for (const bool wrap : {true, false}) {
+      for (const std::string& text : texts) {
+        for (std::size_t from = 0; from < std::size(fonts); ++from) {
+          for (const std::size_t to : {(from + 1) % std::size(fonts), (from + 3) % std::size(fonts)}) {
+            SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(mode)
+                                            << (wrap ? ", wrapped, " : ", unwrapped, ") << text.size()
+                                            << " characters, font " << from << " to " << to);
+            TLexmira* changed = made(fonts[from], mode, wrap, text);
+            const std::int32_t lines = changed->Paragraphs().VisibleLineCount;
+            changed->MemoFont = fonts[to];
+            changed->FontChanged();
+            changed->FormatNow(0, changed->GetParCount() - 1, false, false);
+            TLexmira* fresh = made(fonts[to], mode, wrap, text);
+            ASSERT_EQ(changed->LineHeight(), fresh->LineHeight());
+            if (!wrap || text == texts[0]) {
+              ASSERT_EQ(changed->Paragraphs().VisibleLineCount, lines);
+            }
+            EXPECT_EQ(bar(*changed, SB_VERT), bar(*fresh, SB_VERT));
+            EXPECT_EQ(bar(*changed, SB_HORZ), bar(*fresh, SB_HORZ));
+            for (TLexmira* m : {changed, fresh}) {
+              // Without a bar nothing lies past the view's edge; sixty w's are wider than the view
+              // in each of the fonts.
+              if (!m->ScrollBarVisible(SB_VERT)) {
+                EXPECT_LE(m->Paragraphs().VisibleLineCount * m->LineHeight(), m->ClientHeight());
+              }
+              EXPECT_EQ(m->ScrollBarVisible(SB_HORZ), !wrap && text == texts[1]);
+              // Each bar pages the view the other one leaves.
+              EXPECT_EQ(std::get<3>(bar(*m, SB_VERT)), static_cast<UINT>(m->ClientHeight() - 3));
+              EXPECT_EQ(std::get<3>(bar(*m, SB_HORZ)),
+                        static_cast<UINT>(m->ClientWidth() - m->LeftMargin() - m->RightMargin()));
+            }
+            // A line height of its own afterwards, as given before the text.
+            changed->setLineHeight(24);
+            fresh->Free();
+            fresh = made(fonts[to], mode, wrap, text, 24);
+            EXPECT_EQ(bar(*changed, SB_VERT), bar(*fresh, SB_VERT));
+            EXPECT_EQ(bar(*changed, SB_HORZ), bar(*fresh, SB_HORZ));
+            changed->Free();
+            fresh->Free();
+          }
+        }
+      }
+    }
   }
 }
 

@@ -5,13 +5,30 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "MemoFixture.h"
+#include "editor/control/LexmiraStrings.h"
 #include "tests/support/KeyDriver.h"
 
 namespace {
 
-using MemoSelection = MemoFixture;
+class MemoSelection : public MemoFixture {
+ protected:
+  // Gives the memo the text, whose second line is "ab", and selects a column block with the
+  // keys from column 6 of the first line down onto it: the caret stands four columns past
+  // that line's end.
+  void BlockPastAShortLinesEnd(const std::string& text) {
+    memo->Options |= lxoBlockSelection;
+    memo->setWordWrap(false);
+    Load(text);
+    memo->setSelStart(6);
+    KeyDriver{*memo}.Click(Qt::Key_Down, Qt::ShiftModifier | Qt::AltModifier);
+    ASSERT_TRUE(memo->ColumnBlock());
+    ASSERT_EQ(memo->ExtraSpaces(), std::string(4, ' '));
+  }
+};
 
 TEST_F(MemoSelection, SelectAllPutsTheCaretAtTheEnd) {
   Load("abc\r\ndef");
@@ -91,14 +108,8 @@ TEST_F(MemoSelection, WordWrapEndsTheBlanksOfAColumnBlock) {
                         Case{"Backspace", Qt::Key_Backspace, "", "abcdef\r\nabcdefgh"},
                         Case{"a typed letter", Qt::Key_X, "x", "abcdefx\r\nabcdefgh"}}) {
     SCOPED_TRACE(c.name);
-    memo->Options |= lxoBlockSelection;
-    memo->setWordWrap(false);
-    Load("abcdefgh\r\nab\r\nabcdefgh");
-    memo->setSelStart(6);
+    ASSERT_NO_FATAL_FAILURE(BlockPastAShortLinesEnd("abcdefgh\r\nab\r\nabcdefgh"));
     KeyDriver keys{*memo};
-    keys.Click(Qt::Key_Down, Qt::ShiftModifier | Qt::AltModifier);
-    ASSERT_TRUE(memo->ColumnBlock());
-    ASSERT_FALSE(memo->ExtraSpaces().empty()) << "the caret stands past the short line's end";
     memo->setWordWrap(true);
     EXPECT_EQ(memo->getSelText(), "gh\r\nab");
     keys.Click(c.key, Qt::NoModifier, c.typed);
@@ -146,6 +157,72 @@ TEST_F(MemoSelection, AProgramsSelectionEndsTheBlanksOfAColumnBlock) {
       edit.run(*memo, keys);
       EXPECT_EQ(Text().find(' '), std::string::npos) << ::testing::PrintToString(Text());
     }
+  }
+}
+
+// A column block whose caret stands four columns past a short line's end, then a key that
+// keeps the block: the edit happens at the caret, blanks included, whether the block stays
+// selected afterwards or not.
+TEST_F(MemoSelection, AnEditThatKeepsTheBlockHappensAtTheCaret) {
+  struct Case {
+    const char* name;
+    int key;
+    Qt::KeyboardModifiers mods;
+    const char* typed;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"Backspace drops a blank", Qt::Key_Backspace, Qt::NoModifier, "", "abcdefgh\r\nab\r\nxyz"},
+      {"a typed letter", Qt::Key_X, Qt::NoModifier, "x", "abcdefgh\r\nab    x\r\nxyz"},
+      {"Ctrl+V", Qt::Key_V, Qt::ControlModifier, "\x16", "abcdefgh\r\nab    pasted\r\nxyz"},
+      {"Delete joins the next line at the caret", Qt::Key_Delete, Qt::NoModifier, "", "abcdefgh\r\nab    xyz"},
+  };
+  for (const TlxOptions keep : {lxoNoOverwriteBlocks, lxoNoOverwriteBlocks | lxoPersistentBlocks}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ((keep & lxoPersistentBlocks) ? " with persistent blocks" : ""));
+      memo->Options = (memo->Options & ~lxoPersistentBlocks) | keep;
+      ASSERT_NO_FATAL_FAILURE(BlockPastAShortLinesEnd("abcdefgh\r\nab\r\nxyz"));
+      QGuiApplication::clipboard()->setText("pasted");
+      KeyDriver{*memo}.Click(c.key, c.mods, c.typed);
+      EXPECT_EQ(Text(), c.result);
+    }
+  }
+}
+
+// A column block whose caret stands past a short line's end, then a call of the program that
+// moves the caret elsewhere: the caret is reported at each place the call puts it (caret
+// position, column), never on its way there at the short line's end without its blanks.
+TEST_F(MemoSelection, AProgramsCaretMoveIsReportedWhereItGoes) {
+  using Reports = std::vector<std::pair<std::int32_t, std::int32_t>>;
+  struct Call {
+    const char* name;
+    std::function<void(TLexmira&)> run;
+    Reports reports;
+  };
+  const Call calls[] = {
+      {"setSelStart", [](TLexmira& m) { m.setSelStart(3); }, {{3, 3}}},
+      {"setSelCol", [](TLexmira& m) { m.setSelCol(1); }, {{11, 1}}},
+      {"setSelPar", [](TLexmira& m) { m.setSelPar(2); }, {{14, 0}}},
+      {"setSelLine", [](TLexmira& m) { m.setSelLine(2); }, {{14, 0}}},
+      {"SelectAll", [](TLexmira& m) { m.SelectAll(); }, {{22, 8}}},
+      {"SelectBlock", [](TLexmira& m) { m.SelectBlock(0, 0, 3, 2); }, {{17, 3}}},
+      {"a paragraph deleted", [](TLexmira& m) { m.ParaStrings().Delete(0); }, {{0, 0}}},
+      {"a paragraph inserted", [](TLexmira& m) { m.ParaStrings().Insert(0, "new"); }, {{0, 0}, {5, 0}}},
+      {"a line put", [](TLexmira& m) { m.Lines().Put(2, "new"); }, {{14, 0}, {17, 3}}},
+      {"a line deleted", [](TLexmira& m) { m.Lines().Delete(0); }, {{0, 0}}},
+      {"a line inserted", [](TLexmira& m) { m.Lines().Insert(0, "new"); }, {{0, 0}, {5, 0}}},
+  };
+  for (const Call& call : calls) {
+    SCOPED_TRACE(call.name);
+    memo->setWordWrap(false);
+    Load("abcdefgh\r\nab\r\nabcdefgh");
+    memo->SelectBlock(1, 0, 7, 1);
+    ASSERT_EQ(memo->ExtraSpaces(), std::string(5, ' '));
+    Reports reported;
+    memo->OnSelMove = [&](TObject*) { reported.emplace_back(memo->getSelStart(), memo->getSelCol()); };
+    call.run(*memo);
+    memo->OnSelMove = nullptr;
+    EXPECT_EQ(reported, call.reports);
   }
 }
 
