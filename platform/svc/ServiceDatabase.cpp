@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <iterator>
+#include <thread>
 
 #include "platform/rtl/core/SysUtils.h"
 #include "platform/rtl/core/WinError.h"
@@ -138,25 +140,46 @@ std::string Format(const std::vector<ServiceRecord>& records) {
   return text;
 }
 
-// A descriptor of the lock file holding its exclusive lock, or -1 with the error.
-int LockChanges(DWORD& error) {
+std::atomic<std::chrono::milliseconds::rep> LockPatienceMs{kDatabaseLockPatience.count()};
+
+// How often a wait for the lock tries it again.
+constexpr auto kLockRetry = std::chrono::milliseconds(10);
+
+// A descriptor of the lock file holding its exclusive lock, or -1 with the last error set. A lock that
+// another program holds longer than the patience fails the change, the last error naming the
+// lock: the change is then one the program can go on without, which it could not while it
+// waited for ever.
+int LockChanges() {
   const std::string path = PlatformStateFolder() + "/services.lock";
   // Each open gets a lock of its own, so two threads of one process exclude each other too.
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0) {
-    error = Win32ErrorFromErrno(errno);
+    SetLastFileError(path, Win32ErrorFromErrno(errno), errno);
     return -1;
   }
-  while (::flock(fd, LOCK_EX) != 0) {
-    if (errno == EINTR) continue;
-    error = Win32ErrorFromErrno(errno);
+  // Real time: the other program lets go in real time whatever the program's clock does.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(LockPatienceMs.load());
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int cause = errno;
+    if (cause == EWOULDBLOCK && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(kLockRetry);
+      continue;
+    }
+    if (cause == EINTR) continue;
     ::close(fd);
+    if (cause == EWOULDBLOCK) {
+      SetLastFileErrorText(path, ERROR_SERVICE_DATABASE_LOCKED, "locked by another program");
+    } else {
+      SetLastFileError(path, Win32ErrorFromErrno(cause), cause);
+    }
     return -1;
   }
   return fd;
 }
 
 }  // namespace
+
+void SetDatabaseLockPatience(std::chrono::milliseconds patience) { LockPatienceMs = patience.count(); }
 
 bool IsStorableName(std::string_view name) {
   return !name.empty() && name.size() <= kMaxServiceName &&
@@ -179,11 +202,12 @@ std::string ServiceDatabase::Path() { return PlatformStateFolder() + "/services.
 
 DWORD ServiceDatabase::LoadForChange() {
   if (lockFile_ < 0) {
-    DWORD error = ERROR_SUCCESS;
-    lockFile_ = LockChanges(error);
-    if (lockFile_ < 0) return error;
+    lockFile_ = LockChanges();
+    if (lockFile_ < 0) return GetLastError();
   }
-  return Load();
+  const DWORD error = Load();
+  if (error != ERROR_SUCCESS) SetLastError(error);
+  return error;
 }
 
 DWORD ServiceDatabase::Load() {

@@ -184,6 +184,64 @@ TEST_F(ServiceManagerTest, AnUnreadableDatabaseFailsEveryCallWithAnError) {
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
 }
 
+struct LockedChangeCase {
+  const char* name;
+  bool installed;  // the service exists before the change
+  bool running;    // and runs
+  BOOL (*change)(SC_HANDLE manager, SC_HANDLE service);
+};
+[[maybe_unused]] void PrintTo(const LockedChangeCase& c, std::ostream* os) { *os << c.name; }
+
+class LockedDatabaseTest : public ServiceManagerTest, public ::testing::WithParamInterface<LockedChangeCase> {};
+
+// Another program that keeps the database locked holds a change no longer than the service
+// manager's patience: the change fails, naming the lock, and changes nothing. Once the lock is
+// free the same change goes through.
+TEST_P(LockedDatabaseTest, AChangeGivesUpNamingTheLockAndChangesNothing) {
+  const LockedChangeCase& c = GetParam();
+  SC_HANDLE service = nullptr;
+  if (c.installed) service = Create("MARVEXIO", DriverImage());
+  if (c.running) {
+    ASSERT_TRUE(StartServiceA(service, 0, nullptr));
+  }
+  const auto before = Database();
+  {
+    const svc_test::ForeignDatabaseLock lock(StateFolder());
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_FALSE(c.change(manager_, service));
+    EXPECT_EQ(GetLastError(), ERROR_SERVICE_DATABASE_LOCKED);
+    EXPECT_EQ(LastErrorMessage(), StatePath("services.lock") + ": locked by another program");
+    EXPECT_EQ(Database(), before);
+  }
+  EXPECT_TRUE(c.change(manager_, service));
+  EXPECT_NE(Database(), before);
+  CloseServiceHandle(service);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, LockedDatabaseTest,
+    ::testing::Values(
+        LockedChangeCase{"Create", false, false,
+                         [](SC_HANDLE manager, SC_HANDLE) -> BOOL {
+                           const std::string image = svc_test::DriverImagePath();
+                           SC_HANDLE created = CreateServiceA(
+                               manager, "MARVEXIO", "MARVEXIO", SERVICE_ALL_ACCESS, SERVICE_KERNEL_DRIVER,
+                               SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL, image.c_str(), nullptr, nullptr, nullptr,
+                               nullptr, nullptr);
+                           if (created == nullptr) return 0;
+                           CloseServiceHandle(created);
+                           return 1;
+                         }},
+        LockedChangeCase{"Start", true, false,
+                         [](SC_HANDLE, SC_HANDLE service) { return StartServiceA(service, 0, nullptr); }},
+        LockedChangeCase{"Stop", true, true,
+                         [](SC_HANDLE, SC_HANDLE service) {
+                           SERVICE_STATUS status{};
+                           return ControlService(service, SERVICE_CONTROL_STOP, &status);
+                         }},
+        LockedChangeCase{"Delete", true, false, [](SC_HANDLE, SC_HANDLE service) { return DeleteService(service); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Each child creates and deletes a service of its own, over and over; a change written from
 // a copy read before the other process's change would lose or bring back a record.
 TEST_F(ServiceManagerTest, TwoProcessesKeepEachOthersChanges) {
