@@ -13,6 +13,7 @@
 
 #include "platform/rtl/core/SysUtils.h"
 #include "platform/rtl/core/WinError.h"
+#include "platform/rtl/files/LoadableFile.h"
 #include "platform/rtl/settings/IniDocument.h"
 #include "platform/svc/WindowsDirectory.h"
 
@@ -123,8 +124,6 @@ std::optional<std::string> ReadText(int fd, int& error) {
   }
 }
 
-// A directory where a file belongs is opened on Windows with access denied.
-DWORD ReadError(int error) { return error == EISDIR ? ERROR_ACCESS_DENIED : Win32ErrorFromErrno(error); }
 
 std::string Format(const std::vector<ServiceRecord>& records) {
   std::string text;
@@ -212,12 +211,16 @@ DWORD ServiceDatabase::LoadForChange() {
 
 DWORD ServiceDatabase::Load() {
   records_.clear();
-  const int fd = ::open(Path().c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return errno == ENOENT ? ERROR_SUCCESS : ReadError(errno);
+  const TLoadableFile file = OpenLoadableFile(Path());
+  if (file.fd < 0 && file.openError == ENOENT) return ERROR_SUCCESS;
+  // Not a regular file: a directory where a file belongs is opened on Windows with access
+  // denied, and a FIFO would keep the read waiting for ever.
+  if (file.fd < 0) return file.openError != 0 ? Win32ErrorFromErrno(file.openError) : ERROR_ACCESS_DENIED;
+  const int fd = file.fd;
   int error = 0;
   const auto text = ReadText(fd, error);
   ::close(fd);
-  if (!text) return ReadError(error);
+  if (!text) return Win32ErrorFromErrno(error);
   // A file not in the database's form blocks every call rather than count as empty: using
   // what could be read would answer from a half-known state, and the next write would drop
   // whatever was not understood.

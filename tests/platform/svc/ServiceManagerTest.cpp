@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +28,9 @@ class ServiceManagerTest : public svc_test::SimulatedMachine {
                           SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL, image.c_str(), nullptr, nullptr, nullptr,
                           nullptr, nullptr);
   }
+
+  // Every call that reads the database fails with access denied.
+  void ExpectEveryCallDenied();
 
   SC_HANDLE manager_ = nullptr;
 };
@@ -173,9 +177,22 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A directory where the file belongs cannot be read; Windows answers such an open with
-// access denied.
+// access denied. A FIFO nobody writes is refused as well, at once: reading it would wait for
+// ever.
 TEST_F(ServiceManagerTest, AnUnreadableDatabaseFailsEveryCallWithAnError) {
-  std::filesystem::create_directory(StatePath("services.ini"));
+  for (const bool fifo : {false, true}) {
+    SCOPED_TRACE(fifo ? "FIFO" : "directory");
+    std::filesystem::remove_all(StatePath("services.ini"));
+    if (fifo) {
+      ASSERT_EQ(::mkfifo(StatePath("services.ini").c_str(), 0600), 0);
+    } else {
+      std::filesystem::create_directory(StatePath("services.ini"));
+    }
+    ExpectEveryCallDenied();
+  }
+}
+
+void ServiceManagerTest::ExpectEveryCallDenied() {
   EXPECT_EQ(OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
   EXPECT_EQ(Create("MARVEXIO", DriverImage()), nullptr);
