@@ -8,7 +8,11 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <condition_variable>
 #include <iterator>
+#include <system_error>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include "platform/rtl/core/SysUtils.h"
@@ -141,13 +145,67 @@ std::string Format(const std::vector<ServiceRecord>& records) {
 
 std::atomic<std::chrono::milliseconds::rep> LockPatienceMs{kDatabaseLockPatience.count()};
 
-// How often a wait for the lock tries it again.
-constexpr auto kLockRetry = std::chrono::milliseconds(10);
+// A wait for the lock that another program holds, on a thread of its own: the kernel's queue
+// of waiters lets a waiter in between the changes of a busy program, which trying again now
+// and then would not. A wait given up goes on; when it gets the lock at last it lets it go.
+struct LockWait {
+  explicit LockWait(int descriptor) : fd(descriptor) {}
+  std::mutex mutex;
+  std::condition_variable changed;
+  const int fd;
+  bool done = false;
+  int error = 0;  // errno of a failed flock
+  bool givenUp = false;
+};
 
-// A descriptor of the lock file holding its exclusive lock, or -1 with the last error set. A lock that
-// another program holds longer than the patience fails the change, the last error naming the
-// lock: the change is then one the program can go on without, which it could not while it
-// waited for ever.
+// Blocks until fd holds the lock; false with errno when flock failed.
+bool LockBlocking(int fd) {
+  while (::flock(fd, LOCK_EX) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+// The wait's thread, which outlives a wait given up.
+void StartWait(const std::shared_ptr<LockWait>& wait) {
+  std::thread([wait] {
+    const bool locked = LockBlocking(wait->fd);
+    const int failure = locked ? 0 : errno;
+    std::lock_guard lock(wait->mutex);
+    if (wait->givenUp) {
+      ::close(wait->fd);
+      return;
+    }
+    wait->error = failure;
+    wait->done = true;
+    wait->changed.notify_all();
+  }).detach();
+}
+
+// True when fd holds the lock within the patience. Otherwise `error` is 0 for a lock still
+// held by another program at the end, whose wait now owns fd, else the errno of the failure.
+bool LockWithin(int fd, std::chrono::milliseconds patience, int& error) {
+  auto wait = std::make_shared<LockWait>(fd);
+  try {
+    StartWait(wait);
+  } catch (const std::system_error&) {
+    error = EAGAIN;  // no thread to wait on
+    return false;
+  }
+  std::unique_lock lock(wait->mutex);
+  if (wait->changed.wait_for(lock, patience, [&] { return wait->done; })) {
+    error = wait->error;
+    return error == 0;
+  }
+  wait->givenUp = true;
+  error = 0;
+  return false;
+}
+
+// A descriptor of the lock file holding its exclusive lock, or -1 with the last error set. A
+// lock that another program holds longer than the patience fails the change, the last error
+// naming the lock: the change is then one the program can go on without, which it could not
+// while it waited for ever.
 int LockChanges() {
   const std::string path = PlatformStateFolder() + "/services.lock";
   // Each open gets a lock of its own, so two threads of one process exclude each other too.
@@ -156,24 +214,18 @@ int LockChanges() {
     SetLastFileError(path, Win32ErrorFromErrno(errno), errno);
     return -1;
   }
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+  int error = errno;
   // Real time: the other program lets go in real time whatever the program's clock does.
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(LockPatienceMs.load());
-  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    const int cause = errno;
-    if (cause == EWOULDBLOCK && std::chrono::steady_clock::now() < end) {
-      std::this_thread::sleep_for(kLockRetry);
-      continue;
-    }
-    if (cause == EINTR) continue;
-    ::close(fd);
-    if (cause == EWOULDBLOCK) {
-      SetLastFileErrorText(path, ERROR_SERVICE_DATABASE_LOCKED, "locked by another program");
-    } else {
-      SetLastFileError(path, Win32ErrorFromErrno(cause), cause);
-    }
+  if (error == EWOULDBLOCK && LockWithin(fd, std::chrono::milliseconds(LockPatienceMs.load()), error)) return fd;
+  if (error == 0) {
+    // The wait given up owns the descriptor now.
+    SetLastFileErrorText(path, ERROR_SERVICE_DATABASE_LOCKED, "locked by another program");
     return -1;
   }
-  return fd;
+  ::close(fd);
+  SetLastFileError(path, Win32ErrorFromErrno(error), error);
+  return -1;
 }
 
 }  // namespace

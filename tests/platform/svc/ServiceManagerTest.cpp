@@ -272,6 +272,9 @@ TEST_F(ServiceManagerTest, TwoProcessesKeepEachOthersChanges) {
     }
     return failures;
   };
+  // Each waits for the other as long as it takes: on a busy machine one may keep the lock from
+  // the other longer than the service manager's patience, which is not what is tested here.
+  svc_detail::SetDatabaseLockPatience(std::chrono::minutes(1));
   pid_t children[2] = {};
   const char* names[2] = {"FIRST", "SECOND"};
   for (int i = 0; i < 2; ++i) {
@@ -285,6 +288,7 @@ TEST_F(ServiceManagerTest, TwoProcessesKeepEachOthersChanges) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "failed calls in child " << child;
   }
+  svc_detail::SetDatabaseLockPatience(svc_detail::kDatabaseLockPatience);
   EXPECT_EQ(Database(), "");
 }
 
