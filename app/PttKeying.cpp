@@ -218,8 +218,13 @@ int EnsurePortDriver() {
   if (port.ActiveHW()) return 0;
   port.OpenDriver();
   if (port.ActiveHW()) return 0;
+  std::string text = "MARVEXIO driver not found!";
+  // A lock another program keeps on the driver's service database is named: the operator can
+  // end that program, and the start has not waited for it longer than the service manager's
+  // patience.
+  if (GetLastError() == ERROR_SERVICE_DATABASE_LOCKED) text += "\r\n" + LastErrorMessage();
   MessageBeep(MB_OK);
-  Application->MessageBox("MARVEXIO driver not found!", " Error!", MB_OK | MB_ICONEXCLAMATION);
+  Application->MessageBox(text, " Error!", MB_OK | MB_ICONEXCLAMATION);
   LptDisabled = true;
   return -1;
 }

@@ -15,7 +15,6 @@
 #include "app/TtyParams.h"
 #include "app/WaveOut.h"
 #include "platform/gfx/Bitmap.h"
-#include "platform/rtl/threads/CloseDeadline.h"
 #include "platform/rtl/time/Clock.h"
 #include "platform/ui/app/CommandLine.h"
 #include "platform/ui/desktop/Shell.h"
@@ -24,14 +23,6 @@ std::atomic<std::int32_t> Closing{0};
 TRxForm* RxForm = nullptr;
 
 namespace {
-
-// The close would not end within its limit: a keying left up is released, and the operator
-// learns why the program ended as it did.
-void LastStepOfClose() {
-  const std::string ptt = ReleasePttAtCloseDeadline() ? "PTT off" : "PTT may still be keyed";
-  TApplication::WriteToStderr("Error", "the close would not end within " + std::to_string(kCloseLimit.count() / 1000) +
-                                           " s: the program ends, " + ptt);
-}
 
 // An arc of the ellipse around (cx, cy) with radii rx and ry, from `from` to `to` degrees
 // counter-clockwise from three o'clock, as a line through its points.
@@ -207,7 +198,6 @@ void TRxForm::FormCreate(TObject*) {
   Tty_Params = TTtyParams{};
   ResetTransmitControl();
   SetPttConfig(0, 1, 2, 0, 0);
-  SetLastStepOfClose(LastStepOfClose);
   ResetWaveOut();
   DiscardNotices();
   BuildSineTable();

@@ -109,10 +109,18 @@ void TZelPort::InstallStartLoadDriver() {
   DriverWasRunning = false;
   ServiceManager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
   if (ServiceManager == nullptr) return;
-  const bool started = StartDriver() || (InstallDriver() && StartDriver());
+  // Each step changes the service database: a lock on it that another program keeps past the
+  // service manager's patience would keep every further step out as long, so the attempt ends
+  // there, the last error naming the lock.
+  bool started = StartDriver();
+  if (!started && GetLastError() != ERROR_SERVICE_DATABASE_LOCKED) started = InstallDriver() && StartDriver();
   if (started) DeviceHandle = OpenDevice();
-  // A driver that cannot be used leaves nothing behind that this component installed.
-  if (DeviceHandle == INVALID_HANDLE_VALUE) ReleaseService();
+  if (DeviceHandle == INVALID_HANDLE_VALUE) {
+    // A driver this component did not start is not its to stop.
+    if (!started) DriverWasRunning = true;
+    // A driver that cannot be used leaves nothing behind that this component installed.
+    ReleaseService();
+  }
   CloseServiceHandle(ServiceManager);
   ServiceManager = nullptr;
 }

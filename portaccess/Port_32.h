@@ -33,7 +33,9 @@ class TZelPort : public TComponent {
   WORD LPTBasePort() const { return FLPTBasePort; }
 
   // Opens the driver (installing and starting it when needed), maps the BIOS parallel-port
-  // table and selects the first port; returns ActiveHW.
+  // table and selects the first port; returns ActiveHW. A service database that another
+  // program keeps locked fails the open after the service manager's patience, with the last
+  // error ERROR_SERVICE_DATABASE_LOCKED naming the lock.
   bool OpenDriver();
   // Unmaps the table, closes the device and stops and removes the driver only as far as
   // this component started and installed it. Takes half a second; at once when closed.

@@ -5,12 +5,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <condition_variable>
 #include <iterator>
+#include <system_error>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 #include "platform/rtl/core/SysUtils.h"
 #include "platform/rtl/core/WinError.h"
+#include "platform/rtl/files/LoadableFile.h"
 #include "platform/rtl/settings/IniDocument.h"
 #include "platform/svc/WindowsDirectory.h"
 
@@ -121,8 +128,6 @@ std::optional<std::string> ReadText(int fd, int& error) {
   }
 }
 
-// A directory where a file belongs is opened on Windows with access denied.
-DWORD ReadError(int error) { return error == EISDIR ? ERROR_ACCESS_DENIED : Win32ErrorFromErrno(error); }
 
 std::string Format(const std::vector<ServiceRecord>& records) {
   std::string text;
@@ -138,25 +143,94 @@ std::string Format(const std::vector<ServiceRecord>& records) {
   return text;
 }
 
-// A descriptor of the lock file holding its exclusive lock, or -1 with the error.
-int LockChanges(DWORD& error) {
+std::atomic<std::chrono::milliseconds::rep> LockPatienceMs{kDatabaseLockPatience.count()};
+
+// A wait for the lock that another program holds, on a thread of its own: the kernel's queue
+// of waiters lets a waiter in between the changes of a busy program, which trying again now
+// and then would not. A wait given up goes on; when it gets the lock at last it lets it go.
+struct LockWait {
+  explicit LockWait(int descriptor) : fd(descriptor) {}
+  std::mutex mutex;
+  std::condition_variable changed;
+  const int fd;
+  bool done = false;
+  int error = 0;  // errno of a failed flock
+  bool givenUp = false;
+};
+
+// Blocks until fd holds the lock; false with errno when flock failed.
+bool LockBlocking(int fd) {
+  while (::flock(fd, LOCK_EX) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+// The wait's thread, which outlives a wait given up.
+void StartWait(const std::shared_ptr<LockWait>& wait) {
+  std::thread([wait] {
+    const bool locked = LockBlocking(wait->fd);
+    const int failure = locked ? 0 : errno;
+    std::lock_guard lock(wait->mutex);
+    if (wait->givenUp) {
+      ::close(wait->fd);
+      return;
+    }
+    wait->error = failure;
+    wait->done = true;
+    wait->changed.notify_all();
+  }).detach();
+}
+
+// True when fd holds the lock within the patience. Otherwise `error` is 0 for a lock still
+// held by another program at the end, whose wait now owns fd, else the errno of the failure.
+bool LockWithin(int fd, std::chrono::milliseconds patience, int& error) {
+  auto wait = std::make_shared<LockWait>(fd);
+  try {
+    StartWait(wait);
+  } catch (const std::system_error&) {
+    error = EAGAIN;  // no thread to wait on
+    return false;
+  }
+  std::unique_lock lock(wait->mutex);
+  if (wait->changed.wait_for(lock, patience, [&] { return wait->done; })) {
+    error = wait->error;
+    return error == 0;
+  }
+  wait->givenUp = true;
+  error = 0;
+  return false;
+}
+
+// A descriptor of the lock file holding its exclusive lock, or -1 with the last error set. A
+// lock that another program holds longer than the patience fails the change, the last error
+// naming the lock: the change is then one the program can go on without, which it could not
+// while it waited for ever.
+int LockChanges() {
   const std::string path = PlatformStateFolder() + "/services.lock";
   // Each open gets a lock of its own, so two threads of one process exclude each other too.
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0) {
-    error = Win32ErrorFromErrno(errno);
+    SetLastFileError(path, Win32ErrorFromErrno(errno), errno);
     return -1;
   }
-  while (::flock(fd, LOCK_EX) != 0) {
-    if (errno == EINTR) continue;
-    error = Win32ErrorFromErrno(errno);
-    ::close(fd);
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+  int error = errno;
+  // Real time: the other program lets go in real time whatever the program's clock does.
+  if (error == EWOULDBLOCK && LockWithin(fd, std::chrono::milliseconds(LockPatienceMs.load()), error)) return fd;
+  if (error == 0) {
+    // The wait given up owns the descriptor now.
+    SetLastFileErrorText(path, ERROR_SERVICE_DATABASE_LOCKED, "locked by another program");
     return -1;
   }
-  return fd;
+  ::close(fd);
+  SetLastFileError(path, Win32ErrorFromErrno(error), error);
+  return -1;
 }
 
 }  // namespace
+
+void SetDatabaseLockPatience(std::chrono::milliseconds patience) { LockPatienceMs = patience.count(); }
 
 bool IsStorableName(std::string_view name) {
   return !name.empty() && name.size() <= kMaxServiceName &&
@@ -179,21 +253,26 @@ std::string ServiceDatabase::Path() { return PlatformStateFolder() + "/services.
 
 DWORD ServiceDatabase::LoadForChange() {
   if (lockFile_ < 0) {
-    DWORD error = ERROR_SUCCESS;
-    lockFile_ = LockChanges(error);
-    if (lockFile_ < 0) return error;
+    lockFile_ = LockChanges();
+    if (lockFile_ < 0) return GetLastError();
   }
-  return Load();
+  const DWORD error = Load();
+  if (error != ERROR_SUCCESS) SetLastError(error);
+  return error;
 }
 
 DWORD ServiceDatabase::Load() {
   records_.clear();
-  const int fd = ::open(Path().c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return errno == ENOENT ? ERROR_SUCCESS : ReadError(errno);
+  const TLoadableFile file = OpenLoadableFile(Path());
+  if (file.fd < 0 && file.openError == ENOENT) return ERROR_SUCCESS;
+  // Not a regular file: a directory where a file belongs is opened on Windows with access
+  // denied, and a FIFO would keep the read waiting for ever.
+  if (file.fd < 0) return file.openError != 0 ? Win32ErrorFromErrno(file.openError) : ERROR_ACCESS_DENIED;
+  const int fd = file.fd;
   int error = 0;
   const auto text = ReadText(fd, error);
   ::close(fd);
-  if (!text) return ReadError(error);
+  if (!text) return Win32ErrorFromErrno(error);
   // A file not in the database's form blocks every call rather than count as empty: using
   // what could be read would answer from a half-known state, and the next write would drop
   // whatever was not understood.

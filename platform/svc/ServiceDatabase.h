@@ -16,6 +16,7 @@
 // missing key, a value that does not parse, a service listed twice) is refused rather than
 // repaired, so that nothing in it is lost.
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,6 +52,9 @@ class ServiceDatabase {
   // Load for a read-modify-write. Every change reads and writes the whole file, so it holds
   // an exclusive lock, against other processes and other threads alike, from here until
   // this object is destroyed; otherwise a Save would write over a change it never saw.
+  // A lock another program holds is waited for no longer than the patience: then
+  // ERROR_SERVICE_DATABASE_LOCKED. A failure also sets the last error, which names the lock
+  // file when the lock failed.
   DWORD LoadForChange();
   DWORD Save() const;
 
@@ -64,6 +68,11 @@ class ServiceDatabase {
   std::vector<ServiceRecord> records_;
   int lockFile_ = -1;
 };
+
+// How long a change waits for the lock another program holds (real time).
+inline constexpr std::chrono::milliseconds kDatabaseLockPatience{2000};
+// For tests, which need not wait as long.
+void SetDatabaseLockPatience(std::chrono::milliseconds patience);
 
 // Whether a text can be stored as a service name (not empty, at most 256 characters, no
 // brackets, slashes, '=' or line breaks) or as a value (no line breaks).

@@ -55,7 +55,8 @@ BOOL WithService(SC_HANDLE handle, Change change) {
   if (!service) return FailWith(ERROR_INVALID_HANDLE);
   std::lock_guard lock(databaseMutex);
   ServiceDatabase database;
-  if (const DWORD error = database.LoadForChange(); error != ERROR_SUCCESS) return FailWith(error);
+  // The last error is set, naming the lock when another program keeps it.
+  if (database.LoadForChange() != ERROR_SUCCESS) return 0;
   ServiceRecord* record = database.Find(service->name);
   if (record == nullptr) return FailWith(ERROR_SERVICE_DOES_NOT_EXIST);
   if (const DWORD error = change(database, *record); error != ERROR_SUCCESS) return FailWith(error);
@@ -86,7 +87,7 @@ SC_HANDLE CreateServiceA(SC_HANDLE manager, const char* serviceName, const char*
   }
   std::lock_guard lock(databaseMutex);
   ServiceDatabase database;
-  if (const DWORD error = database.LoadForChange(); error != ERROR_SUCCESS) return Fail(error);
+  if (database.LoadForChange() != ERROR_SUCCESS) return nullptr;
   if (database.Find(serviceName) != nullptr) return Fail(ERROR_SERVICE_EXISTS);
   database.Add({serviceName, display, serviceType, startType, errorControl, binaryPathName, false});
   if (const DWORD error = database.Save(); error != ERROR_SUCCESS) return Fail(error);

@@ -3,6 +3,9 @@
 // goes on to key the transmitter and transmit.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <fstream>
@@ -38,6 +41,7 @@ struct NoticeCase {
   std::string notice;             // on stderr, once
   std::string keying;             // the keying log's first changes, without their times
   bool transmits;                 // the audio reaches the WAV file
+  bool driverDatabaseLocked = false;  // another program holds the port driver's service database
 };
 [[maybe_unused]] void PrintTo(const NoticeCase& c, std::ostream* os) { *os << c.name; }
 
@@ -88,6 +92,13 @@ TEST_P(ProgramStartupNoticeTest, WritesTheNoticeToStderrAndGoesOnWithTheSchedule
     std::ofstream(run.Dir() / "registry.ini")
         << "[Software\\Marvex\\Tolvane]\nDefaultDir=\"" << (run.Dir() / "default").string() << "\"\n";
   }
+  // Held until the test ends, as by a program that never lets go.
+  int lock = -1;
+  if (c.driverDatabaseLocked) {
+    std::filesystem::create_directories(run.Dir() / "state");
+    lock = open((run.Dir() / "state" / "services.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+  }
   run.Start();
   const std::string notice = Expand(c.notice, dir);
   EXPECT_TRUE(run.WaitFor([&] { return run.Stderr().find(notice) != std::string::npos; })) << run.Stderr();
@@ -103,6 +114,7 @@ TEST_P(ProgramStartupNoticeTest, WritesTheNoticeToStderrAndGoesOnWithTheSchedule
   EXPECT_EQ(run.Exit(), 0);
   const std::string said = run.Stderr();
   EXPECT_EQ(said.find(notice), said.rfind(notice)) << said;
+  if (lock >= 0) close(lock);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -152,6 +164,11 @@ INSTANTIATE_TEST_SUITE_P(
         NoticeCase{"OutputStalls", kScheduled, {"PLATFORM_WAVEOUT_FAULTS=stall", "PLATFORM_CLOCK_SPEED=10"}, DefaultDir::kNone,
                    "Error: WAV file <dir>/beacon.wav: the output opened but does not play\n",
                    "", false},
+        // The start waits for the lock no longer than the service manager's patience; the
+        // schedule goes on unkeyed, as with a driver that does not open.
+        NoticeCase{"DriverDatabaseLocked", "[Main]\nPttPortType=2\nPttPin=2\nTxPeriod=20\n", {}, DefaultDir::kNone,
+                   " Error!: MARVEXIO driver not found!\n<dir>/state/services.lock: locked by another program\n",
+                   "", true, true},
         NoticeCase{"OutputRunsAhead", kScheduled, {"PLATFORM_WAVEOUT_FAULTS=early"}, DefaultDir::kNone,
                    "Error: WAV file <dir>/beacon.wav: the device returned audio faster than real time\n",
                    "COM1 RTS on\nCOM1 RTS off\n", false}),

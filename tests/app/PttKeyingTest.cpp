@@ -7,6 +7,7 @@
 #include "app/PttKeying.h"
 #include "platform/svc/SimulatedPorts.h"
 #include "tests/app/RxFormFixture.h"
+#include "tests/platform/svc/SvcTestSupport.h"
 
 namespace {
 
@@ -169,6 +170,20 @@ TEST_F(PttKeyingTest, AMissingDriverIsReportedOnceAndDisablesParallelKeying) {
   EXPECT_EQ(Tty_Params.PttPortType, 0);
   SetPttConfig(3, 1, 2, 0, 0);
   EXPECT_EQ(boxes_.size(), 1u);
+}
+
+// Another program that keeps the driver's service database locked: the open gives up after the
+// service manager's patience, and the box names the lock.
+TEST_F(PttKeyingTest, ADriverDatabaseLockedByAnotherProgramIsNamed) {
+  {
+    const svc_test::ForeignDatabaseLock lock(dir_ / "state");
+    SetPttConfig(2, 1, 2, 0, 0);
+  }
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, "MARVEXIO driver not found!\r\n" + (dir_ / "state" / "services.lock").string() +
+                                ": locked by another program");
+  EXPECT_TRUE(LptDisabled);
+  EXPECT_EQ(Tty_Params.PttPortType, 0);
 }
 
 }  // namespace

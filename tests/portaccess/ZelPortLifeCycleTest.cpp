@@ -148,6 +148,30 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"ImageMissingServiceStopped", Service::Stopped, "sim", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+class LockedDatabaseOpenTest : public portaccess_test::ZelPortMachine, public ::testing::WithParamInterface<Service> {};
+
+// Another program that keeps the service database locked fails the open once the service
+// manager's patience is over, the last error naming the lock, and the component leaves the
+// service as it found it. Once the lock is free the driver opens.
+TEST_P(LockedDatabaseOpenTest, FailsNamingTheLockAndLeavesTheServiceAsFound) {
+  Prepare(GetParam());
+  const auto database = Database().value_or("");
+  TZelPort port(nullptr);
+  {
+    const svc_test::ForeignDatabaseLock lock(StateFolder());
+    EXPECT_FALSE(port.OpenDriver());
+    EXPECT_EQ(GetLastError(), ERROR_SERVICE_DATABASE_LOCKED);
+    EXPECT_EQ(LastErrorMessage(), StatePath("services.lock") + ": locked by another program");
+    EXPECT_EQ(Database().value_or(""), database);
+  }
+  EXPECT_TRUE(port.OpenDriver());
+  port.CloseDriver();
+  EXPECT_EQ(State(), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Services, LockedDatabaseOpenTest, ::testing::Values(Service::Absent, Service::Stopped),
+                         [](const auto& info) { return info.param == Service::Absent ? "Absent" : "Stopped"; });
+
 TEST_F(ZelPortLifeCycleTest, AnUnreadableServiceDatabaseFailsTheOpen) {
   std::filesystem::create_directory(StatePath("services.ini"));
   TZelPort port(nullptr);

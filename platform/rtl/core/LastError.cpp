@@ -29,6 +29,7 @@ std::string CodeText(DWORD error) {
     case ERROR_INVALID_PARAMETER: return "Invalid parameter";
     case ERROR_INSUFFICIENT_BUFFER: return "Buffer too small";
     case ERROR_BAD_EXE_FORMAT: return "Not a loadable driver";
+    case ERROR_SERVICE_DATABASE_LOCKED: return "Service database locked";
     case ERROR_SERVICE_ALREADY_RUNNING: return "Service already running";
     case ERROR_SERVICE_DOES_NOT_EXIST: return "No such service";
     case ERROR_SERVICE_NOT_ACTIVE: return "Service not running";

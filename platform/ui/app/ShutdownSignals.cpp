@@ -1,6 +1,7 @@
 #include "platform/ui/app/ShutdownSignals.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -15,6 +16,21 @@
 namespace {
 
 constexpr int kShutdownSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+sigset_t ShutdownSignalSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : kShutdownSignals) sigaddset(&set, signal);
+  return set;
+}
+
+// Unix programs keep an interrupt or a hang-up they inherit ignored: that is how nohup, and a
+// shell starting a background job, ask them to outlive a logout or a Ctrl+C.
+bool KeepsInheritedIgnore(int signal) {
+  if (signal == SIGTERM) return false;
+  struct sigaction inherited {};
+  return sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN;
+}
 
 // The handler only writes to this pipe (a signal handler may do little else); the interface
 // thread reads it through a socket notifier.
@@ -47,22 +63,29 @@ void CloseMainForm() {
 
 }  // namespace
 
+void HoldShutdownSignals() {
+  const sigset_t held = ShutdownSignalSet();
+  pthread_sigmask(SIG_BLOCK, &held, nullptr);
+}
+
 void CatchShutdownSignals() {
   if (SignalPipe[0] >= 0 || pipe2(SignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  // The guard's thread starts with the signals blocked and keeps them so: they go to the
+  // threads that run the program.
+  HoldShutdownSignals();
   GuardCloseDeadline();
   struct sigaction action {};
   action.sa_handler = NoteSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  sigset_t caught;
-  sigemptyset(&caught);
   for (int signal : kShutdownSignals) {
-    sigaction(signal, &action, nullptr);
-    sigaddset(&caught, signal);
+    if (!KeepsInheritedIgnore(signal)) sigaction(signal, &action, nullptr);
   }
-  // Signals the program was started with blocked would never reach it; one already waiting
-  // is noted now.
-  sigprocmask(SIG_UNBLOCK, &caught, nullptr);
+  // Signals held since the start, or blocked by whoever started the program, would never
+  // reach it otherwise; one already waiting is noted now (an ignored one is dropped). The
+  // threads the program starts from here on, and the programs they start, take them too.
+  const sigset_t caught = ShutdownSignalSet();
+  pthread_sigmask(SIG_UNBLOCK, &caught, nullptr);
 }
 
 void CloseMainFormOnShutdownSignals() {

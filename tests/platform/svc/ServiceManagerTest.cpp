@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +28,9 @@ class ServiceManagerTest : public svc_test::SimulatedMachine {
                           SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL, image.c_str(), nullptr, nullptr, nullptr,
                           nullptr, nullptr);
   }
+
+  // Every call that reads the database fails with access denied.
+  void ExpectEveryCallDenied();
 
   SC_HANDLE manager_ = nullptr;
 };
@@ -173,9 +177,22 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A directory where the file belongs cannot be read; Windows answers such an open with
-// access denied.
+// access denied. A FIFO nobody writes is refused as well, at once: reading it would wait for
+// ever.
 TEST_F(ServiceManagerTest, AnUnreadableDatabaseFailsEveryCallWithAnError) {
-  std::filesystem::create_directory(StatePath("services.ini"));
+  for (const bool fifo : {false, true}) {
+    SCOPED_TRACE(fifo ? "FIFO" : "directory");
+    std::filesystem::remove_all(StatePath("services.ini"));
+    if (fifo) {
+      ASSERT_EQ(::mkfifo(StatePath("services.ini").c_str(), 0600), 0);
+    } else {
+      std::filesystem::create_directory(StatePath("services.ini"));
+    }
+    ExpectEveryCallDenied();
+  }
+}
+
+void ServiceManagerTest::ExpectEveryCallDenied() {
   EXPECT_EQ(OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
   EXPECT_EQ(Create("MARVEXIO", DriverImage()), nullptr);
@@ -183,6 +200,64 @@ TEST_F(ServiceManagerTest, AnUnreadableDatabaseFailsEveryCallWithAnError) {
   EXPECT_EQ(CreateFileA("\\\\.\\MARVEXIO", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
 }
+
+struct LockedChangeCase {
+  const char* name;
+  bool installed;  // the service exists before the change
+  bool running;    // and runs
+  BOOL (*change)(SC_HANDLE manager, SC_HANDLE service);
+};
+[[maybe_unused]] void PrintTo(const LockedChangeCase& c, std::ostream* os) { *os << c.name; }
+
+class LockedDatabaseTest : public ServiceManagerTest, public ::testing::WithParamInterface<LockedChangeCase> {};
+
+// Another program that keeps the database locked holds a change no longer than the service
+// manager's patience: the change fails, naming the lock, and changes nothing. Once the lock is
+// free the same change goes through.
+TEST_P(LockedDatabaseTest, AChangeGivesUpNamingTheLockAndChangesNothing) {
+  const LockedChangeCase& c = GetParam();
+  SC_HANDLE service = nullptr;
+  if (c.installed) service = Create("MARVEXIO", DriverImage());
+  if (c.running) {
+    ASSERT_TRUE(StartServiceA(service, 0, nullptr));
+  }
+  const auto before = Database();
+  {
+    const svc_test::ForeignDatabaseLock lock(StateFolder());
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_FALSE(c.change(manager_, service));
+    EXPECT_EQ(GetLastError(), ERROR_SERVICE_DATABASE_LOCKED);
+    EXPECT_EQ(LastErrorMessage(), StatePath("services.lock") + ": locked by another program");
+    EXPECT_EQ(Database(), before);
+  }
+  EXPECT_TRUE(c.change(manager_, service));
+  EXPECT_NE(Database(), before);
+  CloseServiceHandle(service);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, LockedDatabaseTest,
+    ::testing::Values(
+        LockedChangeCase{"Create", false, false,
+                         [](SC_HANDLE manager, SC_HANDLE) -> BOOL {
+                           const std::string image = svc_test::DriverImagePath();
+                           SC_HANDLE created = CreateServiceA(
+                               manager, "MARVEXIO", "MARVEXIO", SERVICE_ALL_ACCESS, SERVICE_KERNEL_DRIVER,
+                               SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL, image.c_str(), nullptr, nullptr, nullptr,
+                               nullptr, nullptr);
+                           if (created == nullptr) return 0;
+                           CloseServiceHandle(created);
+                           return 1;
+                         }},
+        LockedChangeCase{"Start", true, false,
+                         [](SC_HANDLE, SC_HANDLE service) { return StartServiceA(service, 0, nullptr); }},
+        LockedChangeCase{"Stop", true, true,
+                         [](SC_HANDLE, SC_HANDLE service) {
+                           SERVICE_STATUS status{};
+                           return ControlService(service, SERVICE_CONTROL_STOP, &status);
+                         }},
+        LockedChangeCase{"Delete", true, false, [](SC_HANDLE, SC_HANDLE service) { return DeleteService(service); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Each child creates and deletes a service of its own, over and over; a change written from
 // a copy read before the other process's change would lose or bring back a record.
@@ -197,6 +272,9 @@ TEST_F(ServiceManagerTest, TwoProcessesKeepEachOthersChanges) {
     }
     return failures;
   };
+  // Each waits for the other as long as it takes: on a busy machine one may keep the lock from
+  // the other longer than the service manager's patience, which is not what is tested here.
+  svc_detail::SetDatabaseLockPatience(std::chrono::minutes(1));
   pid_t children[2] = {};
   const char* names[2] = {"FIRST", "SECOND"};
   for (int i = 0; i < 2; ++i) {
@@ -210,6 +288,7 @@ TEST_F(ServiceManagerTest, TwoProcessesKeepEachOthersChanges) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "failed calls in child " << child;
   }
+  svc_detail::SetDatabaseLockPatience(svc_detail::kDatabaseLockPatience);
   EXPECT_EQ(Database(), "");
 }
 

@@ -4,13 +4,19 @@
 // time.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/rtl/time/Clock.h"
+#include "platform/svc/ServiceDatabase.h"
 #include "platform/svc/SimulatedPorts.h"
 #include "platform/svc/WinSvc.h"
 #include "platform/svc/WindowsDirectory.h"
@@ -40,6 +46,28 @@ inline SC_HANDLE InstallAndStartPortDriver() {
   return service;
 }
 
+// The lock on the service database in `stateFolder`, held as another program would hold it
+// while this object lives. Meanwhile a change waits for it only briefly, not the service
+// manager's whole patience.
+class ForeignDatabaseLock {
+ public:
+  explicit ForeignDatabaseLock(const std::filesystem::path& stateFolder) {
+    std::filesystem::create_directories(stateFolder);
+    fd_ = ::open((stateFolder / "services.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    EXPECT_EQ(::flock(fd_, LOCK_EX), 0);
+    svc_detail::SetDatabaseLockPatience(std::chrono::milliseconds(20));
+  }
+  ~ForeignDatabaseLock() {
+    svc_detail::SetDatabaseLockPatience(svc_detail::kDatabaseLockPatience);
+    ::close(fd_);
+  }
+  ForeignDatabaseLock(const ForeignDatabaseLock&) = delete;
+  ForeignDatabaseLock& operator=(const ForeignDatabaseLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
 class SimulatedMachine : public ::testing::Test {
  protected:
   explicit SimulatedMachine(std::vector<WORD> parallelBases = {0x378})
@@ -50,6 +78,7 @@ class SimulatedMachine : public ::testing::Test {
   ~SimulatedMachine() override { SetCurrentClock(std::move(previousClock_)); }
 
   std::string StatePath(const std::string& name) const { return state_ / name; }
+  std::filesystem::path StateFolder() const { return state_.Path(); }
   std::optional<std::string> Database() const { return rtl_test::ReadBytes(StatePath("services.ini")); }
   std::vector<PortWrite> Writes() const { return SimulatedPortSpace().Writes(); }
 
