@@ -3,8 +3,8 @@
 # process through GoogleTest's filter.
 # In: PROGRAM, NAME (the tests' names start with it), SUFFIX (ends them), WORKING_DIRECTORY,
 # OUT (the file written), LABELS, ENVIRONMENT, ENVIRONMENT_MODIFICATION, EXCLUDE (GoogleTest
-# patterns of tests left out, joined by ':'). A file's cost, which
-# CTest starts first while it has no times of its own, is its number of tests.
+# patterns of tests left out, joined by ':'). A file's cost, by which CTest orders the tests
+# while it has no times of its own (the longest first), is its number of tests.
 
 cmake_minimum_required(VERSION 3.25)
 set(ENV{QT_QPA_PLATFORM} offscreen)
