@@ -11,10 +11,12 @@ using namespace image_tools;
 
 class TIFFPageEditOutsideTruth : public ::testing::Test {
  protected:
-  void SetUp() override {
+  // The tools' pages are made once for the suite; each test works on copies of them.
+  static void SetUpTestSuite() {
+    sources_ = new ToolDir;
     // Three pages of several strips (so that offsets and counts lie out of line): colour,
     // bilevel, palette; and a two-page file. The first page carries an EXIF directory.
-    ASSERT_TRUE(dir_.Run(
+    made_ = sources_->Run(
         "convert -size 37x23 gradient:red-blue -depth 8 a.tif && "
         "convert -size 37x23 xc:white -fill black -draw 'circle 18,11 18,3' -type bilevel b.tif && "
         "convert -size 37x23 gradient:yellow-green -colors 16 -type palette c.tif && "
@@ -23,8 +25,15 @@ class TIFFPageEditOutsideTruth : public ::testing::Test {
         "for order in L B; do tiffcp -$order -r 4 -c lzw a.tif b.tif c.tif three$order.tif && "
         "exiftool -q -overwrite_original -ExposureTime=1/50 -ImageDescription=first three$order.tif && "
         "tiffcp -$order -r 3 d.tif e.tif two$order.tif && "
-        "tiffsplit three$order.tif three${order}_ && tiffsplit two$order.tif two${order}_; done"))
-        << dir_.Log();
+        "tiffsplit three$order.tif three${order}_ && tiffsplit two$order.tif two${order}_; done");
+  }
+  static void TearDownTestSuite() {
+    delete sources_;
+    sources_ = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(made_) << sources_->Log();
+    ASSERT_TRUE(dir_.Run("cp '" + (*sources_ / "") + "'*.tif .")) << dir_.Log();
   }
 
   std::string Path(const std::string& name) { return dir_ / name; }
@@ -40,8 +49,13 @@ class TIFFPageEditOutsideTruth : public ::testing::Test {
     EXPECT_FALSE(dir_.Run(std::string("test -e got_") + names[expected.size()] + ".tif"));
   }
 
+  static ToolDir* sources_;
+  static bool made_;
   ToolDir dir_;
 };
+
+ToolDir* TIFFPageEditOutsideTruth::sources_ = nullptr;
+bool TIFFPageEditOutsideTruth::made_ = false;
 
 TEST_F(TIFFPageEditOutsideTruth, DeletingKeepsTheOtherPages) {
   struct Case {
