@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 
 #include "imaging/io/codecs/jpeg/JpegFilter.h"
@@ -87,12 +88,23 @@ const Reader kReaders[] = {
     {"ICO", "convert src.ppm -resize 40x256! -alpha set x.ico", "x.ico", ReadIco, false},
 };
 
+// The reader's file, made once for both tests; empty when a tool failed.
+std::string MadeFile(const Reader& R) {
+  static ToolDir dir;
+  static const bool source = dir.Run(kSource);
+  static std::map<std::string, std::string> made;
+  const auto known = made.find(R.name);
+  if (known != made.end()) return known->second;
+  const std::string bytes = source && dir.Run(R.make) ? ReadFile(dir / R.file) : std::string();
+  if (bytes.empty()) ADD_FAILURE() << dir.Log();
+  return made[R.name] = bytes;
+}
+
 class ReaderStop : public ::testing::TestWithParam<Reader> {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(dir.Run(kSource)) << dir.Log();
-    ASSERT_TRUE(dir.Run(GetParam().make)) << dir.Log();
-    bytes = ReadFile(dir / GetParam().file);
+    bytes = MadeFile(GetParam());
+    ASSERT_FALSE(bytes.empty());
   }
   // Reads the file, asking for the stop at report StopAt (from 1; 0 never); the reports
   // made in all.
@@ -107,7 +119,6 @@ class ReaderStop : public ::testing::TestWithParam<Reader> {
     return reports;
   }
 
-  ToolDir dir;
   std::string bytes;
 };
 
