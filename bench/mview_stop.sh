@@ -24,7 +24,7 @@ open(folder + '/big.png', 'wb').write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', head
 for name, magic, samples in (('big.ppm', b'P6', 3), ('big.pgm', b'P5', 1)):
     with open(folder + '/' + name, 'wb') as f:
         f.write(b'%s\n%d %d\n255\n' % (magic, width, height))
-        line = bytes(range(256)) * (width * samples // 256 + 1)
+        line = bytes(range(256)) * (width * samples // 256 + 2)
         for y in range(height):
             f.write(line[y % 256:y % 256 + width * samples])
 PY
