@@ -1,7 +1,8 @@
-// How long freeing a multi-image view takes while a loader reads a large PNG with alpha:
-// the view is freed after each of a few delays into the load, which puts the stop into
-// the reader's allocations, its rows, or what follows them.
-// Usage: mview_stop FILE.png; bench/mview_stop.sh makes a 50000 x 15000 one and runs it.
+// How long freeing a multi-image view takes while a loader reads a large picture: the view
+// is freed after each of a few delays into the load, which puts the stop into the reader's
+// set-up (its raster, mask or decoding), its rows, or what follows them.
+// Usage: mview_stop FILE; bench/mview_stop.sh makes large pictures of every format and runs
+// it on each.
 
 #include <chrono>
 #include <cstdio>
@@ -12,7 +13,7 @@
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: mview_stop FILE.png\n");
+    std::fprintf(stderr, "usage: mview_stop FILE\n");
     return 2;
   }
   const AnsiString file = argv[1];

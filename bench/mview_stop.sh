@@ -1,19 +1,49 @@
 #!/bin/sh
-# Freeing a multi-image view while a loader reads a 50000 x 15000 PNG with alpha: the time
-# the freeing takes at a few moments into the load. Usage: bench/mview_stop.sh BUILD_DIR
+# Freeing a multi-image view while a loader reads a large picture, for every format the view
+# reads: the time the freeing takes at a few moments into the load. The pictures are
+# WIDTHxHEIGHT (default 40000x17000; the PNG also with alpha, the TIFF also with an alpha
+# sample, turned, and in tiles). Usage: bench/mview_stop.sh BUILD_DIR [WIDTHxHEIGHT]
 set -e
 build=${1:-build}
+size=${2:-40000x17000}
+width=${size%x*}
+height=${size#*x}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-python3 - "$work/big.png" <<'PY'
+# The PNG, PPM and PGM are written row by row, so that no tool holds the whole picture.
+python3 - "$work" "$width" "$height" <<'PY'
 import struct, sys, zlib
-width, height = 50000, 15000
+folder, width, height = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
 def chunk(kind, data):
     return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
 row = b'\0' + bytes([10, 20, 30, 128]) * width
 packer = zlib.compressobj(9)
 data = b''.join(packer.compress(row) for _ in range(height)) + packer.flush()
 header = struct.pack('>IIBBBBB', width, height, 8, 6, 0, 0, 0)
-open(sys.argv[1], 'wb').write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', header) + chunk(b'IDAT', data) + chunk(b'IEND', b''))
+open(folder + '/big.png', 'wb').write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', header) + chunk(b'IDAT', data) + chunk(b'IEND', b''))
+for name, magic, samples in (('big.ppm', b'P6', 3), ('big.pgm', b'P5', 1)):
+    with open(folder + '/' + name, 'wb') as f:
+        f.write(b'%s\n%d %d\n255\n' % (magic, width, height))
+        line = bytes(range(256)) * (width * samples // 256 + 2)
+        for y in range(height):
+            f.write(line[y % 256:y % 256 + width * samples])
 PY
-QT_QPA_PLATFORM=offscreen "$build/bench/mview_stop" "$work/big.png"
+# The others from the PPM, by ImageMagick; a format it cannot write at this size is left out.
+convert_to() {
+  convert -limit memory 4GiB -limit disk 64GiB "$work/big.ppm" "$@" 2>/dev/null || echo "(ImageMagick did not write $*)" >&2
+}
+convert_to "$work/big.gif"
+convert_to -compress none "$work/big.tif"
+convert_to -alpha set -compress none "$work/alpha.tif"
+convert_to -orient RightTop -compress none "$work/turned.tif"
+convert_to -define tiff:tile-geometry=256x256 -compress none "$work/tiled.tif"
+convert_to BMP3:"$work/big.bmp"
+convert_to "$work/big.pcx"
+convert_to "$work/big.tga"
+convert_to "$work/big.jpg"
+convert_to -interlace plane "$work/progressive.jpg"
+convert_to "$work/big.jp2"
+for file in "$work"/*; do
+  echo "$(basename "$file"):"
+  QT_QPA_PLATFORM=offscreen "$build/bench/mview_stop" "$file"
+done

@@ -64,10 +64,10 @@ void TRastekIO::BeforeAttachmentChange() {
   if (!IsInsideAsyncThreads()) WaitThreads(false);
 }
 
-void TRastekIO::BeforeAttachmentDies() {
-  // Nothing is left to show what a download would bring, so the running one and those
-  // queued end rather than being waited out; other work, such as a save of the image, is
-  // still waited for.
+void TRastekIO::BeforeAttachmentReplaced() {
+  // What was attached is left or going away: nothing would show what a download brings, so
+  // the running one and those queued end rather than holding the caller until they are
+  // done; other work, such as a save of the image, is still waited for.
   ++downloadStops_;
   BeforeAttachmentChange();
 }

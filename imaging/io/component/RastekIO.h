@@ -134,7 +134,7 @@ class TRastekIO : public TRKAttachingComponent, public TIOParamsOwner {
   // the body as LoadFromStream does. An address of another scheme or without a path, no
   // answer, an answer that is not 2xx, a body beyond MaxURLBodyBytes and an answer too slow
   // for the GET's limits (THttpLimits' defaults) fail with the image as it was. A stop
-  // (WaitThreads(true), the attached view or image control going away) ends every load
+  // (WaitThreads(true), the attachment going away or replaced by a setter) ends every load
   // called before it within a fraction of a second, failed: the running one in whatever
   // step its GET is, a queued one at its turn. So does setting Aborting while the GET runs.
   void LoadFromURL(const AnsiString& URL);
@@ -411,7 +411,7 @@ class TRastekIO : public TRKAttachingComponent, public TIOParamsOwner {
   static TRKBitmap& WritableRaster(TRKBitmap& Raster, std::unique_ptr<TRKBitmap>& Copy);
 
   void BeforeAttachmentChange() override;
-  void BeforeAttachmentDies() override;
+  void BeforeAttachmentReplaced() override;
 
  private:
   void RunLoadFrame(TStream& Stream, const AnsiString& FileName, const TLoadSteps& Steps, const TLoadFilter& Filter);

@@ -124,6 +124,9 @@ void TRastekIO::ImportMetafile(const AnsiString& FileName, std::int32_t Width, s
   IOParams->ColorMap.reset();
   IOParams->ColorMapCount = 0;
   SetViewDpi();
+  // Filling, drawing and copying a large surface take long: a stop asked for while it was
+  // set up ends the import first.
+  if (Aborting) return;
   Fill(surface, GetReBackground());
   picture.Draw(SurfaceOf(surface), 0, 0, size.Width, size.Height);
   raster->CopyFromTDibBitmap(&surface);

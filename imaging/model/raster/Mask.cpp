@@ -8,6 +8,7 @@
 #include "imaging/model/raster/PixelFormat.h"
 #include "imaging/model/raster/RKBitmap.h"
 #include "imaging/model/support/PixelFunctions.h"
+#include "imaging/model/support/ProgressRec.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/core/OutOfMemory.h"
 
@@ -115,6 +116,15 @@ void TRKMask::SetPixel(std::int32_t x, std::int32_t y, std::int32_t Value) {
 void TRKMask::Fill(std::int32_t Value) {
   std::fill(storage_.begin(), storage_.end(), static_cast<std::uint8_t>(Value));
   if (BitsPerPixel == 8) Full = Value == kWhite8;
+}
+
+bool TRKMask::FillUnlessStopped(std::int32_t Value, const std::function<bool()>& Stopped) {
+  for (std::int32_t y = 0; y < Height; ++y) {
+    std::memset(GetScanLine(y), static_cast<std::uint8_t>(Value), static_cast<std::size_t>(RowLen));
+    if (EndsStopBand(y) && Stopped()) return false;
+  }
+  if (BitsPerPixel == 8) Full = Value == kWhite8;
+  return true;
 }
 
 void TRKMask::Empty() {

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <new>
 #include <vector>
 
@@ -45,6 +46,9 @@ class TRKMask : public TObject {
   void SetPixel(std::int32_t x, std::int32_t y, std::int32_t Value);
   // Every byte, padding included, takes the low byte; the box is not changed.
   void Fill(std::int32_t Value);
+  // Fill of every row in bands that each ask Stopped; false, with the rest of the rows left
+  // as they were, when it says stop.
+  bool FillUnlessStopped(std::int32_t Value, const std::function<bool()>& Stopped);
   void Empty();
   bool IsEmpty() const { return X1 == INT_MAX; }
   void SyncFull();

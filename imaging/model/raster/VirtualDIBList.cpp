@@ -165,17 +165,23 @@ bool TRKVirtualDIBList::AllocImage(TRKVirtualImageInfo* Image, std::int32_t Widt
     nextFree_ = end;
   }
   DiscardImage(Image);
+  const TRKVirtualImageInfo before = *Image;
   Image->Offset = offset;
   Image->ImageSize = sizes.image;
   Image->SlotSize = slot;
   Image->HandedOut = false;
   Image->OriginalWidth = Width;
   Image->OriginalHeight = Height;
-  if (MapImage(Image)) {
-    BITMAPINFO header;
-    FillHeader(header, Width, Height, BitCount);
-    std::memcpy(Image->View, &header, sizeof header);
+  // A slot that cannot be mapped (no address space left for it) could never hold the
+  // image: it goes back to the free ones and the image stays as it was.
+  if (!MapImage(Image)) {
+    *Image = before;
+    freeBlocks_.push_back(TRKVirtualFreeBlock{offset, slot});
+    return false;
   }
+  BITMAPINFO header;
+  FillHeader(header, Width, Height, BitCount);
+  std::memcpy(Image->View, &header, sizeof header);
   return true;
 }
 

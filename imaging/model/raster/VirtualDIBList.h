@@ -50,7 +50,7 @@ class TRKVirtualDIBList : public TObject {
   TRKVirtualDIBList& operator=(const TRKVirtualDIBList&) = delete;
 
   // A new image with its header; null when the size has no pixels, does not fit a slot, or
-  // the file cannot grow to hold it.
+  // the file cannot grow to hold it or be mapped where it does.
   TRKVirtualImageInfo* AddBlankImage(std::int32_t Width, std::int32_t Height, std::int32_t BitCount);
   TRKVirtualImageInfo* AddRKBitmap(TRKBaseBitmap* Bitmap);
   // pf1bit and pf24bit bitmaps.

@@ -23,3 +23,13 @@ inline void ProgressBegin(TProgressRec& Progress, std::int32_t Height) { Progres
 inline void ProgressRowDone(const TProgressRec& Progress, std::int32_t Row) {
   if (Progress.OnProgress) Progress.OnProgress(Progress.Sender, static_cast<std::int32_t>(Progress.Per1 * (Row + 1)));
 }
+
+// A long set-up (a large raster, a mask made opaque, a rotation) goes in bands of this many
+// rows, each of which looks at a stop, so that a stop ends it within a fraction of a second.
+constexpr std::int32_t kRowsPerStopCheck = 256;
+
+// Whether the caller has asked the work to stop: its Aborting flag, when it handed one.
+inline bool ProgressStopped(const TProgressRec& Progress) { return Progress.Aborting && *Progress.Aborting; }
+
+// Whether a band of rows ends after Row: the place where banded work looks at a stop.
+inline bool EndsStopBand(std::int32_t Row) { return Row % kRowsPerStopCheck == kRowsPerStopCheck - 1; }

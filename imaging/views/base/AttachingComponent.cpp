@@ -41,7 +41,7 @@ void TRKAttachingComponent::SetRKBitmap(TRKBitmap* Bitmap) {
 
 void TRKAttachingComponent::SetAttachedRKBitmap(TRKBitmap* Bitmap) {
   if (!Bitmap && (view_ || image_)) return;
-  BeforeAttachmentChange();
+  BeforeAttachmentReplaced();
   DetachViewObserver();
   SetRKBitmap(Bitmap);
   if (!Bitmap) return;
@@ -51,7 +51,7 @@ void TRKAttachingComponent::SetAttachedRKBitmap(TRKBitmap* Bitmap) {
 
 void TRKAttachingComponent::SetAttachedBitmap(TBitmap* Bitmap) {
   if (!Bitmap && (view_ || image_)) return;
-  BeforeAttachmentChange();
+  BeforeAttachmentReplaced();
   DetachViewObserver();
   view_ = nullptr;
   image_ = nullptr;
@@ -60,7 +60,7 @@ void TRKAttachingComponent::SetAttachedBitmap(TBitmap* Bitmap) {
 
 void TRKAttachingComponent::SetTImage(TImage* Image) {
   if (!Image && view_) return;
-  BeforeAttachmentChange();
+  BeforeAttachmentReplaced();
   DetachViewObserver();
   view_ = nullptr;
   image_ = Image;
@@ -84,7 +84,7 @@ void TRKAttachingComponent::WrapFrameworkBitmap(TBitmap* Bitmap) {
 }
 
 void TRKAttachingComponent::SetAttachedRastek(TRKView* View) {
-  BeforeAttachmentChange();
+  BeforeAttachmentReplaced();
   DetachViewObserver();
   image_ = nullptr;
   if (!View) {

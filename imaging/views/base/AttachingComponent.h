@@ -47,8 +47,11 @@ class TRKAttachingComponent : public TComponent {
   // Called before any setter changes what is attached; the I/O component lets its workers
   // finish there.
   virtual void BeforeAttachmentChange() {}
-  // Called when the attached view or image control is going away, instead of the above.
-  virtual void BeforeAttachmentDies() { BeforeAttachmentChange(); }
+  // Called, instead of the above, before a setter attaches something else or nothing: what
+  // is attached now no longer takes what work in progress would bring it.
+  virtual void BeforeAttachmentReplaced() { BeforeAttachmentChange(); }
+  // Called when the attached view or image control is going away: it is replaced by nothing.
+  virtual void BeforeAttachmentDies() { BeforeAttachmentReplaced(); }
   // An attached framework bitmap may have changed size or format since it was wrapped.
   void RewrapAttachedBitmap();
   // What shows the image learns that it changed: the attached view lays itself out and

@@ -268,8 +268,10 @@ void TRastekMView::DropPicture(PRKImageInfo Info) {
 void TRastekMView::StorePicture(PRKImageInfo Info, TRKBaseBitmap* Bitmap, std::int32_t OriginalWidth,
                                 std::int32_t OriginalHeight) {
   DropPicture(Info);
-  Info->LoadFailed = false;
   Info->Image = store_->AddRKBitmap(Bitmap);
+  // A picture the store cannot hold (too large for a slot, or no room for the file to grow)
+  // fails as a load does, so that it is not loaded again at every painting.
+  Info->LoadFailed = Info->Image == nullptr;
   if (Info->Image != nullptr) {
     store_->SetImageOriginalWidth(Info->Image, OriginalWidth);
     store_->SetImageOriginalHeight(Info->Image, OriginalHeight);
@@ -329,8 +331,8 @@ void TRastekMView::SetImageRect(std::int32_t Index, TBitmap* Bitmap, std::int32_
     ThreadCSLock lock(gThreadCS);
     PRKImageInfo info = RecordChecked(Index);
     DropPicture(info);
-    info->LoadFailed = false;
     info->Image = store_->AddBitmapRect(Bitmap, X1, Y1, X2 - X1 + 1, Y2 - Y1 + 1);
+    info->LoadFailed = info->Image == nullptr;
     if (info->Image != nullptr) {
       store_->SetImageOriginalWidth(info->Image, Bitmap->Width());
       store_->SetImageOriginalHeight(info->Image, Bitmap->Height());

@@ -41,6 +41,11 @@ bool TRastekMView::ObtainImageNow(std::int32_t Index) {
     return false;
   }
   if (info->FileName.empty()) return true;
+  // A load that failed is not tried again at every painting: the cell shows its failed image.
+  if (LoadFailedAt(Index)) {
+    MakeWrongPictureForFailedLoad(Index);
+    return false;
+  }
   return LoadNow(Index, nullptr, info->FileName);
 }
 
@@ -72,7 +77,7 @@ bool TRastekMView::LoadNow(std::int32_t Index, TStream* Stream, const AnsiString
   } catch (...) {
     ownIO_->Aborting = true;
   }
-  const bool loaded = !ownIO_->Aborting;
+  bool loaded = !ownIO_->Aborting;
   if (!loaded) DoWrongImage(&raster, Index);
   // An event above may have changed the list: the image is found again by its Uid.
   std::int32_t index = -1;
@@ -86,6 +91,11 @@ bool TRastekMView::LoadNow(std::int32_t Index, TStream* Stream, const AnsiString
   }
   if (index >= 0) {
     SetRKBitmapEx(index, &raster);
+    // A picture the store cannot hold is a failed load.
+    if (loaded && LoadFailedAt(index)) {
+      loaded = false;
+      MakeWrongPictureForFailedLoad(index);
+    }
     const TIOParamsVals& params = *ownIO_->IOParams;
     // A JPEG decoded at a reduced scale knows the size of the whole photograph.
     if (loaded && params.FileType == 3) {

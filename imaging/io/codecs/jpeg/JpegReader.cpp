@@ -110,6 +110,8 @@ void DecodeScanlines(Decoding& d, TRKBitmap& Bitmap, TProgressRec& Progress) {
     *d.aborting = true;
     return;
   }
+  // The raster of a large photograph takes long to set up.
+  if (*d.aborting) return;
   Bitmap.Allocate(static_cast<std::int32_t>(d.info.output_width), static_cast<std::int32_t>(d.info.output_height),
                   rk24RGB);
   Progress.Per1 = 100.0 / d.info.output_height;

@@ -7,8 +7,14 @@ namespace {
 
 // Outside the library's message codes, so its text is "Corrupted".
 constexpr int kTooManyScans = 1000;
+constexpr int kStopped = 1001;
 
+// The library reports here as it goes through the rows and scans, also while it takes in
+// every scan of a multi-scan file, which for a large photograph lasts seconds: a stop the
+// caller asked for meanwhile ends the work as an error does.
 void CheckScanCount(j_common_ptr Info) {
+  const bool* stop = reinterpret_cast<TRKJpegErrorMgr*>(Info->err)->Aborting;
+  if (stop && *stop) JpegFail(Info, kStopped);
   if (reinterpret_cast<j_decompress_ptr>(Info)->input_scan_number > kJpegMaxScans) JpegFail(Info, kTooManyScans);
 }
 

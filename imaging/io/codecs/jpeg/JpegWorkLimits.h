@@ -13,7 +13,7 @@
 constexpr int kJpegMaxScans = 1000;
 
 // Installs a progress monitor that ends the decompressor's input with an error once it
-// reaches scan kJpegMaxScans + 1, and limits the library's whole-image buffers to
+// reaches scan kJpegMaxScans + 1 or the error manager's Aborting flag is set, and limits the library's whole-image buffers to
 // DecoderMemoryLimit(): a larger request ends with an error instead of taking memory the
 // system does not have. Monitor must outlive the decompressor's use of it.
 void JpegLimitWork(j_decompress_ptr Info, jpeg_progress_mgr& Monitor);

@@ -130,7 +130,7 @@ void J2KReadStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
     return;
   }
   std::unique_ptr<opj_codec_t, TJ2KCodecDeleter> codec(opj_create_decompress(jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
-  std::unique_ptr<opj_stream_t, TJ2KStreamDeleter> stream(J2KOpenInput(Stream));
+  std::unique_ptr<opj_stream_t, TJ2KStreamDeleter> stream(J2KOpenInput(Stream, &aborting));
   TJ2KMessages messages;
   opj_dparameters_t parameters;
   opj_set_default_decoder_parameters(&parameters);
@@ -168,7 +168,7 @@ void J2KReadStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
   // library sets up for the code-blocks is bounded by the data, and the samples it decodes,
   // with the raster they go into, by the memory there is.
   const double rasterBytes = static_cast<double>(w) * 3 * h;
-  if ((known && !BlocksFitData(setUp, dataBytes)) ||
+  if (aborting || (known && !BlocksFitData(setUp, dataBytes)) ||
       DecodedSampleBytes(*image) + rasterBytes > static_cast<double>(DecoderMemoryLimit()) ||
       !opj_decode(codec.get(), stream.get(), image.get()) || !opj_end_decompress(codec.get(), stream.get())) {
     aborting = true;
@@ -191,6 +191,8 @@ void J2KReadStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
     ch.emplace_back(*image, comp, w, h);
   }
   const bool bits = IOParams.BitsPerSample == 1 && channels == 1;
+  // A stop during the decoding may have left it whole; the raster takes long to set up.
+  if (aborting) return;
   Bitmap.Allocate(w, h, bits ? rk1g : rk24RGB);
   const TJ2KYCbCrTables& t = J2KYCbCrTables();
   Progress.Per1 = 100.0 / h;

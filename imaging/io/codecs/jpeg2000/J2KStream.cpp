@@ -11,10 +11,13 @@ constexpr OPJ_SIZE_T kBufferSize = 64 * 1024;
 struct TStreamView {
   TStream& stream;
   std::int64_t start;
+  const bool* stop;
 };
 
 OPJ_SIZE_T ReadStreamBytes(void* buffer, OPJ_SIZE_T count, void* user) {
   auto& v = *static_cast<TStreamView*>(user);
+  // A stop ends the data, which ends the decoding at its next read.
+  if (v.stop && *v.stop) return static_cast<OPJ_SIZE_T>(-1);
   const auto n = v.stream.Read(buffer, static_cast<std::int32_t>(std::min<OPJ_SIZE_T>(count, INT32_MAX)));
   // The library takes -1, not 0, as the end of the data.
   return n > 0 ? static_cast<OPJ_SIZE_T>(n) : static_cast<OPJ_SIZE_T>(-1);
@@ -41,10 +44,10 @@ OPJ_OFF_T Skip(OPJ_OFF_T count, void* user) {
 
 void FreeView(void* user) { delete static_cast<TStreamView*>(user); }
 
-opj_stream_t* Open(TStream& stream, bool input) {
+opj_stream_t* Open(TStream& stream, bool input, const bool* stop) {
   opj_stream_t* s = opj_stream_create(kBufferSize, input ? OPJ_TRUE : OPJ_FALSE);
   if (!s) return nullptr;
-  auto* view = new TStreamView{stream, stream.Position()};
+  auto* view = new TStreamView{stream, stream.Position(), stop};
   opj_stream_set_user_data(s, view, FreeView);
   if (input) {
     opj_stream_set_user_data_length(s, static_cast<OPJ_UINT64>(std::max<std::int64_t>(stream.Size() - view->start, 0)));
@@ -68,5 +71,5 @@ void J2KAttachMessages(opj_codec_t* Codec, TJ2KMessages& Messages) {
   opj_set_info_handler(Codec, Ignore, nullptr);
 }
 
-opj_stream_t* J2KOpenInput(TStream& Stream) { return Open(Stream, true); }
-opj_stream_t* J2KOpenOutput(TStream& Stream) { return Open(Stream, false); }
+opj_stream_t* J2KOpenInput(TStream& Stream, const bool* Stop) { return Open(Stream, true, Stop); }
+opj_stream_t* J2KOpenOutput(TStream& Stream) { return Open(Stream, false, nullptr); }

@@ -23,6 +23,6 @@ struct TJ2KImageDeleter {
   void operator()(opj_image_t* i) const { opj_image_destroy(i); }
 };
 
-// Stream must outlive the result.
-opj_stream_t* J2KOpenInput(TStream& Stream);
+// Stream must outlive the result, and so must Stop, which ends the data once it is set.
+opj_stream_t* J2KOpenInput(TStream& Stream, const bool* Stop);
 opj_stream_t* J2KOpenOutput(TStream& Stream);

@@ -65,8 +65,10 @@ struct CodeTable {
   std::uint16_t length[kMaxCodes];
 };
 
+constexpr std::size_t kStopCheckBytes = std::size_t{1} << 20;
+
 // Decodes into Out (Count bytes, already zero); stops at the end code, at the end of the
-// data, at a code the table cannot have and when Out is full. False when it stopped before
+// data, at a code the table cannot have, at a stop and when Out is full. False when it stopped before
 // Out was full: the data do not hold the frame's pixels.
 bool DecodeCodes(const std::vector<std::uint8_t>& data, std::int32_t codeSize, std::uint8_t* out, std::size_t count) {
   auto table = std::make_unique<CodeTable>();
@@ -84,7 +86,13 @@ bool DecodeCodes(const std::vector<std::uint8_t>& data, std::int32_t codeSize, s
     for (std::size_t i = length; i-- > 0; code = table->prefix[code])
       if (at + i < count) out[at + i] = table->last[code];
   };
+  // The stop is looked at whenever another band of output is done.
+  std::size_t nextStopCheck = kStopCheckBytes;
   while (at < count) {
+    if (at >= nextStopCheck) {
+      if (GIFLZWStop && *GIFLZWStop) return false;
+      nextStopCheck = at + kStopCheckBytes;
+    }
     const std::int32_t code = codes.Next(width);
     if (code < 0 || code == end) return false;
     if (code == clear) {
@@ -142,7 +150,7 @@ void GIFLZWDecompress(TStream& Stream, std::int32_t Height, std::int32_t Width, 
   // Whole data that end before the frame's pixels (a frame taller than its data, a damaged
   // code) fail it, the one way the hook's callers learn failure: the stream has not moved.
   // Data cut short by the stream's end keep what they decoded; the caller sees the cut.
-  if (!filled && whole) {
+  if (!filled && (whole || (GIFLZWStop && *GIFLZWStop))) {
     Stream.SetPosition(start);
     return;
   }

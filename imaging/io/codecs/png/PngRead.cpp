@@ -213,13 +213,8 @@ void ReadPNGStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
   if (!BlendOnBackground) {
     if (!AlphaMask) AlphaMask = new TRKMask();
     AlphaMask->AllocateBits(IOParams.Width, IOParams.Height, 8);
-    // Opaque until the rows say otherwise, filled in bands that each look at a stop.
-    constexpr std::int32_t kRowsPerStopCheck = 256;
-    for (std::int32_t y = 0; y < rows; ++y) {
-      std::memset(AlphaMask->GetScanLine(y), 255, static_cast<std::size_t>(AlphaMask->RowLen));
-      if (y % kRowsPerStopCheck == kRowsPerStopCheck - 1 && stopped()) return;
-    }
-    AlphaMask->Full = true;
+    // Opaque until the rows say otherwise.
+    if (!AlphaMask->FillUnlessStopped(255, stopped)) return;
   }
   if (ParamsOnly || stopped()) return;
 

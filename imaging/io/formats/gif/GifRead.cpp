@@ -125,7 +125,7 @@ class FrameReader {
     params_.BitsPerSample = std::countr_zero(entries);
     KeepColorMap(params_, std::span<const TRGB>(palette.data(), entries));
     if (paramsOnly) return;
-    Store(indexes, width, height, palette, bitmap);
+    if (!Store(indexes, width, height, palette, bitmap)) return;
     if (!noAlpha) StoreMask(indexes, width, height, mask);
     // Data cut short keep the pixels decoded, but the read has failed.
     if (!block.Complete) aborting_ = true;
@@ -144,11 +144,16 @@ class FrameReader {
       aborting_ = true;
       return false;
     }
+    // The indexes of a large frame, and decoding them, take seconds.
+    if (aborting_) return false;
     indexes.assign(static_cast<std::size_t>(pixels), 0);
     const std::int32_t at = start_ + static_cast<std::int32_t>(block.Data);
     stream_.SetPosition(at);
-    decode(stream_, height, width, interlaced, indexes.data());
-    if (stream_.Position() == at) {
+    {
+      const TGIFLZWStopScope stop(aborting_);
+      decode(stream_, height, width, interlaced, indexes.data());
+    }
+    if (aborting_ || stream_.Position() == at) {
       aborting_ = true;
       return false;
     }
@@ -156,12 +161,14 @@ class FrameReader {
   }
 
   // A table of exactly black then white gives a raster of bits; indexes beyond a two-entry
-  // table read black as they do in colour.
-  void Store(const std::vector<std::uint8_t>& indexes, std::int32_t width, std::int32_t height,
+  // table read black as they do in colour. False when a stop ends it; the raster and the rows
+  // of a large frame take seconds.
+  bool Store(const std::vector<std::uint8_t>& indexes, std::int32_t width, std::int32_t height,
              const TGifPalette& palette, TRKBitmap& bitmap) {
     const TRGB black{0, 0, 0}, white{255, 255, 255};
     const auto same = [](TRGB a, TRGB b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
     const bool bits = params_.BitsPerSample == 1 && same(palette[0], black) && same(palette[1], white);
+    if (aborting_) return false;
     bitmap.Allocate(width, height, bits ? rk1g : rk24RGB);
     for (std::int32_t y = 0; y < height; ++y) {
       const std::uint8_t* in = indexes.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
@@ -174,13 +181,16 @@ class FrameReader {
         auto* out = reinterpret_cast<TRGB*>(row);
         for (std::int32_t x = 0; x < width; ++x) out[x] = palette[in[x]];
       }
+      if (EndsStopBand(y) && aborting_) return false;
     }
+    return true;
   }
 
   void StoreMask(const std::vector<std::uint8_t>& indexes, std::int32_t width, std::int32_t height, TRKMask*& mask) {
+    if (aborting_) return;
     if (!mask) mask = new TRKMask();
     mask->AllocateBits(width, height, 8);
-    mask->Fill(255);
+    if (!mask->FillUnlessStopped(255, [this] { return aborting_; })) return;
     mask->Full = false;
     if (!params_.GIF_HasTransparentColor) return;
     for (std::int32_t y = 0; y < height; ++y) {

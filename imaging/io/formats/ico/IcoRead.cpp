@@ -44,6 +44,8 @@ void DecodePixels(TStream& s, TRKBitmap& raster, TRKMask* mask, const TIconImage
   if (bits <= 8) complete = ReadUpTo(s, andData, andLen * h) && complete;
   if (!complete) aborting = true;
   for (std::int32_t k = 0; k < h; ++k) {
+    // Data cut short set the flag themselves and keep the rows they hold.
+    if (EndsStopBand(k) && complete && aborting) return;
     const std::int32_t y = h - 1 - k;
     const std::uint8_t* src = xorData.data() + k * xorLen;
     const std::uint8_t* andRow = bits <= 8 ? andData.data() + k * andLen : nullptr;
@@ -192,11 +194,14 @@ void ReadIconImage(TStream& s, TRKBitmap& bitmap, TIOParamsVals& p, bool paramsO
     aborting = true;
     return;
   }
+  // The raster and the mask of a large image take long to set up.
+  if (aborting) return;
   bitmap.Allocate(im.width, im.height, im.bits == 1 ? rk1g : rk24RGB);
   if (!blend) {
+    if (aborting) return;
     if (!alphaMask) alphaMask = new TRKMask();
     alphaMask->AllocateBits(im.width, im.height, 8);
-    alphaMask->Fill(255);
+    if (!alphaMask->FillUnlessStopped(255, [&aborting] { return aborting; })) return;
     alphaMask->Full = false;
   }
   im.background = cursor ? p.CUR_Background : p.ICO_Background;

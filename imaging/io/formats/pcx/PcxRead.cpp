@@ -123,8 +123,11 @@ void ReadPcxStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
     aborting = true;
     return;
   }
+  // The data and the raster of a large picture take long to read and set up.
+  if (aborting) return;
   std::vector<std::uint8_t> data(static_cast<std::size_t>(dataBytes));
   data.resize(static_cast<std::size_t>(std::max(Stream.Read(data.data(), static_cast<std::int32_t>(dataBytes)), 0)));
+  if (aborting) return;
   TPcxRunDecoder decoder(data.data(), data.size(), h.Encoding == 1);
   std::vector<std::uint8_t> line(static_cast<std::size_t>(planeBytes) * h.Planes);
   Bitmap.Allocate(w, rows, layout == TPcxLayout::Bits ? rk1g : rk24RGB);

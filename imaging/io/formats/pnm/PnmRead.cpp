@@ -64,11 +64,13 @@ struct TPnmReader {
 
   std::uint8_t Scaled(std::int32_t v) const { return v < 0 || v > h.maxval ? 255 : scale[static_cast<std::size_t>(v)]; }
 
-  void RowDone(std::int32_t y) {
+  // Reports the row and tells whether the load goes on: false once a stop was asked for.
+  bool RowDone(std::int32_t y) {
     if (progress.OnProgress) progress.OnProgress(progress.Sender, static_cast<std::int32_t>((y + 1) * progress.Per1));
+    return !ProgressStopped(progress);
   }
 
-  // Each returns false when the data end before the raster does.
+  // Each returns false when the data end before the raster does or a stop ends the rows.
   bool ReadPlainBits() {
     for (std::int32_t y = 0; y < h.height; ++y) {
       for (std::int32_t x = 0; x < h.width;) {
@@ -77,7 +79,7 @@ struct TPnmReader {
         // Digits need no blanks between them: "0110" is four pixels.
         if (c == '0' || c == '1') bitmap.SetPixels_rk1g(x++, y, c == '0');
       }
-      if (y + 1 < h.height) RowDone(y);
+      if (y + 1 < h.height && !RowDone(y)) return false;
     }
     return true;
   }
@@ -94,7 +96,7 @@ struct TPnmReader {
         }
         bitmap.SetPixels_rk24RGB(x, y, samples == 1 ? TRGB{v[0], v[0], v[0]} : TRGB{v[2], v[1], v[0]});
       }
-      RowDone(y);
+      if (!RowDone(y)) return false;
     }
     return complete;
   }
@@ -106,8 +108,7 @@ struct TPnmReader {
       const std::int32_t got = r.Read(row, rowBytes);
       // The file's 1 is black, the raster's set bit white.
       for (std::int32_t i = 0; i < got; ++i) row[i] = static_cast<std::uint8_t>(~row[i]);
-      if (got < rowBytes) return false;
-      RowDone(y);
+      if (got < rowBytes || !RowDone(y)) return false;
     }
     return true;
   }
@@ -126,7 +127,7 @@ struct TPnmReader {
         const std::uint8_t* p = v.data() + static_cast<std::size_t>(x * samples);
         out[x] = samples == 1 ? TRGB{p[0], p[0], p[0]} : TRGB{p[2], p[1], p[0]};
       }
-      RowDone(y);
+      if (!RowDone(y)) return false;
     }
     return true;
   }
@@ -196,6 +197,8 @@ void PXMReadStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
     return;
   }
   Progress.Per1 = 100.0 / h.height;
+  // The raster of a large picture takes long to set up.
+  if (aborting) return;
   Bitmap.Allocate(h.width, h.height, bits ? rk1g : rk24RGB);
   TPnmReader reader(r, Bitmap, h, Progress);
   if (!reader.ReadRaster()) aborting = true;

@@ -1,7 +1,10 @@
 #include "imaging/io/formats/tiff/TIFFOrientation.h"
 
 #include <cstring>
+#include <optional>
 #include <vector>
+
+#include "imaging/model/support/ProgressRec.h"
 
 namespace {
 
@@ -34,13 +37,16 @@ Source StoredPixel(std::int32_t Orientation, std::int32_t x, std::int32_t y, std
 
 bool Swaps(std::int32_t Orientation) { return Orientation >= 5 && Orientation <= 8; }
 
-// Reorders a plane of Width x Height pixels of BitsPerPixel (1, 8 or 24) given by rows.
+// Reorders a plane of Width x Height pixels of BitsPerPixel (1, 8 or 24) given by rows;
+// nothing when Stopped says stop.
 template <typename RowOf>
-std::vector<std::uint8_t> Reordered(RowOf row, std::int32_t W, std::int32_t H, std::int32_t bpp,
-                                    std::int32_t Orientation, std::int32_t outW, std::int32_t outH,
-                                    std::int32_t outRowLen) {
+std::optional<std::vector<std::uint8_t>> Reordered(RowOf row, std::int32_t W, std::int32_t H, std::int32_t bpp,
+                                                   std::int32_t Orientation, std::int32_t outW, std::int32_t outH,
+                                                   std::int32_t outRowLen, const std::function<bool()>& Stopped) {
+  if (Stopped()) return std::nullopt;
   std::vector<std::uint8_t> out(static_cast<std::size_t>(outRowLen) * static_cast<std::size_t>(outH), 0);
   for (std::int32_t y = 0; y < outH; ++y) {
+    if (EndsStopBand(y) && Stopped()) return std::nullopt;
     std::uint8_t* dst = out.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(outRowLen);
     for (std::int32_t x = 0; x < outW; ++x) {
       const Source s = StoredPixel(Orientation, x, y, W, H);
@@ -59,7 +65,8 @@ std::vector<std::uint8_t> Reordered(RowOf row, std::int32_t W, std::int32_t H, s
 
 }  // namespace
 
-void TIFFApplyOrientation(TRKBitmap& Bitmap, TRKMask* Mask, std::int32_t Orientation) {
+void TIFFApplyOrientation(TRKBitmap& Bitmap, TRKMask* Mask, std::int32_t Orientation,
+                          const std::function<bool()>& Stopped) {
   if (Orientation < 2 || Orientation > 8) return;
   const std::int32_t W = Bitmap.Width;
   const std::int32_t H = Bitmap.Height;
@@ -68,20 +75,22 @@ void TIFFApplyOrientation(TRKBitmap& Bitmap, TRKMask* Mask, std::int32_t Orienta
   const TRKPixelFormat format = Bitmap.PixelFormat;
   const std::int32_t bpp = format == rk1g ? 1 : 24;
   const auto outRowLen = static_cast<std::int32_t>((static_cast<std::int64_t>(outW) * bpp + 7) / 8);
-  const auto pixels =
-      Reordered([&](std::int32_t y) { return Bitmap.GetScanLine(y); }, W, H, bpp, Orientation, outW, outH, outRowLen);
+  const auto pixels = Reordered([&](std::int32_t y) { return Bitmap.GetScanLine(y); }, W, H, bpp, Orientation, outW,
+                                outH, outRowLen, Stopped);
+  if (!pixels) return;
   Bitmap.Allocate(outW, outH, format);
   for (std::int32_t y = 0; y < outH; ++y)
-    std::memcpy(Bitmap.GetScanLine(y), pixels.data() + static_cast<std::size_t>(y) * outRowLen,
+    std::memcpy(Bitmap.GetScanLine(y), pixels->data() + static_cast<std::size_t>(y) * outRowLen,
                 static_cast<std::size_t>(outRowLen));
   if (Mask && Mask->Bits && Mask->Width == W && Mask->Height == H && Mask->BitsPerPixel == 8) {
-    const auto alpha =
-        Reordered([&](std::int32_t y) { return Mask->GetScanLine(y); }, W, H, 8, Orientation, outW, outH, outW);
+    const auto alpha = Reordered([&](std::int32_t y) { return Mask->GetScanLine(y); }, W, H, 8, Orientation, outW,
+                                 outH, outW, Stopped);
+    if (!alpha) return;
     const bool full = Mask->Full;
     Mask->AllocateBits(outW, outH, 8);
     Mask->Fill(255);
     for (std::int32_t y = 0; y < outH; ++y)
-      std::memcpy(Mask->GetScanLine(y), alpha.data() + static_cast<std::size_t>(y) * outW,
+      std::memcpy(Mask->GetScanLine(y), alpha->data() + static_cast<std::size_t>(y) * outW,
                   static_cast<std::size_t>(outW));
     Mask->Full = full;
   }

@@ -202,26 +202,30 @@ void TIFFReadStream(TRKBitmap* Bitmap, TStream& Stream, std::int32_t& PageCount,
     return;
   }
 
+  // The alpha channel and the raster of a large page take seconds each to set up: a stop
+  // is looked at before and while each of them is made.
+  const auto stopped = [&Progress] { return TIFFAborted(Progress); };
   try {
     if (!NoAlpha) {
+      if (stopped()) return;
       if (v.HasAlpha() && !AlphaChannel) AlphaChannel = new TRKMask();
       if (AlphaChannel) {
         AlphaChannel->AllocateBits(v.ImageWidth, v.ImageHeight, 8);
-        AlphaChannel->Fill(255);
-        AlphaChannel->Full = true;
+        if (!AlphaChannel->FillUnlessStopped(255, stopped)) return;
         v.FillAlpha = v.HasAlpha();
         if (v.FillAlpha) AlphaChannel->Full = false;
       }
     }
     TRKMask* mask = NoAlpha ? nullptr : AlphaChannel;
+    if (stopped()) return;
     if (jpegStream) {
       ReadOldJpeg(v, Stream, *Bitmap, Progress, *IOParams);
     } else {
       Bitmap->Allocate(v.ImageWidth, v.ImageHeight, v.Bilevel() ? rk1g : rk24RGB);
       TIFFDecodeBlocks(v, Stream, *Bitmap, mask, Progress, *IOParams);
     }
-    if (IOParams->TIFF_ApplyOrientation && v.Orientation != 1 && !TIFFAborted(Progress))
-      TIFFApplyOrientation(*Bitmap, mask, v.Orientation);
+    if (IOParams->TIFF_ApplyOrientation && v.Orientation != 1 && !stopped())
+      TIFFApplyOrientation(*Bitmap, mask, v.Orientation, stopped);
   } catch (const EOutOfMemory&) {
     TIFFAbort(Progress);
   } catch (const std::bad_alloc&) {

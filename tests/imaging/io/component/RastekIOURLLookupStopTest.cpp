@@ -1,7 +1,7 @@
 // Asynchronous loads into a single-image view from a host whose name lookup gets no answer:
-// every way of stopping ends them while the lookup is still held, running or queued, and
-// however soon after the load's start the stop comes. Each ends failed, once, with the
-// image kept.
+// every way of stopping (detaching the view or attaching another one among them) ends them
+// while the lookup is still held, running or queued, and however soon after the load's start
+// the stop comes. Each ends failed, once, with the image kept.
 
 #include <gtest/gtest.h>
 
@@ -52,6 +52,8 @@ TEST_F(URLLookupStop, EveryStopEndsALoadDuringItsLookup) {
       {"WaitThreads(true)", [this] { io->WaitThreads(true); }, true, true},
       {"freeing the component", [this] { delete io; }, true, false},
       {"closing the view", [this] { delete single; }, false, true},
+      {"detaching the view", [this] { io->SetAttachedRastek(nullptr); }, true, true},
+      {"attaching another view", [this] { io->SetAttachedRastek(new TRastekView(form)); }, true, true},
   };
   for (const auto& way : ways) {
     SCOPED_TRACE(way.name);

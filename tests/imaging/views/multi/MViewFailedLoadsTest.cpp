@@ -4,6 +4,7 @@
 // failed picture in every mode of loading, the good files around it load, and the process
 // lives. Loads are settled by pumping messages, never by waiting a time.
 
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -133,6 +134,11 @@ class MViewFailedLoads : public ::testing::TestWithParam<LoadMode> {
     } else {
       window.LoadVisible();
     }
+    return Verdict();
+  }
+  // What is wrong with the pictures the images hold now: empty when every good image holds
+  // its picture and every other one is a failed image.
+  std::string Verdict() {
     std::ostringstream wrong;
     for (std::int32_t i = 0; i < view->GetImageCount(); ++i) {
       const auto good = greyOf.find(i);
@@ -220,6 +226,60 @@ TEST_P(MViewFailedLoads, AShortageOfMemoryIsAFailedImage) {
     if (held == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(2);
   });
 }
+
+// The store's file may grow to this many bytes: room for small pictures and failed images,
+// not for a whole picture of 600 x 600.
+constexpr rlim_t kStoreRoom = 1 << 20;
+
+// A picture the view's store cannot hold, in a process whose files cannot grow past
+// kStoreRoom (as on a full disk): a whole picture becomes its image's failed image, once;
+// a thumbnail, which fits, is shown. Nothing is loaded again at the paintings after: the
+// file then holds a small picture that a second load would show.
+class MViewStoreFull : public MViewFailedLoads {};
+
+TEST_P(MViewStoreFull, APictureTheStoreCannotHoldFailsOnce) {
+  AddGood("0.png", 30);
+  ASSERT_TRUE(dir.Run("convert -size 600x600 xc:'rgb(120,120,120)' PNG24:big.png && "
+                      "convert -size 24x16 xc:'rgb(200,200,200)' PNG24:small.png"))
+      << dir.Log();
+  Add("big.png");
+  const std::int32_t big = view->GetImageCount() - 1;
+  if (GetParam().store == rktThumb) greyOf[big] = 120;
+  AddGood("2.png", 90);
+  const auto outcome = [this, big] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{kStoreRoom, kStoreRoom};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("no limit");
+    const auto paint = [this] {
+      for (int round = 0; round < 3; ++round) {
+        window.Repaint();
+        window.Settle();
+      }
+    };
+    paint();
+    std::string wrong = Verdict();
+    std::filesystem::rename(dir / "small.png", dir / "big.png");
+    paint();
+    wrong += Verdict();
+    if (wrongImages[big] > 1) wrong += "the failed image was made again; ";
+    return wrong;
+  };
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const std::string wrong = outcome();
+        std::fputs(wrong.c_str(), stderr);
+        std::_Exit(wrong.empty() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, MViewStoreFull,
+                         ::testing::Values(LoadMode{"Thumbnails", rktThumb, 1, false},
+                                           LoadMode{"ThumbnailsWithoutLoaders", rktThumb, 0, false},
+                                           LoadMode{"WholePictures", rktNormal, 3, false},
+                                           LoadMode{"WholePicturesWithoutLoaders", rktNormal, 0, false}),
+                         [](const auto& Info) { return std::string(Info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Modes, MViewFailedLoads,
                          ::testing::Values(LoadMode{"Thumbnails", rktThumb, 1, false},

@@ -1,0 +1,184 @@
+// Every reader stopped: from its own progress event at its first report, at a middle one and
+// at the one before its last, and by a stop asked for before it begins, as a stop from
+// another thread can come between the load's start and the reader's set-up. Where the stop
+// is noticed is counted (the reports that come after it; the raster and mask set up after
+// it), never timed. The pictures are small, made by independent tools, but tall enough for
+// several bands of rows.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "imaging/io/codecs/jpeg/JpegFilter.h"
+#include "imaging/io/codecs/jpeg2000/J2KFilter.h"
+#include "imaging/io/codecs/lzw/GIFLZW.h"
+#include "imaging/io/codecs/png/PngCodec.h"
+#include "imaging/io/formats/LZWHooks.h"
+#include "imaging/io/formats/bmp/BmpFilter.h"
+#include "imaging/io/formats/gif/GifFilter.h"
+#include "imaging/io/formats/ico/IcoFilter.h"
+#include "imaging/io/formats/pcx/PcxFilter.h"
+#include "imaging/io/formats/pnm/PnmFilter.h"
+#include "imaging/io/formats/tga/TgaFilter.h"
+#include "imaging/io/formats/tiff/TIFFRead.h"
+#include "tests/support/ImageTools.h"
+
+namespace {
+
+using namespace image_tools;
+
+// 40 x 600: three bands of rows and more.
+constexpr const char* kSource = "convert -size 40x600 gradient:red-blue -depth 8 src.ppm";
+
+struct Reader {
+  const char* name;
+  const char* make;  // writes x.* from src.ppm
+  const char* file;
+  std::function<void(TStream&, ReadTarget&)> read;
+  bool reports = true;  // the reader reports progress
+};
+
+void ReadTiff(TStream& s, ReadTarget& t) {
+  std::int32_t pages = 0;
+  t.params.TIFF_ApplyOrientation = true;
+  TIFFReadStream(&t.raster, s, pages, &t.params, t.progress, false, t.mask, false, false);
+}
+void ReadGif(TStream& s, ReadTarget& t) {
+  std::int32_t count = 0;
+  t.params.GIF_LZWDecompress = GIFLZWDecompress;
+  ReadGifStream(s, t.raster, count, t.params, t.progress, false, t.mask, false);
+}
+void ReadPnm(TStream& s, ReadTarget& t) { PXMReadStream(s, t.raster, t.params, t.progress, false); }
+void ReadBmp(TStream& s, ReadTarget& t) { BMPReadStream(s, t.raster, 0, t.params, t.progress, false); }
+void ReadPcx(TStream& s, ReadTarget& t) { ReadPcxStream(s, t.raster, t.params, 0, t.progress, false); }
+void ReadTga(TStream& s, ReadTarget& t) { ReadTGAStream(s, t.raster, t.params, t.progress, false, t.mask, false); }
+void ReadJpeg(TStream& s, ReadTarget& t) { ReadJPegStream(s, nullptr, t.raster, t.params, t.progress, false, false); }
+void ReadJ2K(TStream& s, ReadTarget& t) { J2KReadStream(s, t.raster, t.params, t.progress, false); }
+void ReadPng(TStream& s, ReadTarget& t) { ReadPNGStream(s, t.raster, t.params, t.progress, false, t.mask, false); }
+void ReadIco(TStream& s, ReadTarget& t) { ICOReadStream(s, t.raster, t.params, false, t.progress, t.mask, false); }
+
+const Reader kReaders[] = {
+    {"PPM", "cp src.ppm x.ppm", "x.ppm", ReadPnm},
+    {"PGM", "convert src.ppm -colorspace gray x.pgm", "x.pgm", ReadPnm},
+    {"PBM", "convert src.ppm -monochrome x.pbm", "x.pbm", ReadPnm},
+    {"PlainPPM", "pnmtoplainpnm src.ppm > x.ppm", "x.ppm", ReadPnm},
+    {"PlainPGM", "convert src.ppm -colorspace gray pgm:- | pnmtoplainpnm > x.pgm", "x.pgm", ReadPnm},
+    {"PlainPBM", "convert src.ppm -monochrome pbm:- | pnmtoplainpnm > x.pbm", "x.pbm", ReadPnm},
+    {"GIF", "convert src.ppm x.gif", "x.gif", ReadGif},
+    {"GIFInterlaced", "convert src.ppm -interlace GIF x.gif", "x.gif", ReadGif},
+    {"TIFF", "convert src.ppm -compress none x.tif", "x.tif", ReadTiff},
+    {"TIFFAlpha", "convert src.ppm -alpha set -compress none x.tif", "x.tif", ReadTiff},
+    {"TIFFPlanar", "convert src.ppm -interlace plane x.tif", "x.tif", ReadTiff},
+    {"TIFFTiled", "convert src.ppm -define tiff:tile-geometry=16x16 x.tif", "x.tif", ReadTiff},
+    {"TIFFTurned", "convert src.ppm -orient RightTop x.tif", "x.tif", ReadTiff},
+    {"TIFFFax", "convert src.ppm -monochrome -compress group4 x.tif", "x.tif", ReadTiff},
+    {"TIFFJpeg", "convert src.ppm -compress jpeg x.tif", "x.tif", ReadTiff},
+    {"BMP", "convert src.ppm BMP3:x.bmp", "x.bmp", ReadBmp},
+    {"BMPRle", "convert src.ppm -colors 200 -compress rle BMP3:x.bmp", "x.bmp", ReadBmp},
+    {"PCX", "convert src.ppm x.pcx", "x.pcx", ReadPcx},
+    {"TGA", "convert src.ppm -alpha set x.tga", "x.tga", ReadTga},
+    {"TGARle", "convert src.ppm -compress rle x.tga", "x.tga", ReadTga},
+    {"JPEG", "convert src.ppm x.jpg", "x.jpg", ReadJpeg},
+    {"JPEGProgressive", "convert src.ppm -interlace plane x.jpg", "x.jpg", ReadJpeg},
+    {"JPEG2000", "opj_compress -i src.ppm -o x.jp2", "x.jp2", ReadJ2K},
+    {"PNG", "convert src.ppm -alpha set PNG32:x.png", "x.png", ReadPng},
+    {"PNGInterlaced", "convert src.ppm -interlace png x.png", "x.png", ReadPng},
+    {"ICO", "convert src.ppm -resize 40x256! -alpha set x.ico", "x.ico", ReadIco, false},
+};
+
+// The reader's file, made once for both tests; empty when a tool failed.
+std::string MadeFile(const Reader& R) {
+  static ToolDir dir;
+  static const bool source = dir.Run(kSource);
+  static std::map<std::string, std::string> made;
+  const auto known = made.find(R.name);
+  if (known != made.end()) return known->second;
+  const std::string bytes = source && dir.Run(R.make) ? ReadFile(dir / R.file) : std::string();
+  if (bytes.empty()) ADD_FAILURE() << dir.Log();
+  return made[R.name] = bytes;
+}
+
+class ReaderStop : public ::testing::TestWithParam<Reader> {
+ protected:
+  void SetUp() override {
+    bytes = MadeFile(GetParam());
+    ASSERT_FALSE(bytes.empty());
+  }
+  // Reads the file, asking for the stop at report StopAt (from 1; 0 never); the reports
+  // made in all.
+  int Read(ReadTarget& t, int StopAt) {
+    TMemoryStream stream;
+    LoadStream(stream, bytes);
+    int reports = 0;
+    t.progress.OnProgress = [&](TObject*, std::int32_t) {
+      if (++reports == StopAt) t.aborting = true;
+    };
+    GetParam().read(stream, t);
+    return reports;
+  }
+
+  std::string bytes;
+};
+
+TEST_P(ReaderStop, AStopFromTheProgressIsNoticedAtOnce) {
+  if (!GetParam().reports) GTEST_SKIP() << "the reader makes no reports to stop it from";
+  int all = 0;
+  {
+    ReadTarget whole;
+    all = Read(whole, 0);
+    ASSERT_FALSE(whole.aborting);
+    ASSERT_GE(all, 3);
+  }
+  for (const int stopAt : {1, all / 2, all - 1}) {
+    SCOPED_TRACE("stopped at report " + std::to_string(stopAt) + " of " + std::to_string(all));
+    ReadTarget t;
+    EXPECT_EQ(Read(t, stopAt), stopAt) << "reports came after the stop";
+    EXPECT_TRUE(t.aborting);
+  }
+}
+
+TEST_P(ReaderStop, AStopBeforeTheLoadSetsUpNothing) {
+  ReadTarget t;
+  t.aborting = true;
+  Read(t, 0);
+  EXPECT_TRUE(t.aborting);
+  EXPECT_EQ(t.raster.Width, 0) << "the raster was set up";
+  EXPECT_TRUE(t.mask == nullptr || t.mask->Bits == nullptr) << "the mask was set up";
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, ReaderStop, ::testing::ValuesIn(kReaders),
+                         [](const auto& Info) { return std::string(Info.param.name); });
+
+// The library's own GIF decoder looks at the stop of the load it decodes for: a stop that
+// comes while it decodes a frame of over a million pixels ends it before the last code,
+// failed as damaged data do (the stream stays where it was).
+bool gStop = false;
+bool gDecoderRanOn = false;
+void DecoderStoppedOnTheWay(TStream& Stream, std::int32_t Height, std::int32_t Width, bool Interlaced,
+                            std::uint8_t* Indexes) {
+  gStop = true;
+  const std::int64_t at = Stream.Position();
+  GIFLZWDecompress(Stream, Height, Width, Interlaced, Indexes);
+  gDecoderRanOn = Stream.Position() != at;
+}
+
+TEST(GifDecoderStop, AStopDuringTheCodesEndsTheDecoding) {
+  ToolDir dir;
+  ASSERT_TRUE(dir.Run("convert -size 1000x1200 plasma:fractal -colors 64 x.gif")) << dir.Log();
+  TMemoryStream stream;
+  LoadStream(stream, ReadFile(dir / "x.gif"));
+  ReadTarget t;
+  t.progress.Aborting = &gStop;
+  gStop = false;
+  std::int32_t count = 0;
+  t.params.GIF_LZWDecompress = DecoderStoppedOnTheWay;
+  ReadGifStream(stream, t.raster, count, t.params, t.progress, false, t.mask, false);
+  EXPECT_TRUE(gStop);
+  EXPECT_FALSE(gDecoderRanOn) << "the decoder decoded every code after the stop";
+  EXPECT_EQ(t.raster.Width, 0);
+  EXPECT_EQ(GIFLZWStop, nullptr) << "the stop outlived the call";
+}
+
+}  // namespace
