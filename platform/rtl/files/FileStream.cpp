@@ -40,8 +40,7 @@ std::int32_t TFileStream::Read(void* Buffer, std::int32_t Count) {
   // Short counts mean the file's end to every reader: an error must not pass for one.
   if (n < 0) {
     const std::string reason = Reason();
-    throw EReadError((name_.empty() ? std::string("Cannot read the file") : "Cannot read file \"" + name_ + "\"") +
-                     ". " + reason);
+    throw EReadError("Cannot read file \"" + name_ + "\". " + reason);
   }
   return static_cast<std::int32_t>(n);
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "platform/rtl/objects/Streams.h"
 
@@ -42,11 +43,11 @@ class TFileStream : public TStream {
   void SetSize(std::int64_t NewSize) override;
 
  protected:
-  // Takes over a descriptor opened elsewhere; the destructor closes it.
-  explicit TFileStream(int Handle) : fd_(Handle) {}
+  // Takes over a descriptor opened elsewhere for the file FileName; the destructor closes it.
+  TFileStream(int Handle, std::string FileName) : fd_(Handle), name_(std::move(FileName)) {}
   int Handle() const { return fd_; }
 
  private:
   int fd_ = -1;
-  std::string name_;  // for errors; empty for a descriptor taken over
+  std::string name_;  // for errors
 };

@@ -5,13 +5,15 @@
 #include <pthread.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cerrno>
+#include <cinttypes>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <utility>
@@ -22,6 +24,20 @@
 namespace {
 
 std::string Reason(int error) { return std::strerror(error); }
+
+// The folder a file is made in, as the user named it ("." for a bare name).
+std::string FolderOf(const std::string& Path) {
+  const std::filesystem::path parent = std::filesystem::path(Path).parent_path();
+  return parent.empty() ? "." : parent.string();
+}
+
+// A failure of the folder rather than of the file (one that may not be written, a sticky one,
+// a missing or full one) names the folder, which the user may not have named at all.
+constexpr const char* kFolder = "Folder";
+constexpr const char* kTempFolder = "Temporary folder";
+std::string InFolder(const char* Kind, const std::string& Folder, int error) {
+  return std::string(Kind) + " \"" + Folder + "\": " + Reason(error);
+}
 
 // The number of links the kernel itself follows in one lookup before it gives up with ELOOP.
 constexpr int kMaxLinksFollowed = 40;
@@ -43,27 +59,37 @@ int FollowLinks(std::string& Path) {
   return ELOOP;
 }
 
-// "<name>.<pid>.<n>.tmp" beside Target; the name is cut so that the whole fits what the
-// folder's file system allows, the pid and the number keeping it unique.
-std::string TempNameBeside(const std::string& Target) {
-  static std::atomic<unsigned> counter{0};
-  const std::filesystem::path target(Target);
-  const std::string folder = target.parent_path().string();
-  long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+// "<name>.<16 hex digits>.tmp" beside Target, the digits from the kernel's random source: no
+// one can guess the name to open it, or make it first to stop the save. The name is cut so
+// that the whole fits what the folder's file system allows. Returns 0 or the reason.
+int TempNameBeside(const std::string& Target, std::string& Temp) {
+  std::uint64_t random = 0;
+  ssize_t got = 0;
+  while ((got = ::getrandom(&random, sizeof random, 0)) < 0 && errno == EINTR) {
+  }
+  if (got != static_cast<ssize_t>(sizeof random)) return got < 0 ? errno : EIO;
+  std::array<char, 24> suffix{};
+  std::snprintf(suffix.data(), suffix.size(), ".%016" PRIx64 ".tmp", random);
+  long limit = ::pathconf(FolderOf(Target).c_str(), _PC_NAME_MAX);
   if (limit <= 0) limit = NAME_MAX;
-  const std::string suffix = "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".tmp";
-  const auto room = static_cast<std::size_t>(std::max<long>(limit - static_cast<long>(suffix.size()), 1));
+  const auto room = static_cast<std::size_t>(std::max<long>(limit - static_cast<long>(std::strlen(suffix.data())), 1));
+  const std::filesystem::path target(Target);
   std::string name = target.filename().string();
   if (name.size() > room) name.resize(room);
-  return (target.parent_path() / (name + suffix)).string();
+  Temp = (target.parent_path() / (name + suffix.data())).string();
+  return 0;
+}
+
+std::string TempFolder() {
+  std::string folder(GetTempPath(0, nullptr), '\0');
+  folder.resize(GetTempPath(static_cast<DWORD>(folder.size()), folder.data()));
+  return folder;
 }
 
 // Where the bytes for a device or FIFO gather until Commit: a file no one else can reach,
 // gone with its handle.
-int OpenUnnamedTemp() {
-  std::string name(GetTempPath(0, nullptr), '\0');
-  name.resize(GetTempPath(static_cast<DWORD>(name.size()), name.data()));
-  name += "tolvane_save_XXXXXX";
+int OpenUnnamedTemp(const std::string& Folder) {
+  std::string name = Folder + "tolvane_save_XXXXXX";
   const int fd = ::mkostemp(name.data(), O_CLOEXEC);
   if (fd >= 0) ::unlink(name.c_str());
   return fd;
@@ -77,17 +103,26 @@ int OpenDevice(const std::string& Path) {
   return fd;
 }
 
-// A replacement is a new file of the saver's: it takes the old owner and group where the
-// system lets the saver give them (root; the owner a group it is a member of), then the old
-// permission bits, which a change of owner may have cleared.
+// A replacement is a new file of the saver's, made so that only the saver may open it (0600),
+// so that at no moment may anyone open it whom the old file kept out. It takes the old owner
+// and group where the system lets the saver give them (root; the owner a group it is a member
+// of), and only then the old permission bits, which the change of owner may have cleared. A
+// group that could not be given (the file then has the saver's, or a setgid folder's) would
+// hand the old group's bits to other people: that group and all others get only what both
+// the old group and all others had.
 void KeepOwnerAndMode(int Handle, const struct stat& Old) {
   if (::fchown(Handle, Old.st_uid, Old.st_gid) != 0) (void)::fchown(Handle, static_cast<uid_t>(-1), Old.st_gid);
-  (void)::fchmod(Handle, Old.st_mode & 07777);
+  mode_t mode = Old.st_mode & 07777;
+  struct stat now {};
+  if (::fstat(Handle, &now) != 0 || now.st_gid != Old.st_gid) {
+    const mode_t shared = (mode >> 3) & mode & 07;
+    mode = (mode & ~mode_t{077}) | shared << 3 | shared;
+  }
+  (void)::fchmod(Handle, mode);
 }
 
 void FlushFolderOf(const std::string& path) {
-  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  const int dir = ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int dir = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return;
   (void)::fsync(dir);  // the rename is done; a folder that cannot be flushed changes nothing
   ::close(dir);
@@ -125,36 +160,40 @@ class TSigPipeHeld {
 }  // namespace
 
 TSafeFileStream::TOpened TSafeFileStream::Open(const std::string& FileName) {
-  TOpened opened{FileName, FileName, {}, -1, -1};
-  const auto refuse = [&](int error) {
-    throw EFCreateError("Cannot create file \"" + FileName + "\". " + Reason(error));
+  TOpened opened{FileName, FileName, {}, {}, -1, -1};
+  const auto refuse = [&](const std::string& Why) {
+    throw EFCreateError("Cannot create file \"" + FileName + "\". " + Why);
   };
   struct stat old {};
   const bool exists = ::stat(FileName.c_str(), &old) == 0;
-  if (!exists && errno != ENOENT) refuse(errno);
-  if (exists && S_ISDIR(old.st_mode)) refuse(EISDIR);
+  if (!exists && errno != ENOENT) refuse(Reason(errno));
+  if (exists && S_ISDIR(old.st_mode)) refuse(Reason(EISDIR));
   if (exists && !S_ISREG(old.st_mode)) {
     // Opened by the name given, since the kernel's own links (/dev/stdout) name no path.
     opened.Device = OpenDevice(FileName);
-    if (opened.Device < 0) refuse(errno);
-    opened.Handle = OpenUnnamedTemp();
+    if (opened.Device < 0) refuse(Reason(errno));
+    opened.GatherFolder = TempFolder();
+    opened.Handle = OpenUnnamedTemp(opened.GatherFolder);
     if (opened.Handle < 0) {
       const int error = errno;
       ::close(opened.Device);
-      refuse(error);
+      refuse(InFolder(kTempFolder, opened.GatherFolder, error));
     }
     return opened;
   }
-  if (const int error = FollowLinks(opened.Target)) refuse(error);
+  if (const int error = FollowLinks(opened.Target)) refuse(Reason(error));
   // The rename needs only the folder's permission; the file's own is what a save must obey.
-  if (exists && ::faccessat(AT_FDCWD, opened.Target.c_str(), W_OK, AT_EACCESS) != 0) refuse(errno);
-  // O_EXCL with a fresh name rather than mkstemp, so that a new file gets the usual 0666 & ~umask.
+  if (exists && ::faccessat(AT_FDCWD, opened.Target.c_str(), W_OK, AT_EACCESS) != 0) refuse(Reason(errno));
+  // A new file is made as a direct create makes it (0666 & ~umask, a setgid folder's group),
+  // a replacement as KeepOwnerAndMode says.
+  const mode_t created = exists ? 0600 : 0666;
   for (int attempt = 0; attempt < 100 && opened.Handle < 0; ++attempt) {
-    opened.Temp = TempNameBeside(opened.Target);
-    opened.Handle = ::open(opened.Temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-    if (opened.Handle < 0 && errno != EEXIST) refuse(errno);
+    if (const int error = TempNameBeside(opened.Target, opened.Temp)) refuse(Reason(error));
+    opened.Handle = ::open(opened.Temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, created);
+    const int error = errno;
+    if (opened.Handle < 0 && error != EEXIST) refuse(InFolder(kFolder, FolderOf(opened.Target), error));
   }
-  if (opened.Handle < 0) refuse(EEXIST);
+  if (opened.Handle < 0) refuse(InFolder(kFolder, FolderOf(opened.Target), EEXIST));
   if (exists) KeepOwnerAndMode(opened.Handle, old);
   return opened;
 }
@@ -162,10 +201,11 @@ TSafeFileStream::TOpened TSafeFileStream::Open(const std::string& FileName) {
 TSafeFileStream::TSafeFileStream(const std::string& FileName) : TSafeFileStream(Open(FileName)) {}
 
 TSafeFileStream::TSafeFileStream(TOpened Opened)
-    : TFileStream(Opened.Handle),
+    : TFileStream(Opened.Handle, Opened.FileName),
       fileName_(std::move(Opened.FileName)),
       target_(std::move(Opened.Target)),
       temp_(std::move(Opened.Temp)),
+      gatherFolder_(std::move(Opened.GatherFolder)),
       device_(Opened.Device) {}
 
 TSafeFileStream::~TSafeFileStream() {
@@ -173,8 +213,12 @@ TSafeFileStream::~TSafeFileStream() {
   if (device_ >= 0) ::close(device_);
 }
 
-void TSafeFileStream::Fail(int error) {
-  if (failure_.empty()) failure_ = Reason(error);
+void TSafeFileStream::Fail(const std::string& Why) {
+  if (failure_.empty()) failure_ = Why;
+}
+
+std::string TSafeFileStream::Written(int error) const {
+  return gatherFolder_.empty() ? Reason(error) : InFolder(kTempFolder, gatherFolder_, error);
 }
 
 std::int32_t TSafeFileStream::Write(const void* Buffer, std::int32_t Count) {
@@ -186,7 +230,7 @@ std::int32_t TSafeFileStream::Write(const void* Buffer, std::int32_t Count) {
     if (n > 0) {
       done += n;
     } else if (errno != EINTR) {
-      Fail(errno != 0 ? errno : EIO);
+      Fail(Written(errno != 0 ? errno : EIO));
       break;
     }
   }
@@ -196,7 +240,7 @@ std::int32_t TSafeFileStream::Write(const void* Buffer, std::int32_t Count) {
 std::int64_t TSafeFileStream::Seek(std::int64_t Offset, WORD Origin) {
   errno = 0;
   const std::int64_t at = TFileStream::Seek(Offset, Origin);
-  if (at < 0) Fail(errno != 0 ? errno : EINVAL);
+  if (at < 0) Fail(Written(errno != 0 ? errno : EINVAL));
   return at;
 }
 
@@ -215,17 +259,17 @@ void TSafeFileStream::CommitIf(bool Whole) {
 
 void TSafeFileStream::CopyToDevice() {
   const TSigPipeHeld held;
-  if (::lseek(Handle(), 0, SEEK_SET) != 0) return Fail(errno);
+  if (::lseek(Handle(), 0, SEEK_SET) != 0) return Fail(Written(errno));
   std::vector<char> buffer(std::size_t{1} << 16);
   for (;;) {
     const ssize_t n = ::read(Handle(), buffer.data(), buffer.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return Fail(errno);
+    if (n < 0) return Fail(Written(errno));
     if (n == 0) return;
     for (ssize_t at = 0; at < n;) {
       const ssize_t written = ::write(device_, buffer.data() + at, static_cast<std::size_t>(n - at));
       if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) return Fail(written < 0 ? errno : EIO);
+      if (written <= 0) return Fail(Reason(written < 0 ? errno : EIO));
       at += written;
     }
   }
@@ -237,15 +281,17 @@ void TSafeFileStream::Commit() {
   if (device_ >= 0) {
     CopyToDevice();
     // A FIFO or most devices cannot be flushed (EINVAL); what it took is all it gets.
-    if (failure_.empty() && ::fsync(device_) != 0 && errno != EINVAL) Fail(errno);
+    if (failure_.empty() && ::fsync(device_) != 0 && errno != EINVAL) Fail(Reason(errno));
     RaiseIfFailed();
     committed_ = true;
     return;
   }
-  if (::fsync(Handle()) != 0) Fail(errno);
+  if (::fsync(Handle()) != 0) Fail(Reason(errno));
   RaiseIfFailed();
   if (::rename(temp_.c_str(), target_.c_str()) != 0) {
-    Fail(errno);
+    // A sticky folder keeps others' files from being replaced, whatever their own permission.
+    const int error = errno;
+    Fail(error == EPERM || error == EACCES ? InFolder(kFolder, FolderOf(target_), error) : Reason(error));
     RaiseFailure();
   }
   committed_ = true;

@@ -301,9 +301,9 @@ TEST_F(PrintForms, AFailedPrintIsReportedAndDoesNotCloseWithOk) {
   };
   EXPECT_FALSE(io.DoPrintPreviewDialog(rkdtDialog, "Fails"));
   ASSERT_EQ(messages.size(), 1u);
-  // The file that cannot be created and the system's reason are told.
+  // The file that cannot be created, its missing folder and the system's reason are told.
   EXPECT_EQ(messages[0], "Printer selected is not valid: Cannot create file \"" + Printer()->OutputFileName +
-                             "\". " + std::strerror(ENOENT));
+                             "\". Folder \"" + dir / "missing" + "\": " + std::strerror(ENOENT));
 }
 
 // The full-window form prints and stays open; Close ends it with OK.
