@@ -261,25 +261,32 @@ TEST_F(LoadFailureReports, AParameterReadWhoseReadFailsIsAFailure) {
   }
 }
 
-// A JPEG 2000 load whose read fails lets go of all the codec took.
+// A JPEG 2000 load whose read fails, at whichever of its reads, lets go of all the codec took.
 TEST_F(LoadFailureReports, AFailedJpeg2000ReadFreesTheCodecsMemory) {
   const std::string path = *dir / "p.jp2";
-  struct stat status {};
-  ASSERT_EQ(stat(path.c_str(), &status), 0);
   TRastekIO io(nullptr);
-  const auto failedLoad = [&] {
-    failing_reads::FailAtByte(path, static_cast<long>(status.st_size / 2));
-    EXPECT_THROW(io.LoadFromFile(path), EReadError);
-    failing_reads::Stop();
-  };
-  // The first loads set up what the process keeps (the codec's tables, the exception's type).
-  for (int i = 0; i < 20; ++i) failedLoad();
-  const std::size_t before = mallinfo2().uordblks;
-  constexpr int kLoads = 100;
-  for (int i = 0; i < kLoads; ++i) failedLoad();
-  const std::size_t after = mallinfo2().uordblks;
-  // Less than a hundred bytes a load: nothing the codec set up is left.
-  EXPECT_LT(after > before ? after - before : 0, std::size_t{kLoads * 100});
+  for (int nth = 1;; ++nth) {
+    SCOPED_TRACE("read " + std::to_string(nth) + " fails");
+    bool failed = true;
+    const auto failedLoad = [&] {
+      failing_reads::FailRead(path, nth);
+      try {
+        io.LoadFromFile(path);
+      } catch (const EReadError&) {
+      }
+      failed = failing_reads::Failed();
+      failing_reads::Stop();
+    };
+    // The first loads set up what the process keeps (the codec's tables, the exception's type).
+    for (int i = 0; i < 5 && failed; ++i) failedLoad();
+    if (!failed) break;
+    const std::size_t before = mallinfo2().uordblks;
+    constexpr int kLoads = 20;
+    for (int i = 0; i < kLoads; ++i) failedLoad();
+    const std::size_t after = mallinfo2().uordblks;
+    // Less than a hundred bytes a load: nothing the codec set up is left.
+    EXPECT_LT(after > before ? after - before : 0, std::size_t{kLoads * 100});
+  }
 }
 
 }  // namespace
