@@ -281,10 +281,11 @@ TEST_F(LoadFailureReports, AFailedJpeg2000ReadFreesTheCodecsMemory) {
     for (int i = 0; i < 5 && failed; ++i) failedLoad();
     if (!failed) break;
     const std::size_t before = mallinfo2().uordblks;
-    constexpr int kLoads = 20;
+    constexpr int kLoads = 100;
     for (int i = 0; i < kLoads; ++i) failedLoad();
     const std::size_t after = mallinfo2().uordblks;
-    // Less than a hundred bytes a load: nothing the codec set up is left.
+    // Less than a hundred bytes a load (the allocator keeps a few freed blocks at hand,
+    // counted as in use): nothing the codec set up is left.
     EXPECT_LT(after > before ? after - before : 0, std::size_t{kLoads * 100});
   }
 }
