@@ -84,8 +84,9 @@ class TRastekMIO : public TComponent {
   // all images written as one video stream of the size of image 0, an image of another size
   // replaced by the last one that had it. A file that cannot be created raises
   // EInvalidGraphic "unable to create AVI file"; a failed save leaves the file as it was.
-  // A load that yields no frame fails; one whose file does not open raises EFOpenError with
-  // the path and the reason.
+  // A load that yields no frame fails, and one that meets a frame it cannot read stops there,
+  // failed, with the frames before it; one whose file does not open raises EFOpenError, one
+  // whose read the system fails EReadError, with the path and the reason, Aborting set.
   void LoadFromFileAVI(const AnsiString& FileName);
   void SaveToFileAVI(const AnsiString& FileName);
 
