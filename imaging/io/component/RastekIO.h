@@ -125,7 +125,8 @@ class TRastekIO : public TRKAttachingComponent, public TIOParamsOwner {
   virtual void LoadFromStream(TStream& Stream);
   virtual void LoadFromStreamFormat(TStream& Stream, std::int32_t FileType);
   virtual void SaveToStream(TStream& Stream, std::int32_t FileType);
-  // Fill IOParams only; the image is left alone. A failure leaves FileType 0; nothing raises.
+  // Fill IOParams only; the image is left alone. A failure leaves FileType 0 with Aborting
+  // set (a read the system fails too); nothing raises.
   virtual void ParamsFromFile(const AnsiString& FileName);
   virtual void ParamsFromFileFormat(const AnsiString& FileName, std::int32_t FileType);
   virtual void ParamsFromStream(TStream& Stream);
@@ -284,12 +285,14 @@ class TRastekIO : public TRKAttachingComponent, public TIOParamsOwner {
 
   // ---- Frames of AVI files (RastekIOAVI.cpp). ----
   // Opens the file's first video stream (closing an open one first) and returns its frames,
-  // 0 with Aborting set when there is none. A file that does not open raises EFOpenError
-  // with the path and the reason, Aborting set.
+  // 0 with Aborting set when there is none; with Aborting set also when some of the frames
+  // cannot be read (cut or damaged). A file that does not open raises EFOpenError, one whose
+  // read the system fails EReadError, with the path and the reason, Aborting set.
   std::int32_t OpenAVIFile(const AnsiString& FileName);
   // Frame Index (from 0) of the open file into the image, with AVI_FrameCount and
-  // AVI_FrameDelayTime. Without an open file, with an index out of range or a frame that
-  // cannot be decoded, the image stays as it was.
+  // AVI_FrameDelayTime. Without an open file or with an index out of range the image stays
+  // as it was; a frame that cannot be read or decoded also sets Aborting, and a read the
+  // system fails raises EReadError with the file and the reason.
   void LoadFromAVI(std::int32_t Index);
   void CloseAVIFile();
 
@@ -310,6 +313,9 @@ class TRastekIO : public TRKAttachingComponent, public TIOParamsOwner {
   // A load or save that ends before it starts (a format the library cannot read or write,
   // a stream header missing): Aborting with the finish-work step.
   void EndFailed();
+  // Runs a load's steps before its frame (finding the format or the data in a stream); what
+  // they raise ends the load as EndFailed does, and goes on to the caller.
+  void EndFailedOnRaise(const std::function<void()>& Steps);
 
  public:
   // ---- Scanning (RastekIOAcquire.cpp). ----

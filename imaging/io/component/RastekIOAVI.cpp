@@ -17,14 +17,17 @@ std::int32_t TRastekIO::OpenAVIFile(const AnsiString& FileName) {
   IOParams->FileType = 0;
   auto reader = std::make_unique<TAviReader>();
   std::unique_ptr<TStream> file;
+  bool opened = false;
   try {
     file = std::make_unique<TImageFileStream>(FileName);
-  } catch (const EFOpenError&) {
-    // Told with the path and the reason, as every load of a file that does not open.
+    opened = reader->Open(*file);
+  } catch (...) {
+    // A file that does not open or cannot be read is told with the path and the reason, as
+    // every load.
     Aborting = true;
     throw;
   }
-  if (!reader->Open(*file)) {
+  if (!opened) {
     Aborting = true;
     return 0;
   }
@@ -32,6 +35,9 @@ std::int32_t TRastekIO::OpenAVIFile(const AnsiString& FileName) {
   aviReader_ = std::move(reader);
   IOParams->AVI_FrameCount = aviReader_->FrameCount();
   IOParams->AVI_FrameDelayTime = 0;
+  // The frames are counted, but some of them cannot be read: a host learns it before it
+  // asks for them, as the multi-image load of the file would.
+  if (aviReader_->Damaged()) Aborting = true;
   return IOParams->AVI_FrameCount;
 }
 
@@ -45,7 +51,14 @@ void TRastekIO::LoadFromAVI(std::int32_t Index) {
   // A negative index is as far out of range as one past the end.
   if (Index < 0 || Index >= aviReader_->FrameCount()) return;
   std::vector<std::uint8_t> data;
-  const bool delivered = aviReader_->ReadFrame(Index, data);
+  bool delivered = false;
+  try {
+    delivered = aviReader_->ReadFrame(Index, data);
+  } catch (...) {
+    // A read the system failed: told with the file and the reason, the image as it was.
+    Aborting = true;
+    throw;
+  }
   IOParams->AVI_FrameCount = aviReader_->FrameCount();
   IOParams->AVI_FrameDelayTime = AviFrameDelay(video);
   // A frame that cannot be read or decoded fails the load; the image stays as it was.

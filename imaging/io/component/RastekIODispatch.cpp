@@ -74,10 +74,13 @@ void TRastekIO::LoadFromFileFormat(const AnsiString& FileName, std::int32_t File
 }
 
 void TRastekIO::LoadFromStream(TStream& Stream) {
-  RefuseUnaddressableStream(Stream);
-  const std::int64_t start = Stream.Position();
-  const std::int32_t type = FindStreamFormat(Stream);
-  Stream.SetPosition(start);
+  std::int32_t type = rkftNone;
+  EndFailedOnRaise([&] {
+    RefuseUnaddressableStream(Stream);
+    const std::int64_t start = Stream.Position();
+    type = FindStreamFormat(Stream);
+    Stream.SetPosition(start);
+  });
   if (IsStreamLoadType(type))
     LoadBuiltInStream(Stream, type);
   else
@@ -112,21 +115,20 @@ void TRastekIO::LoadFileFromRegistry(const AnsiString& FileName) {
   IOParams->FileName.clear();
   IOParams->FileType = rkftNone;
   IOParams->ResetInfo();
+  // Failed until the file is open; a file that cannot be opened raises after the step.
+  Aborting = true;
+  TFinishWorkScope finish(*this);
   const PRKFileFormatInfo record = HostRecordOfName(FileName);
   if (!record || !record->ReadFunction) {
     // A path that is no file at all (a folder, a FIFO, a missing name) says why.
     TImageFileStream{FileName};
-    EndFailed();
     return;
   }
   const TRKReadImageStream read = record->ReadFunction;
   const std::int32_t type = record->FileType;
-  Aborting = true;
   TRKBitmap* raster = PreparedRaster();
   if (!raster) return;
-  // A file that cannot be opened leaves at once, without the finish-work step.
   TImageFileStream file(FileName);
-  TFinishWorkScope finish(*this);
   Aborting = false;
   {
     TFilterProgress progress(*this);
@@ -157,7 +159,7 @@ void TRastekIO::LoadFileFormatFromRegistry(const AnsiString& FileName, std::int3
 }
 
 void TRastekIO::LoadStreamFromRegistry(TStream& Stream, std::int32_t FileType, bool Detected) {
-  RefuseUnaddressableStream(Stream);
+  EndFailedOnRaise([&Stream] { RefuseUnaddressableStream(Stream); });
   if (StartedAsync([this, &Stream, FileType, Detected] {
         if (Detected)
           LoadFromStream(Stream);

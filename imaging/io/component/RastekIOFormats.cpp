@@ -79,10 +79,11 @@ std::int32_t TRastekIO::LoadBuiltInFile(const AnsiString& FileName, std::int32_t
 }
 
 std::int32_t TRastekIO::LoadBuiltInStream(TStream& Stream, std::int32_t FileType) {
-  RefuseUnaddressableStream(Stream);
+  EndFailedOnRaise([&Stream] { RefuseUnaddressableStream(Stream); });
   if (StartedAsync([this, &Stream, FileType] { LoadBuiltInStream(Stream, FileType); })) return -1;
-  const TStreamPayload payload =
-      HasBuiltInReader(FileType) ? LocateStreamPayload(FileType, Stream, StreamHeaders) : TStreamPayload{};
+  TStreamPayload payload;
+  if (HasBuiltInReader(FileType))
+    EndFailedOnRaise([&] { payload = LocateStreamPayload(FileType, Stream, StreamHeaders); });
   if (!payload.Found) {
     EndFailed();
     return 0;
@@ -131,6 +132,15 @@ void TRastekIO::SaveBuiltInStream(TStream& Stream, std::int32_t FileType) {
 void TRastekIO::EndFailed() {
   Aborting = true;
   TFinishWorkScope finish(*this);
+}
+
+void TRastekIO::EndFailedOnRaise(const std::function<void()>& Steps) {
+  try {
+    Steps();
+  } catch (...) {
+    EndFailed();
+    throw;
+  }
 }
 
 std::int32_t TRastekIO::LoadFromFileTIFF(const AnsiString& FileName) { return LoadBuiltInFile(FileName, rkftTIFF); }

@@ -8,19 +8,30 @@
 #include "imaging/model/containers/ImageFileStream.h"
 
 void TRastekIO::ParamsFromFile(const AnsiString& FileName) {
+  std::int32_t type = rkftNone;
   try {
-    ParamsFromFileFormat(FileName, FindFileFormat(FileName, true));
+    type = FindFileFormat(FileName, true);
   } catch (...) {
+    // A file whose content cannot be read has no format; the read failed, as the reads of
+    // a known format that fail.
     IOParams->FileType = rkftNone;
+    IOParams->FileName = FileName;
+    EndFailed();
+    return;
   }
+  ParamsFromFileFormat(FileName, type);
 }
 
 void TRastekIO::ParamsFromStream(TStream& Stream) {
+  std::int32_t type = rkftNone;
   try {
-    ParamsFromStreamFormat(Stream, FindStreamFormat(Stream));
+    type = FindStreamFormat(Stream);
   } catch (...) {
     IOParams->FileType = rkftNone;
+    EndFailed();
+    return;
   }
+  ParamsFromStreamFormat(Stream, type);
 }
 
 void TRastekIO::ParamsFromFileFormat(const AnsiString& FileName, std::int32_t FileType) {
@@ -33,7 +44,8 @@ void TRastekIO::ParamsFromFileFormat(const AnsiString& FileName, std::int32_t Fi
     Aborting = false;
     ReadParams(file, FileType);
   } catch (...) {
-    // Parameter reads answer with FileType 0, never with an exception.
+    // Parameter reads answer with FileType 0 and Aborting, never with an exception.
+    Aborting = true;
     IOParams->FileType = rkftNone;
   }
   if (Aborting) IOParams->FileType = rkftNone;
@@ -48,6 +60,7 @@ void TRastekIO::ParamsFromStreamFormat(TStream& Stream, std::int32_t FileType) {
     Aborting = false;
     ReadParams(Stream, FileType);
   } catch (...) {
+    Aborting = true;
     IOParams->FileType = rkftNone;
   }
   if (Aborting) IOParams->FileType = rkftNone;

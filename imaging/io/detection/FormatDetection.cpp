@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <exception>
+#include <memory>
 
 #include "imaging/io/codecs/jpeg/JpegFilter.h"
 #include "imaging/io/codecs/jpeg2000/J2KFilter.h"
@@ -97,9 +98,11 @@ std::int32_t FindStreamFormat(TStream& Stream) {
     result = RegisteredFormat(Stream, start);
     Stream.SetPosition(start);
     if (result == 0) result = BuiltInFormat(Stream, size, start);
+  } catch (const EReadError&) {
+    throw;
   } catch (const std::exception&) {
-    // Detection answers with what it knows; a stream that fails to read is simply not
-    // recognised.
+    // Detection answers with what it knows; a content test that fails on the content is
+    // simply no match.
   }
   return result;
 }
@@ -123,12 +126,13 @@ PRKFileFormatInfo ExtensionRecord(const AnsiString& FileName) {
 
 std::int32_t FindFileFormat(const AnsiString& FileName, bool CheckExtension) {
   std::int32_t result = 0;
+  std::unique_ptr<TImageFileStream> file;
   try {
-    TImageFileStream file(FileName);
-    result = FindStreamFormat(file);
+    file = std::make_unique<TImageFileStream>(FileName);
   } catch (const std::exception&) {
     return 0;
   }
+  result = FindStreamFormat(*file);
   if (!CheckExtension || result == 0) return result;
   const PRKFileFormatInfo record = ExtensionRecord(FileName);
   if (!record) return 0;

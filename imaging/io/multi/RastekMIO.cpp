@@ -250,15 +250,18 @@ void TRastekMIO::LoadFromStreamGif(TStream& Stream) {
 }
 
 void TRastekMIO::LoadFromStreamTIFF(TStream& Stream) {
-  LoadFrames(Stream, kFileTypeTIFF,
-             [](TStream& S, TRKBitmap& Bitmap, std::int32_t& Count, TIOParamsVals& Params, TProgressRec& Progress) {
-               TRKMask* alpha = nullptr;
-               TIFFReadStream(&Bitmap, S, Count, &Params, Progress, false, alpha, true, true);
-               delete alpha;
-             });
+  LoadFrames(
+      Stream, kFileTypeTIFF,
+      [](TStream& S, TRKBitmap& Bitmap, std::int32_t& Count, TIOParamsVals& Params, TProgressRec& Progress) {
+        TRKMask* alpha = nullptr;
+        TIFFReadStream(&Bitmap, S, Count, &Params, Progress, false, alpha, true, true);
+        delete alpha;
+      },
+      TIFFPageChainWhole);
 }
 
-void TRastekMIO::LoadFrames(TStream& Stream, std::int32_t FileType, const TFrameReader& Read) {
+void TRastekMIO::LoadFrames(TStream& Stream, std::int32_t FileType, const TFrameReader& Read,
+                            const std::function<bool(TStream&)>& AllRead) {
   if (!view_) return;
   Aborting = false;
   TFinishWorkGuard finish([this] { DoFinishWork(); });
@@ -268,38 +271,56 @@ void TRastekMIO::LoadFrames(TStream& Stream, std::int32_t FileType, const TFrame
   std::int32_t index = std::max(view_->SelectedImage(), 0);
   std::int32_t delay = kFirstGifDelay;
   std::int32_t count = 0;
-  for (std::int32_t i = 0;; ++i, ++index) {
-    view_->InsertImageEx(index);
-    TIOParamsVals spare(nullptr);
-    TIOParamsVals* params = GetParams(index);
-    if (!params) params = &spare;
-    TRKBitmap frame;
-    Stream.SetPosition(start);
-    params->GIF_ImageIndex = i;
-    params->TIFF_ImageIndex = i;
-    Read(Stream, frame, count, *params, progress);
-    // A frame index within the count that gives no pixels is a broken file.
-    if (count > 0 && !Aborting && (frame.Width <= 0 || frame.Height <= 0)) Aborting = true;
-    if (count > 0 && !Aborting && AutoAdjustDPI) MakeDpiSquare(frame, *params, FilteredAdjustDPI);
-    params->GIF_ImageIndex = index;
-    params->TIFF_ImageIndex = index;
-    params->FileType = FileType;
-    params->FileName.clear();
-    if (Aborting || count <= 0) {
-      view_->DeleteImage(index);
-      if (Aborting) break;
-    } else {
-      view_->SetRKBitmapEx(index, &frame);
-      if (FileType == kFileTypeGIF) {
-        view_->SetImageBackground(index, TRGB2TColor(params->GIF_Background));
-        if (params->GIF_DelayTime > 0) delay = params->GIF_DelayTime * 10;
-        view_->SetImageDelayTime(index, delay);
+  // The image inserted for the frame being read, until it has its picture.
+  std::int32_t pending = -1;
+  try {
+    for (std::int32_t i = 0;; ++i, ++index) {
+      view_->InsertImageEx(index);
+      pending = index;
+      TIOParamsVals spare(nullptr);
+      TIOParamsVals* params = GetParams(index);
+      if (!params) params = &spare;
+      TRKBitmap frame;
+      Stream.SetPosition(start);
+      params->GIF_ImageIndex = i;
+      params->TIFF_ImageIndex = i;
+      Read(Stream, frame, count, *params, progress);
+      // A frame index within the count that gives no pixels is a broken file.
+      if (count > 0 && !Aborting && (frame.Width <= 0 || frame.Height <= 0)) Aborting = true;
+      if (count > 0 && !Aborting && AutoAdjustDPI) MakeDpiSquare(frame, *params, FilteredAdjustDPI);
+      params->GIF_ImageIndex = index;
+      params->TIFF_ImageIndex = index;
+      params->FileType = FileType;
+      params->FileName.clear();
+      if (Aborting || count <= 0) {
+        pending = -1;
+        view_->DeleteImage(index);
+        if (Aborting) break;
       } else {
-        view_->SetImageDelayTime(index, kPageDelay);
+        view_->SetRKBitmapEx(index, &frame);
+        pending = -1;
+        if (FileType == kFileTypeGIF) {
+          view_->SetImageBackground(index, TRGB2TColor(params->GIF_Background));
+          if (params->GIF_DelayTime > 0) delay = params->GIF_DelayTime * 10;
+          view_->SetImageDelayTime(index, delay);
+        } else {
+          view_->SetImageDelayTime(index, kPageDelay);
+        }
       }
+      Progress(i, count);
+      if (Aborting || i + 1 >= count) break;
     }
-    Progress(i, count);
-    if (Aborting || i + 1 >= count) break;
+    // The frames read are whole, but a file whose list of frames runs past its end is told.
+    if (!Aborting && count > 0 && AllRead) {
+      Stream.SetPosition(start);
+      if (!AllRead(Stream)) Aborting = true;
+    }
+  } catch (...) {
+    // A read the system failed: the frames read before it stay, the one it was reading goes.
+    Aborting = true;
+    if (pending >= 0) view_->DeleteImage(pending);
+    Update();
+    throw;
   }
   Update();
 }

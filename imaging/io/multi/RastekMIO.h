@@ -66,8 +66,9 @@ class TRastekMIO : public TComponent {
   void LoadFromFile(const AnsiString& FileName);
   void SaveToFile(const AnsiString& FileName);
   // Loads insert the frames before the selected image (at the start without one) and report
-  // failures through Aborting; the frames read before a failure stay. A file that cannot be
-  // opened or created raises the stream errors after the finish-work step.
+  // failures through Aborting; the frames read before a failure stay. A TIFF whose chain of
+  // pages runs past the file's end keeps the pages before it and fails. A file that cannot
+  // be opened or read raises the stream errors after the finish-work step, Aborting set.
   void LoadFromFileGif(const AnsiString& FileName);
   void LoadFromStreamGif(TStream& Stream);
   void LoadFromFileTIFF(const AnsiString& FileName);
@@ -83,8 +84,9 @@ class TRastekMIO : public TComponent {
   // all images written as one video stream of the size of image 0, an image of another size
   // replaced by the last one that had it. A file that cannot be created raises
   // EInvalidGraphic "unable to create AVI file"; a failed save leaves the file as it was.
-  // A load that yields no frame fails; one whose file does not open raises EFOpenError with
-  // the path and the reason.
+  // A load that yields no frame fails, and one that meets a frame it cannot read stops there,
+  // failed, with the frames before it; one whose file does not open raises EFOpenError, one
+  // whose read the system fails EReadError, with the path and the reason, Aborting set.
   void LoadFromFileAVI(const AnsiString& FileName);
   void SaveToFileAVI(const AnsiString& FileName);
 
@@ -152,8 +154,14 @@ class TRastekMIO : public TComponent {
                                           TIOParamsVals& Params, TProgressRec& Progress)>;
   using TFrameWriter = std::function<void(TStream& Stream, std::int32_t Index, TRKBitmap& Bitmap,
                                           TIOParamsVals& Params, TProgressRec& Progress)>;
-  void LoadFrames(TStream& Stream, std::int32_t FileType, const TFrameReader& Read);
+  // AllRead, when given, tells after the last frame whether the file's own list of frames
+  // ended there (true) or ran past the stream's end. An exception ends the load failed,
+  // with the image of the frame being read removed.
+  void LoadFrames(TStream& Stream, std::int32_t FileType, const TFrameReader& Read,
+                  const std::function<bool(TStream&)>& AllRead = nullptr);
   void SaveFrames(TStream& Stream, const TFrameWriter& Write);
+  // The frames of LoadFromFileAVI, inside its finish-work step.
+  void LoadAviFrames(const AnsiString& FileName);
   // Opens the file for reading (denying writes) and runs the stream load.
   void LoadFile(const AnsiString& FileName, const std::function<void(TStream&)>& Load);
   // Runs the stream save into a file that replaces FileName only when the save succeeded.

@@ -53,16 +53,21 @@ void TRastekMIO::LoadFromFileAVI(const AnsiString& FileName) {
   Aborting = false;
   TFinishWorkGuard finish([this] { DoFinishWork(); });
   if (!view_) return;
-  std::unique_ptr<TFileStream> file;
   try {
-    file = std::make_unique<TImageFileStream>(FileName);
-  } catch (const EFOpenError&) {
-    // Told with the path and the reason after the finish-work step, as the other loads.
+    LoadAviFrames(FileName);
+  } catch (...) {
+    // A file that does not open or a read the system failed is told with the path and the
+    // reason after the finish-work step, as the other loads; the frames read before stay.
     Aborting = true;
+    Update();
     throw;
   }
+}
+
+void TRastekMIO::LoadAviFrames(const AnsiString& FileName) {
+  TImageFileStream file(FileName);
   TAviReader reader;
-  if (!reader.Open(*file)) {
+  if (!reader.Open(file)) {
     Aborting = true;
     return;
   }

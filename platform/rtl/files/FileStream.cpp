@@ -32,17 +32,22 @@ TFileStream::TFileStream(const std::string& FileName, WORD Mode) : name_(FileNam
 TFileStream::~TFileStream() { ::close(fd_); }
 
 std::int32_t TFileStream::Read(void* Buffer, std::int32_t Count) {
-  if (Count <= 0) return 0;
-  ssize_t n = 0;
-  do {
-    n = ::read(fd_, Buffer, static_cast<std::size_t>(Count));
-  } while (n < 0 && errno == EINTR);
-  // Short counts mean the file's end to every reader: an error must not pass for one.
-  if (n < 0) {
+  // Readers take a short count for the file's end: the bytes before a damaged spot must not
+  // pass for the whole rest of the file, so the read goes on until the end or an error.
+  auto* at = static_cast<char*>(Buffer);
+  std::int32_t done = 0;
+  while (done < Count) {
+    const ssize_t n = ::read(fd_, at + done, static_cast<std::size_t>(Count - done));
+    if (n == 0) break;
+    if (n > 0) {
+      done += static_cast<std::int32_t>(n);
+      continue;
+    }
+    if (errno == EINTR) continue;
     const std::string reason = Reason();
     throw EReadError("Cannot read file \"" + name_ + "\". " + reason);
   }
-  return static_cast<std::int32_t>(n);
+  return done;
 }
 
 std::int32_t TFileStream::Write(const void* Buffer, std::int32_t Count) {

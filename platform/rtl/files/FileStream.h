@@ -35,7 +35,8 @@ class TFileStream : public TStream {
   TFileStream(const TFileStream&) = delete;
   TFileStream& operator=(const TFileStream&) = delete;
 
-  // Raises EReadError with the path and the reason when the system fails the read.
+  // Returns fewer bytes than asked only at the file's end. Raises EReadError with the path
+  // and the reason when the system fails the read, also after it gave some of the bytes.
   std::int32_t Read(void* Buffer, std::int32_t Count) override;
   std::int32_t Write(const void* Buffer, std::int32_t Count) override;
   std::int64_t Seek(std::int64_t Offset, WORD Origin) override;

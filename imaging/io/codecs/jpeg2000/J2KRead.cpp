@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -130,7 +131,14 @@ void J2KReadStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
     return;
   }
   std::unique_ptr<opj_codec_t, TJ2KCodecDeleter> codec(opj_create_decompress(jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
-  std::unique_ptr<opj_stream_t, TJ2KStreamDeleter> stream(J2KOpenInput(Stream, &aborting));
+  std::exception_ptr readFailure;
+  std::unique_ptr<opj_stream_t, TJ2KStreamDeleter> stream(J2KOpenInput(Stream, &aborting, readFailure));
+  // A read the system failed is the caller's to tell, once the library has let go.
+  const auto raiseReadFailure = [&] {
+    if (!readFailure) return;
+    aborting = true;
+    std::rethrow_exception(readFailure);
+  };
   TJ2KMessages messages;
   opj_dparameters_t parameters;
   opj_set_default_decoder_parameters(&parameters);
@@ -138,10 +146,12 @@ void J2KReadStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
   if (!codec || !stream || (J2KAttachMessages(codec.get(), messages), !opj_setup_decoder(codec.get(), &parameters)) ||
       !opj_read_header(stream.get(), codec.get(), &header)) {
     opj_image_destroy(header);
+    raiseReadFailure();
     aborting = true;
     return;
   }
   std::unique_ptr<opj_image_t, TJ2KImageDeleter> image(header);
+  raiseReadFailure();
   TJ2KSpace space = SpaceOf(*image);
   std::int32_t channels = 0;
   const auto usable = [&] {
@@ -171,9 +181,11 @@ void J2KReadStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
   if (aborting || (known && !BlocksFitData(setUp, dataBytes)) ||
       DecodedSampleBytes(*image) + rasterBytes > static_cast<double>(DecoderMemoryLimit()) ||
       !opj_decode(codec.get(), stream.get(), image.get()) || !opj_end_decompress(codec.get(), stream.get())) {
+    raiseReadFailure();
     aborting = true;
     return;
   }
+  raiseReadFailure();
   // A JP2 file's colour space is known only once it is decoded.
   space = SpaceOf(*image);
   if (!usable()) {

@@ -12,13 +12,21 @@ struct TStreamView {
   TStream& stream;
   std::int64_t start;
   const bool* stop;
+  // Where a read's exception waits for the caller; null for output.
+  std::exception_ptr* readFailure;
 };
 
 OPJ_SIZE_T ReadStreamBytes(void* buffer, OPJ_SIZE_T count, void* user) {
   auto& v = *static_cast<TStreamView*>(user);
   // A stop ends the data, which ends the decoding at its next read.
   if (v.stop && *v.stop) return static_cast<OPJ_SIZE_T>(-1);
-  const auto n = v.stream.Read(buffer, static_cast<std::int32_t>(std::min<OPJ_SIZE_T>(count, INT32_MAX)));
+  std::int32_t n = 0;
+  try {
+    n = v.stream.Read(buffer, static_cast<std::int32_t>(std::min<OPJ_SIZE_T>(count, INT32_MAX)));
+  } catch (...) {
+    // An exception must not unwind through the library, which would keep what it holds.
+    *v.readFailure = std::current_exception();
+  }
   // The library takes -1, not 0, as the end of the data.
   return n > 0 ? static_cast<OPJ_SIZE_T>(n) : static_cast<OPJ_SIZE_T>(-1);
 }
@@ -44,10 +52,11 @@ OPJ_OFF_T Skip(OPJ_OFF_T count, void* user) {
 
 void FreeView(void* user) { delete static_cast<TStreamView*>(user); }
 
-opj_stream_t* Open(TStream& stream, bool input, const bool* stop) {
+opj_stream_t* Open(TStream& stream, const bool* stop, std::exception_ptr* readFailure) {
+  const bool input = readFailure != nullptr;
   opj_stream_t* s = opj_stream_create(kBufferSize, input ? OPJ_TRUE : OPJ_FALSE);
   if (!s) return nullptr;
-  auto* view = new TStreamView{stream, stream.Position(), stop};
+  auto* view = new TStreamView{stream, stream.Position(), stop, readFailure};
   opj_stream_set_user_data(s, view, FreeView);
   if (input) {
     opj_stream_set_user_data_length(s, static_cast<OPJ_UINT64>(std::max<std::int64_t>(stream.Size() - view->start, 0)));
@@ -71,5 +80,7 @@ void J2KAttachMessages(opj_codec_t* Codec, TJ2KMessages& Messages) {
   opj_set_info_handler(Codec, Ignore, nullptr);
 }
 
-opj_stream_t* J2KOpenInput(TStream& Stream, const bool* Stop) { return Open(Stream, true, Stop); }
-opj_stream_t* J2KOpenOutput(TStream& Stream) { return Open(Stream, false, nullptr); }
+opj_stream_t* J2KOpenInput(TStream& Stream, const bool* Stop, std::exception_ptr& ReadFailure) {
+  return Open(Stream, Stop, &ReadFailure);
+}
+opj_stream_t* J2KOpenOutput(TStream& Stream) { return Open(Stream, nullptr, nullptr); }

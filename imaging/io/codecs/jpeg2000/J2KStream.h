@@ -4,6 +4,8 @@
 
 #include <openjpeg.h>
 
+#include <exception>
+
 #include "platform/rtl/objects/Streams.h"
 
 // Codec messages: errors are remembered so that the caller can report the failure; warnings
@@ -23,6 +25,8 @@ struct TJ2KImageDeleter {
   void operator()(opj_image_t* i) const { opj_image_destroy(i); }
 };
 
-// Stream must outlive the result, and so must Stop, which ends the data once it is set.
-opj_stream_t* J2KOpenInput(TStream& Stream, const bool* Stop);
+// Stream must outlive the result, and so must Stop, which ends the data once it is set. An
+// exception a read of Stream raises is kept in ReadFailure, and the library is told the data
+// ended there.
+opj_stream_t* J2KOpenInput(TStream& Stream, const bool* Stop, std::exception_ptr& ReadFailure);
 opj_stream_t* J2KOpenOutput(TStream& Stream);

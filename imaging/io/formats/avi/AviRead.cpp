@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "imaging/io/formats/avi/FourCC.h"
 
@@ -115,6 +116,9 @@ void TAviReader::ReadIndex(std::int32_t Begin, std::int32_t Size, std::int32_t M
   std::vector<std::uint8_t> entries;
   if (!ReadChunkBytes(*stream_, Begin, Size, entries)) return;
   std::vector<TChunk> indexed;
+  // Where each entry's chunk begins and ends as the entry has it, header included: the walk
+  // of a movie list whose chunk sizes are damaged finds "chunks" inside other chunks' data.
+  std::vector<std::pair<std::int64_t, std::int64_t>> spans;
   // Entry offsets count from the movie list's type, or (some writers) from the file's start:
   // the first video entry must find its chunk's id at one of them.
   std::int64_t base = -1;
@@ -142,8 +146,26 @@ void TAviReader::ReadIndex(std::int32_t Begin, std::int32_t Size, std::int32_t M
     const bool whole = found && chunk.Id == id && !chunk.Clipped && static_cast<std::uint32_t>(chunk.Size) == size;
     indexed.push_back({static_cast<std::int32_t>(std::min<std::int64_t>(at + 8, MovieEnd)),
                        whole ? chunk.Size : 0, !whole});
+    spans.emplace_back(at, at + 8 + size);
   }
-  if (base >= 0) chunks_ = std::move(indexed);
+  if (base < 0) return;
+  // A short index, or entries naming other chunks, must not hide frames the movie list
+  // holds: the walk's chunks that no entry covers keep their places among the indexed ones.
+  for (const TChunk& walked : chunks_) {
+    const std::int64_t header = std::int64_t{walked.Offset} - 8;
+    const bool covered = std::any_of(spans.begin(), spans.end(), [header](const auto& span) {
+      return header >= span.first && header < span.second;
+    });
+    if (covered) continue;
+    const auto after = std::find_if(indexed.begin(), indexed.end(),
+                                    [&walked](const TChunk& c) { return c.Offset > walked.Offset; });
+    indexed.insert(after, walked);
+  }
+  chunks_ = std::move(indexed);
+}
+
+bool TAviReader::Damaged() const {
+  return std::any_of(chunks_.begin(), chunks_.end(), [](const TChunk& c) { return c.Cut; });
 }
 
 bool TAviReader::ReadHeaderList(std::int32_t Begin, std::int32_t End) {

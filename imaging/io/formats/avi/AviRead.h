@@ -22,8 +22,9 @@ class TAviReader {
   // start; the stream must outlive the reader. False when the stream holds no AVI with a
   // video stream whose format has a full BITMAPINFOHEADER, or with no video chunk. Where
   // the file has an index, its frames are the chunks the index lists, so that one chunk whose
-  // size is damaged loses no frame after it; a chunk whose header disagrees with its entry
-  // is a frame that cannot be read.
+  // size is damaged loses no frame after it, and the chunks of the movie list that no entry
+  // lists (a cut index, an entry naming another chunk) in their places among them; a chunk
+  // whose header disagrees with its entry is a frame that cannot be read.
   bool Open(TStream& Stream);
   const TAviVideoStream& Video() const { return video_; }
   // The frames present: the video chunks found in the file. The header's frame count is not
@@ -33,6 +34,8 @@ class TAviReader {
   // before it. False when the index is out of range, no earlier chunk has data, the chunk
   // is cut short or the bytes cannot be read.
   bool ReadFrame(std::int32_t Index, std::vector<std::uint8_t>& Data);
+  // Some frame is known to be unreadable: its chunk is cut short or disagrees with the index.
+  bool Damaged() const;
 
  private:
   struct TChunk {
@@ -46,8 +49,8 @@ class TAviReader {
   bool ReadStreamList(std::int32_t Begin, std::int32_t End, std::int32_t StreamNumber);
   void ReadMovieList(std::int32_t Begin, std::int32_t End, int Depth);
   // The index chunk's entries at [Begin, Begin + Size), for the movie list whose type field
-  // is at Movie and which ends at MovieEnd: replaces the chunks found by the walk when its
-  // first video entry finds its chunk.
+  // is at Movie and which ends at MovieEnd: when its first video entry finds its chunk, the
+  // indexed chunks take the place of the walk's, with the walk's that no entry covers.
   void ReadIndex(std::int32_t Begin, std::int32_t Size, std::int32_t Movie, std::int32_t MovieEnd);
   // A data chunk of the video stream.
   bool IsFrameChunk(std::uint32_t Id) const;

@@ -169,14 +169,14 @@ bool DecodeBlockRows(const TTIFFVars& v, const BlockLayout& l, std::vector<std::
 
 bool TIFFBlocksNamed(const TTIFFVars& v) {
   const BlockLayout l = BlockLayoutOf(v);
-  return l.offsets->empty() ||
+  return !l.offsets->empty() &&
          l.offsets->size() >= static_cast<std::size_t>(std::int64_t{l.across} * l.down * l.planes);
 }
 
 void TIFFDecodeBlocks(const TTIFFVars& v, TStream& Stream, TRKBitmap& Bitmap, TRKMask* Mask, TProgressRec& Progress,
                       TIOParamsVals& IOParams) {
   const BlockLayout l = BlockLayoutOf(v);
-  if (l.across <= 0 || l.down <= 0 || l.offsets->empty()) return;
+  if (l.across <= 0 || l.down <= 0) return;
   const bool jpeg = v.Compression == tiffJpeg;
   // JPEG blocks decode to colour, whole pixels at a time.
   if (jpeg && (l.planes > 1 || Bitmap.PixelFormat != rk24RGB)) {

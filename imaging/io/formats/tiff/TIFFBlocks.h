@@ -8,8 +8,8 @@
 #include "imaging/model/support/ProgressRec.h"
 #include "platform/rtl/objects/Streams.h"
 
-// Whether the page's offsets name every strip or tile it has (in every plane), or none: a
-// page without offsets decodes nothing.
+// Whether the page's offsets name every strip or tile it has (in every plane). A page
+// without offsets has no pixels to decode: loaded, it would pass for a black picture.
 bool TIFFBlocksNamed(const TTIFFVars& v);
 
 // Bitmap is allocated at the page's size (rk1g for bilevel pages, else rk24RGB); Mask, when

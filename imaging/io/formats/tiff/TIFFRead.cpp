@@ -153,8 +153,9 @@ void TIFFReadStream(TRKBitmap* Bitmap, TStream& Stream, std::int32_t& PageCount,
   const bool loaded = TIFFWalkChain(env, FirstOffset(header, env.Intel), IOParams ? IOParams->TIFF_ImageIndex : -1,
                                     PageCount);
   // A file without a single readable page is damaged; an index beyond the pages it has is
-  // only a question the caller asked of a good file.
-  if (!loaded && PageCount == 0) {
+  // only a question the caller asked of a good file, but one whose chain of pages runs out
+  // of the file before that index is damaged too.
+  if (!loaded && (PageCount == 0 || (IOParams && env.ChainCut))) {
     TIFFAbort(Progress);
     return;
   }
@@ -196,8 +197,8 @@ void TIFFReadStream(TRKBitmap* Bitmap, TStream& Stream, std::int32_t& PageCount,
   IOParams->JPEG_WarningCount = 0;
   IOParams->JPEG_WarningCode = 0;
   // A page that names arrays the file does not hold whole, or fewer strips or tiles than it
-  // has, is damaged: decoded, it would give the wrong pixels.
-  if (!v.ArraysWhole || !TIFFBlocksNamed(v) || !Plausible(v) || !Decodable(v)) {
+  // has, is damaged: decoded, it would give the wrong pixels. A JPEG stream needs none.
+  if (!v.ArraysWhole || (!jpegStream && !TIFFBlocksNamed(v)) || !Plausible(v) || !Decodable(v)) {
     TIFFAbort(Progress);
     return;
   }
@@ -241,6 +242,14 @@ std::int32_t _EnumTIFFImStream(TStream& Stream) {
   TRKMask* alpha = nullptr;
   TIFFReadStream(nullptr, Stream, pages, nullptr, progress, false, alpha, true, true);
   return pages;
+}
+
+bool TIFFPageChainWhole(TStream& Stream) {
+  TTIFFEnv env;
+  std::int32_t pages = 0;
+  // No directory is loaded; a stream that is no TIFF has no chain to be cut.
+  TIFFLoadTags(Stream, pages, -1, env);
+  return !env.ChainCut;
 }
 
 std::int32_t EnumTIFFIm(const AnsiString& FileName) {

@@ -189,12 +189,14 @@ AnsiString TIFFReadMiniString(const TTIFFEnv& env, std::uint16_t Tag) {
 
 bool TIFFWalkChain(TTIFFEnv& env, std::uint32_t FirstOffset, std::int32_t Index, std::int32_t& Count) {
   env.IFD.clear();
+  env.ChainCut = false;
   Count = 0;
   bool loaded = false;
   std::set<std::uint32_t> visited;
   std::uint32_t offset = FirstOffset;
   while (offset != 0 && visited.insert(offset).second) {
     std::uint8_t b[4];
+    env.ChainCut = true;
     if (!ReadAt(env, offset, b, 2)) break;
     const std::uint16_t entries = Word(env, b);
     const std::int64_t entriesBytes = static_cast<std::int64_t>(entries) * kTIFFEntryBytes;
@@ -203,6 +205,7 @@ bool TIFFWalkChain(TTIFFEnv& env, std::uint32_t FirstOffset, std::int32_t Index,
       loaded = true;
     }
     if (!ReadAt(env, static_cast<std::int64_t>(offset) + 2 + entriesBytes, b, 4)) break;
+    env.ChainCut = false;
     offset = DWord(env, b);
     ++Count;
   }

@@ -40,6 +40,9 @@ struct TTIFFEnv {
   TStream* Stream = nullptr;
   std::vector<TTIFFTag> IFD;
   std::int32_t StreamBase = 0;
+  // The last walk of the chain ended at a directory that does not fit the stream (the file
+  // was cut, or an offset is damaged) rather than at an offset of 0 or one already visited.
+  bool ChainCut = false;
 
   std::int32_t NumTags() const { return static_cast<std::int32_t>(IFD.size()); }
 };
@@ -75,7 +78,7 @@ AnsiString TIFFReadMiniString(const TTIFFEnv& env, std::uint16_t Tag);
 // Walks the chain of directories from FirstOffset and loads the one at Index (from 0) into
 // env.IFD. Returns whether it was loaded; Count receives the number of directories whose
 // next-offset field was read. The walk ends at an offset of 0, at the stream's end, at an
-// offset already visited and at a directory that does not fit the stream.
+// offset already visited and at a directory that does not fit the stream (env.ChainCut).
 bool TIFFWalkChain(TTIFFEnv& env, std::uint32_t FirstOffset, std::int32_t Index, std::int32_t& Count);
 
 // Loads the directory at Offset into env.IFD and reads its next-offset field into Next;

@@ -274,13 +274,53 @@ TEST(TIFFRead, ByteCountsAndAPaletteTheFileDoesNotHoldAreRefusedBeforeDecoding) 
   }
 }
 
-TEST(TIFFRead, APageWithoutOffsetsStillDecodesNothingQuietly) {
-  TIFFBuilder b(true);
-  b.Shorts(256, {2}).Shorts(257, {3}).Shorts(258, {8}).Shorts(262, {1});
-  Result r;
-  Read(b.Build(), r);
-  EXPECT_FALSE(r.aborting);
-  EXPECT_EQ(r.bitmap.Height, 3);
+// Without offsets a page has no pixels: in no compression may it pass for a black picture.
+TEST(TIFFRead, APageWithoutStripOrTileOffsetsIsRefused) {
+  const struct {
+    const char* name;
+    std::uint16_t compression;
+    std::uint16_t bits;
+    bool tiled;
+  } cases[] = {{"none", 1, 8, false},    {"LZW", 5, 8, false},     {"deflate", 8, 8, false},
+               {"PackBits", 32773, 8, false}, {"fax G3", 3, 1, false}, {"fax G4", 4, 1, false},
+               {"JPEG", 7, 8, false},    {"tiles, none", 1, 8, true}, {"tiles, deflate", 8, 8, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TIFFBuilder b(true);
+    b.Shorts(256, {16}).Shorts(257, {16}).Shorts(258, {c.bits}).Shorts(259, {c.compression}).Shorts(262, {1});
+    if (c.tiled) b.Shorts(322, {16}).Shorts(323, {16}).Longs(325, {4});
+    else b.Longs(279, {4});
+    Result r;
+    // Any decoder: the page must be refused before one is asked.
+    r.params.TIFF_LZWDecompress = [](const std::uint8_t*, std::int32_t, void*&) -> std::uint8_t* { return nullptr; };
+    Read(b.Build(), r);
+    EXPECT_TRUE(r.aborting);
+    EXPECT_EQ(r.pages, 1);
+  }
+}
+
+// The first page names a second one beyond the file's end: the first reads, the second is
+// told missing from a damaged file, not from a good one.
+TEST(TIFFRead, APageChainThatLeavesTheFileIsTold) {
+  TIFFBuilder b = GreyPage(true);
+  b.lastNext = 37604;
+  const auto file = b.Build();
+  Result first;
+  Read(file, first, 0);
+  ExpectGreyRows(first);
+  EXPECT_EQ(first.pages, 1);
+  Result second;
+  Read(file, second, 1);
+  EXPECT_TRUE(second.aborting);
+  TMemoryStream stream;
+  stream.Write(file.data(), static_cast<std::int32_t>(file.size()));
+  stream.SetPosition(0);
+  EXPECT_FALSE(TIFFPageChainWhole(stream));
+  const auto good = GreyPage(true).NextPage().Shorts(256, {1}).Build();
+  TMemoryStream goodStream;
+  goodStream.Write(good.data(), static_cast<std::int32_t>(good.size()));
+  goodStream.SetPosition(0);
+  EXPECT_TRUE(TIFFPageChainWhole(goodStream));
 }
 
 // The directory of a file that tiffcp wrote, loaded from its first Size bytes.
