@@ -6,12 +6,12 @@
 # (there every paint mapped and unmapped each thumbnail, and every growth of the store's
 # file unmapped them all); medians of ROUNDS rounds of each and their ratio (BASE / ours).
 #
-# Usage: bench/thumbnail_browse.sh [COUNT [ROUNDS [BASE]]]   (5000 thumbnails, 5 rounds,
+# Usage: bench/thumbnail_browse.sh [COUNT [ROUNDS [BASE]]]   (2000 thumbnails, 3 rounds,
 # BASE 2689600)
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
-count=${1:-5000}
-rounds=${2:-5}
+count=${1:-2000}
+rounds=${2:-3}
 base=${3:-2689600}
 ours=$(bench_driver thumbnail_browse)
 
