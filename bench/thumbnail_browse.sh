@@ -32,10 +32,18 @@ cmake --build "$base_build" --target thumbnail_browse >/dev/null
 before=$base_build/bench/thumbnail_browse
 
 make_scratch thumbnail_browse
-# The two programs take turns, one round at a time, so that a burst of load falls on both.
-for _ in $(seq "$rounds"); do
-  QT_QPA_PLATFORM=offscreen "$before" 1 "$count" | sed 's/^/before\//' >>"$out/times"
-  QT_QPA_PLATFORM=offscreen "$ours" 1 "$count" | sed 's/^/ours\//' >>"$out/times"
+# run KEY PROGRAM: one round of the program, its figures recorded as KEY/OP.
+run() { QT_QPA_PLATFORM=offscreen "$2" 1 "$count" 2>/dev/null | sed "s/^/$1\//" >>"$out/times"; }
+# The two programs take turns, the first of each round alternating, so that a burst of load
+# and whatever one leaves behind for the next fall on both alike.
+for round in $(seq "$rounds"); do
+  if [ $((round % 2)) = 1 ]; then
+    run before "$before"
+    run ours "$ours"
+  else
+    run ours "$ours"
+    run before "$before"
+  fi
 done
 echo "$count thumbnails, medians of $rounds rounds, seconds; ratio: before / ours"
 printf '%-8s %9s %9s %7s\n' op before ours ratio
