@@ -103,8 +103,10 @@ void TRKVirtualDIBList::DiscardAll() {
 
 bool TRKVirtualDIBList::ReAllocateBits() {
   if (file_.IsAllocated()) {
-    DiscardAll();
-    // A file that failed to grow is as it was, and so are the free blocks in it.
+    // The views mapped stay valid when the file grows: a store that grows by one slot for
+    // each new thumbnail would otherwise map every thumbnail on screen again. It shrinks
+    // only once its last image is gone, and with it every view. A file that failed to grow
+    // is as it was, and so are the free blocks in it.
     if (!file_.ReAllocateFile(LowDword(fileSize_), HighDword(fileSize_))) return false;
     freeBlocks_.clear();
     return true;

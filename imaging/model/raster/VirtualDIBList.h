@@ -112,8 +112,10 @@ class TRKVirtualDIBList : public TObject {
   std::int32_t MappedCount() const { return static_cast<std::int32_t>(mapped_.size()); }
   const std::vector<TRKVirtualImageInfo*>& MappedImages() const { return mapped_; }
 
-  // Written by the owner (the thumbnail view sets it from its cache size).
-  std::int32_t MappedImageLimit = 10;
+  static constexpr std::int32_t kDefaultMappedImageLimit = 10;
+  // Written by the owner (the thumbnail view sets its pictures' from its cache size, its
+  // display copies' from the cells it shows).
+  std::int32_t MappedImageLimit = kDefaultMappedImageLimit;
 
  private:
   bool AllocImage(TRKVirtualImageInfo* Image, std::int32_t Width, std::int32_t Height, std::int32_t BitCount);

@@ -241,6 +241,7 @@ void TRastekMView::NewStores() {
   store_ = std::make_unique<TRKVirtualDIBList>();
   store_->MappedImageLimit = ImageCacheSize;
   displayStore_ = std::make_unique<TRKVirtualDIBList>();
+  SetDisplayMappedLimit();
 }
 
 void TRastekMView::CallBitmapChangeEvents() {

@@ -396,6 +396,9 @@ class TRastekMView : public TRKMultiView {
   bool LoadFailedAt(std::int32_t Index) const;
   // The part of the view in which cells count as visible, as seen by the other threads.
   void PublishVisibleArea();
+  // The display store keeps the copies of every cell on screen mapped besides its usual
+  // few, so that a repaint finds them mapped. Under gThreadCS.
+  void SetDisplayMappedLimit();
   bool IsVisibleRecord(const TRKImageInfo& Info) const;
   void SetUpScrollBar(int Bar, std::int32_t Client, std::int32_t MaxView, std::int32_t View, double& Scale);
   // Paints the cells that reach into Area (client coordinates) and the background around

@@ -12,6 +12,7 @@
 // rings; otherwise the whole view is painted.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "imaging/model/raster/DrawDibWrappers.h"
@@ -167,8 +168,23 @@ void TRastekMView::ViewChange(std::int32_t Change) {
 void TRastekMView::PublishVisibleArea() {
   ThreadCSLock lock(gThreadCS);
   visibleArea_ = VisibleArea{ViewX, ViewY, Width(), Height(), ThumbWidth, ThumbHeight};
+  SetDisplayMappedLimit();
   // Loads of images that went out of sight are aborted at once.
   if (loading_) loading_->VisibleAreaChanged();
+}
+
+void TRastekMView::SetDisplayMappedLimit() {
+  // Cells are at least a thumbnail apart, and partly shown ones at both edges count. A
+  // display copy is no larger than its cell, so their views take about a screenful of
+  // pixels; tiny cells are held to a bound, each copy taking a 64 KiB slot: 1024 are 64 MiB.
+  constexpr std::int64_t kMostCellsKeptMapped = 1024;
+  const VisibleArea& area = visibleArea_;
+  const auto across = [](std::int32_t extent, std::int32_t cell) {
+    return std::int64_t{std::max(extent, 0)} / std::max(cell, 1) + 2;
+  };
+  const std::int64_t cells =
+      std::min(across(area.Width, area.CellWidth) * across(area.Height, area.CellHeight), kMostCellsKeptMapped);
+  displayStore_->MappedImageLimit = static_cast<std::int32_t>(TRKVirtualDIBList::kDefaultMappedImageLimit + cells);
 }
 
 bool TRastekMView::IsVisibleRecord(const TRKImageInfo& Info) const {

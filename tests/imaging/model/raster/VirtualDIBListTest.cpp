@@ -113,7 +113,7 @@ TEST_F(VirtualDIBList, ImagesAreFoundByPositionAndOtherPositionsGiveNull) {
 TEST_F(VirtualDIBList, LeastRecentlyUsedImageIsUnmappedFirst) {
   TRKVirtualDIBList store;
   store.MappedImageLimit = 2;
-  store.PrepareSpaceFor(8, 8, 24, 3);  // no growth below, which would unmap every image
+  store.PrepareSpaceFor(8, 8, 24, 3);  // the file grows here at once, not between the images
   TRKVirtualImageInfo* a = store.AddBlankImage(8, 8, 24);
   TRKVirtualImageInfo* b = store.AddBlankImage(8, 8, 24);
   EXPECT_EQ(store.MappedImages(), (std::vector<TRKVirtualImageInfo*>{a, b}));
@@ -125,6 +125,25 @@ TEST_F(VirtualDIBList, LeastRecentlyUsedImageIsUnmappedFirst) {
   EXPECT_EQ(b->View, nullptr);
   EXPECT_EQ(store.GetImageHeight(b), 8);  // mapped again on use
   EXPECT_EQ(store.MappedImages(), (std::vector<TRKVirtualImageInfo*>{c, b}));
+}
+
+// A thumbnail view appends a slot, and grows the file, for every picture it is given, while
+// it paints the others: those keep their views rather than being mapped again.
+TEST_F(VirtualDIBList, ViewsStayMappedWhileTheFileGrows) {
+  TRKVirtualDIBList store;
+  TRKBitmap raster;
+  Pattern(raster, 5, 4);
+  TRKVirtualImageInfo* first = store.AddRKBitmap(&raster);
+  ASSERT_NE(first, nullptr);
+  const std::uint8_t* bits = store.GetImageBits(first);
+  ASSERT_NE(bits, nullptr);
+  std::vector<std::uint8_t> before(bits, bits + 4 * 16);
+  for (int i = 0; i < 3; ++i) ASSERT_NE(store.AddRKBitmap(&raster), nullptr);
+  ASSERT_EQ(store.FileSize(), 4 * kSlot);  // grown three times
+  EXPECT_EQ(first->View + TRKVirtualDIBList::kSlotHeaderBytes, bits);
+  EXPECT_EQ(store.MappedCount(), 4);
+  EXPECT_EQ(std::memcmp(bits, before.data(), before.size()), 0);
+  EXPECT_EQ(store.GetImageBits(first), bits);
 }
 
 TEST_F(VirtualDIBList, HandedOutBitmapIsCountedAndShared) {
