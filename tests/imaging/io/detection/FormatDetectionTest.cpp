@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "imaging/io/detection/FormatDetection.h"
@@ -122,17 +123,26 @@ TEST(FindStreamFormat, HostFormatsAreAskedFirst) {
   EXPECT_EQ(Detect("BM" + Zeros(13)), rkftBMP);
 }
 
-// A stream that fails on every read.
+// A stream whose every read raises E.
+template <class E>
 class BrokenStream : public TMemoryStream {
  public:
-  std::int32_t Read(void*, std::int32_t) override { throw EReadError("broken"); }
+  std::int32_t Read(void*, std::int32_t) override { throw E("broken"); }
 };
 
-TEST(FindStreamFormat, AStreamThatFailsIsNotRecognisedAndNothingEscapes) {
-  BrokenStream s;
+template <class E>
+std::int32_t DetectBroken() {
+  BrokenStream<E> s;
   s.WriteBuffer("BMxxxxxxxxxxxxxxxxxx", 20);
   s.SetPosition(0);
-  EXPECT_EQ(FindStreamFormat(s), rkftNone);
+  return FindStreamFormat(s);
+}
+
+// A read the system fails is the caller's to tell: taken for content of no format, a damaged
+// disk would be reported as an unknown picture. Any other failure of a content test is no match.
+TEST(FindStreamFormat, AReadErrorGoesToTheCallerAndOtherFailuresAreNoMatch) {
+  EXPECT_THROW(DetectBroken<EReadError>(), EReadError);
+  EXPECT_EQ(DetectBroken<std::runtime_error>(), rkftNone);
 }
 
 class FindFileFormatTest : public ::testing::Test {
