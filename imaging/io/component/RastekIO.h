@@ -385,8 +385,9 @@ class TRastekIO : public TRKAttachingComponent, public TIOParamsOwner {
   // The progress record of one filter call: OnProgress, the component as sender, and an
   // Aborting flag of the call's own. Filters write that flag plainly on the thread that
   // runs them while other threads may read or set the component's: an abort request
-  // reaches the filter at its next progress report, and a failure the filter reports
-  // reaches Aborting when the scope ends.
+  // reaches the filter at its next progress report, or where it looks at the record's Stop
+  // (the component's Aborting), and a failure the filter reports reaches Aborting when the
+  // scope ends.
   class TFilterProgress {
    public:
     explicit TFilterProgress(TRastekIO& IO);
