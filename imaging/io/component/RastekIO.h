@@ -93,7 +93,7 @@ class TRastekIO : public TRKAttachingComponent, public TIOParamsOwner {
   std::int32_t GetAsyncRunning() const;
   std::int32_t GetThreadsCount() const;
   // Returns when no worker is left (on a worker: at once). Abort sets Aborting, which the running call's filter
-  // sees at its next progress report, drops the calls still waiting for their turn (each
+  // sees at its next progress report or look at its Stop, drops the calls still waiting for their turn (each
   // ends failed, with its finish-work step) and ends every download called before it.
   void WaitThreads(bool Abort);
 

@@ -200,7 +200,7 @@ struct DataReader {
 
 const DataReader kDataReaders[] = {
     {"PCX", "convert src.ppm x.pcx", "x.pcx", ReadPcx},
-    {"PCX256", "convert src.ppm -colors 256 x.pcx", "x.pcx", ReadPcx},
+    {"PCX256", "convert src.ppm -posterize 4 -type palette x.pcx", "x.pcx", ReadPcx},
     {"JPEGProgressive", "convert src.ppm -interlace plane x.jpg", "x.jpg", ReadJpeg},
 };
 
