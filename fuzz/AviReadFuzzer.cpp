@@ -26,7 +26,8 @@ void WriteAndReadBack(TRKBitmap& Raster) {
   std::vector<std::uint8_t> data;
   TRKBitmap back;
   TIOParamsVals params(nullptr);
-  FuzzCheck(reader.ReadFrame(0, data) && DecodeAviFrame(reader.Video(), data, back, params) == 24 &&
+  TProgressRec progress;
+  FuzzCheck(reader.ReadFrame(0, data) && DecodeAviFrame(reader.Video(), data, back, params, progress) == 24 &&
                 back.Width == Raster.Width && back.Height == Raster.Height,
             "a written frame decodes to another size");
 }
@@ -47,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzCheck(i >= 0 && i < reader.FrameCount(), "a frame out of range was read");
     TRKBitmap raster;
     TIOParamsVals params(nullptr);
-    const std::int32_t bits = DecodeAviFrame(reader.Video(), frame, raster, params);
+    TProgressRec progress;
+    const std::int32_t bits = DecodeAviFrame(reader.Video(), frame, raster, params, progress);
     if (bits == 0) continue;
     FuzzCheck(raster.Width > 0 && raster.Height > 0, "a decoded frame without pixels");
     if (static_cast<std::int64_t>(raster.Width) * raster.Height <= (1 << 16)) WriteAndReadBack(raster);

@@ -93,7 +93,7 @@ class TRastekIO : public TRKAttachingComponent, public TIOParamsOwner {
   std::int32_t GetAsyncRunning() const;
   std::int32_t GetThreadsCount() const;
   // Returns when no worker is left (on a worker: at once). Abort sets Aborting, which the running call's filter
-  // sees at its next progress report, drops the calls still waiting for their turn (each
+  // sees at its next progress report or look at its Stop, drops the calls still waiting for their turn (each
   // ends failed, with its finish-work step) and ends every download called before it.
   void WaitThreads(bool Abort);
 
@@ -391,8 +391,9 @@ class TRastekIO : public TRKAttachingComponent, public TIOParamsOwner {
   // The progress record of one filter call: OnProgress, the component as sender, and an
   // Aborting flag of the call's own. Filters write that flag plainly on the thread that
   // runs them while other threads may read or set the component's: an abort request
-  // reaches the filter at its next progress report, and a failure the filter reports
-  // reaches Aborting when the scope ends.
+  // reaches the filter at its next progress report, or where it looks at the record's Stop
+  // (the component's Aborting), and a failure the filter reports reaches Aborting when the
+  // scope ends.
   class TFilterProgress {
    public:
     explicit TFilterProgress(TRastekIO& IO);

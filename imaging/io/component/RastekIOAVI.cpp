@@ -62,7 +62,11 @@ void TRastekIO::LoadFromAVI(std::int32_t Index) {
   IOParams->AVI_FrameCount = aviReader_->FrameCount();
   IOParams->AVI_FrameDelayTime = AviFrameDelay(video);
   // A frame that cannot be read or decoded fails the load; the image stays as it was.
-  const std::int32_t bits = delivered ? DecodeAviFrame(video, data, *raster, *IOParams) : 0;
+  bool failed = false;
+  TProgressRec progress;
+  progress.Aborting = &failed;
+  progress.Stop = &Aborting;
+  const std::int32_t bits = delivered ? DecodeAviFrame(video, data, *raster, *IOParams, progress) : 0;
   if (bits == 0) {
     Aborting = true;
     return;

@@ -12,6 +12,7 @@
 TRastekIO::TFilterProgress::TFilterProgress(TRastekIO& IO) : io_(IO) {
   Rec.Sender = &IO;
   Rec.Aborting = &filterAborting_;
+  Rec.Stop = &IO.Aborting;
   Rec.OnProgress = [this](TObject* Sender, std::int32_t Percent) {
     if (io_.OnProgress) io_.OnProgress(Sender, Percent);
     // Read after the event, so that an abort the event's handler asks for stops the filter

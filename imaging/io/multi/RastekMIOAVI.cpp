@@ -77,9 +77,11 @@ void TRastekMIO::LoadAviFrames(const AnsiString& FileName) {
   std::int32_t index = std::max(view_->SelectedImage(), 0);
   std::vector<std::uint8_t> data;
   TIOParamsVals decoded(nullptr);
+  TProgressRec frameProgress;
+  frameProgress.Aborting = &Aborting;
   for (std::int32_t i = 0; i < count; ++i, ++index) {
     TRKBitmap frame;
-    const std::int32_t bits = reader.ReadFrame(i, data) ? DecodeAviFrame(video, data, frame, decoded) : 0;
+    const std::int32_t bits = reader.ReadFrame(i, data) ? DecodeAviFrame(video, data, frame, decoded, frameProgress) : 0;
     if (bits == 0) {
       Aborting = true;
       break;

@@ -18,7 +18,7 @@ struct Transcoding {
   TRKJpegErrorMgr err{};
   TRKJpegSourceMgr sourceManager{};
   TRKJpegDestMgr destManager{};
-  jpeg_progress_mgr monitor{};
+  TRKJpegMonitor monitor{};
   TRKJpegTransformInfo transform{};
 };
 
@@ -78,7 +78,7 @@ void RKJpegLosslessTransform(TStream& Source, TStream& Dest, TProgressRec& Progr
     });
     JpegStreamSource(&t->source, t->sourceManager, Source, aborting);
     JpegStreamDestination(&t->dest, t->destManager, Dest, aborting);
-    JpegLimitWork(&t->source, t->monitor);
+    JpegLimitWork(&t->source, t->monitor, nullptr);
     if (!*aborting) Transcode(*t, static_cast<TRKJpegCopyMarkers>(CopyMarkers), CutRect);
   } catch (const std::exception&) {
     *aborting = true;

@@ -20,7 +20,7 @@ struct Decoding {
   jpeg_decompress_struct info{};
   TRKJpegErrorMgr err{};
   TRKJpegSourceMgr* source = nullptr;
-  jpeg_progress_mgr monitor{};
+  TRKJpegMonitor monitor{};
   bool* aborting = nullptr;
 };
 
@@ -111,7 +111,7 @@ void DecodeScanlines(Decoding& d, TRKBitmap& Bitmap, TProgressRec& Progress) {
     return;
   }
   // The raster of a large photograph takes long to set up.
-  if (*d.aborting) return;
+  if (ProgressStopped(Progress)) return;
   Bitmap.Allocate(static_cast<std::int32_t>(d.info.output_width), static_cast<std::int32_t>(d.info.output_height),
                   rk24RGB);
   Progress.Per1 = 100.0 / d.info.output_height;
@@ -201,7 +201,7 @@ void ReadJPegStream(TStream& Stream, TStream* TablesStream, TRKBitmap& Bitmap, T
     *d->aborting = true;
     return;
   }
-  JpegLimitWork(&d->info, d->monitor);
+  JpegLimitWork(&d->info, d->monitor, &Progress);
   // A read the system failed goes on to the caller, who is told the file and the reason,
   // once the decoder is freed.
   std::exception_ptr readFailure;

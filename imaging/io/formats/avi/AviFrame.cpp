@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "imaging/io/codecs/jpeg/JpegFilter.h"
+#include "imaging/io/formats/FilterSupport.h"
 #include "imaging/io/metadata/IOParamsVals.h"
 #include "imaging/model/raster/DibCopy.h"
 #include "imaging/model/support/ProgressRec.h"
@@ -27,7 +28,8 @@ std::int32_t Le32At(const std::vector<std::uint8_t>& b, std::size_t at) {
 
 // Uncompressed frames may be stored top-down, with a negative height; the DIB decoder
 // reads bottom-up rows only, so those frames are handed over with their rows reversed.
-std::int32_t DecodeDibFrame(const TAviVideoStream& Video, const std::vector<std::uint8_t>& Data, TRKBitmap& Frame) {
+std::int32_t DecodeDibFrame(const TAviVideoStream& Video, const std::vector<std::uint8_t>& Data, TRKBitmap& Frame,
+                            const TProgressRec& Progress) {
   const std::int32_t width = Le32At(Video.Format, 4);
   const std::int32_t height = Le32At(Video.Format, 8);
   const std::int32_t bitCount = Video.Format[14] | Video.Format[15] << 8;
@@ -42,38 +44,51 @@ std::int32_t DecodeDibFrame(const TAviVideoStream& Video, const std::vector<std:
   const auto positive = static_cast<std::uint32_t>(-height);
   for (int i = 0; i < 4; ++i) format[8 + i] = static_cast<std::uint8_t>(positive >> (8 * i));
   std::vector<std::uint8_t> bottomUp(rowBytes * count);
-  for (std::size_t r = 0; r < count; ++r)
+  for (std::size_t r = 0; r < count; ++r) {
     std::copy_n(Data.data() + r * rowBytes, rowBytes, bottomUp.data() + (count - 1 - r) * rowBytes);
+    if (EndsStopBand(static_cast<std::int32_t>(r)) && ProgressStopped(Progress)) return 0;
+  }
+  if (ProgressStopped(Progress)) return 0;
   return _CopyDIB2BitmapEx(format.data(), format.size(), &Frame, bottomUp.data(), bottomUp.size());
 }
 
-std::int32_t DecodeJpegFrame(const std::vector<std::uint8_t>& Data, TRKBitmap& Frame, TIOParamsVals& Params) {
+std::int32_t DecodeJpegFrame(const std::vector<std::uint8_t>& Data, TRKBitmap& Frame, TIOParamsVals& Params,
+                             TProgressRec& Progress) {
   TMemoryStream stream;
   stream.WriteBuffer(Data.data(), static_cast<std::int32_t>(Data.size()));
   stream.SetPosition(0);
   // A record of the frame's own keeps the caller's size and scale; only its warnings pass.
   TIOParamsVals params(nullptr);
-  bool failed = false;
-  TProgressRec progress;
-  progress.Aborting = &failed;
-  ReadJPegStream(stream, nullptr, Frame, params, progress, false, false);
+  ReadJPegStream(stream, nullptr, Frame, params, Progress, false, false);
   Params.JPEG_WarningCount = params.JPEG_WarningCount;
   Params.JPEG_WarningCode = params.JPEG_WarningCode;
-  return failed || Frame.Width <= 0 ? 0 : 24;
+  return *Progress.Aborting || Frame.Width <= 0 ? 0 : 24;
 }
 
 }  // namespace
 
 std::int32_t DecodeAviFrame(const TAviVideoStream& Video, const std::vector<std::uint8_t>& Data, TRKBitmap& Raster,
-                            TIOParamsVals& Params) {
+                            TIOParamsVals& Params, TProgressRec& Progress) {
   Params.JPEG_WarningCount = 0;
   Params.JPEG_WarningCode = 0;
-  if (Video.Format.size() < 40 || Data.empty()) return 0;
+  bool localAbort = false;
+  // The frame's rows are no reports of the load's.
+  TProgressRec frameProgress;
+  frameProgress.Aborting = &AbortFlag(Progress, localAbort);
+  frameProgress.Stop = Progress.Stop;
+  if (Video.Format.size() < 40 || Data.empty() || ProgressStopped(frameProgress)) {
+    *frameProgress.Aborting = true;
+    return 0;
+  }
   TRKBitmap frame;
   const std::int32_t bits = IsMotionJpeg(Video)
-                                ? DecodeJpegFrame(Data, frame, Params)
-                                : DecodeDibFrame(Video, Data, frame);
-  if (bits == 0) return 0;
+                                ? DecodeJpegFrame(Data, frame, Params, frameProgress)
+                                : DecodeDibFrame(Video, Data, frame, frameProgress);
+  // The frame's copy into the raster is as large as its decoding.
+  if (bits == 0 || ProgressStopped(frameProgress)) {
+    *frameProgress.Aborting = true;
+    return 0;
+  }
   Raster.AssignImage(&frame);
   return bits;
 }

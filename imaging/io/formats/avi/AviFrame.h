@@ -9,12 +9,15 @@
 #include "imaging/io/formats/avi/AviRead.h"
 #include "imaging/io/metadata/IOParamsVals.h"
 #include "imaging/model/raster/RKBitmap.h"
+#include "imaging/model/support/ProgressRec.h"
 
 // The frame's bit count (24 for MJPEG), with the raster rk1g or rk24RGB; 0, with the
-// raster untouched, for a frame this cannot decode. Params' JPEG warnings take the frame's
-// (none for uncompressed frames): a damaged MJPEG frame may still decode, to other pixels.
+// raster untouched, for a frame this cannot decode or a stop. Params' JPEG warnings take the
+// frame's (none for uncompressed frames): a damaged MJPEG frame may still decode, to other
+// pixels. The frame looks at Progress's stop (ProgressStopped) before each large step and
+// between bands of its rows, and sets its Aborting flag when it fails; it makes no reports.
 std::int32_t DecodeAviFrame(const TAviVideoStream& Video, const std::vector<std::uint8_t>& Data, TRKBitmap& Raster,
-                            TIOParamsVals& Params);
+                            TIOParamsVals& Params, TProgressRec& Progress);
 
 // Milliseconds per frame; 0 for a stream whose rate or scale is 0 (no frame rate at all).
 std::int32_t AviFrameDelay(const TAviVideoStream& Video);

@@ -9,6 +9,8 @@ namespace {
 constexpr std::uint8_t kRunMark = 0xC0;
 constexpr std::int32_t kMaxRun = 63;
 constexpr std::int32_t kPaletteAt = 16;
+// The data are read in blocks of this size: small beside a band of a large picture's rows.
+constexpr std::int64_t kPcxBlockBytes = 64 * 1024;
 }  // namespace
 
 TPcxHeader ParsePcxHeader(const std::uint8_t* b) {
@@ -41,13 +43,27 @@ void FormatPcxHeader(const TPcxHeader& h, std::uint8_t* b) {
   PutLeWord(b + 68, h.PaletteInfo);
 }
 
+bool TPcxRunDecoder::Available() {
+  if (at_ < block_.size()) return true;
+  const auto want = static_cast<std::int32_t>(std::min<std::int64_t>(left_, kPcxBlockBytes));
+  block_.resize(static_cast<std::size_t>(want));
+  const std::int32_t got = want > 0 ? std::max(stream_.Read(block_.data(), want), 0) : 0;
+  block_.resize(static_cast<std::size_t>(got));
+  left_ = got < want ? 0 : left_ - got;
+  at_ = 0;
+  return got > 0;
+}
+
 bool TPcxRunDecoder::Line(std::uint8_t* out, std::int32_t count) {
   std::int32_t pos = 0;
   if (!coded_) {
-    const auto n = static_cast<std::int32_t>(std::min<std::size_t>(static_cast<std::size_t>(count), size_ - at_));
-    std::copy_n(data_ + at_, n, out);
-    at_ += static_cast<std::size_t>(n);
-    return n == count;
+    while (pos < count && Available()) {
+      const auto n = static_cast<std::int32_t>(std::min<std::size_t>(static_cast<std::size_t>(count - pos), block_.size() - at_));
+      std::copy_n(block_.data() + at_, n, out + pos);
+      at_ += static_cast<std::size_t>(n);
+      pos += n;
+    }
+    return pos == count;
   }
   const auto emit = [&](std::int32_t n, std::uint8_t value) {
     const std::int32_t now = std::min(n, count - pos);
@@ -58,14 +74,14 @@ bool TPcxRunDecoder::Line(std::uint8_t* out, std::int32_t count) {
   };
   emit(carried_, carriedByte_);
   while (pos < count) {
-    if (at_ >= size_) return false;
-    const std::uint8_t b = data_[at_++];
+    if (!Available()) return false;
+    const std::uint8_t b = block_[at_++];
     if (b < kRunMark) {
       out[pos++] = b;
       continue;
     }
-    if (at_ >= size_) return false;
-    emit(b & kMaxRun, data_[at_++]);
+    if (!Available()) return false;
+    emit(b & kMaxRun, block_[at_++]);
   }
   return true;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "imaging/model/support/RGB.h"
+#include "platform/rtl/objects/Streams.h"
 
 constexpr std::int32_t kPcxHeaderSize = 128;
 constexpr std::uint8_t kPcxManufacturer = 10;
@@ -27,19 +28,25 @@ struct TPcxHeader {
 TPcxHeader ParsePcxHeader(const std::uint8_t* b);
 void FormatPcxHeader(const TPcxHeader& h, std::uint8_t* b);
 
-// Decodes plane lines one after the other from a run-length coded buffer. A run may go on
-// into the next line; the decoder never reads past its data nor writes past its line.
+// Decodes plane lines one after the other from the next Size bytes of a stream, run-length
+// coded or not. A run may go on into the next line; the decoder never reads past its data
+// nor writes past its line. It reads the stream a block at a time as the lines need it, so
+// that a picture's data are never read in one step that a stop could not end.
 class TPcxRunDecoder {
  public:
-  TPcxRunDecoder(const std::uint8_t* data, std::size_t size, bool coded) : data_(data), size_(size), coded_(coded) {}
+  TPcxRunDecoder(TStream& stream, std::int64_t size, bool coded) : stream_(stream), left_(size), coded_(coded) {}
   // Fills Count bytes; false when the data end first (the rest of the line is left as it is).
   bool Line(std::uint8_t* out, std::int32_t count);
 
  private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t at_ = 0;
+  // Whether a byte is at hand, reading the next block when the last is used up.
+  bool Available();
+
+  TStream& stream_;
+  std::int64_t left_;
   bool coded_;
+  std::vector<std::uint8_t> block_;
+  std::size_t at_ = 0;
   std::int32_t carried_ = 0;
   std::uint8_t carriedByte_ = 0;
 };

@@ -123,18 +123,15 @@ void ReadPcxStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
     aborting = true;
     return;
   }
-  // The data and the raster of a large picture take long to read and set up.
-  if (aborting) return;
-  std::vector<std::uint8_t> data(static_cast<std::size_t>(dataBytes));
-  data.resize(static_cast<std::size_t>(std::max(Stream.Read(data.data(), static_cast<std::int32_t>(dataBytes)), 0)));
-  if (aborting) return;
-  TPcxRunDecoder decoder(data.data(), data.size(), h.Encoding == 1);
+  // The raster of a large picture takes long to set up.
+  if (ProgressStopped(Progress)) return;
+  TPcxRunDecoder decoder(Stream, dataBytes, h.Encoding == 1);
   std::vector<std::uint8_t> line(static_cast<std::size_t>(planeBytes) * h.Planes);
   Bitmap.Allocate(w, rows, layout == TPcxLayout::Bits ? rk1g : rk24RGB);
   Progress.Per1 = 100.0 / rows;
   for (std::int32_t y = 0; y < rows; ++y) {
     if (Progress.OnProgress) Progress.OnProgress(Progress.Sender, static_cast<std::int32_t>(y * Progress.Per1));
-    if (aborting) return;
+    if (ProgressStopped(Progress)) return;
     bool complete = true;
     for (std::int32_t p = 0; p < h.Planes && complete; ++p)
       complete = decoder.Line(line.data() + static_cast<std::size_t>(p) * static_cast<std::size_t>(planeBytes), h.BytesPerLine);

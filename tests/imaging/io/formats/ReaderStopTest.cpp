@@ -7,15 +7,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "imaging/io/codecs/jpeg/JpegFilter.h"
 #include "imaging/io/codecs/jpeg2000/J2KFilter.h"
 #include "imaging/io/codecs/lzw/GIFLZW.h"
 #include "imaging/io/codecs/png/PngCodec.h"
 #include "imaging/io/formats/LZWHooks.h"
+#include "imaging/io/formats/avi/AviFrame.h"
 #include "imaging/io/formats/bmp/BmpFilter.h"
 #include "imaging/io/formats/gif/GifFilter.h"
 #include "imaging/io/formats/ico/IcoFilter.h"
@@ -58,6 +61,12 @@ void ReadJpeg(TStream& s, ReadTarget& t) { ReadJPegStream(s, nullptr, t.raster, 
 void ReadJ2K(TStream& s, ReadTarget& t) { J2KReadStream(s, t.raster, t.params, t.progress, false); }
 void ReadPng(TStream& s, ReadTarget& t) { ReadPNGStream(s, t.raster, t.params, t.progress, false, t.mask, false); }
 void ReadIco(TStream& s, ReadTarget& t) { ICOReadStream(s, t.raster, t.params, false, t.progress, t.mask, false); }
+// The first frame of an AVI file, as the image loads read it.
+void ReadAvi(TStream& s, ReadTarget& t) {
+  TAviReader reader;
+  std::vector<std::uint8_t> data;
+  if (reader.Open(s) && reader.ReadFrame(0, data)) DecodeAviFrame(reader.Video(), data, t.raster, t.params, t.progress);
+}
 
 const Reader kReaders[] = {
     {"PPM", "cp src.ppm x.ppm", "x.ppm", ReadPnm},
@@ -86,6 +95,8 @@ const Reader kReaders[] = {
     {"PNG", "convert src.ppm -alpha set PNG32:x.png", "x.png", ReadPng},
     {"PNGInterlaced", "convert src.ppm -interlace png x.png", "x.png", ReadPng},
     {"ICO", "convert src.ppm -resize 40x256! -alpha set x.ico", "x.ico", ReadIco, false},
+    {"AVI", "ffmpeg -y -v error -i src.ppm -c:v rawvideo -pix_fmt bgr24 x.avi", "x.avi", ReadAvi, false},
+    {"AVIMotionJpeg", "ffmpeg -y -v error -i src.ppm -c:v mjpeg x.avi", "x.avi", ReadAvi, false},
 };
 
 // The reader's file, made once for both tests; empty when a tool failed.
@@ -149,6 +160,71 @@ TEST_P(ReaderStop, AStopBeforeTheLoadSetsUpNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, ReaderStop, ::testing::ValuesIn(kReaders),
+                         [](const auto& Info) { return std::string(Info.param.name); });
+
+// A stop asked for from another thread while a reader reads its picture's data, as a view
+// freed during a load asks for it: the stream sets the stop once the reads reach the middle
+// of the file. The record is made as the I/O component makes it: the stop reaches the
+// reader's Aborting at a progress report, or where the reader looks at the record's Stop.
+// The reader must read little beyond that point, where a file read in one step, or taken in
+// whole before the first report, would hold a freed view until the last byte.
+class StopHalfwayStream : public TMemoryStream {
+ public:
+  explicit StopHalfwayStream(std::atomic<bool>& Stop) : stop_(Stop) {}
+  std::int32_t Read(void* Buffer, std::int32_t Count) override {
+    const std::int64_t from = Position();
+    const std::int32_t got = TMemoryStream::Read(Buffer, Count);
+    const std::int64_t middle = Size() / 2;
+    if (stop_) {
+      readPastStop_ += got;
+    } else if (from < middle && Position() >= middle) {
+      stop_ = true;
+      readPastStop_ = Position() - middle;
+    }
+    return got;
+  }
+  // The bytes read past the point where the stop was asked for.
+  std::int64_t ReadPastStop() const { return readPastStop_; }
+
+ private:
+  std::atomic<bool>& stop_;
+  std::int64_t readPastStop_ = 0;
+};
+
+struct DataReader {
+  const char* name;
+  const char* make;  // writes x.* of several megabytes from src.ppm
+  const char* file;
+  std::function<void(TStream&, ReadTarget&)> read;
+};
+
+const DataReader kDataReaders[] = {
+    {"PCX", "convert src.ppm x.pcx", "x.pcx", ReadPcx},
+    {"PCX256", "convert src.ppm -posterize 4 -type palette x.pcx", "x.pcx", ReadPcx},
+    {"JPEGProgressive", "convert src.ppm -interlace plane x.jpg", "x.jpg", ReadJpeg},
+};
+
+class DataReadStop : public ::testing::TestWithParam<DataReader> {};
+
+TEST_P(DataReadStop, AStopWhileTheDataAreReadEndsTheReading) {
+  ToolDir dir;
+  ASSERT_TRUE(dir.Run("convert -size 1500x1000 xc: +noise Random -depth 8 src.ppm") && dir.Run(GetParam().make))
+      << dir.Log();
+  ReadTarget t;
+  std::atomic<bool> stop = false;
+  t.progress.Stop = &stop;
+  t.progress.OnProgress = [&](TObject*, std::int32_t) {
+    if (stop) t.aborting = true;
+  };
+  StopHalfwayStream stream(stop);
+  LoadStream(stream, ReadFile(dir / GetParam().file));
+  GetParam().read(stream, t);
+  EXPECT_TRUE(stop);
+  EXPECT_TRUE(t.aborting);
+  EXPECT_LT(stream.ReadPastStop(), stream.Size() / 8) << "the reader read on after the stop";
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, DataReadStop, ::testing::ValuesIn(kDataReaders),
                          [](const auto& Info) { return std::string(Info.param.name); });
 
 // The library's own GIF decoder looks at the stop of the load it decodes for: a stop that
