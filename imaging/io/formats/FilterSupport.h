@@ -25,6 +25,12 @@ inline std::int32_t PixelsPerMetreFromDpi(std::int32_t Dpi) {
 // The flag a filter reports failure in: the caller's, or Local when the record has none.
 inline bool& AbortFlag(TProgressRec& Progress, bool& Local) { return Progress.Aborting ? *Progress.Aborting : Local; }
 
+// Whether a load must end before its next large step: it failed (Aborting, its AbortFlag), or
+// another thread asked it to stop, which reaches Aborting otherwise only at a progress report.
+inline bool LoadStopped(const TProgressRec& Progress, const bool& Aborting) {
+  return ProgressStopped(Progress) || Aborting;
+}
+
 // A reader allocates a raster only when the data left in the stream could plausibly fill
 // it: compressed data expand at most about Expansion-fold into the file's own rows
 // (DecodedRowBytes each), and the raster may hold those rows wider (RasterRowBytes each: a

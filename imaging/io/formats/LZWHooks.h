@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "imaging/model/support/ProgressRec.h"
 #include "platform/rtl/objects/Streams.h"
 
 // Decodes the frame whose image data starts at the stream's position (the minimum code size
@@ -25,21 +26,23 @@ using TTIFFLZWDecompFunc = std::uint8_t* (*)(const std::uint8_t* Data, std::int3
 // row); a call with nil and 0 after the last row finishes the strip and releases State.
 using TTIFFLZWCompFunc = void (*)(const std::uint8_t* Data, std::int32_t Size, TStream& Stream, void*& State);
 
-// The stop flag of the load whose GIF decoder hook runs on this thread, null when none: the
-// hook's arguments cannot carry it, and decoding a large frame's codes takes seconds. A
-// decoder that finds it set may give up as on damaged data.
-inline thread_local const bool* GIFLZWStop = nullptr;
+// The progress record of the load whose GIF decoder hook runs on this thread, null when none:
+// the hook's arguments cannot carry its stop, and decoding a large frame's codes takes
+// seconds. A decoder that finds it stopped (GIFLZWStopped) may give up as on damaged data.
+inline thread_local const TProgressRec* GIFLZWStop = nullptr;
+
+inline bool GIFLZWStopped() { return GIFLZWStop && ProgressStopped(*GIFLZWStop); }
 
 // GIFLZWStop for the time of one hook's call, also when the hook raises.
 class TGIFLZWStopScope {
  public:
-  explicit TGIFLZWStopScope(const bool& Stop) : previous_(GIFLZWStop) { GIFLZWStop = &Stop; }
+  explicit TGIFLZWStopScope(const TProgressRec& Stop) : previous_(GIFLZWStop) { GIFLZWStop = &Stop; }
   ~TGIFLZWStopScope() { GIFLZWStop = previous_; }
   TGIFLZWStopScope(const TGIFLZWStopScope&) = delete;
   TGIFLZWStopScope& operator=(const TGIFLZWStopScope&) = delete;
 
  private:
-  const bool* previous_;
+  const TProgressRec* previous_;
 };
 
 inline TGIFLZWDecompFunc DefGIF_LZWDECOMPFUNC = nullptr;

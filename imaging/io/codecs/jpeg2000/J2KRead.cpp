@@ -132,7 +132,7 @@ void J2KReadStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
   }
   std::unique_ptr<opj_codec_t, TJ2KCodecDeleter> codec(opj_create_decompress(jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
   std::exception_ptr readFailure;
-  std::unique_ptr<opj_stream_t, TJ2KStreamDeleter> stream(J2KOpenInput(Stream, &aborting, readFailure));
+  std::unique_ptr<opj_stream_t, TJ2KStreamDeleter> stream(J2KOpenInput(Stream, &Progress, readFailure));
   // A read the system failed is the caller's to tell, once the library has let go.
   const auto raiseReadFailure = [&] {
     if (!readFailure) return;
@@ -178,7 +178,7 @@ void J2KReadStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
   // library sets up for the code-blocks is bounded by the data, and the samples it decodes,
   // with the raster they go into, by the memory there is.
   const double rasterBytes = static_cast<double>(w) * 3 * h;
-  if (aborting || (known && !BlocksFitData(setUp, dataBytes)) ||
+  if (LoadStopped(Progress, aborting) || (known && !BlocksFitData(setUp, dataBytes)) ||
       DecodedSampleBytes(*image) + rasterBytes > static_cast<double>(DecoderMemoryLimit()) ||
       !opj_decode(codec.get(), stream.get(), image.get()) || !opj_end_decompress(codec.get(), stream.get())) {
     raiseReadFailure();
@@ -204,7 +204,7 @@ void J2KReadStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
   }
   const bool bits = IOParams.BitsPerSample == 1 && channels == 1;
   // A stop during the decoding may have left it whole; the raster takes long to set up.
-  if (aborting) return;
+  if (LoadStopped(Progress, aborting)) return;
   Bitmap.Allocate(w, h, bits ? rk1g : rk24RGB);
   const TJ2KYCbCrTables& t = J2KYCbCrTables();
   Progress.Per1 = 100.0 / h;

@@ -11,7 +11,7 @@ constexpr OPJ_SIZE_T kBufferSize = 64 * 1024;
 struct TStreamView {
   TStream& stream;
   std::int64_t start;
-  const bool* stop;
+  const TProgressRec* stop;
   // Where a read's exception waits for the caller; null for output.
   std::exception_ptr* readFailure;
 };
@@ -19,7 +19,7 @@ struct TStreamView {
 OPJ_SIZE_T ReadStreamBytes(void* buffer, OPJ_SIZE_T count, void* user) {
   auto& v = *static_cast<TStreamView*>(user);
   // A stop ends the data, which ends the decoding at its next read.
-  if (v.stop && *v.stop) return static_cast<OPJ_SIZE_T>(-1);
+  if (v.stop && ProgressStopped(*v.stop)) return static_cast<OPJ_SIZE_T>(-1);
   std::int32_t n = 0;
   try {
     n = v.stream.Read(buffer, static_cast<std::int32_t>(std::min<OPJ_SIZE_T>(count, INT32_MAX)));
@@ -52,7 +52,7 @@ OPJ_OFF_T Skip(OPJ_OFF_T count, void* user) {
 
 void FreeView(void* user) { delete static_cast<TStreamView*>(user); }
 
-opj_stream_t* Open(TStream& stream, const bool* stop, std::exception_ptr* readFailure) {
+opj_stream_t* Open(TStream& stream, const TProgressRec* stop, std::exception_ptr* readFailure) {
   const bool input = readFailure != nullptr;
   opj_stream_t* s = opj_stream_create(kBufferSize, input ? OPJ_TRUE : OPJ_FALSE);
   if (!s) return nullptr;
@@ -80,7 +80,7 @@ void J2KAttachMessages(opj_codec_t* Codec, TJ2KMessages& Messages) {
   opj_set_info_handler(Codec, Ignore, nullptr);
 }
 
-opj_stream_t* J2KOpenInput(TStream& Stream, const bool* Stop, std::exception_ptr& ReadFailure) {
+opj_stream_t* J2KOpenInput(TStream& Stream, const TProgressRec* Stop, std::exception_ptr& ReadFailure) {
   return Open(Stream, Stop, &ReadFailure);
 }
 opj_stream_t* J2KOpenOutput(TStream& Stream) { return Open(Stream, nullptr, nullptr); }

@@ -6,6 +6,7 @@
 
 #include <exception>
 
+#include "imaging/model/support/ProgressRec.h"
 #include "platform/rtl/objects/Streams.h"
 
 // Codec messages: errors are remembered so that the caller can report the failure; warnings
@@ -25,8 +26,8 @@ struct TJ2KImageDeleter {
   void operator()(opj_image_t* i) const { opj_image_destroy(i); }
 };
 
-// Stream must outlive the result, and so must Stop, which ends the data once it is set. An
+// Stream must outlive the result, and so must Stop, which ends the data once it is stopped. An
 // exception a read of Stream raises is kept in ReadFailure, and the library is told the data
 // ended there.
-opj_stream_t* J2KOpenInput(TStream& Stream, const bool* Stop, std::exception_ptr& ReadFailure);
+opj_stream_t* J2KOpenInput(TStream& Stream, const TProgressRec* Stop, std::exception_ptr& ReadFailure);
 opj_stream_t* J2KOpenOutput(TStream& Stream);

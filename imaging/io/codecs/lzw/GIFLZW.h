@@ -11,7 +11,7 @@
 // terminator) that end before the frame's pixels (at the end code, the last sub-block or a
 // damaged code), fail: the stream stays where it was. Data cut short by the stream's end
 // keep the pixels decoded, the rest are 0, and the stream is left after the sub-blocks read.
-// A stop set in GIFLZWStop fails it as whole data that end early do.
+// A stop GIFLZWStopped sees fails it as whole data that end early do.
 void GIFLZWDecompress(TStream& Stream, std::int32_t Height, std::int32_t Width, bool Interlaced,
                       std::uint8_t* Indexes);
 

@@ -90,7 +90,7 @@ bool DecodeCodes(const std::vector<std::uint8_t>& data, std::int32_t codeSize, s
   std::size_t nextStopCheck = kStopCheckBytes;
   while (at < count) {
     if (at >= nextStopCheck) {
-      if (GIFLZWStop && *GIFLZWStop) return false;
+      if (GIFLZWStopped()) return false;
       nextStopCheck = at + kStopCheckBytes;
     }
     const std::int32_t code = codes.Next(width);
@@ -150,7 +150,7 @@ void GIFLZWDecompress(TStream& Stream, std::int32_t Height, std::int32_t Width, 
   // Whole data that end before the frame's pixels (a frame taller than its data, a damaged
   // code) fail it, the one way the hook's callers learn failure: the stream has not moved.
   // Data cut short by the stream's end keep what they decoded; the caller sees the cut.
-  if (!filled && (whole || (GIFLZWStop && *GIFLZWStop))) {
+  if (!filled && (whole || (GIFLZWStopped()))) {
     Stream.SetPosition(start);
     return;
   }

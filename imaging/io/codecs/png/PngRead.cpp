@@ -207,7 +207,7 @@ void ReadPNGStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
   // meanwhile is looked at before each of them.
   const auto stopped = [&] {
     if (!ParamsOnly && Progress.OnProgress) Progress.OnProgress(Progress.Sender, 0);
-    return aborting;
+    return LoadStopped(Progress, aborting);
   };
   if (stopped()) return;
   if (!BlendOnBackground) {

@@ -209,7 +209,7 @@ void BMPReadStream(TStream& Stream, TRKBitmap& Bitmap, std::int32_t Size, TIOPar
     return;
   }
   // The raster of a large picture takes long to set up.
-  if (aborting) return;
+  if (LoadStopped(Progress, aborting)) return;
   Bitmap.Allocate(h.Width, st.rows, h.BitCount == 1 ? rk1g : rk24RGB);
   const double factor = 100.0 / st.rows;
   Progress.Per1 = factor;

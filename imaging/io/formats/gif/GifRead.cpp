@@ -95,7 +95,7 @@ class FrameReader {
   // Fills the parameters of the image block and, unless ParamsOnly, the raster and mask.
   void Read(const TGifBlock& block, TRKBitmap& bitmap, bool paramsOnly, TRKMask*& mask, bool noAlpha) {
     ReportGifProgress(progress_, 30);
-    if (aborting_) return;
+    if (Stopped()) return;
     if (block.Body + kGifDescriptorBytes > data_.size()) {
       aborting_ = true;
       return;
@@ -121,7 +121,7 @@ class FrameReader {
     std::vector<std::uint8_t> indexes;
     if (!paramsOnly && !Decode(block, width, height, params_.GIF_Interlaced, indexes)) return;
     ReportGifProgress(progress_, 70);
-    if (aborting_) return;
+    if (Stopped()) return;
     params_.BitsPerSample = std::countr_zero(entries);
     KeepColorMap(params_, std::span<const TRGB>(palette.data(), entries));
     if (paramsOnly) return;
@@ -145,12 +145,12 @@ class FrameReader {
       return false;
     }
     // The indexes of a large frame, and decoding them, take seconds.
-    if (aborting_) return false;
+    if (Stopped()) return false;
     indexes.assign(static_cast<std::size_t>(pixels), 0);
     const std::int32_t at = start_ + static_cast<std::int32_t>(block.Data);
     stream_.SetPosition(at);
     {
-      const TGIFLZWStopScope stop(aborting_);
+      const TGIFLZWStopScope stop(progress_);
       decode(stream_, height, width, interlaced, indexes.data());
     }
     if (aborting_ || stream_.Position() == at) {
@@ -168,7 +168,7 @@ class FrameReader {
     const TRGB black{0, 0, 0}, white{255, 255, 255};
     const auto same = [](TRGB a, TRGB b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
     const bool bits = params_.BitsPerSample == 1 && same(palette[0], black) && same(palette[1], white);
-    if (aborting_) return false;
+    if (Stopped()) return false;
     bitmap.Allocate(width, height, bits ? rk1g : rk24RGB);
     for (std::int32_t y = 0; y < height; ++y) {
       const std::uint8_t* in = indexes.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
@@ -181,16 +181,16 @@ class FrameReader {
         auto* out = reinterpret_cast<TRGB*>(row);
         for (std::int32_t x = 0; x < width; ++x) out[x] = palette[in[x]];
       }
-      if (EndsStopBand(y) && aborting_) return false;
+      if (EndsStopBand(y) && Stopped()) return false;
     }
     return true;
   }
 
   void StoreMask(const std::vector<std::uint8_t>& indexes, std::int32_t width, std::int32_t height, TRKMask*& mask) {
-    if (aborting_) return;
+    if (Stopped()) return;
     if (!mask) mask = new TRKMask();
     mask->AllocateBits(width, height, 8);
-    if (!mask->FillUnlessStopped(255, [this] { return aborting_; })) return;
+    if (!mask->FillUnlessStopped(255, [this] { return Stopped(); })) return;
     mask->Full = false;
     if (!params_.GIF_HasTransparentColor) return;
     for (std::int32_t y = 0; y < height; ++y) {
@@ -200,6 +200,8 @@ class FrameReader {
         if (in[x] == control_.transparent) row[x] = 0;
     }
   }
+
+  bool Stopped() const { return LoadStopped(progress_, aborting_); }
 
   TStream& stream_;
   std::int32_t start_;
@@ -287,7 +289,7 @@ void ReadGifStream(TStream& Stream, TRKBitmap& Bitmap, std::int32_t& Count, TIOP
   bool localAbort = false;
   bool& aborting = AbortFlag(Progress, localAbort);
   ReportGifProgress(Progress, 0);
-  if (aborting) return;
+  if (LoadStopped(Progress, aborting)) return;
   const std::int32_t start = Stream.Position();
   // The first frame always walks the stream: that is where reading a file's frames begins.
   if (IOParams.GIF_ImageIndex > 0 && ReadWalkedFrame(Stream, start, Bitmap, Count, IOParams, Progress, ParamsOnly,

@@ -195,13 +195,13 @@ void ReadIconImage(TStream& s, TRKBitmap& bitmap, TIOParamsVals& p, bool paramsO
     return;
   }
   // The raster and the mask of a large image take long to set up.
-  if (aborting) return;
+  if (LoadStopped(progress, aborting)) return;
   bitmap.Allocate(im.width, im.height, im.bits == 1 ? rk1g : rk24RGB);
   if (!blend) {
-    if (aborting) return;
+    if (LoadStopped(progress, aborting)) return;
     if (!alphaMask) alphaMask = new TRKMask();
     alphaMask->AllocateBits(im.width, im.height, 8);
-    if (!alphaMask->FillUnlessStopped(255, [&aborting] { return aborting; })) return;
+    if (!alphaMask->FillUnlessStopped(255, [&] { return LoadStopped(progress, aborting); })) return;
     alphaMask->Full = false;
   }
   im.background = cursor ? p.CUR_Background : p.ICO_Background;

@@ -198,7 +198,7 @@ void PXMReadStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
   }
   Progress.Per1 = 100.0 / h.height;
   // The raster of a large picture takes long to set up.
-  if (aborting) return;
+  if (LoadStopped(Progress, aborting)) return;
   Bitmap.Allocate(h.width, h.height, bits ? rk1g : rk24RGB);
   TPnmReader reader(r, Bitmap, h, Progress);
   if (!reader.ReadRaster()) aborting = true;

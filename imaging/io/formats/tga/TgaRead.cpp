@@ -195,14 +195,14 @@ void ReadTGAStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
   }
   Progress.Per1 = 100.0 / rows;
   // The raster and the alpha channel of a large picture take long to set up.
-  if (aborting) return;
+  if (LoadStopped(Progress, aborting)) return;
   Bitmap.Allocate(w, rows, h.Depth == 1 ? rk1g : rk24RGB);
   const bool useAlpha = !NoAlpha && h.Depth == 32 && (h.Descriptor & 0x08) != 0;
   if (useAlpha) {
-    if (aborting) return;
+    if (LoadStopped(Progress, aborting)) return;
     if (!AlphaChannel) AlphaChannel = new TRKMask();
     AlphaChannel->AllocateBits(w, rows, 8);
-    if (!AlphaChannel->FillUnlessStopped(255, [&aborting] { return aborting; })) return;
+    if (!AlphaChannel->FillUnlessStopped(255, [&] { return LoadStopped(Progress, aborting); })) return;
     AlphaChannel->Full = false;
   }
   TTgaPixelSource source{r, palette, bytesPerPixel, rle};

@@ -7,4 +7,5 @@ inline void TIFFAbort(TProgressRec& Progress) {
   if (Progress.Aborting) *Progress.Aborting = true;
 }
 
-inline bool TIFFAborted(const TProgressRec& Progress) { return Progress.Aborting && *Progress.Aborting; }
+// Also a stop another thread asked for, before any progress report has brought it.
+inline bool TIFFAborted(const TProgressRec& Progress) { return ProgressStopped(Progress); }

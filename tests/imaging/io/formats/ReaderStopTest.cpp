@@ -159,6 +159,18 @@ TEST_P(ReaderStop, AStopBeforeTheLoadSetsUpNothing) {
   EXPECT_TRUE(t.mask == nullptr || t.mask->Bits == nullptr) << "the mask was set up";
 }
 
+// A view freed on the interface thread asks the load's Stop; the reader's own flag learns it
+// only at a report, so each set-up must look at Stop itself.
+TEST_P(ReaderStop, AStopFromAnotherThreadBeforeAnyReportSetsUpNothing) {
+  ReadTarget t;
+  std::atomic<bool> stop = true;
+  t.progress.Stop = &stop;
+  Read(t, 0);
+  EXPECT_TRUE(t.aborting);
+  EXPECT_EQ(t.raster.Width, 0) << "the raster was set up";
+  EXPECT_TRUE(t.mask == nullptr || t.mask->Bits == nullptr) << "the mask was set up";
+}
+
 INSTANTIATE_TEST_SUITE_P(Readers, ReaderStop, ::testing::ValuesIn(kReaders),
                          [](const auto& Info) { return std::string(Info.param.name); });
 
