@@ -66,6 +66,23 @@ inline bool ReadExactly(TStream& s, void* buffer, std::int64_t count) {
   return count >= 0 && count <= INT32_MAX && s.Read(buffer, static_cast<std::int32_t>(count)) == count;
 }
 
+// Data that a stop must be able to cut short are read in blocks of this size: small beside a
+// band of a large picture's rows, also from a slow network file.
+constexpr std::int32_t kStopReadBlockBytes = 64 * 1024;
+
+// ReadExactly a block at a time, looking at the load's stop before each block: false also
+// when the load was stopped (its Aborting then set).
+inline bool ReadExactlyUnlessStopped(TStream& s, std::uint8_t* buffer, std::int64_t count, const TProgressRec& Progress) {
+  if (count < 0 || count > INT32_MAX) return false;
+  for (std::int64_t done = 0; done < count;) {
+    if (ProgressStopped(Progress)) return false;
+    const auto block = static_cast<std::int32_t>(std::min<std::int64_t>(count - done, kStopReadBlockBytes));
+    if (s.Read(buffer + done, block) != block) return false;
+    done += block;
+  }
+  return true;
+}
+
 // The most colours a palette of these formats holds.
 constexpr std::int32_t kMaxPalette = 256;
 

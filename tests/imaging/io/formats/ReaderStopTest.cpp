@@ -65,7 +65,7 @@ void ReadIco(TStream& s, ReadTarget& t) { ICOReadStream(s, t.raster, t.params, f
 void ReadAvi(TStream& s, ReadTarget& t) {
   TAviReader reader;
   std::vector<std::uint8_t> data;
-  if (reader.Open(s) && reader.ReadFrame(0, data)) DecodeAviFrame(reader.Video(), data, t.raster, t.params, t.progress);
+  if (reader.Open(s, t.progress) && reader.ReadFrame(0, data, t.progress)) DecodeAviFrame(reader.Video(), data, t.raster, t.params, t.progress);
 }
 
 const Reader kReaders[] = {
@@ -214,6 +214,9 @@ const DataReader kDataReaders[] = {
     {"PCX", "convert src.ppm x.pcx", "x.pcx", ReadPcx},
     {"PCX256", "convert src.ppm -posterize 4 -type palette x.pcx", "x.pcx", ReadPcx},
     {"JPEGProgressive", "convert src.ppm -interlace plane x.jpg", "x.jpg", ReadJpeg},
+    // A frame's chunk of megabytes.
+    {"AVI", "ffmpeg -y -v error -i src.ppm -c:v rawvideo -pix_fmt bgr24 x.avi", "x.avi", ReadAvi},
+    {"AVIMotionJpeg", "ffmpeg -y -v error -i src.ppm -c:v mjpeg -q:v 2 x.avi", "x.avi", ReadAvi},
 };
 
 class DataReadStop : public ::testing::TestWithParam<DataReader> {};
@@ -238,6 +241,42 @@ TEST_P(DataReadStop, AStopWhileTheDataAreReadEndsTheReading) {
 
 INSTANTIATE_TEST_SUITE_P(Readers, DataReadStop, ::testing::ValuesIn(kDataReaders),
                          [](const auto& Info) { return std::string(Info.param.name); });
+
+// A long AVI file's chunks are walked, a small read each, before any frame is read: on a slow
+// network file that alone takes long. A stop asked for from another thread during the walk,
+// at the stream's 5000th read, ends it within a few hundred more.
+class StopAtReadStream : public TMemoryStream {
+ public:
+  StopAtReadStream(std::atomic<bool>& Stop, int StopAt) : stop_(Stop), left_(StopAt) {}
+  std::int32_t Read(void* Buffer, std::int32_t Count) override {
+    if (stop_) ++readsAfterStop_;
+    if (--left_ == 0) stop_ = true;
+    return TMemoryStream::Read(Buffer, Count);
+  }
+  int ReadsAfterStop() const { return readsAfterStop_; }
+
+ private:
+  std::atomic<bool>& stop_;
+  int left_;
+  int readsAfterStop_ = 0;
+};
+
+TEST(AviWalkStop, AStopDuringTheWalkOfTheChunksEndsIt) {
+  ToolDir dir;
+  // Twenty thousand frames of 2 x 2 pixels, with their index: some 40000 reads in all.
+  ASSERT_TRUE(dir.Run("ffmpeg -y -v error -f lavfi -i color=c=red:s=2x2:r=1000:d=20 -c:v rawvideo -pix_fmt bgr24 x.avi"))
+      << dir.Log();
+  ReadTarget t;
+  std::atomic<bool> stop = false;
+  t.progress.Stop = &stop;
+  StopAtReadStream stream(stop, 5000);
+  LoadStream(stream, ReadFile(dir / "x.avi"));
+  TAviReader reader;
+  EXPECT_FALSE(reader.Open(stream, t.progress));
+  EXPECT_TRUE(stop);
+  EXPECT_TRUE(t.aborting);
+  EXPECT_LT(stream.ReadsAfterStop(), 1000) << "the walk went on after the stop";
+}
 
 // The library's own GIF decoder looks at the stop of the load it decodes for: a stop that
 // comes while it decodes a frame of over a million pixels ends it before the last code,
