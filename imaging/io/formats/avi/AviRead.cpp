@@ -131,7 +131,7 @@ bool TAviReader::Walk(TStream& Stream) {
 void TAviReader::ReadIndex(std::int32_t Begin, std::int32_t Size, std::int32_t Movie, std::int32_t MovieEnd) {
   std::vector<std::uint8_t> entries(static_cast<std::size_t>(Size));
   stream_->SetPosition(Begin);
-  if (!ReadExactlyUnlessStopped(*stream_, entries.data(), Size, *progress_)) {
+  if (ReadUnlessStopped(*stream_, entries.data(), Size, *progress_) != Size) {
     stopped_ = ProgressStopped(*progress_);
     return;
   }
@@ -266,5 +266,5 @@ bool TAviReader::ReadFrame(std::int32_t Index, std::vector<std::uint8_t>& Data, 
   if (chunk.Cut) return false;
   Data.resize(static_cast<std::size_t>(chunk.Size));
   stream_->SetPosition(chunk.Offset);
-  return ReadExactlyUnlessStopped(*stream_, Data.data(), chunk.Size, Progress);
+  return ReadUnlessStopped(*stream_, Data.data(), chunk.Size, Progress) == chunk.Size;
 }

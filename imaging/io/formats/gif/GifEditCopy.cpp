@@ -2,21 +2,22 @@
 
 #include <algorithm>
 
+#include "imaging/io/formats/FilterSupport.h"
 #include "platform/rtl/files/FileStream.h"
 #include "platform/rtl/files/SafeFileStream.h"
 #include "imaging/model/containers/ImageFileStream.h"
 
-std::vector<std::uint8_t> RestOfStream(TStream& Stream) {
+std::vector<std::uint8_t> RestOfStream(TStream& Stream, const TProgressRec& Progress) {
   RefuseUnaddressableStream(Stream);
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max<std::int64_t>(Stream.Size() - Stream.Position(), 0)));
-  const std::int32_t got = Stream.Read(bytes.data(), static_cast<std::int32_t>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(std::max(got, 0)));
+  const std::int64_t got = ReadUnlessStopped(Stream, bytes.data(), static_cast<std::int64_t>(bytes.size()), Progress);
+  bytes.resize(static_cast<std::size_t>(got));
   return bytes;
 }
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& FileName) {
   TImageFileStream file(FileName);
-  return RestOfStream(file);
+  return RestOfStream(file, TProgressRec());
 }
 
 void SaveWholeFile(const std::string& FileName, std::span<const std::uint8_t> Bytes) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <map>
@@ -214,6 +215,7 @@ const DataReader kDataReaders[] = {
     {"PCX", "convert src.ppm x.pcx", "x.pcx", ReadPcx},
     {"PCX256", "convert src.ppm -posterize 4 -type palette x.pcx", "x.pcx", ReadPcx},
     {"JPEGProgressive", "convert src.ppm -interlace plane x.jpg", "x.jpg", ReadJpeg},
+    {"GIF", "convert src.ppm x.gif", "x.gif", ReadGif},
     // A frame's chunk of megabytes.
     {"AVI", "ffmpeg -y -v error -i src.ppm -c:v rawvideo -pix_fmt bgr24 x.avi", "x.avi", ReadAvi},
     {"AVIMotionJpeg", "ffmpeg -y -v error -i src.ppm -c:v mjpeg -q:v 2 x.avi", "x.avi", ReadAvi},
@@ -306,6 +308,40 @@ TEST(GifDecoderStop, AStopDuringTheCodesEndsTheDecoding) {
   EXPECT_FALSE(gDecoderRanOn) << "the decoder decoded every code after the stop";
   EXPECT_EQ(t.raster.Width, 0);
   EXPECT_EQ(GIFLZWStop, nullptr) << "the stop outlived the call";
+}
+
+// The decoder's own set-ups look at the stop too: the zeroing of a large frame's indexes
+// alone, their first touch of memory, takes long. A stop asked for as the decoder is called
+// leaves the indexes (marked beforehand) nearly all as they were.
+std::int64_t gIndexesTouched = 0;
+void DecoderStoppedAtItsCall(TStream& Stream, std::int32_t Height, std::int32_t Width, bool Interlaced,
+                             std::uint8_t* Indexes) {
+  const auto count = static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height);
+  std::fill_n(Indexes, count, 0xEE);
+  gStop = true;
+  GIFLZWDecompress(Stream, Height, Width, Interlaced, Indexes);
+  gIndexesTouched = static_cast<std::int64_t>(count - static_cast<std::size_t>(std::count(Indexes, Indexes + count, 0xEE)));
+}
+
+TEST(GifDecoderStop, AStopAtTheCallLeavesTheIndexesAlone) {
+  ToolDir dir;
+  ASSERT_TRUE(dir.Run("convert -size 1000x1200 plasma:fractal -colors 64 x.gif && convert x.gif -interlace GIF i.gif"))
+      << dir.Log();
+  for (const char* name : {"x.gif", "i.gif"}) {
+    SCOPED_TRACE(name);
+    TMemoryStream stream;
+    LoadStream(stream, ReadFile(dir / name));
+    ReadTarget t;
+    t.progress.Aborting = &gStop;
+    gStop = false;
+    gIndexesTouched = -1;
+    std::int32_t count = 0;
+    t.params.GIF_LZWDecompress = DecoderStoppedAtItsCall;
+    ReadGifStream(stream, t.raster, count, t.params, t.progress, false, t.mask, false);
+    EXPECT_GE(gIndexesTouched, 0) << "the decoder was not called";
+    EXPECT_LT(gIndexesTouched, 1000 * 1200 / 8) << "the decoder set up the indexes after the stop";
+    EXPECT_EQ(t.raster.Width, 0);
+  }
 }
 
 }  // namespace
