@@ -11,7 +11,7 @@
 
 std::int32_t TRastekIO::OpenAVIFile(const AnsiString& FileName) {
   CloseAVIFile();
-  Aborting = false;
+  ClearAborting();
   IOParams->AVI_FrameCount = 0;
   IOParams->FileName = FileName;
   IOParams->FileType = 0;
@@ -48,7 +48,7 @@ std::int32_t TRastekIO::OpenAVIFile(const AnsiString& FileName) {
 
 void TRastekIO::LoadFromAVI(std::int32_t Index) {
   if (StartedAsync([this, Index] { LoadFromAVI(Index); })) return;
-  Aborting = false;
+  ClearAborting();
   TFinishWorkScope finish(*this);
   TRKBitmap* raster = PreparedRaster();
   if (!raster || !aviReader_) return;
