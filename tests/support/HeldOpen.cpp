@@ -65,15 +65,6 @@ extern "C" int open(const char* Name, int Flags, ...) {
   return HeldOpen(next, Name, Flags, mode);
 }
 
-extern "C" int open64(const char* Name, int Flags, ...) {
-  va_list arguments;
-  va_start(arguments, Flags);
-  const mode_t mode = ModeOf(Flags, arguments);
-  va_end(arguments);
-  static const auto next = reinterpret_cast<TOpen>(dlsym(RTLD_NEXT, "open64"));
-  return HeldOpen(next, Name, Flags, mode);
-}
-
 extern "C" ssize_t read(int Fd, void* Buffer, size_t Count) {
   static const auto next = reinterpret_cast<TRead>(dlsym(RTLD_NEXT, "read"));
   const ssize_t got = next(Fd, Buffer, Count);
