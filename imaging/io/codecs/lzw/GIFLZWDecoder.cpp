@@ -19,8 +19,10 @@ constexpr std::size_t kStopCheckBytes = std::size_t{1} << 20;
 // The frame's data sub-blocks joined; the reader is left after the terminator, or at the
 // end of the stream when the data are cut short. Whole: the terminator was read. A stop
 // (GIFLZWStopped, looked at after each band of data) ends the joining short.
-std::vector<std::uint8_t> JoinSubBlocks(TStreamByteReader& in, bool& whole) {
+std::vector<std::uint8_t> JoinSubBlocks(TStreamByteReader& in, std::size_t most, bool& whole) {
   std::vector<std::uint8_t> data;
+  // Room for the most the stream holds, so that growing never copies what was joined.
+  data.reserve(most);
   int length = in.Get();
   std::size_t nextStopCheck = kStopCheckBytes;
   for (; length > 0; length = in.Get()) {
@@ -146,7 +148,8 @@ void GIFLZWDecompress(TStream& Stream, std::int32_t Height, std::int32_t Width, 
     return;
   }
   bool whole = false;
-  const std::vector<std::uint8_t> data = JoinSubBlocks(in, whole);
+  const std::vector<std::uint8_t> data =
+      JoinSubBlocks(in, static_cast<std::size_t>(std::max<std::int64_t>(Stream.Size() - start, 0)), whole);
   in.Release();
   const std::size_t rowBytes = static_cast<std::size_t>(Width);
   const std::size_t count = rowBytes * static_cast<std::size_t>(Height);
