@@ -416,7 +416,8 @@ class TRastekIO : public TRKAttachingComponent, public TIOParamsOwner {
   };
   // The raster to work on, re-read from an attached framework bitmap; null without one.
   TRKBitmap* PreparedRaster();
-  // The raster's alpha channel becomes a copy of the mask (nothing without one).
+  // The raster's alpha channel becomes a copy of the mask (nothing without one). The copy of
+  // a large mask looks at Aborting in bands: a stop ends it, the raster without alpha.
   void TakeAlphaFromMask(std::unique_ptr<TRKMask> Mask);
   // AutoAdjustDPI, then FileName and FileType.
   void AfterRead(const AnsiString& FileName, std::int32_t FileType);

@@ -43,7 +43,8 @@ TRKBitmap* TRastekIO::PreparedRaster() {
 }
 
 void TRastekIO::TakeAlphaFromMask(std::unique_ptr<TRKMask> Mask) {
-  if (Mask) raster_->GetAlphaChannel()->CopyFromTRKMask(Mask.get());
+  if (Mask && !raster_->GetAlphaChannel()->CopyFromTRKMaskUnlessStopped(Mask.get(), [this] { return Aborting.load(); }))
+    raster_->RemoveAlphaChannel();
 }
 
 void TRastekIO::AfterRead(const AnsiString& FileName, std::int32_t FileType) {
