@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "imaging/io/codecs/lzw/GIFLZW.h"
 #include "imaging/views/multi/RastekMView.h"
 #include "platform/ui/app/Forms.h"
 
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
   const AnsiString file = argv[1];
   int appArgc = 1;
   TApplication app(appArgc, argv);
+  // GIF data are read by the library's decoder only where the host installs it.
+  RKInstallGIFLZW();
   for (const int delayMs : {100, 1000, 3000, 6000, 10000}) {
     TForm* form = new TForm(&app);
     auto* view = new TRastekMView(form);

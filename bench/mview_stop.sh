@@ -10,9 +10,12 @@ width=${size%x*}
 height=${size#*x}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# The PNG, PPM and PGM are written row by row, so that no tool holds the whole picture.
-python3 - "$work" "$width" "$height" <<'PY'
+# The PNG, PPM and PGM are written row by row, so that no tool holds the whole picture. The
+# GIF is written by PIL from a palette picture of the PGM's rows: ImageMagick refuses GIFs of
+# these sizes.
+/usr/bin/python3 - "$work" "$width" "$height" <<'PY'
 import struct, sys, zlib
+from PIL import Image
 folder, width, height = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
 def chunk(kind, data):
     return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
@@ -27,12 +30,19 @@ for name, magic, samples in (('big.ppm', b'P6', 3), ('big.pgm', b'P5', 1)):
         line = bytes(range(256)) * (width * samples // 256 + 2)
         for y in range(height):
             f.write(line[y % 256:y % 256 + width * samples])
+# 256 rows of the PGM repeat all the way down.
+grey = bytes(range(256)) * (width // 256 + 2)
+band = Image.frombytes('P', (width, 256), b''.join(grey[y:y + width] for y in range(256)))
+gif = Image.new('P', (width, height))
+for y in range(0, height, 256):
+    gif.paste(band, (0, y))
+gif.putpalette([v for i in range(256) for v in (i, 255 - i, i // 2)])
+gif.save(folder + '/big.gif')
 PY
 # The others from the PPM, by ImageMagick; a format it cannot write at this size is left out.
 convert_to() {
   convert -limit memory 4GiB -limit disk 64GiB "$work/big.ppm" "$@" 2>/dev/null || echo "(ImageMagick did not write $*)" >&2
 }
-convert_to "$work/big.gif"
 convert_to -compress none "$work/big.tif"
 convert_to -alpha set -compress none "$work/alpha.tif"
 convert_to -orient RightTop -compress none "$work/turned.tif"

@@ -22,12 +22,12 @@ void WriteAndReadBack(TRKBitmap& Raster) {
   FuzzCheck(writer.Begin(stream, format) && writer.AddFrame(AviUncompressedFrame(Raster)) && writer.Finish(),
             "a decoded frame could not be written");
   TAviReader reader;
-  FuzzCheck(reader.Open(stream) && reader.FrameCount() == 1, "a written frame does not read back");
+  TProgressRec progress;
+  FuzzCheck(reader.Open(stream, progress) && reader.FrameCount() == 1, "a written frame does not read back");
   std::vector<std::uint8_t> data;
   TRKBitmap back;
   TIOParamsVals params(nullptr);
-  TProgressRec progress;
-  FuzzCheck(reader.ReadFrame(0, data) && DecodeAviFrame(reader.Video(), data, back, params, progress) == 24 &&
+  FuzzCheck(reader.ReadFrame(0, data, progress) && DecodeAviFrame(reader.Video(), data, back, params, progress) == 24 &&
                 back.Width == Raster.Width && back.Height == Raster.Height,
             "a written frame decodes to another size");
 }
@@ -38,13 +38,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > (1u << 20)) return 0;
   TMemoryStream stream = StreamOver(data, size);
   TAviReader reader;
-  if (!reader.Open(stream)) return 0;
+  const TProgressRec unstopped;
+  if (!reader.Open(stream, unstopped)) return 0;
   FuzzCheck(reader.Video().Format.size() >= 40, "a video stream without a bitmap header");
   FuzzCheck(AviFrameDelay(reader.Video()) >= 0, "a negative frame delay");
   const std::int32_t frames = std::min(reader.FrameCount(), 4);
   for (std::int32_t i = -1; i <= frames; ++i) {
     std::vector<std::uint8_t> frame;
-    if (!reader.ReadFrame(i, frame)) continue;
+    if (!reader.ReadFrame(i, frame, unstopped)) continue;
     FuzzCheck(i >= 0 && i < reader.FrameCount(), "a frame out of range was read");
     TRKBitmap raster;
     TIOParamsVals params(nullptr);

@@ -142,6 +142,11 @@ class TRastekIO : public TRKAttachingComponent, public TIOParamsOwner {
   // Ends the download that runs and every later one within a fraction of a second, their
   // loads failed, also when a load's start clears Aborting: for a component about to go.
   void StopDownloads();
+  // Ends the call that runs (a download as StopDownloads does, a load at its next look at a
+  // stop) and every later one at its start, failed: for a component whose work is no longer
+  // wanted. Unlike Aborting, which every call's start clears, this stop stays, so that it is
+  // not lost when it comes just before a call starts.
+  void StopForGood();
   AnsiString HttpProxy;
   AnsiString HttpProxyUser;
   AnsiString HttpProxyPassword;
@@ -380,6 +385,9 @@ class TRastekIO : public TRKAttachingComponent, public TIOParamsOwner {
   void CommitFileFrame(TSafeFileStream& File, const std::function<void(TProgressRec& Progress)>& Write);
   void SaveStreamFrame(TStream& Stream, const TSaveFilter& Filter);
 
+  // Clears Aborting at a call's start, unless StopForGood was asked for.
+  void ClearAborting();
+
   // The frame's parts, for methods whose steps differ from the whole frames.
   //
   // The finish-work step on every exit of a scope. An exception from an event handler
@@ -408,7 +416,8 @@ class TRastekIO : public TRKAttachingComponent, public TIOParamsOwner {
   };
   // The raster to work on, re-read from an attached framework bitmap; null without one.
   TRKBitmap* PreparedRaster();
-  // The raster's alpha channel becomes a copy of the mask (nothing without one).
+  // The raster's alpha channel becomes a copy of the mask (nothing without one). The copy of
+  // a large mask looks at Aborting in bands: a stop ends it, the raster without alpha.
   void TakeAlphaFromMask(std::unique_ptr<TRKMask> Mask);
   // AutoAdjustDPI, then FileName and FileType.
   void AfterRead(const AnsiString& FileName, std::int32_t FileType);
@@ -429,6 +438,8 @@ class TRastekIO : public TRKAttachingComponent, public TIOParamsOwner {
 
   // Set by StopDownloads, never cleared.
   std::atomic<bool> downloadsStopped_{false};
+  // Set by StopForGood, never cleared.
+  std::atomic<bool> stoppedForGood_{false};
   // Counted up by every stop (WaitThreads(true), the attachment going): each download
   // called before it ends, running or queued.
   std::atomic<std::uint32_t> downloadStops_{0};

@@ -11,16 +11,21 @@
 
 std::int32_t TRastekIO::OpenAVIFile(const AnsiString& FileName) {
   CloseAVIFile();
-  Aborting = false;
+  ClearAborting();
   IOParams->AVI_FrameCount = 0;
   IOParams->FileName = FileName;
   IOParams->FileType = 0;
   auto reader = std::make_unique<TAviReader>();
   std::unique_ptr<TStream> file;
   bool opened = false;
+  // The walk of a long file's chunks ends at a stop, as a load does.
+  bool stopped = false;
+  TProgressRec progress;
+  progress.Aborting = &stopped;
+  progress.Stop = &Aborting;
   try {
     file = std::make_unique<TImageFileStream>(FileName);
-    opened = reader->Open(*file);
+    opened = reader->Open(*file, progress);
   } catch (...) {
     // A file that does not open or cannot be read is told with the path and the reason, as
     // every load.
@@ -43,17 +48,22 @@ std::int32_t TRastekIO::OpenAVIFile(const AnsiString& FileName) {
 
 void TRastekIO::LoadFromAVI(std::int32_t Index) {
   if (StartedAsync([this, Index] { LoadFromAVI(Index); })) return;
-  Aborting = false;
+  ClearAborting();
   TFinishWorkScope finish(*this);
   TRKBitmap* raster = PreparedRaster();
   if (!raster || !aviReader_) return;
   const TAviVideoStream& video = aviReader_->Video();
   // A negative index is as far out of range as one past the end.
   if (Index < 0 || Index >= aviReader_->FrameCount()) return;
+  // A frame that cannot be read or decoded fails the load; the image stays as it was.
+  bool failed = false;
+  TProgressRec progress;
+  progress.Aborting = &failed;
+  progress.Stop = &Aborting;
   std::vector<std::uint8_t> data;
   bool delivered = false;
   try {
-    delivered = aviReader_->ReadFrame(Index, data);
+    delivered = aviReader_->ReadFrame(Index, data, progress);
   } catch (...) {
     // A read the system failed: told with the file and the reason, the image as it was.
     Aborting = true;
@@ -61,11 +71,6 @@ void TRastekIO::LoadFromAVI(std::int32_t Index) {
   }
   IOParams->AVI_FrameCount = aviReader_->FrameCount();
   IOParams->AVI_FrameDelayTime = AviFrameDelay(video);
-  // A frame that cannot be read or decoded fails the load; the image stays as it was.
-  bool failed = false;
-  TProgressRec progress;
-  progress.Aborting = &failed;
-  progress.Stop = &Aborting;
   const std::int32_t bits = delivered ? DecodeAviFrame(video, data, *raster, *IOParams, progress) : 0;
   if (bits == 0) {
     Aborting = true;

@@ -11,7 +11,7 @@ bool TRastekIO::Acquire() {
   // True would claim an image that never came.
   if (TwainSession) return false;
   if (StartedAsync([this] { Acquire(); })) return true;
-  Aborting = false;
+  ClearAborting();
   bool acquired = false;
   TFinishWorkScope finish(*this);
   TRKBitmap* raster = PreparedRaster();
@@ -39,7 +39,7 @@ bool TRastekIO::SelectAcquireSource() {
 
 bool TRastekIO::AcquireOpen() {
   if (TwainSession || !view_) return false;
-  Aborting = false;
+  ClearAborting();
   TWainParams->FreeResources();
   TWainParams->ClearError();
   TwainSession = RKTWAINAcquireOpen([this] { TWCloseCallBack(); },

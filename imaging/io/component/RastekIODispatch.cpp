@@ -129,7 +129,7 @@ void TRastekIO::LoadFileFromRegistry(const AnsiString& FileName) {
   TRKBitmap* raster = PreparedRaster();
   if (!raster) return;
   TImageFileStream file(FileName);
-  Aborting = false;
+  ClearAborting();
   {
     TFilterProgress progress(*this);
     IOParams->FileName = FileName;

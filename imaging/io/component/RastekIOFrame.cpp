@@ -25,13 +25,26 @@ TRastekIO::TFilterProgress::~TFilterProgress() {
   if (filterAborting_) io_.Aborting = true;
 }
 
+void TRastekIO::StopForGood() {
+  // In this order: a call's start that misses the stop clears Aborting before it is set.
+  stoppedForGood_ = true;
+  Aborting = true;
+}
+
+void TRastekIO::ClearAborting() {
+  // In this order: a stop between the two is either seen here or sets Aborting after it.
+  Aborting = false;
+  if (stoppedForGood_) Aborting = true;
+}
+
 TRKBitmap* TRastekIO::PreparedRaster() {
   RewrapAttachedBitmap();
   return raster_;
 }
 
 void TRastekIO::TakeAlphaFromMask(std::unique_ptr<TRKMask> Mask) {
-  if (Mask) raster_->GetAlphaChannel()->CopyFromTRKMask(Mask.get());
+  if (Mask && !raster_->GetAlphaChannel()->CopyFromTRKMaskUnlessStopped(Mask.get(), [this] { return Aborting.load(); }))
+    raster_->RemoveAlphaChannel();
 }
 
 void TRastekIO::AfterRead(const AnsiString& FileName, std::int32_t FileType) {
@@ -81,12 +94,12 @@ void TRastekIO::LoadFileFrame(const AnsiString& FileName, const TLoadSteps& Step
   if (!PreparedRaster()) return;
   IOParams->ResetInfo();
   TImageFileStream file(FileName);
-  Aborting = false;
+  ClearAborting();
   RunLoadFrame(file, FileName, Steps, Filter);
 }
 
 void TRastekIO::LoadStreamFrame(TStream& Stream, const TLoadSteps& Steps, const TLoadFilter& Filter) {
-  if (!continuesDownload_) Aborting = false;
+  if (!continuesDownload_) ClearAborting();
   TFinishWorkScope finish(*this);
   if (Aborting || !PreparedRaster()) return;
   IOParams->ResetInfo();
@@ -105,7 +118,7 @@ void TRastekIO::SaveFileFrame(const AnsiString& FileName, const TSaveFilter& Fil
 }
 
 void TRastekIO::CommitFileFrame(TSafeFileStream& File, const std::function<void(TProgressRec& Progress)>& Write) {
-  Aborting = false;
+  ClearAborting();
   CommitUnlessAborting(File, Aborting, [&] {
     TFilterProgress progress(*this);
     Write(progress.Rec);
@@ -113,7 +126,7 @@ void TRastekIO::CommitFileFrame(TSafeFileStream& File, const std::function<void(
 }
 
 void TRastekIO::SaveStreamFrame(TStream& Stream, const TSaveFilter& Filter) {
-  Aborting = false;
+  ClearAborting();
   TFinishWorkScope finish(*this);
   TRKBitmap* raster = PreparedRaster();
   if (!raster) return;

@@ -97,7 +97,7 @@ void Fill(TRKDibbitmap& Dib, TColor Color) {
 
 void TRastekIO::ImportMetafile(const AnsiString& FileName, std::int32_t Width, std::int32_t Height) {
   if (StartedAsync([this, FileName, Width, Height] { ImportMetafile(FileName, Width, Height); })) return;
-  Aborting = false;
+  ClearAborting();
   TFinishWorkScope finish(*this);
   if (Width == 0 || Height == 0) return;
   TRKBitmap* raster = PreparedRaster();
@@ -105,7 +105,7 @@ void TRastekIO::ImportMetafile(const AnsiString& FileName, std::int32_t Width, s
   IOParams->ResetInfo();
   Aborting = true;
   const std::vector<std::uint8_t> bytes = FileBytes(FileName);
-  Aborting = false;
+  ClearAborting();
   TMetafile picture;
   TPictureSize size{};
   TRKDibbitmap surface;
@@ -136,14 +136,14 @@ void TRastekIO::ImportMetafile(const AnsiString& FileName, std::int32_t Width, s
 
 void TRastekIO::MergeMetafile(const AnsiString& FileName, std::int32_t X, std::int32_t Y, std::int32_t Width,
                               std::int32_t Height) {
-  Aborting = false;
+  ClearAborting();
   TFinishWorkScope finish(*this);
   if (Width == 0 || Height == 0) return;
   TRKBitmap* raster = PreparedRaster();
   if (!raster) return;
   Aborting = true;
   const std::vector<std::uint8_t> bytes = FileBytes(FileName);
-  Aborting = false;
+  ClearAborting();
   TMetafile picture;
   TPictureSize size{};
   TRKDibbitmap surface;

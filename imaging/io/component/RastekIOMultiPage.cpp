@@ -32,7 +32,7 @@ std::int32_t TRastekIO::InsertToFileTIFF(const AnsiString& FileName) {
 
 std::int32_t TRastekIO::InsertToFileGif(const AnsiString& FileName) {
   if (StartedAsync([this, FileName] { InsertToFileGif(FileName); })) return -1;
-  Aborting = false;
+  ClearAborting();
   TFinishWorkScope finish(*this);
   TRKBitmap* raster = PreparedRaster();
   if (!raster) return 0;

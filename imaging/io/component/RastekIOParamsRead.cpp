@@ -41,7 +41,7 @@ void TRastekIO::ParamsFromFileFormat(const AnsiString& FileName, std::int32_t Fi
     IOParams->ResetInfo();
     Aborting = true;
     TImageFileStream file(FileName);
-    Aborting = false;
+    ClearAborting();
     ReadParams(file, FileType);
   } catch (...) {
     // Parameter reads answer with FileType 0 and Aborting, never with an exception.
@@ -57,7 +57,7 @@ void TRastekIO::ParamsFromStreamFormat(TStream& Stream, std::int32_t FileType) {
   TFinishWorkScope finish(*this);
   try {
     IOParams->ResetInfo();
-    Aborting = false;
+    ClearAborting();
     ReadParams(Stream, FileType);
   } catch (...) {
     Aborting = true;

@@ -12,7 +12,7 @@ void TRastekIO::LoadFromURL(const AnsiString& URL) { LoadFromURLAsCalled(URL, do
 
 void TRastekIO::LoadFromURLAsCalled(const AnsiString& URL, std::uint32_t StopsAtCall) {
   if (StartedAsync([this, URL, StopsAtCall] { LoadFromURLAsCalled(URL, StopsAtCall); })) return;
-  Aborting = false;
+  ClearAborting();
   const std::optional<THttpAddress> address = SplitHttpAddress(URL);
   if (!address) {
     EndFailed();
@@ -27,7 +27,7 @@ void TRastekIO::LoadFromURLAsCalled(const AnsiString& URL, std::uint32_t StopsAt
   request.ProxyPassword = HttpProxyPassword;
   request.MaxBodyBytes = std::min<std::size_t>(MaxURLBodyBytes, INT32_MAX);
   request.Stopped = [this, StopsAtCall] {
-    return Aborting || downloadsStopped_ || downloadStops_ != StopsAtCall;
+    return Aborting || downloadsStopped_ || stoppedForGood_ || downloadStops_ != StopsAtCall;
   };
   THttpResponse response = HttpGet(request);
   if (response.Outcome != THttpOutcome::Ok) {

@@ -66,6 +66,23 @@ inline bool ReadExactly(TStream& s, void* buffer, std::int64_t count) {
   return count >= 0 && count <= INT32_MAX && s.Read(buffer, static_cast<std::int32_t>(count)) == count;
 }
 
+// Data that a stop must be able to cut short are read in blocks of this size: small beside a
+// band of a large picture's rows, also from a slow network file.
+constexpr std::int32_t kStopReadBlockBytes = 64 * 1024;
+
+// Reads up to count bytes a block at a time, looking at the load's stop before each block:
+// the count read, short at the stream's end or at a stop (the load's Aborting then set).
+inline std::int64_t ReadUnlessStopped(TStream& s, std::uint8_t* buffer, std::int64_t count, const TProgressRec& Progress) {
+  std::int64_t done = 0;
+  while (done < count && !ProgressStopped(Progress)) {
+    const auto block = static_cast<std::int32_t>(std::min<std::int64_t>(count - done, kStopReadBlockBytes));
+    const std::int32_t got = std::max(s.Read(buffer + done, block), 0);
+    done += got;
+    if (got < block) break;
+  }
+  return done;
+}
+
 // The most colours a palette of these formats holds.
 constexpr std::int32_t kMaxPalette = 256;
 

@@ -3,7 +3,9 @@
 // installs them in these globals (all nil at start), and every new parameter record takes
 // them as its own hooks.
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "imaging/model/support/ProgressRec.h"
 #include "platform/rtl/objects/Streams.h"
@@ -32,6 +34,17 @@ using TTIFFLZWCompFunc = void (*)(const std::uint8_t* Data, std::int32_t Size, T
 inline thread_local const TProgressRec* GIFLZWStop = nullptr;
 
 inline bool GIFLZWStopped() { return GIFLZWStop && ProgressStopped(*GIFLZWStop); }
+
+// Zeroes Count indexes a band at a time, looking at GIFLZWStopped after each: the first touch
+// of a large frame's memory alone takes long. False when stopped.
+inline bool ZeroGifIndexes(std::uint8_t* Indexes, std::size_t Count) {
+  constexpr std::size_t kBandBytes = std::size_t{1} << 20;
+  for (std::size_t at = 0; at < Count; at += kBandBytes) {
+    std::memset(Indexes + at, 0, std::min(kBandBytes, Count - at));
+    if (GIFLZWStopped()) return false;
+  }
+  return true;
+}
 
 // GIFLZWStop for the time of one hook's call, also when the hook raises.
 class TGIFLZWStopScope {

@@ -67,7 +67,9 @@ void TRastekMIO::LoadFromFileAVI(const AnsiString& FileName) {
 void TRastekMIO::LoadAviFrames(const AnsiString& FileName) {
   TImageFileStream file(FileName);
   TAviReader reader;
-  if (!reader.Open(file)) {
+  TProgressRec progress;
+  progress.Aborting = &Aborting;
+  if (!reader.Open(file, progress)) {
     Aborting = true;
     return;
   }
@@ -77,11 +79,9 @@ void TRastekMIO::LoadAviFrames(const AnsiString& FileName) {
   std::int32_t index = std::max(view_->SelectedImage(), 0);
   std::vector<std::uint8_t> data;
   TIOParamsVals decoded(nullptr);
-  TProgressRec frameProgress;
-  frameProgress.Aborting = &Aborting;
   for (std::int32_t i = 0; i < count; ++i, ++index) {
     TRKBitmap frame;
-    const std::int32_t bits = reader.ReadFrame(i, data) ? DecodeAviFrame(video, data, frame, decoded, frameProgress) : 0;
+    const std::int32_t bits = reader.ReadFrame(i, data, progress) ? DecodeAviFrame(video, data, frame, decoded, progress) : 0;
     if (bits == 0) {
       Aborting = true;
       break;

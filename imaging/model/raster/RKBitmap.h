@@ -108,6 +108,9 @@ class TRKBitmap : public TRKBaseBitmap {
   void CopyToTDibBitmap(TRKDibbitmap* Dib, std::int32_t x, std::int32_t y, std::int32_t Width, std::int32_t Height);
   // Null fills the raster with 255; a 1-bit mask gives rk1g, an 8-bit one rk8g.
   void CopyFromTRKMask(TRKMask* Mask);
+  // CopyFromTRKMask a band of rows at a time, looking at Stopped after each: false when it
+  // stopped, the raster then part copied.
+  bool CopyFromTRKMaskUnlessStopped(TRKMask* Mask, const std::function<bool()>& Stopped);
   // rk1g and rk8g rasters only; the mask's box stays empty.
   void CopyToTRKMask(TRKMask* Mask);
 

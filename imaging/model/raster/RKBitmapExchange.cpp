@@ -8,6 +8,7 @@
 #include "imaging/model/raster/Mask.h"
 #include "imaging/model/raster/PixelFormat.h"
 #include "imaging/model/support/PixelFunctions.h"
+#include "imaging/model/support/ProgressRec.h"
 #include "imaging/model/raster/RKBitmap.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Dib.h"
@@ -266,17 +267,23 @@ void TRKBitmap::CopyToTDibBitmap(TRKDibbitmap* Dib, std::int32_t x, std::int32_t
 }
 
 void TRKBitmap::CopyFromTRKMask(TRKMask* Mask) {
+  CopyFromTRKMaskUnlessStopped(Mask, [] { return false; });
+}
+
+bool TRKBitmap::CopyFromTRKMaskUnlessStopped(TRKMask* Mask, const std::function<bool()>& Stopped) {
   if (!Mask) {
     Fill(kWhite8);
-    return;
+    return true;
   }
-  if (Mask->BitsPerPixel != 1 && Mask->BitsPerPixel != 8) return;
+  if (Mask->BitsPerPixel != 1 && Mask->BitsPerPixel != 8) return true;
   Allocate(Mask->Width, Mask->Height, Mask->BitsPerPixel == 1 ? rk1g : rk8g);
   for (std::int32_t r = 0; r < Height; ++r) {
     std::memcpy(GetRow(r), Mask->GetScanLine(r), static_cast<std::size_t>(std::min(rowLen_, Mask->RowLen)));
     FreeRow(r);
+    if (EndsStopBand(r) && Stopped()) return false;
   }
   Full = Mask->Full;
+  return true;
 }
 
 void TRKBitmap::CopyToTRKMask(TRKMask* Mask) {

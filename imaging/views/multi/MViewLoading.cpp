@@ -100,11 +100,9 @@ void TRastekMView::Loading::AbortHiddenLoads() {
 
 void TRastekMView::Loading::Abort(Loader& L) {
   L.Tag = kAborted;
-  L.Stopped = true;
-  L.IO->Aborting = true;
-  // The load may not have cleared Aborting at its start yet; the component is the load's
-  // alone and goes with it.
-  L.IO->StopDownloads();
+  // The load may not have cleared Aborting at its start yet: a stop that stays ends it all
+  // the same. The component is the load's alone and goes with it.
+  L.IO->StopForGood();
 }
 
 void TRastekMView::Loading::StartLoaders() {
@@ -181,14 +179,8 @@ bool TRastekMView::Loading::Take(Loader& L) {
   }
   L.Uid = uid;
   L.Tag = kLoading;
-  L.Stopped = false;
   L.Thumb = Thumb;
   L.IO->SetAttachedRKBitmap(L.Raster.get());
-  // A stop asked for before the load cleared Aborting at its start reaches the reader at
-  // its next progress report.
-  L.IO->OnProgress = [&L](TObject*, std::int32_t) {
-    if (L.Stopped) L.IO->Aborting = true;
-  };
   L.IO->SetReBackground(info->Background);
   L.IO->IOParams->JPEG_Scale = L.Thumb.ReduceToThumb ? ioJPEG_AUTOCALC : ioJPEG_FULLSIZE;
   if (L.Thumb.ReduceToThumb) {
@@ -201,7 +193,7 @@ bool TRastekMView::Loading::Take(Loader& L) {
 void TRastekMView::Loading::Finish(Loader& L) {
   // Only this thread touches the raster until the Tag says idle; the reduction runs outside
   // the lock so that loaders scale in parallel.
-  bool failed = L.IO->Aborting || L.Stopped;
+  bool failed = L.IO->Aborting;
   std::unique_ptr<TRKBitmap> thumb;
   try {
     if (!failed) thumb = ReduceToThumbnail(L.Thumb, L.Raster.get());

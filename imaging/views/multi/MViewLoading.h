@@ -13,7 +13,6 @@
 // is lost.
 
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -39,8 +38,6 @@ class TRastekMView::Loading {
     std::size_t Slot = 0;
     std::uint64_t Uid = 0;
     std::int32_t Tag = kFinished;
-    // Set by an abort, read by the load's progress reports without the lock.
-    std::atomic<bool> Stopped{false};
     TRKThumbSettings Thumb;
     std::unique_ptr<TRKBitmap> Raster;
     std::unique_ptr<TRastekIO> IO;

@@ -14,12 +14,22 @@ constexpr std::int32_t kMaxCodeWidth = 12;
 constexpr std::int32_t kSmallestCodeSize = 2;
 constexpr std::int32_t kLargestCodeSize = 8;
 
+constexpr std::size_t kStopCheckBytes = std::size_t{1} << 20;
+
 // The frame's data sub-blocks joined; the reader is left after the terminator, or at the
-// end of the stream when the data are cut short. Whole: the terminator was read.
-std::vector<std::uint8_t> JoinSubBlocks(TStreamByteReader& in, bool& whole) {
+// end of the stream when the data are cut short. Whole: the terminator was read. A stop
+// (GIFLZWStopped, looked at after each band of data) ends the joining short.
+std::vector<std::uint8_t> JoinSubBlocks(TStreamByteReader& in, std::size_t most, bool& whole) {
   std::vector<std::uint8_t> data;
+  // Room for the most the stream holds, so that growing never copies what was joined.
+  data.reserve(most);
   int length = in.Get();
+  std::size_t nextStopCheck = kStopCheckBytes;
   for (; length > 0; length = in.Get()) {
+    if (data.size() >= nextStopCheck) {
+      if (GIFLZWStopped()) break;
+      nextStopCheck = data.size() + kStopCheckBytes;
+    }
     const std::size_t at = data.size();
     data.resize(at + static_cast<std::size_t>(length));
     const std::int32_t got = in.Read(data.data() + at, length);
@@ -64,8 +74,6 @@ struct CodeTable {
   std::uint8_t first[kMaxCodes];
   std::uint16_t length[kMaxCodes];
 };
-
-constexpr std::size_t kStopCheckBytes = std::size_t{1} << 20;
 
 // Decodes into Out (Count bytes, already zero); stops at the end code, at the end of the
 // data, at a code the table cannot have, at a stop and when Out is full. False when it stopped before
@@ -140,26 +148,39 @@ void GIFLZWDecompress(TStream& Stream, std::int32_t Height, std::int32_t Width, 
     return;
   }
   bool whole = false;
-  const std::vector<std::uint8_t> data = JoinSubBlocks(in, whole);
+  const std::vector<std::uint8_t> data =
+      JoinSubBlocks(in, static_cast<std::size_t>(std::max<std::int64_t>(Stream.Size() - start, 0)), whole);
   in.Release();
   const std::size_t rowBytes = static_cast<std::size_t>(Width);
   const std::size_t count = rowBytes * static_cast<std::size_t>(Height);
-  std::memset(Indexes, 0, count);
-  std::vector<std::uint8_t> stored(Interlaced ? count : 0, 0);
-  const bool filled = DecodeCodes(data, codeSize, Interlaced ? stored.data() : Indexes, count);
+  // A stop fails the frame as damaged data do: the stream has not moved. The zeroing of a
+  // large frame's indexes, which first touches their memory, takes long.
+  std::unique_ptr<std::uint8_t[]> stored;
+  if (Interlaced) stored = std::make_unique_for_overwrite<std::uint8_t[]>(count);
+  std::uint8_t* out = Interlaced ? stored.get() : Indexes;
+  if (GIFLZWStopped() || !ZeroGifIndexes(out, count)) {
+    Stream.SetPosition(start);
+    return;
+  }
+  const bool filled = DecodeCodes(data, codeSize, out, count);
   // Whole data that end before the frame's pixels (a frame taller than its data, a damaged
   // code) fail it, the one way the hook's callers learn failure: the stream has not moved.
   // Data cut short by the stream's end keep what they decoded; the caller sees the cut.
-  if (!filled && (whole || (GIFLZWStopped()))) {
+  if (!filled && (whole || GIFLZWStopped())) {
     Stream.SetPosition(start);
     return;
   }
   if (!Interlaced) return;
   std::size_t from = 0;
+  std::int32_t copied = 0;
+  bool ended = false;
   ForEachInterlacedRow(Height, [&](std::int32_t y) {
-    std::memcpy(Indexes + static_cast<std::size_t>(y) * rowBytes, stored.data() + from, rowBytes);
+    if (ended) return;
+    std::memcpy(Indexes + static_cast<std::size_t>(y) * rowBytes, stored.get() + from, rowBytes);
     from += rowBytes;
+    ended = EndsStopBand(copied++) && GIFLZWStopped();
   });
+  if (ended) Stream.SetPosition(start);
 }
 
 void RKInstallGIFLZW() {

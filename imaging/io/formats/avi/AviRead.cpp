@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "imaging/io/formats/FilterSupport.h"
 #include "imaging/io/formats/avi/FourCC.h"
 
 namespace {
@@ -70,7 +71,22 @@ std::int32_t StreamNumberOf(std::uint32_t Id) {
 
 }  // namespace
 
-bool TAviReader::Open(TStream& Stream) {
+bool TAviReader::Open(TStream& Stream, const TProgressRec& Progress) {
+  progress_ = &Progress;
+  walked_ = 0;
+  stopped_ = false;
+  const bool opened = Walk(Stream) && !stopped_;
+  progress_ = nullptr;
+  if (stopped_) chunks_.clear();
+  return opened;
+}
+
+bool TAviReader::WalkStopped() {
+  if (!stopped_ && EndsStopBand(walked_++) && ProgressStopped(*progress_)) stopped_ = true;
+  return stopped_;
+}
+
+bool TAviReader::Walk(TStream& Stream) {
   stream_ = &Stream;
   video_ = TAviVideoStream();
   videoNumber_ = -1;
@@ -113,8 +129,12 @@ bool TAviReader::Open(TStream& Stream) {
 }
 
 void TAviReader::ReadIndex(std::int32_t Begin, std::int32_t Size, std::int32_t Movie, std::int32_t MovieEnd) {
-  std::vector<std::uint8_t> entries;
-  if (!ReadChunkBytes(*stream_, Begin, Size, entries)) return;
+  std::vector<std::uint8_t> entries(static_cast<std::size_t>(Size));
+  stream_->SetPosition(Begin);
+  if (ReadUnlessStopped(*stream_, entries.data(), Size, *progress_) != Size) {
+    stopped_ = ProgressStopped(*progress_);
+    return;
+  }
   std::vector<TChunk> indexed;
   // Where each entry's chunk begins and ends as the entry has it, header included: the walk
   // of a movie list whose chunk sizes are damaged finds "chunks" inside other chunks' data.
@@ -122,7 +142,7 @@ void TAviReader::ReadIndex(std::int32_t Begin, std::int32_t Size, std::int32_t M
   // Entry offsets count from the movie list's type, or (some writers) from the file's start:
   // the first video entry must find its chunk's id at one of them.
   std::int64_t base = -1;
-  for (std::size_t e = 0; e + kIndexEntryBytes <= entries.size(); e += kIndexEntryBytes) {
+  for (std::size_t e = 0; e + kIndexEntryBytes <= entries.size() && !WalkStopped(); e += kIndexEntryBytes) {
     const std::uint32_t id = Le32(entries.data() + e);
     if (!IsFrameChunk(id)) continue;
     const std::uint32_t offset = Le32(entries.data() + e + 8);
@@ -148,20 +168,36 @@ void TAviReader::ReadIndex(std::int32_t Begin, std::int32_t Size, std::int32_t M
                        whole ? chunk.Size : 0, !whole});
     spans.emplace_back(at, at + 8 + size);
   }
-  if (base < 0) return;
+  if (base < 0 || stopped_) return;
   // A short index, or entries naming other chunks, must not hide frames the movie list
-  // holds: the walk's chunks that no entry covers keep their places among the indexed ones.
+  // holds: the walk's chunks that no entry covers keep their places among the indexed ones,
+  // each before the first indexed chunk that lies after it. Both are found by binary
+  // searches, as a long file has hundreds of thousands of chunks.
+  std::sort(spans.begin(), spans.end());
+  // The furthest end of the spans up to each one.
+  std::vector<std::int64_t> reach(spans.size());
+  // The furthest offset of the indexed chunks up to each one.
+  std::vector<std::int32_t> furthest(indexed.size());
+  for (std::size_t i = 0; i < spans.size(); ++i)
+    reach[i] = std::max(spans[i].second, i > 0 ? reach[i - 1] : spans[i].second);
+  for (std::size_t i = 0; i < indexed.size(); ++i)
+    furthest[i] = std::max(indexed[i].Offset, i > 0 ? furthest[i - 1] : indexed[i].Offset);
+  std::vector<TChunk> merged;
+  merged.reserve(indexed.size());
+  std::size_t next = 0;
   for (const TChunk& walked : chunks_) {
     const std::int64_t header = std::int64_t{walked.Offset} - 8;
-    const bool covered = std::any_of(spans.begin(), spans.end(), [header](const auto& span) {
-      return header >= span.first && header < span.second;
-    });
-    if (covered) continue;
-    const auto after = std::find_if(indexed.begin(), indexed.end(),
-                                    [&walked](const TChunk& c) { return c.Offset > walked.Offset; });
-    indexed.insert(after, walked);
+    const auto starts = std::upper_bound(spans.begin(), spans.end(), header,
+                                         [](std::int64_t h, const auto& span) { return h < span.first; });
+    const auto last = static_cast<std::size_t>(starts - spans.begin());
+    if (last > 0 && reach[last - 1] > header) continue;
+    const auto before = static_cast<std::size_t>(
+        std::upper_bound(furthest.begin(), furthest.end(), walked.Offset) - furthest.begin());
+    for (; next < before; ++next) merged.push_back(indexed[next]);
+    merged.push_back(walked);
   }
-  chunks_ = std::move(indexed);
+  for (; next < indexed.size(); ++next) merged.push_back(indexed[next]);
+  chunks_ = std::move(merged);
 }
 
 bool TAviReader::Damaged() const {
@@ -203,7 +239,8 @@ bool TAviReader::ReadStreamList(std::int32_t Begin, std::int32_t End, std::int32
 
 void TAviReader::ReadMovieList(std::int32_t Begin, std::int32_t End, int Depth) {
   TChunkHeader chunk;
-  for (std::int32_t at = Begin; ReadChunkHeader(*stream_, at, End, chunk) && chunk.Next > at; at = chunk.Next) {
+  for (std::int32_t at = Begin; !WalkStopped() && ReadChunkHeader(*stream_, at, End, chunk) && chunk.Next > at;
+       at = chunk.Next) {
     if (chunk.Id == FourCC("LIST")) {
       if (Depth < kMaxListDepth && ListType(*stream_, chunk) == FourCC("rec "))
         ReadMovieList(chunk.Data + 4, chunk.Data + chunk.Size, Depth + 1);
@@ -219,12 +256,15 @@ bool TAviReader::IsFrameChunk(std::uint32_t Id) const {
   return frame && StreamNumberOf(Id) == videoNumber_;
 }
 
-bool TAviReader::ReadFrame(std::int32_t Index, std::vector<std::uint8_t>& Data) {
+bool TAviReader::ReadFrame(std::int32_t Index, std::vector<std::uint8_t>& Data, const TProgressRec& Progress) {
   if (!stream_ || Index < 0 || Index >= FrameCount()) return false;
   // A chunk cut short is a damaged frame, not a dropped one.
   while (Index >= 0 && chunks_[static_cast<std::size_t>(Index)].Size == 0 && !chunks_[static_cast<std::size_t>(Index)].Cut)
     --Index;
   if (Index < 0) return false;
   const TChunk& chunk = chunks_[static_cast<std::size_t>(Index)];
-  return !chunk.Cut && ReadChunkBytes(*stream_, chunk.Offset, chunk.Size, Data);
+  if (chunk.Cut) return false;
+  Data.resize(static_cast<std::size_t>(chunk.Size));
+  stream_->SetPosition(chunk.Offset);
+  return ReadUnlessStopped(*stream_, Data.data(), chunk.Size, Progress) == chunk.Size;
 }

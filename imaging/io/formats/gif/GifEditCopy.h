@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "imaging/io/formats/gif/GifBlocks.h"
+#include "imaging/model/support/ProgressRec.h"
 #include "platform/rtl/objects/Streams.h"
 
-// The stream from its position to its end.
-std::vector<std::uint8_t> RestOfStream(TStream& Stream);
+// The stream from its position to its end, read a block at a time: a stop of the load
+// Progress belongs to ends it short, with the load's Aborting set. Edits, which must never
+// work on part of a file, hand a record without a stop.
+std::vector<std::uint8_t> RestOfStream(TStream& Stream, const TProgressRec& Progress);
 // Opens the file (read, deny write; EFOpenError when it cannot) and reads it whole.
 std::vector<std::uint8_t> ReadWholeFile(const std::string& FileName);
 // Replaces the file with these bytes, whole or not at all (see TSafeFileStream):

@@ -76,7 +76,7 @@ std::int32_t _InsertGifImStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVal
   ReportGifProgress(Progress, 0);
   if (aborting) return 0;
   const std::int32_t start = Stream.Position();
-  const std::vector<std::uint8_t> bytes = RestOfStream(Stream);
+  const std::vector<std::uint8_t> bytes = RestOfStream(Stream, TProgressRec());
   Stream.SetPosition(start);
   if (!IsGifSignature(bytes)) return 0;
   if (!GifFrameDescribable(Bitmap, IOParams)) {
@@ -113,7 +113,7 @@ std::int32_t InsertIntoFile(const std::string& FileName, TRKBitmap& Bitmap, TIOP
   const std::int32_t frames = _InsertGifImStream(file, Bitmap, IOParams, Progress);
   if (frames > 0) {
     file.SetPosition(0);
-    SaveWholeFile(FileName, Finish(RestOfStream(file)));
+    SaveWholeFile(FileName, Finish(RestOfStream(file, TProgressRec())));
   }
   return frames;
 }

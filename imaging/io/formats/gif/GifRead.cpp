@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <bit>
+#include <memory>
 #include <vector>
 
 #include "imaging/io/formats/FilterRasters.h"
@@ -118,22 +119,22 @@ class FrameReader {
     params_.GIF_HasTransparentColor = (control_.flags & kGifTransparencyFlag) != 0;
     params_.GIF_Interlaced = (packed & kGifInterlacedFlag) != 0;
 
-    std::vector<std::uint8_t> indexes;
+    std::unique_ptr<std::uint8_t[]> indexes;
     if (!paramsOnly && !Decode(block, width, height, params_.GIF_Interlaced, indexes)) return;
     ReportGifProgress(progress_, 70);
     if (Stopped()) return;
     params_.BitsPerSample = std::countr_zero(entries);
     KeepColorMap(params_, std::span<const TRGB>(palette.data(), entries));
     if (paramsOnly) return;
-    if (!Store(indexes, width, height, palette, bitmap)) return;
-    if (!noAlpha) StoreMask(indexes, width, height, mask);
+    if (!Store(indexes.get(), width, height, palette, bitmap)) return;
+    if (!noAlpha) StoreMask(indexes.get(), width, height, mask);
     // Data cut short keep the pixels decoded, but the read has failed.
     if (!block.Complete) aborting_ = true;
   }
 
  private:
   bool Decode(const TGifBlock& block, std::int32_t width, std::int32_t height, bool interlaced,
-              std::vector<std::uint8_t>& indexes) {
+              std::unique_ptr<std::uint8_t[]>& indexes) {
     const std::int64_t pixels = std::int64_t{width} * height;
     // Only the frame's own sub-blocks can fill it, not the blocks after it.
     const std::int64_t dataBytes = static_cast<std::int64_t>(block.End) - static_cast<std::int64_t>(block.Data);
@@ -146,12 +147,14 @@ class FrameReader {
     }
     // The indexes of a large frame, and decoding them, take seconds.
     if (Stopped()) return false;
-    indexes.assign(static_cast<std::size_t>(pixels), 0);
+    indexes = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(pixels));
     const std::int32_t at = start_ + static_cast<std::int32_t>(block.Data);
     stream_.SetPosition(at);
     {
       const TGIFLZWStopScope stop(progress_);
-      decode(stream_, height, width, interlaced, indexes.data());
+      // A host's decoder may leave the indexes its data do not reach.
+      if (!ZeroGifIndexes(indexes.get(), static_cast<std::size_t>(pixels))) return false;
+      decode(stream_, height, width, interlaced, indexes.get());
     }
     if (aborting_ || stream_.Position() == at) {
       aborting_ = true;
@@ -163,7 +166,7 @@ class FrameReader {
   // A table of exactly black then white gives a raster of bits; indexes beyond a two-entry
   // table read black as they do in colour. False when a stop ends it; the raster and the rows
   // of a large frame take seconds.
-  bool Store(const std::vector<std::uint8_t>& indexes, std::int32_t width, std::int32_t height,
+  bool Store(const std::uint8_t* indexes, std::int32_t width, std::int32_t height,
              const TGifPalette& palette, TRKBitmap& bitmap) {
     const TRGB black{0, 0, 0}, white{255, 255, 255};
     const auto same = [](TRGB a, TRGB b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
@@ -171,7 +174,7 @@ class FrameReader {
     if (Stopped()) return false;
     bitmap.Allocate(width, height, bits ? rk1g : rk24RGB);
     for (std::int32_t y = 0; y < height; ++y) {
-      const std::uint8_t* in = indexes.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+      const std::uint8_t* in = indexes + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
       std::uint8_t* row = bitmap.GetScanLine(y);
       if (bits) {
         std::fill_n(row, (width + 7) / 8, 0);
@@ -186,7 +189,7 @@ class FrameReader {
     return true;
   }
 
-  void StoreMask(const std::vector<std::uint8_t>& indexes, std::int32_t width, std::int32_t height, TRKMask*& mask) {
+  void StoreMask(const std::uint8_t* indexes, std::int32_t width, std::int32_t height, TRKMask*& mask) {
     if (Stopped()) return;
     if (!mask) mask = new TRKMask();
     mask->AllocateBits(width, height, 8);
@@ -194,7 +197,7 @@ class FrameReader {
     mask->Full = false;
     if (!params_.GIF_HasTransparentColor) return;
     for (std::int32_t y = 0; y < height; ++y) {
-      const std::uint8_t* in = indexes.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+      const std::uint8_t* in = indexes + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
       std::uint8_t* row = mask->GetScanLine(y);
       for (std::int32_t x = 0; x < width; ++x)
         if (in[x] == control_.transparent) row[x] = 0;
@@ -296,7 +299,8 @@ void ReadGifStream(TStream& Stream, TRKBitmap& Bitmap, std::int32_t& Count, TIOP
                                                      AlphaMask, NoAlpha, aborting))
     return;
   Stream.SetPosition(start);
-  const std::vector<std::uint8_t> bytes = RestOfStream(Stream);
+  const std::vector<std::uint8_t> bytes = RestOfStream(Stream, Progress);
+  if (LoadStopped(Progress, aborting)) return;
   const std::span<const std::uint8_t> data(bytes);
   TGifScreen screen;
   if (!ReadGifScreen(data, IOParams, screen)) {

@@ -9,8 +9,6 @@ namespace {
 constexpr std::uint8_t kRunMark = 0xC0;
 constexpr std::int32_t kMaxRun = 63;
 constexpr std::int32_t kPaletteAt = 16;
-// The data are read in blocks of this size: small beside a band of a large picture's rows.
-constexpr std::int64_t kPcxBlockBytes = 64 * 1024;
 }  // namespace
 
 TPcxHeader ParsePcxHeader(const std::uint8_t* b) {
@@ -45,7 +43,7 @@ void FormatPcxHeader(const TPcxHeader& h, std::uint8_t* b) {
 
 bool TPcxRunDecoder::Available() {
   if (at_ < block_.size()) return true;
-  const auto want = static_cast<std::int32_t>(std::min<std::int64_t>(left_, kPcxBlockBytes));
+  const auto want = static_cast<std::int32_t>(std::min<std::int64_t>(left_, kStopReadBlockBytes));
   block_.resize(static_cast<std::size_t>(want));
   const std::int32_t got = want > 0 ? std::max(stream_.Read(block_.data(), want), 0) : 0;
   block_.resize(static_cast<std::size_t>(got));

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <map>
@@ -65,7 +66,7 @@ void ReadIco(TStream& s, ReadTarget& t) { ICOReadStream(s, t.raster, t.params, f
 void ReadAvi(TStream& s, ReadTarget& t) {
   TAviReader reader;
   std::vector<std::uint8_t> data;
-  if (reader.Open(s) && reader.ReadFrame(0, data)) DecodeAviFrame(reader.Video(), data, t.raster, t.params, t.progress);
+  if (reader.Open(s, t.progress) && reader.ReadFrame(0, data, t.progress)) DecodeAviFrame(reader.Video(), data, t.raster, t.params, t.progress);
 }
 
 const Reader kReaders[] = {
@@ -214,6 +215,10 @@ const DataReader kDataReaders[] = {
     {"PCX", "convert src.ppm x.pcx", "x.pcx", ReadPcx},
     {"PCX256", "convert src.ppm -posterize 4 -type palette x.pcx", "x.pcx", ReadPcx},
     {"JPEGProgressive", "convert src.ppm -interlace plane x.jpg", "x.jpg", ReadJpeg},
+    {"GIF", "convert src.ppm x.gif", "x.gif", ReadGif},
+    // A frame's chunk of megabytes.
+    {"AVI", "ffmpeg -y -v error -i src.ppm -c:v rawvideo -pix_fmt bgr24 x.avi", "x.avi", ReadAvi},
+    {"AVIMotionJpeg", "ffmpeg -y -v error -i src.ppm -c:v mjpeg -q:v 2 x.avi", "x.avi", ReadAvi},
 };
 
 class DataReadStop : public ::testing::TestWithParam<DataReader> {};
@@ -238,6 +243,42 @@ TEST_P(DataReadStop, AStopWhileTheDataAreReadEndsTheReading) {
 
 INSTANTIATE_TEST_SUITE_P(Readers, DataReadStop, ::testing::ValuesIn(kDataReaders),
                          [](const auto& Info) { return std::string(Info.param.name); });
+
+// A long AVI file's chunks are walked, a small read each, before any frame is read: on a slow
+// network file that alone takes long. A stop asked for from another thread during the walk,
+// at the stream's 5000th read, ends it within a few hundred more.
+class StopAtReadStream : public TMemoryStream {
+ public:
+  StopAtReadStream(std::atomic<bool>& Stop, int StopAt) : stop_(Stop), left_(StopAt) {}
+  std::int32_t Read(void* Buffer, std::int32_t Count) override {
+    if (stop_) ++readsAfterStop_;
+    if (--left_ == 0) stop_ = true;
+    return TMemoryStream::Read(Buffer, Count);
+  }
+  int ReadsAfterStop() const { return readsAfterStop_; }
+
+ private:
+  std::atomic<bool>& stop_;
+  int left_;
+  int readsAfterStop_ = 0;
+};
+
+TEST(AviWalkStop, AStopDuringTheWalkOfTheChunksEndsIt) {
+  ToolDir dir;
+  // Twenty thousand frames of 2 x 2 pixels, with their index: some 40000 reads in all.
+  ASSERT_TRUE(dir.Run("ffmpeg -y -v error -f lavfi -i color=c=red:s=2x2:r=1000:d=20 -c:v rawvideo -pix_fmt bgr24 x.avi"))
+      << dir.Log();
+  ReadTarget t;
+  std::atomic<bool> stop = false;
+  t.progress.Stop = &stop;
+  StopAtReadStream stream(stop, 5000);
+  LoadStream(stream, ReadFile(dir / "x.avi"));
+  TAviReader reader;
+  EXPECT_FALSE(reader.Open(stream, t.progress));
+  EXPECT_TRUE(stop);
+  EXPECT_TRUE(t.aborting);
+  EXPECT_LT(stream.ReadsAfterStop(), 1000) << "the walk went on after the stop";
+}
 
 // The library's own GIF decoder looks at the stop of the load it decodes for: a stop that
 // comes while it decodes a frame of over a million pixels ends it before the last code,
@@ -267,6 +308,40 @@ TEST(GifDecoderStop, AStopDuringTheCodesEndsTheDecoding) {
   EXPECT_FALSE(gDecoderRanOn) << "the decoder decoded every code after the stop";
   EXPECT_EQ(t.raster.Width, 0);
   EXPECT_EQ(GIFLZWStop, nullptr) << "the stop outlived the call";
+}
+
+// The decoder's own set-ups look at the stop too: the zeroing of a large frame's indexes
+// alone, their first touch of memory, takes long. A stop asked for as the decoder is called
+// leaves the indexes (marked beforehand) nearly all as they were.
+std::int64_t gIndexesTouched = 0;
+void DecoderStoppedAtItsCall(TStream& Stream, std::int32_t Height, std::int32_t Width, bool Interlaced,
+                             std::uint8_t* Indexes) {
+  const auto count = static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height);
+  std::fill_n(Indexes, count, 0xEE);
+  gStop = true;
+  GIFLZWDecompress(Stream, Height, Width, Interlaced, Indexes);
+  gIndexesTouched = static_cast<std::int64_t>(count - static_cast<std::size_t>(std::count(Indexes, Indexes + count, 0xEE)));
+}
+
+TEST(GifDecoderStop, AStopAtTheCallLeavesTheIndexesAlone) {
+  ToolDir dir;
+  ASSERT_TRUE(dir.Run("convert -size 1000x1200 plasma:fractal -colors 64 x.gif && convert x.gif -interlace GIF i.gif"))
+      << dir.Log();
+  for (const char* name : {"x.gif", "i.gif"}) {
+    SCOPED_TRACE(name);
+    TMemoryStream stream;
+    LoadStream(stream, ReadFile(dir / name));
+    ReadTarget t;
+    t.progress.Aborting = &gStop;
+    gStop = false;
+    gIndexesTouched = -1;
+    std::int32_t count = 0;
+    t.params.GIF_LZWDecompress = DecoderStoppedAtItsCall;
+    ReadGifStream(stream, t.raster, count, t.params, t.progress, false, t.mask, false);
+    EXPECT_GE(gIndexesTouched, 0) << "the decoder was not called";
+    EXPECT_LT(gIndexesTouched, 1000 * 1200 / 8) << "the decoder set up the indexes after the stop";
+    EXPECT_EQ(t.raster.Width, 0);
+  }
 }
 
 }  // namespace

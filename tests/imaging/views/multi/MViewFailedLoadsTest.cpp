@@ -5,6 +5,7 @@
 // lives. Loads are settled by pumping messages, never by waiting a time.
 
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -235,7 +237,55 @@ constexpr rlim_t kStoreRoom = 1 << 20;
 // kStoreRoom (as on a full disk): a whole picture becomes its image's failed image, once;
 // a thumbnail, which fits, is shown. Nothing is loaded again at the paintings after: the
 // file then holds a small picture that a second load would show.
-class MViewStoreFull : public MViewFailedLoads {};
+class MViewStoreFull : public MViewFailedLoads {
+ protected:
+  // Paints and settles a few times, as a user's scrolling does.
+  void Paint() {
+    for (int round = 0; round < 3; ++round) {
+      window.Repaint();
+      window.Settle();
+    }
+  }
+  // Limits the files of the process to Room bytes until the outcome is told; false when the
+  // limit cannot be set.
+  static bool LimitFiles(rlim_t Room) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{Room, RLIM_INFINITY};
+    return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+  }
+  // Watches the pictures' folder for the opening of its files: every load opens its file.
+  int WatchOpens() {
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watch >= 0) ::inotify_add_watch(watch, (dir / ".").c_str(), IN_OPEN);
+    return watch;
+  }
+  // The files opened since the watch began.
+  static int Opens(int Watch) {
+    alignas(inotify_event) char events[4096];
+    int opens = 0;
+    for (ssize_t got; (got = ::read(Watch, events, sizeof events)) > 0;) {
+      for (ssize_t at = 0; at < got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+        opens += event->len > 0 ? 1 : 0;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+    return opens;
+  }
+  // Runs Outcome in a child, which must live and find nothing wrong.
+  static void ExpectNothingWrongInChild(const std::function<std::string()>& Outcome) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+          const std::string wrong = Outcome();
+          // The message goes to a file, which the limit would cut.
+          LimitFiles(RLIM_INFINITY);
+          std::fputs(wrong.c_str(), stderr);
+          std::_Exit(wrong.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
+};
 
 TEST_P(MViewStoreFull, APictureTheStoreCannotHoldFailsOnce) {
   AddGood("0.png", 30);
@@ -246,32 +296,41 @@ TEST_P(MViewStoreFull, APictureTheStoreCannotHoldFailsOnce) {
   const std::int32_t big = view->GetImageCount() - 1;
   if (GetParam().store == rktThumb) greyOf[big] = 120;
   AddGood("2.png", 90);
-  const auto outcome = [this, big] {
-    ::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{kStoreRoom, kStoreRoom};
-    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("no limit");
-    const auto paint = [this] {
-      for (int round = 0; round < 3; ++round) {
-        window.Repaint();
-        window.Settle();
-      }
-    };
-    paint();
+  ExpectNothingWrongInChild([this, big] {
+    if (!LimitFiles(kStoreRoom)) return std::string("no limit");
+    Paint();
     std::string wrong = Verdict();
+    const int watch = WatchOpens();
     std::filesystem::rename(dir / "small.png", dir / "big.png");
-    paint();
+    Paint();
     wrong += Verdict();
     if (wrongImages[big] > 1) wrong += "the failed image was made again; ";
+    if (Opens(watch) > 0) wrong += "a file was loaded again; ";
     return wrong;
-  };
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        const std::string wrong = outcome();
-        std::fputs(wrong.c_str(), stderr);
-        std::_Exit(wrong.empty() ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "");
+  });
+}
+
+// A store whose file cannot grow at all any more holds the pictures its first slots take and
+// nothing else, thumbnail or failed image: each other image fails once, and the paintings
+// after open no file again. A failed image the store cannot keep is drawn afresh at a
+// painting, which loads nothing.
+TEST_P(MViewStoreFull, AStoreWithNoRoomLeftLoadsNothingAgain) {
+  for (const std::uint8_t grey : {30, 60, 90, 120}) AddGood(std::to_string(grey) + ".png", grey);
+  ExpectNothingWrongInChild([this] {
+    if (!LimitFiles(1)) return std::string("no limit");
+    Paint();
+    std::string wrong;
+    int failed = 0;
+    for (std::int32_t i = 0; i < view->GetImageCount(); ++i) {
+      failed += wrongImages[i] > 0 ? 1 : 0;
+      if (!view->HasPicture(i) && wrongImages[i] == 0) wrong += std::to_string(i) + " is neither shown nor failed; ";
+    }
+    if (failed == 0) wrong += "the store held every picture; ";
+    const int watch = WatchOpens();
+    Paint();
+    if (Opens(watch) > 0) wrong += "a file was loaded again; ";
+    return wrong;
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, MViewStoreFull,
