@@ -7,11 +7,18 @@
 
 namespace {
 
-// About a quarter of a second's decoding on a slow core: a band costs its rows and, at each
-// resolution level, the code-blocks that border it, so that smaller bands cost the whole
-// picture much more.
+// Half a second's decoding or so on a slow core. A band costs its rows and, at every
+// resolution level, the rows of code-blocks its edges cut, decoded for the bands on both
+// sides: smaller bands cost the whole picture much more (256 rows of 12000 pixels take
+// about twice the one call's time, 128 rows two and a half).
 constexpr std::int64_t kBandPixels = 3 << 20;
 std::int64_t gBandPixels = kBandPixels;
+
+// Band heights are multiples of this many rows, and their edges lie half a band away from
+// multiples of the height: at the finest levels they then cut code-blocks (64 samples high
+// as a rule) in their middles, which costs less than edges along the code-blocks' rows,
+// whose filter margins reach into the rows on both sides.
+constexpr std::int64_t kBandAlignment = 64;
 
 // The components the raster is made of.
 constexpr OPJ_UINT32 kRasterComponents = 3;
@@ -20,8 +27,7 @@ constexpr OPJ_UINT32 kRasterComponents = 3;
 
 std::uint32_t TJ2KBands::EndOf(std::uint32_t Top, std::uint32_t Bottom) const {
   if (Rows == 0) return Bottom;
-  // Bands end on multiples of Rows of the grid, where every component's rows end too.
-  return static_cast<std::uint32_t>(std::min<std::int64_t>((Top / Rows + 1) * Rows, Bottom));
+  return static_cast<std::uint32_t>(std::min<std::int64_t>(((Top + Offset) / Rows + 1) * Rows - Offset, Bottom));
 }
 
 TJ2KBands J2KPlanBands(const opj_image_t& Image, std::int64_t Tiles, bool Remapped) {
@@ -32,13 +38,16 @@ TJ2KBands J2KPlanBands(const opj_image_t& Image, std::int64_t Tiles, bool Remapp
     return bands;
   }
   // A band's samples are those of its grid rows in every component only when it starts and
-  // ends on a row that each component's vertical sampling meets.
+  // ends on a multiple of each component's vertical sampling.
   std::int64_t step = 1;
   for (OPJ_UINT32 i = 0; i < std::min(Image.numcomps, kRasterComponents); ++i) {
     step = std::lcm(step, std::int64_t{std::max<OPJ_UINT32>(Image.comps[i].dy, 1)});
   }
-  const std::int64_t rows = std::max<std::int64_t>(gBandPixels / w / step, 1) * step;
-  if (rows < h) bands.Rows = rows;
+  const std::int64_t unit = std::lcm(step, kBandAlignment);
+  const std::int64_t rows = std::max<std::int64_t>(gBandPixels / w / unit, 1) * unit;
+  if (rows >= h) return bands;
+  bands.Rows = rows;
+  bands.Offset = rows / 2 / step * step;
   return bands;
 }
 

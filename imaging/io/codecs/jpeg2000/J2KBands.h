@@ -10,6 +10,8 @@
 struct TJ2KBands {
   // Rows of the reference grid a call decodes; 0 when the picture is decoded in one call.
   std::int64_t Rows = 0;
+  // Bands end Offset rows before multiples of Rows on the grid.
+  std::int64_t Offset = 0;
 
   // The end (on the reference grid, exclusive) of the band that starts at Top.
   std::uint32_t EndOf(std::uint32_t Top, std::uint32_t Bottom) const;

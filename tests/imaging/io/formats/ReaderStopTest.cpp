@@ -61,7 +61,7 @@ void ReadPcx(TStream& s, ReadTarget& t) { ReadPcxStream(s, t.raster, t.params, 0
 void ReadTga(TStream& s, ReadTarget& t) { ReadTGAStream(s, t.raster, t.params, t.progress, false, t.mask, false); }
 void ReadJpeg(TStream& s, ReadTarget& t) { ReadJPegStream(s, nullptr, t.raster, t.params, t.progress, false, false); }
 void ReadJ2K(TStream& s, ReadTarget& t) { J2KReadStream(s, t.raster, t.params, t.progress, false); }
-// In bands of 64 rows, each one call of the library.
+// In bands of 64 rows or fewer, each one call of the library.
 void ReadJ2KBands(TStream& s, ReadTarget& t) {
   const std::int64_t previous = J2KSetBandPixels(40 * 64);
   J2KReadStream(s, t.raster, t.params, t.progress, false);
@@ -285,6 +285,9 @@ int gDecodes = 0;
 int gStopInDecode = 0;
 int gFailDecode = 0;
 std::atomic<bool> gDecodeStop = false;
+// The progress reports made before that call.
+int gReports = 0;
+int gReportsBefore = -1;
 
 // A single-tile picture stopped, or failed, while one of its bands decodes: no band is
 // decoded after that one, and the load ends stopped or failed, set up no further.
@@ -302,9 +305,8 @@ TEST_P(J2KBandStop, NoBandDecodesAfterTheStop) {
   LoadStream(stream, ReadFile(dir / "x.j2k"));
   ReadTarget t;
   t.progress.Stop = &gDecodeStop;
-  int reports = 0;
-  t.progress.OnProgress = [&](TObject*, std::int32_t) { ++reports; };
-  gDecodes = 0, gDecodeStop = false;
+  t.progress.OnProgress = [&](TObject*, std::int32_t) { ++gReports; };
+  gDecodes = gReports = 0, gReportsBefore = -1, gDecodeStop = false;
   gStopInDecode = GetParam().stopIn, gFailDecode = GetParam().failIn;
   const std::int64_t previous = J2KSetBandPixels(40 * 64);
   J2KReadStream(stream, t.raster, t.params, t.progress, false);
@@ -313,8 +315,7 @@ TEST_P(J2KBandStop, NoBandDecodesAfterTheStop) {
   const int last = std::max(GetParam().stopIn, GetParam().failIn);
   EXPECT_EQ(gDecodes, last) << "bands were decoded after the stop";
   EXPECT_TRUE(t.aborting);
-  // The rows of the bands before it, 64 each, are reported; none after.
-  EXPECT_EQ(reports, (last - 1) * 64);
+  EXPECT_EQ(gReports, gReportsBefore) << "rows were reported after the stop";
 }
 
 INSTANTIATE_TEST_SUITE_P(Bands, J2KBandStop,
@@ -329,6 +330,7 @@ extern "C" OPJ_BOOL OPJ_CALLCONV opj_decode(opj_codec_t* Codec, opj_stream_t* St
   static const auto real = reinterpret_cast<OPJ_BOOL(OPJ_CALLCONV*)(opj_codec_t*, opj_stream_t*, opj_image_t*)>(
       dlsym(RTLD_NEXT, "opj_decode"));
   ++gDecodes;
+  if (gDecodes == gStopInDecode || gDecodes == gFailDecode) gReportsBefore = gReports;
   if (gDecodes == gStopInDecode) gDecodeStop = true;
   if (gDecodes == gFailDecode) return OPJ_FALSE;
   return real(Codec, Stream, Image);
