@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "imaging/io/codecs/jpeg2000/J2KBands.h"
 #include "imaging/io/codecs/jpeg2000/J2KFilter.h"
 #include "imaging/io/codecs/jpeg2000/J2KSetUp.h"
 #include "imaging/io/codecs/jpeg2000/J2KStream.h"
@@ -53,14 +54,15 @@ std::vector<std::int32_t> SampleIndexes(std::int32_t count, OPJ_UINT32 imageOrig
   return at;
 }
 
-// One component seen from the raster: its samples at each raster position, in 8 bits.
+// One component seen from a band of raster rows: its samples at each position, in 8 bits.
+// Left and Top are the band's origin on the reference grid.
 struct TJ2KChannel {
   const opj_image_comp_t& c;
   std::vector<std::int32_t> xs, ys;
 
-  TJ2KChannel(const opj_image_t& image, const opj_image_comp_t& comp, std::int32_t w, std::int32_t h)
-      : c(comp), xs(SampleIndexes(w, image.x0, comp.dx, comp.x0, comp.w)),
-        ys(SampleIndexes(h, image.y0, comp.dy, comp.y0, comp.h)) {}
+  TJ2KChannel(const opj_image_comp_t& comp, OPJ_UINT32 left, OPJ_UINT32 top, std::int32_t w, std::int32_t rows)
+      : c(comp), xs(SampleIndexes(w, left, comp.dx, comp.x0, comp.w)),
+        ys(SampleIndexes(rows, top, comp.dy, comp.y0, comp.h)) {}
 
   std::uint8_t At(std::int32_t x, std::int32_t y) const {
     const std::size_t i = static_cast<std::size_t>(ys[static_cast<std::size_t>(y)]) * c.w + static_cast<std::size_t>(xs[static_cast<std::size_t>(x)]);
@@ -106,6 +108,57 @@ double DecodedSampleBytes(const opj_image_t& image) {
 }
 
 std::uint8_t Clamp(std::int32_t v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); }
+
+// Where the decoded samples go: the raster, the image's origin on the reference grid, and
+// how its components make pixels.
+struct TJ2KRasterFill {
+  TRKBitmap& bitmap;
+  OPJ_UINT32 left, top;
+  TJ2KSpace space;
+  std::int32_t channels;
+  bool bits;
+};
+
+// Fills the raster rows from First that the band decoded into Image holds, reporting each.
+// False when a component is unusable (Aborting set) or a report stopped the load.
+bool FillBand(const TJ2KRasterFill& f, const opj_image_t& image, std::int32_t first, std::int32_t rows,
+              TProgressRec& Progress, bool& aborting) {
+  std::vector<TJ2KChannel> ch;
+  for (std::int32_t i = 0; i < f.channels; ++i) {
+    const opj_image_comp_t& comp = image.comps[i];
+    if (!comp.data || comp.prec < 1 || comp.prec > 31 || comp.w == 0 || comp.h == 0) {
+      aborting = true;
+      return false;
+    }
+    ch.emplace_back(comp, f.left, f.top + static_cast<OPJ_UINT32>(first), f.bitmap.GetWidth(), rows);
+  }
+  const TJ2KYCbCrTables& t = J2KYCbCrTables();
+  const std::int32_t w = f.bitmap.GetWidth();
+  for (std::int32_t r = 0; r < rows; ++r) {
+    const std::int32_t y = first + r;
+    auto* px = reinterpret_cast<TRGB*>(f.bitmap.GetScanLine(y));
+    for (std::int32_t x = 0; x < w; ++x) {
+      if (f.space == TJ2KSpace::Grey) {
+        const std::uint8_t v = ch[0].At(x, r);
+        if (f.bits) {
+          f.bitmap.SetPixels_rk1g(x, y, v != 0);
+        } else {
+          px[x] = TRGB{v, v, v};
+        }
+        continue;
+      }
+      const std::uint8_t a = ch[0].At(x, r), b = ch[1].At(x, r), c = ch[2].At(x, r);
+      if (f.space == TJ2KSpace::Rgb) {
+        px[x] = TRGB{c, b, a};
+      } else {
+        px[x] = TRGB{Clamp(a + t.CbToB[b]), Clamp(a + t.CbToG[b] + t.CrToG[c]), Clamp(a + t.CrToR[c])};
+      }
+    }
+    if (Progress.OnProgress) Progress.OnProgress(Progress.Sender, static_cast<std::int32_t>(y * Progress.Per1));
+    if (aborting) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -179,56 +232,46 @@ void J2KReadStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
   // with the raster they go into, by the memory there is.
   const double rasterBytes = static_cast<double>(w) * 3 * h;
   if (LoadStopped(Progress, aborting) || (known && !BlocksFitData(setUp, dataBytes)) ||
-      DecodedSampleBytes(*image) + rasterBytes > static_cast<double>(DecoderMemoryLimit()) ||
-      !opj_decode(codec.get(), stream.get(), image.get()) || !opj_end_decompress(codec.get(), stream.get())) {
+      DecodedSampleBytes(*image) + rasterBytes > static_cast<double>(DecoderMemoryLimit())) {
+    aborting = true;
+    return;
+  }
+  const OPJ_UINT32 x0 = image->x0, y0 = image->y0, x1 = image->x1, y1 = image->y1;
+  const TJ2KBands bands = J2KPlanBands(*image, known ? setUp.Tiles : 0, setUp.Remapped);
+  bool bits = false;
+  Progress.Per1 = 100.0 / h;
+  for (OPJ_UINT32 top = y0; top < y1;) {
+    const OPJ_UINT32 end = bands.EndOf(top, y1);
+    // The rows of the band before may have taken a stop from another thread.
+    if (top > y0 && LoadStopped(Progress, aborting)) return;
+    const bool decoded = (bands.Rows == 0 || opj_set_decode_area(codec.get(), image.get(), static_cast<OPJ_INT32>(x0),
+                                                                 static_cast<OPJ_INT32>(top), static_cast<OPJ_INT32>(x1),
+                                                                 static_cast<OPJ_INT32>(end))) &&
+                         opj_decode(codec.get(), stream.get(), image.get()) &&
+                         (end < y1 || opj_end_decompress(codec.get(), stream.get()));
     raiseReadFailure();
-    aborting = true;
-    return;
-  }
-  raiseReadFailure();
-  // A JP2 file's colour space is known only once it is decoded.
-  space = SpaceOf(*image);
-  if (!usable()) {
-    aborting = true;
-    return;
-  }
-  IOParams.SamplesPerPixel = channels;
-  std::vector<TJ2KChannel> ch;
-  for (std::int32_t i = 0; i < channels; ++i) {
-    const opj_image_comp_t& comp = image->comps[i];
-    if (!comp.data || comp.prec < 1 || comp.prec > 31 || comp.w == 0 || comp.h == 0) {
+    if (!decoded) {
       aborting = true;
       return;
     }
-    ch.emplace_back(*image, comp, w, h);
-  }
-  const bool bits = IOParams.BitsPerSample == 1 && channels == 1;
-  // A stop during the decoding may have left it whole; the raster takes long to set up.
-  if (LoadStopped(Progress, aborting)) return;
-  Bitmap.Allocate(w, h, bits ? rk1g : rk24RGB);
-  const TJ2KYCbCrTables& t = J2KYCbCrTables();
-  Progress.Per1 = 100.0 / h;
-  for (std::int32_t y = 0; y < h; ++y) {
-    std::uint8_t* row = Bitmap.GetScanLine(y);
-    auto* px = reinterpret_cast<TRGB*>(row);
-    for (std::int32_t x = 0; x < w; ++x) {
-      if (space == TJ2KSpace::Grey) {
-        const std::uint8_t v = ch[0].At(x, y);
-        if (bits) {
-          Bitmap.SetPixels_rk1g(x, y, v != 0);
-        } else {
-          px[x] = TRGB{v, v, v};
-        }
-        continue;
+    // A stop during the decoding may have left it whole; the raster takes long to set up.
+    if (LoadStopped(Progress, aborting)) return;
+    if (top == y0) {
+      // A JP2 file's colour space is known only once it is decoded.
+      space = SpaceOf(*image);
+      if (!usable()) {
+        aborting = true;
+        return;
       }
-      const std::uint8_t a = ch[0].At(x, y), b = ch[1].At(x, y), c = ch[2].At(x, y);
-      if (space == TJ2KSpace::Rgb) {
-        px[x] = TRGB{c, b, a};
-      } else {
-        px[x] = TRGB{Clamp(a + t.CbToB[b]), Clamp(a + t.CbToG[b] + t.CrToG[c]), Clamp(a + t.CrToR[c])};
-      }
+      IOParams.SamplesPerPixel = channels;
+      bits = IOParams.BitsPerSample == 1 && channels == 1;
+      Bitmap.Allocate(w, h, bits ? rk1g : rk24RGB);
     }
-    if (Progress.OnProgress) Progress.OnProgress(Progress.Sender, static_cast<std::int32_t>(y * Progress.Per1));
-    if (aborting) return;
+    const TJ2KRasterFill fill{Bitmap, x0, y0, space, channels, bits};
+    if (!FillBand(fill, *image, static_cast<std::int32_t>(top - y0), static_cast<std::int32_t>(end - top), Progress,
+                  aborting)) {
+      return;
+    }
+    top = end;
   }
 }

@@ -11,6 +11,8 @@ namespace {
 
 constexpr std::int64_t kSignatureBoxBytes = 12;
 constexpr std::uint32_t kCodeStreamBox = 0x6A703263;  // "jp2c"
+constexpr std::uint32_t kHeaderBox = 0x6A703268;      // "jp2h"
+constexpr std::uint32_t kRemappingBoxes[] = {0x70636C72, 0x636D6170, 0x63646566};  // "pclr", "cmap", "cdef"
 constexpr std::uint16_t kSizeMarker = 0xFF51, kCodingStyleMarker = 0xFF52, kComponentStyleMarker = 0xFF53;
 constexpr std::uint16_t kTilePartMarker = 0xFF90, kDataMarker = 0xFF93;
 constexpr std::int32_t kCodeStreamStartBytes = 2;
@@ -89,6 +91,7 @@ class THeaders {
         return true;
       }
       if (length < header) return false;
+      if (Be32(box + 4) == kHeaderBox) Remapped = Remapped || HoldsRemapping(at + header, at + length);
       at += length;
     }
     return false;
@@ -151,8 +154,25 @@ class THeaders {
 
   TStyle common;
   std::vector<TStyle> own;
+  bool Remapped = false;
 
  private:
+  // Whether the boxes from At to End include one that remaps components; boxes that cannot
+  // be walked are taken to.
+  bool HoldsRemapping(std::int64_t At, std::int64_t End) {
+    std::uint8_t box[8];
+    for (std::int64_t at = At; at + 8 <= End;) {
+      stream_.SetPosition(static_cast<std::int32_t>(at));
+      if (!ReadExactly(stream_, box, 8)) return true;
+      for (const std::uint32_t type : kRemappingBoxes) {
+        if (Be32(box + 4) == type) return true;
+      }
+      if (Be32(box) < 8) return true;
+      at += Be32(box);
+    }
+    return false;
+  }
+
   TStream& stream_;
   std::int64_t end_;
 };
@@ -198,6 +218,7 @@ bool J2KReadSetUp(TStream& Stream, TJ2KSetUp& SetUp) {
       const std::uint64_t down = std::min(ceilDiv(height - tileY, tileHeight), kLargestTilesAcross);
       SetUp.Tiles = static_cast<std::int64_t>(across * down);
       SetUp.Components = components;
+      SetUp.Remapped = headers.Remapped;
       headers.ReadAllStyles(next, components);
       for (std::int32_t c = 0; c < components; ++c) {
         TStyle style = headers.common;

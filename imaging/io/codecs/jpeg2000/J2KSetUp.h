@@ -1,7 +1,7 @@
 #pragma once
 // What the codec library sets up for a JPEG 2000 file before it decodes a sample, read from
 // the code stream's headers before the library sees the file: its tiles, components,
-// precincts and code-blocks.
+// precincts and code-blocks, and whether a JP2 header remaps its components.
 
 #include <cstdint>
 
@@ -14,6 +14,9 @@ struct TJ2KSetUp {
   // code-blocks that any header of the file declares; 0 when no coding style was found.
   double Precincts = 0;
   double CodeBlocks = 0;
+  // The JP2 header maps or reorders the code stream's components (a palette, a component
+  // mapping or channel definitions), which the library applies once to what it decodes.
+  bool Remapped = false;
 };
 
 // Reads the headers of the code stream at the stream's position, or of the code stream box

@@ -5,6 +5,7 @@
 // it), never timed. The pictures are small, made by independent tools, but tall enough for
 // several bands of rows.
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "imaging/io/codecs/jpeg/JpegFilter.h"
+#include "imaging/io/codecs/jpeg2000/J2KBands.h"
 #include "imaging/io/codecs/jpeg2000/J2KFilter.h"
 #include "imaging/io/codecs/lzw/GIFLZW.h"
 #include "imaging/io/codecs/png/PngCodec.h"
@@ -60,6 +62,12 @@ void ReadPcx(TStream& s, ReadTarget& t) { ReadPcxStream(s, t.raster, t.params, 0
 void ReadTga(TStream& s, ReadTarget& t) { ReadTGAStream(s, t.raster, t.params, t.progress, false, t.mask, false); }
 void ReadJpeg(TStream& s, ReadTarget& t) { ReadJPegStream(s, nullptr, t.raster, t.params, t.progress, false, false); }
 void ReadJ2K(TStream& s, ReadTarget& t) { J2KReadStream(s, t.raster, t.params, t.progress, false); }
+// In bands of 64 rows or fewer, each one call of the library.
+void ReadJ2KBands(TStream& s, ReadTarget& t) {
+  const std::int64_t previous = J2KSetBandPixels(40 * 64);
+  J2KReadStream(s, t.raster, t.params, t.progress, false);
+  J2KSetBandPixels(previous);
+}
 void ReadPng(TStream& s, ReadTarget& t) { ReadPNGStream(s, t.raster, t.params, t.progress, false, t.mask, false); }
 void ReadIco(TStream& s, ReadTarget& t) { ICOReadStream(s, t.raster, t.params, false, t.progress, t.mask, false); }
 // The first frame of an AVI file, as the image loads read it.
@@ -93,6 +101,7 @@ const Reader kReaders[] = {
     {"JPEG", "convert src.ppm x.jpg", "x.jpg", ReadJpeg},
     {"JPEGProgressive", "convert src.ppm -interlace plane x.jpg", "x.jpg", ReadJpeg},
     {"JPEG2000", "opj_compress -i src.ppm -o x.jp2", "x.jp2", ReadJ2K},
+    {"JPEG2000Bands", "opj_compress -i src.ppm -o x.jp2 -I -r 4", "x.jp2", ReadJ2KBands},
     {"PNG", "convert src.ppm -alpha set PNG32:x.png", "x.png", ReadPng},
     {"PNGInterlaced", "convert src.ppm -interlace png x.png", "x.png", ReadPng},
     {"ICO", "convert src.ppm -resize 40x256! -alpha set x.ico", "x.ico", ReadIco, false},
@@ -344,4 +353,60 @@ TEST(GifDecoderStop, AStopAtTheCallLeavesTheIndexesAlone) {
   }
 }
 
+// The library's decoding call, counted, stopping the load from inside the call numbered
+// gStopInDecode (as a view freed from another thread while it decodes does) or failing that
+// call as damaged data do.
+int gDecodes = 0;
+int gStopInDecode = 0;
+int gFailDecode = 0;
+std::atomic<bool> gDecodeStop = false;
+// The progress reports made before that call.
+int gReports = 0;
+int gReportsBefore = -1;
+
+// A single-tile picture stopped, or failed, while one of its bands decodes: no band is
+// decoded after that one, and the load ends stopped or failed, set up no further.
+struct BandStop {
+  const char* name;
+  int stopIn, failIn;  // the call (from 1) that stops or fails
+};
+
+class J2KBandStop : public ::testing::TestWithParam<BandStop> {};
+
+TEST_P(J2KBandStop, NoBandDecodesAfterTheStop) {
+  ToolDir dir;
+  ASSERT_TRUE(dir.Run(kSource) && dir.Run("opj_compress -i src.ppm -o x.j2k")) << dir.Log();
+  TMemoryStream stream;
+  LoadStream(stream, ReadFile(dir / "x.j2k"));
+  ReadTarget t;
+  t.progress.Stop = &gDecodeStop;
+  t.progress.OnProgress = [&](TObject*, std::int32_t) { ++gReports; };
+  gDecodes = gReports = 0, gReportsBefore = -1, gDecodeStop = false;
+  gStopInDecode = GetParam().stopIn, gFailDecode = GetParam().failIn;
+  const std::int64_t previous = J2KSetBandPixels(40 * 64);
+  J2KReadStream(stream, t.raster, t.params, t.progress, false);
+  J2KSetBandPixels(previous);
+  gStopInDecode = gFailDecode = 0;
+  const int last = std::max(GetParam().stopIn, GetParam().failIn);
+  EXPECT_EQ(gDecodes, last) << "bands were decoded after the stop";
+  EXPECT_TRUE(t.aborting);
+  EXPECT_EQ(gReports, gReportsBefore) << "rows were reported after the stop";
+}
+
+INSTANTIATE_TEST_SUITE_P(Bands, J2KBandStop,
+                         ::testing::Values(BandStop{"StoppedInTheFirst", 1, 0}, BandStop{"StoppedInTheSecond", 2, 0},
+                                           BandStop{"StoppedInTheLast", 10, 0}, BandStop{"FailedInTheFirst", 0, 1},
+                                           BandStop{"FailedInTheFifth", 0, 5}),
+                         [](const auto& Info) { return std::string(Info.param.name); });
+
 }  // namespace
+
+extern "C" OPJ_BOOL OPJ_CALLCONV opj_decode(opj_codec_t* Codec, opj_stream_t* Stream, opj_image_t* Image) {
+  static const auto real = reinterpret_cast<OPJ_BOOL(OPJ_CALLCONV*)(opj_codec_t*, opj_stream_t*, opj_image_t*)>(
+      dlsym(RTLD_NEXT, "opj_decode"));
+  ++gDecodes;
+  if (gDecodes == gStopInDecode || gDecodes == gFailDecode) gReportsBefore = gReports;
+  if (gDecodes == gStopInDecode) gDecodeStop = true;
+  if (gDecodes == gFailDecode) return OPJ_FALSE;
+  return real(Codec, Stream, Image);
+}

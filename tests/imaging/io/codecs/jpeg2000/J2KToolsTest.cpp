@@ -3,8 +3,10 @@
 // we wrote, in the progression order asked for.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
+#include "imaging/io/codecs/jpeg2000/J2KBands.h"
 #include "imaging/io/codecs/jpeg2000/J2KFilter.h"
 #include "imaging/model/support/FreeMemory.h"
 #include "tests/support/ImageTools.h"
@@ -68,6 +70,67 @@ INSTANTIATE_TEST_SUITE_P(
                  "cp signed_truth.ppm truth.ppm", 8, 1},
         // The image lies at (5, 3) on the reference grid; the raster starts at its origin.
         ReadCase{"ImageOffset", "opj_compress -i src.ppm -o x.j2k -n 3 -d 5,3", "x.j2k", "cp src.ppm truth.ppm", 8, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A picture decoded in bands of rows, one library call each, is the picture decoded in one
+// call, byte for byte: bands of a few rows over odd sizes, both wavelets, few and many
+// levels, small code-blocks, an image away from the grid's origin and components sampled
+// every second row and column. Lossless files are also the source's pixels.
+struct BandCase {
+  const char* name;
+  const char* make;  // writes x.j2k or x.jp2 from src.ppm (41 x 203)
+  const char* file;
+  bool lossless;
+};
+
+class J2KBands : public ::testing::TestWithParam<BandCase> {};
+
+TEST_P(J2KBands, BandsDecodeTheOneCallPixels) {
+  const BandCase& c = GetParam();
+  ToolDir dir;
+  ASSERT_TRUE(dir.Run("convert -seed 5 -size 41x203 plasma:fractal -depth 8 src.ppm && "
+                      "python3 -c \"open('src.raw', 'wb').write(open('src.ppm', 'rb').read()[-41 * 203 * 3:])\""))
+      << dir.Log();
+  ASSERT_TRUE(dir.Run(c.make)) << c.make << dir.Log();
+  const std::string file = ReadFile(dir / c.file);
+  const auto read = [&](std::int64_t bandPixels, ReadTarget& t, int& reports) {
+    const std::int64_t previous = J2KSetBandPixels(bandPixels);
+    TMemoryStream stream;
+    LoadStream(stream, file);
+    t.progress.OnProgress = [&](TObject*, std::int32_t) { ++reports; };
+    J2KReadStream(stream, t.raster, t.params, t.progress, false);
+    J2KSetBandPixels(previous);
+  };
+  ReadTarget whole, banded;
+  int wholeReports = 0, bandedReports = 0;
+  read(std::int64_t{1} << 40, whole, wholeReports);
+  read(41 * 9, banded, bandedReports);
+  ASSERT_FALSE(whole.aborting);
+  ASSERT_FALSE(banded.aborting);
+  ASSERT_EQ(banded.raster.GetWidth(), 41);
+  ASSERT_EQ(banded.raster.GetHeight(), 203);
+  for (std::int32_t y = 0; y < 203; ++y) {
+    ASSERT_EQ(std::memcmp(banded.raster.GetScanLine(y), whole.raster.GetScanLine(y), 41 * 3), 0) << "row " << y;
+  }
+  EXPECT_EQ(bandedReports, wholeReports);
+  if (c.lossless) {
+    EXPECT_TRUE(SamePixels(banded.raster, ReadNetpbm(dir / "src.ppm")));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tools, J2KBands,
+    ::testing::Values(BandCase{"Lossless", "opj_compress -i src.ppm -o x.j2k", "x.j2k", true},
+                      BandCase{"Lossy", "opj_compress -i src.ppm -o x.j2k -I -r 6", "x.j2k", false},
+                      BandCase{"Jp2", "opj_compress -i src.ppm -o x.jp2 -I -q 30", "x.jp2", false},
+                      BandCase{"OneLevel", "opj_compress -i src.ppm -o x.j2k -n 1 -I -r 4", "x.j2k", false},
+                      BandCase{"SmallCodeBlocks", "opj_compress -i src.ppm -o x.j2k -b 16,16", "x.j2k", true},
+                      BandCase{"ImageOffset", "opj_compress -i src.ppm -o x.j2k -d 7,5 -I -r 5", "x.j2k", false},
+                      BandCase{"Grey", "ppmtopgm src.ppm > g.pgm && opj_compress -i g.pgm -o x.j2k -I -r 3", "x.j2k",
+                               false},
+                      BandCase{"SubSampled",
+                               "opj_compress -i src.raw -o x.j2k -F 41,203,3,8,u@1x1:2x2:2x2 -d 3,1 -I -r 5", "x.j2k",
+                               false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct WriteCase {

@@ -1,0 +1,57 @@
+#include "imaging/io/codecs/jpeg2000/J2KBands.h"
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <numeric>
+
+namespace {
+
+// Half a second's decoding or so on a slow, busy core, a second at worst (the first band,
+// which also reads the data). A band costs its rows and, at every resolution level, the rows
+// of code-blocks its edges cut, decoded for the bands on both sides, and the library's way of
+// decoding part of a tile is slower than its whole-tile way: bands of 256 rows of a
+// 12000-pixel-wide picture take two to three times the one call's processor time, and
+// smaller bands more.
+constexpr std::int64_t kBandPixels = 3 << 20;
+std::atomic<std::int64_t> gBandPixels = kBandPixels;
+
+// Band heights are multiples of this many rows, and their edges lie half a band away from
+// multiples of the height: at the finest levels they then cut code-blocks (64 samples high
+// as a rule) in their middles, which costs less than edges along the code-blocks' rows,
+// whose filter margins reach into the rows on both sides.
+constexpr std::int64_t kBandAlignment = 64;
+
+// The components the raster is made of.
+constexpr OPJ_UINT32 kRasterComponents = 3;
+
+}  // namespace
+
+std::uint32_t TJ2KBands::EndOf(std::uint32_t Top, std::uint32_t Bottom) const {
+  if (Rows == 0) return Bottom;
+  return static_cast<std::uint32_t>(std::min<std::int64_t>(((Top + Offset) / Rows + 1) * Rows - Offset, Bottom));
+}
+
+TJ2KBands J2KPlanBands(const opj_image_t& Image, std::int64_t Tiles, bool Remapped) {
+  TJ2KBands bands;
+  const std::int64_t w = std::int64_t{Image.x1} - Image.x0, h = std::int64_t{Image.y1} - Image.y0;
+  // The library takes a band's bounds as signed numbers.
+  const std::int64_t pixels = gBandPixels;
+  if (Tiles != 1 || Remapped || w <= 0 || w * h <= 2 * pixels || Image.x1 > INT32_MAX || Image.y1 > INT32_MAX) {
+    return bands;
+  }
+  // A band's samples are those of its grid rows in every component only when it starts and
+  // ends on a multiple of each component's vertical sampling.
+  std::int64_t step = 1;
+  for (OPJ_UINT32 i = 0; i < std::min(Image.numcomps, kRasterComponents); ++i) {
+    step = std::lcm(step, std::int64_t{std::max<OPJ_UINT32>(Image.comps[i].dy, 1)});
+  }
+  const std::int64_t unit = std::lcm(step, kBandAlignment);
+  const std::int64_t rows = std::max<std::int64_t>(pixels / w / unit, 1) * unit;
+  if (rows >= h) return bands;
+  bands.Rows = rows;
+  bands.Offset = rows / 2 / step * step;
+  return bands;
+}
+
+std::int64_t J2KSetBandPixels(std::int64_t Pixels) { return gBandPixels.exchange(Pixels); }
