@@ -228,6 +228,8 @@ const DataReader kDataReaders[] = {
     // A frame's chunk of megabytes.
     {"AVI", "ffmpeg -y -v error -i src.ppm -c:v rawvideo -pix_fmt bgr24 x.avi", "x.avi", ReadAvi},
     {"AVIMotionJpeg", "ffmpeg -y -v error -i src.ppm -c:v mjpeg -q:v 2 x.avi", "x.avi", ReadAvi},
+    // A single tile's megabytes, which the library asks for in one read.
+    {"JPEG2000", "opj_compress -i src.ppm -o x.jp2", "x.jp2", ReadJ2K},
 };
 
 class DataReadStop : public ::testing::TestWithParam<DataReader> {};
