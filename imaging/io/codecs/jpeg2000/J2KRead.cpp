@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "imaging/io/codecs/jpeg2000/J2KBands.h"
+#include "imaging/io/codecs/jpeg2000/J2KChannels.h"
 #include "imaging/io/codecs/jpeg2000/J2KFilter.h"
 #include "imaging/io/codecs/jpeg2000/J2KSetUp.h"
 #include "imaging/io/codecs/jpeg2000/J2KStream.h"
@@ -30,14 +31,14 @@ bool StreamStartsWith(TStream& s, const std::uint8_t (&signature)[N]) {
 enum class TJ2KSpace { Grey, Rgb, YCbCr, Other };
 
 // Code streams name no colour space; their component count tells it.
-TJ2KSpace SpaceOf(const opj_image_t& image) {
-  switch (image.color_space) {
+TJ2KSpace SpaceOf(OPJ_COLOR_SPACE space, std::size_t components) {
+  switch (space) {
     case OPJ_CLRSPC_GRAY: return TJ2KSpace::Grey;
     case OPJ_CLRSPC_SRGB: return TJ2KSpace::Rgb;
     case OPJ_CLRSPC_SYCC:
     case OPJ_CLRSPC_EYCC: return TJ2KSpace::YCbCr;
     case OPJ_CLRSPC_UNKNOWN:
-    case OPJ_CLRSPC_UNSPECIFIED: return image.numcomps >= 3 ? TJ2KSpace::Rgb : TJ2KSpace::Grey;
+    case OPJ_CLRSPC_UNSPECIFIED: return components >= 3 ? TJ2KSpace::Rgb : TJ2KSpace::Grey;
     default: return TJ2KSpace::Other;
   }
 }
@@ -54,23 +55,24 @@ std::vector<std::int32_t> SampleIndexes(std::int32_t count, OPJ_UINT32 imageOrig
   return at;
 }
 
-// One component seen from a band of raster rows: its samples at each position, in 8 bits.
-// Left and Top are the band's origin on the reference grid.
+// One channel seen from a band of raster rows: its component's samples at each position, in
+// 8 bits, through its palette if it has one. Left and Top are the band's origin on the
+// reference grid.
 struct TJ2KChannel {
   const opj_image_comp_t& c;
+  const std::vector<std::uint8_t>& palette;
   std::vector<std::int32_t> xs, ys;
 
-  TJ2KChannel(const opj_image_comp_t& comp, OPJ_UINT32 left, OPJ_UINT32 top, std::int32_t w, std::int32_t rows)
-      : c(comp), xs(SampleIndexes(w, left, comp.dx, comp.x0, comp.w)),
+  TJ2KChannel(const opj_image_comp_t& comp, const std::vector<std::uint8_t>& pal, OPJ_UINT32 left, OPJ_UINT32 top,
+              std::int32_t w, std::int32_t rows)
+      : c(comp), palette(pal), xs(SampleIndexes(w, left, comp.dx, comp.x0, comp.w)),
         ys(SampleIndexes(rows, top, comp.dy, comp.y0, comp.h)) {}
 
   std::uint8_t At(std::int32_t x, std::int32_t y) const {
     const std::size_t i = static_cast<std::size_t>(ys[static_cast<std::size_t>(y)]) * c.w + static_cast<std::size_t>(xs[static_cast<std::size_t>(x)]);
-    std::int64_t s = c.data[i];
-    // Signed samples are centred on 0; moving them up by half their range keeps dark
-    // below bright.
-    if (c.sgnd) s += std::int64_t{1} << (c.prec - 1);
-    return static_cast<std::uint8_t>(static_cast<std::uint32_t>(s << (32 - c.prec)) >> 24);
+    if (palette.empty()) return J2KEightBits(c.data[i], c.prec, c.sgnd != 0);
+    // Indexes beyond the palette take its nearest entry.
+    return palette[static_cast<std::size_t>(std::clamp<std::int64_t>(c.data[i], 0, static_cast<std::int64_t>(palette.size()) - 1))];
   }
 };
 
@@ -110,11 +112,12 @@ double DecodedSampleBytes(const opj_image_t& image) {
 std::uint8_t Clamp(std::int32_t v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); }
 
 // Where the decoded samples go: the raster, the image's origin on the reference grid, and
-// how its components make pixels.
+// how its channels make pixels.
 struct TJ2KRasterFill {
   TRKBitmap& bitmap;
   OPJ_UINT32 left, top;
   TJ2KSpace space;
+  const std::vector<TJ2KChannelSource>& sources;
   std::int32_t channels;
   bool bits;
 };
@@ -125,12 +128,14 @@ bool FillBand(const TJ2KRasterFill& f, const opj_image_t& image, std::int32_t fi
               TProgressRec& Progress, bool& aborting) {
   std::vector<TJ2KChannel> ch;
   for (std::int32_t i = 0; i < f.channels; ++i) {
-    const opj_image_comp_t& comp = image.comps[i];
-    if (!comp.data || comp.prec < 1 || comp.prec > 31 || comp.w == 0 || comp.h == 0) {
+    const TJ2KChannelSource& source = f.sources[static_cast<std::size_t>(i)];
+    const opj_image_comp_t* comp = source.Component < image.numcomps ? &image.comps[source.Component] : nullptr;
+    if (!comp || !comp->data || comp->w == 0 || comp->h == 0 ||
+        (source.Palette.empty() && (comp->prec < 1 || comp->prec > 31))) {
       aborting = true;
       return false;
     }
-    ch.emplace_back(comp, f.left, f.top + static_cast<OPJ_UINT32>(first), f.bitmap.GetWidth(), rows);
+    ch.emplace_back(*comp, source.Palette, f.left, f.top + static_cast<OPJ_UINT32>(first), f.bitmap.GetWidth(), rows);
   }
   const TJ2KYCbCrTables& t = J2KYCbCrTables();
   const std::int32_t w = f.bitmap.GetWidth();
@@ -160,6 +165,37 @@ bool FillBand(const TJ2KRasterFill& f, const opj_image_t& image, std::int32_t fi
   return true;
 }
 
+// The library's decoder of one file, its headers read.
+struct TJ2KDecoder {
+  std::unique_ptr<opj_codec_t, TJ2KCodecDeleter> codec;
+  std::exception_ptr readFailure;
+  std::unique_ptr<opj_stream_t, TJ2KStreamDeleter> stream;
+  TJ2KMessages messages;
+  std::unique_ptr<opj_image_t, TJ2KImageDeleter> image;
+
+  // Reads the headers at the stream's position; false when the library refuses them.
+  // OwnChannels: a JP2 header's remapping is left to us.
+  bool Open(TStream& Stream, bool jp2, bool ownChannels, const TProgressRec& Progress) {
+    codec.reset(opj_create_decompress(jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
+    stream.reset(J2KOpenInput(Stream, &Progress, readFailure));
+    opj_dparameters_t parameters;
+    opj_set_default_decoder_parameters(&parameters);
+    if (ownChannels) parameters.flags |= OPJ_DPARAMETERS_IGNORE_PCLR_CMAP_CDEF_FLAG;
+    opj_image_t* header = nullptr;
+    const bool read = codec && stream && (J2KAttachMessages(codec.get(), messages), opj_setup_decoder(codec.get(), &parameters)) &&
+                      opj_read_header(stream.get(), codec.get(), &header);
+    image.reset(header);
+    return read;
+  }
+
+  // A read the system failed is the caller's to tell, once the library has let go.
+  void RaiseReadFailure(bool& aborting) const {
+    if (!readFailure) return;
+    aborting = true;
+    std::rethrow_exception(readFailure);
+  }
+};
+
 }  // namespace
 
 bool J2KTryStreamJP2(TStream& Stream) { return StreamStartsWith(Stream, kJP2Signature); }
@@ -183,35 +219,25 @@ void J2KReadStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
     aborting = true;
     return;
   }
-  std::unique_ptr<opj_codec_t, TJ2KCodecDeleter> codec(opj_create_decompress(jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
-  std::exception_ptr readFailure;
-  std::unique_ptr<opj_stream_t, TJ2KStreamDeleter> stream(J2KOpenInput(Stream, &Progress, readFailure));
-  // A read the system failed is the caller's to tell, once the library has let go.
-  const auto raiseReadFailure = [&] {
-    if (!readFailure) return;
-    aborting = true;
-    std::rethrow_exception(readFailure);
-  };
-  TJ2KMessages messages;
-  opj_dparameters_t parameters;
-  opj_set_default_decoder_parameters(&parameters);
-  opj_image_t* header = nullptr;
-  if (!codec || !stream || (J2KAttachMessages(codec.get(), messages), !opj_setup_decoder(codec.get(), &parameters)) ||
-      !opj_read_header(stream.get(), codec.get(), &header)) {
-    opj_image_destroy(header);
-    raiseReadFailure();
+  // Channels the library would map only once are mapped here where they are plain.
+  TJ2KChannelMap map;
+  const bool ownChannels = jp2 && known && J2KPlanChannels(setUp, map);
+  const std::int64_t start = Stream.Position();
+  auto d = std::make_unique<TJ2KDecoder>();
+  const bool opened = d->Open(Stream, jp2, ownChannels, Progress);
+  d->RaiseReadFailure(aborting);
+  if (!opened) {
     aborting = true;
     return;
   }
-  std::unique_ptr<opj_image_t, TJ2KImageDeleter> image(header);
-  raiseReadFailure();
-  TJ2KSpace space = SpaceOf(*image);
+  opj_image_t* image = d->image.get();
+  TJ2KSpace space = SpaceOf(image->color_space, image->numcomps);
   std::int32_t channels = 0;
-  const auto usable = [&] {
+  const auto usable = [&](std::size_t components) {
     channels = space == TJ2KSpace::Grey ? 1 : 3;
-    return space != TJ2KSpace::Other && image->numcomps >= static_cast<OPJ_UINT32>(channels);
+    return space != TJ2KSpace::Other && components >= static_cast<std::size_t>(channels);
   };
-  if (!usable() || image->x1 <= image->x0 || image->y1 <= image->y0 || image->x1 - image->x0 > INT32_MAX ||
+  if (!usable(image->numcomps) || image->x1 <= image->x0 || image->y1 <= image->y0 || image->x1 - image->x0 > INT32_MAX ||
       image->y1 - image->y0 > INT32_MAX) {
     aborting = true;
     return;
@@ -236,20 +262,38 @@ void J2KReadStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
     aborting = true;
     return;
   }
+  if (!ownChannels) {
+    // The library's channels are its components in order.
+    map.Channels.resize(std::min<std::size_t>(image->numcomps, 3));
+    for (std::size_t i = 0; i < map.Channels.size(); ++i) map.Channels[i].Component = static_cast<OPJ_UINT32>(i);
+  }
+  std::vector<OPJ_UINT32> used;
+  for (std::size_t i = 0; i < std::min<std::size_t>(map.Channels.size(), 3); ++i) used.push_back(map.Channels[i].Component);
   const OPJ_UINT32 x0 = image->x0, y0 = image->y0, x1 = image->x1, y1 = image->y1;
-  const TJ2KBands bands = J2KPlanBands(*image, known ? setUp.Tiles : 0, setUp.Remapped);
+  const TJ2KBands bands = J2KPlanBands(*image, used, known ? &setUp : nullptr, setUp.Remapped && !ownChannels);
   bool bits = false;
   Progress.Per1 = 100.0 / h;
   for (OPJ_UINT32 top = y0; top < y1;) {
     const OPJ_UINT32 end = bands.EndOf(top, y1);
     // The rows of the band before may have taken a stop from another thread.
     if (top > y0 && LoadStopped(Progress, aborting)) return;
-    const bool decoded = (bands.Rows == 0 || opj_set_decode_area(codec.get(), image.get(), static_cast<OPJ_INT32>(x0),
+    if (top > y0 && bands.Fresh) {
+      d = std::make_unique<TJ2KDecoder>();
+      Stream.SetPosition(static_cast<std::int32_t>(start));
+      const bool reopened = d->Open(Stream, jp2, ownChannels, Progress);
+      d->RaiseReadFailure(aborting);
+      if (!reopened || d->image->x0 != x0 || d->image->y0 != y0 || d->image->x1 != x1 || d->image->y1 != y1) {
+        aborting = true;
+        return;
+      }
+      image = d->image.get();
+    }
+    const bool decoded = (bands.Rows == 0 || opj_set_decode_area(d->codec.get(), image, static_cast<OPJ_INT32>(x0),
                                                                  static_cast<OPJ_INT32>(top), static_cast<OPJ_INT32>(x1),
                                                                  static_cast<OPJ_INT32>(end))) &&
-                         opj_decode(codec.get(), stream.get(), image.get()) &&
-                         (end < y1 || opj_end_decompress(codec.get(), stream.get()));
-    raiseReadFailure();
+                         opj_decode(d->codec.get(), d->stream.get(), image) &&
+                         (end < y1 || opj_end_decompress(d->codec.get(), d->stream.get()));
+    d->RaiseReadFailure(aborting);
     if (!decoded) {
       aborting = true;
       return;
@@ -257,9 +301,10 @@ void J2KReadStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
     // A stop during the decoding may have left it whole; the raster takes long to set up.
     if (LoadStopped(Progress, aborting)) return;
     if (top == y0) {
-      // A JP2 file's colour space is known only once it is decoded.
-      space = SpaceOf(*image);
-      if (!usable()) {
+      // A JP2 file's colour space is known only once it is decoded, or from its header where
+      // we map its channels.
+      space = ownChannels ? SpaceOf(map.Space, map.Channels.size()) : SpaceOf(image->color_space, image->numcomps);
+      if (!usable(ownChannels ? map.Channels.size() : image->numcomps)) {
         aborting = true;
         return;
       }
@@ -267,7 +312,7 @@ void J2KReadStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
       bits = IOParams.BitsPerSample == 1 && channels == 1;
       Bitmap.Allocate(w, h, bits ? rk1g : rk24RGB);
     }
-    const TJ2KRasterFill fill{Bitmap, x0, y0, space, channels, bits};
+    const TJ2KRasterFill fill{Bitmap, x0, y0, space, map.Channels, channels, bits};
     if (!FillBand(fill, *image, static_cast<std::int32_t>(top - y0), static_cast<std::int32_t>(end - top), Progress,
                   aborting)) {
       return;
