@@ -49,7 +49,8 @@ TJ2KBands J2KPlanBands(const opj_image_t& Image, const std::vector<OPJ_UINT32>& 
     const std::int64_t tile = SetUp->TileHeight;
     if (tile == 0 || tile % step != 0 || SetUp->TileTop % step != 0) return bands;
     const std::int64_t rows = std::max<std::int64_t>(pixels / (w * tile), 1) * tile;
-    if (rows >= h) return bands;
+    bands.ByTile = w * tile > 2 * pixels;
+    if (rows >= h && !bands.ByTile) return bands;
     bands.Rows = rows;
     bands.Offset = (rows - SetUp->TileTop % rows) % rows;
     bands.Fresh = true;

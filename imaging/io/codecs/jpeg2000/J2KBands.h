@@ -18,6 +18,9 @@ struct TJ2KBands {
   std::int64_t Offset = 0;
   // Each band is decoded by a codec of its own.
   bool Fresh = false;
+  // The bands are single rows of tiles too large to decode in one call each: each tile is
+  // best made a code stream of its own and decoded in bands.
+  bool ByTile = false;
 
   // The end (on the reference grid, exclusive) of the band that starts at Top.
   std::uint32_t EndOf(std::uint32_t Top, std::uint32_t Bottom) const;

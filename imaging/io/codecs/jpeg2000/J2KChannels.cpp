@@ -97,7 +97,7 @@ bool ReadDefinitions(const std::vector<std::uint8_t>& d, std::size_t Needed, std
 }  // namespace
 
 bool J2KPlanChannels(const TJ2KSetUp& SetUp, TJ2KChannelMap& Map) {
-  if (!SetUp.Remapped || !ReadSpace(SetUp.Colour, Map.Space)) return false;
+  if (!ReadSpace(SetUp.Colour, Map.Space)) return false;
   const bool palette = !SetUp.Palette.empty();
   if (palette != !SetUp.ComponentMap.empty()) return false;
   if (palette) {

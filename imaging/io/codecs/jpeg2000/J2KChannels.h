@@ -26,10 +26,10 @@ struct TJ2KChannelMap {
   OPJ_COLOR_SPACE Space = OPJ_CLRSPC_UNKNOWN;
 };
 
-// The channels of a remapped JP2 file, from its header's boxes and the code stream's
-// component count; false when the library is to apply them (nothing or something beyond
-// the plain cases: sRGB or grey, each palette column mapped once in order, channel
-// definitions that describe every channel once and name the first colours).
+// The channels of a JP2 file, from its header's boxes and the code stream's component count;
+// false when the library is to find them (a header beyond the plain cases: sRGB or grey,
+// each palette column mapped once in order, channel definitions that describe every
+// channel once and name the first colours).
 bool J2KPlanChannels(const TJ2KSetUp& SetUp, TJ2KChannelMap& Map);
 
 // A sample of Precision bits, signed or not, in 8 bits.

@@ -9,6 +9,7 @@
 #include "imaging/io/codecs/jpeg2000/J2KFilter.h"
 #include "imaging/io/codecs/jpeg2000/J2KSetUp.h"
 #include "imaging/io/codecs/jpeg2000/J2KStream.h"
+#include "imaging/io/codecs/jpeg2000/J2KTiles.h"
 #include "imaging/io/codecs/jpeg2000/J2KYCbCr.h"
 #include "imaging/io/formats/FilterSupport.h"
 #include "imaging/model/support/MathUtils.h"
@@ -122,10 +123,10 @@ struct TJ2KRasterFill {
   bool bits;
 };
 
-// Fills the raster rows from First that the band decoded into Image holds, reporting each.
-// False when a component is unusable (Aborting set) or a report stopped the load.
-bool FillBand(const TJ2KRasterFill& f, const opj_image_t& image, std::int32_t first, std::int32_t rows,
-              TProgressRec& Progress, bool& aborting) {
+// Fills Columns raster columns from Column of the rows from First with what the band decoded
+// into Image holds. False when a component is unusable (Aborting set).
+bool FillRows(const TJ2KRasterFill& f, const opj_image_t& image, std::int32_t first, std::int32_t rows,
+              std::int32_t column, std::int32_t columns, bool& aborting) {
   std::vector<TJ2KChannel> ch;
   for (std::int32_t i = 0; i < f.channels; ++i) {
     const TJ2KChannelSource& source = f.sources[static_cast<std::size_t>(i)];
@@ -135,18 +136,18 @@ bool FillBand(const TJ2KRasterFill& f, const opj_image_t& image, std::int32_t fi
       aborting = true;
       return false;
     }
-    ch.emplace_back(*comp, source.Palette, f.left, f.top + static_cast<OPJ_UINT32>(first), f.bitmap.GetWidth(), rows);
+    ch.emplace_back(*comp, source.Palette, f.left + static_cast<OPJ_UINT32>(column),
+                    f.top + static_cast<OPJ_UINT32>(first), columns, rows);
   }
   const TJ2KYCbCrTables& t = J2KYCbCrTables();
-  const std::int32_t w = f.bitmap.GetWidth();
   for (std::int32_t r = 0; r < rows; ++r) {
     const std::int32_t y = first + r;
-    auto* px = reinterpret_cast<TRGB*>(f.bitmap.GetScanLine(y));
-    for (std::int32_t x = 0; x < w; ++x) {
+    TRGB* px = f.bits ? nullptr : reinterpret_cast<TRGB*>(f.bitmap.GetScanLine(y)) + column;
+    for (std::int32_t x = 0; x < columns; ++x) {
       if (f.space == TJ2KSpace::Grey) {
         const std::uint8_t v = ch[0].At(x, r);
         if (f.bits) {
-          f.bitmap.SetPixels_rk1g(x, y, v != 0);
+          f.bitmap.SetPixels_rk1g(column + x, y, v != 0);
         } else {
           px[x] = TRGB{v, v, v};
         }
@@ -159,6 +160,13 @@ bool FillBand(const TJ2KRasterFill& f, const opj_image_t& image, std::int32_t fi
         px[x] = TRGB{Clamp(a + t.CbToB[b]), Clamp(a + t.CbToG[b] + t.CrToG[c]), Clamp(a + t.CrToR[c])};
       }
     }
+  }
+  return true;
+}
+
+// Reports the raster rows from First, each; false when a report stopped the load.
+bool ReportRows(std::int32_t first, std::int32_t rows, TProgressRec& Progress, const bool& aborting) {
+  for (std::int32_t y = first; y < first + rows; ++y) {
     if (Progress.OnProgress) Progress.OnProgress(Progress.Sender, static_cast<std::int32_t>(y * Progress.Per1));
     if (aborting) return false;
   }
@@ -273,6 +281,86 @@ void J2KReadStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
   const TJ2KBands bands = J2KPlanBands(*image, used, known ? &setUp : nullptr, setUp.Remapped && !ownChannels);
   bool bits = false;
   Progress.Per1 = 100.0 / h;
+  // A JP2 file's colour space is known only once it is decoded, or from its header where we
+  // map its channels; the raster is set up then.
+  bool prepared = false;
+  const auto prepare = [&](const opj_image_t& decoded) {
+    if (prepared) return true;
+    prepared = true;
+    space = ownChannels ? SpaceOf(map.Space, map.Channels.size()) : SpaceOf(decoded.color_space, decoded.numcomps);
+    if (!usable(ownChannels ? map.Channels.size() : decoded.numcomps)) {
+      aborting = true;
+      return false;
+    }
+    IOParams.SamplesPerPixel = channels;
+    bits = IOParams.BitsPerSample == 1 && channels == 1;
+    Bitmap.Allocate(w, h, bits ? rk1g : rk24RGB);
+    return true;
+  };
+  // Decodes the rows Top to End of the area Left to Right of D's picture into the raster:
+  // false when the load failed or stopped.
+  const auto decodeBand = [&](TJ2KDecoder& dec, bool area, OPJ_UINT32 left, OPJ_UINT32 top, OPJ_UINT32 right,
+                              OPJ_UINT32 end, bool last) {
+    const bool decoded = (!area || opj_set_decode_area(dec.codec.get(), dec.image.get(), static_cast<OPJ_INT32>(left),
+                                                       static_cast<OPJ_INT32>(top), static_cast<OPJ_INT32>(right),
+                                                       static_cast<OPJ_INT32>(end))) &&
+                         opj_decode(dec.codec.get(), dec.stream.get(), dec.image.get()) &&
+                         (!last || opj_end_decompress(dec.codec.get(), dec.stream.get()));
+    dec.RaiseReadFailure(aborting);
+    if (!decoded) {
+      aborting = true;
+      return false;
+    }
+    // A stop during the decoding may have left it whole; the raster takes long to set up.
+    if (LoadStopped(Progress, aborting) || !prepare(*dec.image)) return false;
+    const TJ2KRasterFill fill{Bitmap, x0, y0, space, map.Channels, channels, bits};
+    return FillRows(fill, *dec.image, static_cast<std::int32_t>(top - y0), static_cast<std::int32_t>(end - top),
+                    static_cast<std::int32_t>(left - x0), static_cast<std::int32_t>(right - left), aborting);
+  };
+  TJ2KTileParts parts;
+  if (bands.ByTile && (!jp2 || ownChannels) && J2KFindTileParts(Stream, setUp.CodeStream, parts)) {
+    d.reset();
+    const std::uint64_t across = CeilDiv(std::uint64_t{x1} - setUp.TileLeft, std::uint64_t{setUp.TileWidth});
+    for (OPJ_UINT32 top = y0; top < y1;) {
+      const OPJ_UINT32 end = bands.EndOf(top, y1);
+      const std::uint64_t row = (std::uint64_t{top} - setUp.TileTop) / setUp.TileHeight;
+      for (std::uint64_t column = 0; column < across; ++column) {
+        const std::uint64_t tileLeft = std::uint64_t{setUp.TileLeft} + column * setUp.TileWidth;
+        const auto left = static_cast<OPJ_UINT32>(std::max<std::uint64_t>(tileLeft, x0));
+        const auto right = static_cast<OPJ_UINT32>(std::min<std::uint64_t>(tileLeft + setUp.TileWidth, x1));
+        std::vector<std::uint8_t> bytes;
+        if (LoadStopped(Progress, aborting) ||
+            !J2KTileStream(Stream, parts, static_cast<std::uint32_t>(row * across + column), Progress, bytes)) {
+          aborting = true;
+          return;
+        }
+        TMemoryStream tile(std::move(bytes));
+        TJ2KDecoder dec;
+        const bool opened = dec.Open(tile, false, false, Progress);
+        dec.RaiseReadFailure(aborting);
+        if (!opened || dec.image->x0 != left || dec.image->y0 != top || dec.image->x1 != right || dec.image->y1 != end) {
+          aborting = true;
+          return;
+        }
+        TJ2KSetUp single;
+        single.Tiles = 1;
+        const TJ2KBands tileBands = J2KPlanBands(*dec.image, used, &single, false);
+        for (OPJ_UINT32 band = top; band < end;) {
+          const OPJ_UINT32 bandEnd = tileBands.EndOf(band, end);
+          if (LoadStopped(Progress, aborting) ||
+              !decodeBand(dec, tileBands.Rows != 0, left, band, right, bandEnd, bandEnd == end)) {
+            return;
+          }
+          band = bandEnd;
+        }
+      }
+      if (!ReportRows(static_cast<std::int32_t>(top - y0), static_cast<std::int32_t>(end - top), Progress, aborting)) {
+        return;
+      }
+      top = end;
+    }
+    return;
+  }
   for (OPJ_UINT32 top = y0; top < y1;) {
     const OPJ_UINT32 end = bands.EndOf(top, y1);
     // The rows of the band before may have taken a stop from another thread.
@@ -286,35 +374,9 @@ void J2KReadStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
         aborting = true;
         return;
       }
-      image = d->image.get();
     }
-    const bool decoded = (bands.Rows == 0 || opj_set_decode_area(d->codec.get(), image, static_cast<OPJ_INT32>(x0),
-                                                                 static_cast<OPJ_INT32>(top), static_cast<OPJ_INT32>(x1),
-                                                                 static_cast<OPJ_INT32>(end))) &&
-                         opj_decode(d->codec.get(), d->stream.get(), image) &&
-                         (end < y1 || opj_end_decompress(d->codec.get(), d->stream.get()));
-    d->RaiseReadFailure(aborting);
-    if (!decoded) {
-      aborting = true;
-      return;
-    }
-    // A stop during the decoding may have left it whole; the raster takes long to set up.
-    if (LoadStopped(Progress, aborting)) return;
-    if (top == y0) {
-      // A JP2 file's colour space is known only once it is decoded, or from its header where
-      // we map its channels.
-      space = ownChannels ? SpaceOf(map.Space, map.Channels.size()) : SpaceOf(image->color_space, image->numcomps);
-      if (!usable(ownChannels ? map.Channels.size() : image->numcomps)) {
-        aborting = true;
-        return;
-      }
-      IOParams.SamplesPerPixel = channels;
-      bits = IOParams.BitsPerSample == 1 && channels == 1;
-      Bitmap.Allocate(w, h, bits ? rk1g : rk24RGB);
-    }
-    const TJ2KRasterFill fill{Bitmap, x0, y0, space, map.Channels, channels, bits};
-    if (!FillBand(fill, *image, static_cast<std::int32_t>(top - y0), static_cast<std::int32_t>(end - top), Progress,
-                  aborting)) {
+    if (!decodeBand(*d, bands.Rows != 0, x0, top, x1, end, end == y1) ||
+        !ReportRows(static_cast<std::int32_t>(top - y0), static_cast<std::int32_t>(end - top), Progress, aborting)) {
       return;
     }
     top = end;

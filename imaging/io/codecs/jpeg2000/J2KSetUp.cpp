@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "imaging/io/codecs/jpeg2000/J2KMarkers.h"
 #include "imaging/io/formats/FilterSupport.h"
 
 namespace {
@@ -19,12 +20,6 @@ constexpr std::uint32_t kMappingBox = 0x636D6170;     // "cmap"
 constexpr std::uint32_t kDefinitionBox = 0x63646566;  // "cdef"
 // The largest palette box: 1024 entries of 255 columns of 5 bytes, and its fields.
 constexpr std::int64_t kLargestColourBox = 1024 * 255 * 5 + 258;
-constexpr std::uint16_t kSizeMarker = 0xFF51, kCodingStyleMarker = 0xFF52, kComponentStyleMarker = 0xFF53;
-constexpr std::uint16_t kTilePartMarker = 0xFF90, kDataMarker = 0xFF93;
-constexpr std::int32_t kCodeStreamStartBytes = 2;
-// The size segment's fields before the components, and each component's.
-constexpr std::size_t kSizeFieldsBytes = 36;
-constexpr std::size_t kSizeComponentBytes = 3;
 constexpr std::int32_t kTilePartFieldsBytes = 8;
 constexpr std::int32_t kSmallestTilePart = 14;
 // Tile counts beyond this are no file's: the product of two stays within 64 bits.
@@ -126,10 +121,10 @@ class THeaders {
     std::uint16_t marker = 0;
     std::int64_t next = 0;
     for (Stop = At; Segment(Stop, marker, nullptr, next); Stop = next) {
-      if (marker == kTilePartMarker || marker == kDataMarker) return;
-      if (marker != kCodingStyleMarker && marker != kComponentStyleMarker) continue;
+      if (marker == kJ2KTilePartMarker || marker == kJ2KDataMarker) return;
+      if (marker != kJ2KCodingStyleMarker && marker != kJ2KComponentStyleMarker) continue;
       if (!Segment(Stop, marker, &body, next) || body.empty()) return;
-      if (marker == kCodingStyleMarker) {
+      if (marker == kJ2KCodingStyleMarker) {
         common.Merge(StyleOf(body, 5, (body[0] & 1) != 0));
         continue;
       }
@@ -148,7 +143,7 @@ class THeaders {
     std::vector<std::uint8_t> fields;
     std::uint16_t marker = 0;
     std::int64_t next = 0;
-    while (Segment(at, marker, &fields, next) && marker == kTilePartMarker && fields.size() >= kTilePartFieldsBytes) {
+    while (Segment(at, marker, &fields, next) && marker == kJ2KTilePartMarker && fields.size() >= kTilePartFieldsBytes) {
       const std::uint32_t length = BeDword(fields.data() + 2);
       std::int64_t stop = 0;
       ReadStyles(next, Components, stop);
@@ -220,15 +215,15 @@ bool J2KReadSetUp(TStream& Stream, TJ2KSetUp& SetUp) {
   std::vector<std::uint8_t> s;
   std::uint16_t marker = 0;
   std::int64_t next = 0;
-  const bool read = headers.FindCodeStream(at) && headers.Segment(at + kCodeStreamStartBytes, marker, &s, next) &&
-                    marker == kSizeMarker && s.size() >= kSizeFieldsBytes;
+  const bool read = headers.FindCodeStream(at) && headers.Segment(at + kJ2KStartBytes, marker, &s, next) &&
+                    marker == kJ2KSizeMarker && s.size() >= kJ2KSizeFieldsBytes;
   if (read) {
     const std::uint64_t width = BeDword(&s[2]), height = BeDword(&s[6]), x0 = BeDword(&s[10]), y0 = BeDword(&s[14]);
     const std::uint64_t tileWidth = BeDword(&s[18]), tileHeight = BeDword(&s[22]);
     const std::uint64_t tileX = BeDword(&s[26]), tileY = BeDword(&s[30]);
     const std::int32_t components = BeWord(&s[34]);
     const bool sized = tileWidth != 0 && tileHeight != 0 && width > tileX && height > tileY && width > x0 &&
-                       height > y0 && s.size() >= kSizeFieldsBytes + kSizeComponentBytes * components;
+                       height > y0 && s.size() >= kJ2KSizeFieldsBytes + kJ2KSizeComponentBytes * components;
     if (sized) {
       const auto ceilDiv = [](std::uint64_t a, std::uint64_t b) { return (a + b - 1) / b; };
       const std::uint64_t across = std::min(ceilDiv(width - tileX, tileWidth), kLargestTilesAcross);
@@ -240,13 +235,16 @@ bool J2KReadSetUp(TStream& Stream, TJ2KSetUp& SetUp) {
       SetUp.Palette = std::move(headers.Palette);
       SetUp.ComponentMap = std::move(headers.ComponentMap);
       SetUp.ChannelDefinitions = std::move(headers.ChannelDefinitions);
+      SetUp.CodeStream = at;
+      SetUp.TileLeft = static_cast<std::uint32_t>(tileX);
       SetUp.TileTop = static_cast<std::uint32_t>(tileY);
+      SetUp.TileWidth = static_cast<std::uint32_t>(tileWidth);
       SetUp.TileHeight = static_cast<std::uint32_t>(tileHeight);
       headers.ReadAllStyles(next, components);
       for (std::int32_t c = 0; c < components; ++c) {
         TStyle style = headers.common;
         style.Merge(headers.own[static_cast<std::size_t>(c)]);
-        const std::uint8_t* sub = &s[kSizeFieldsBytes + kSizeComponentBytes * static_cast<std::size_t>(c)];
+        const std::uint8_t* sub = &s[kJ2KSizeFieldsBytes + kJ2KSizeComponentBytes * static_cast<std::size_t>(c)];
         const std::uint64_t dx = std::max<std::uint8_t>(sub[1], 1), dy = std::max<std::uint8_t>(sub[2], 1);
         CountBlocks(style, static_cast<double>(ceilDiv(width, dx) - ceilDiv(x0, dx)),
                     static_cast<double>(ceilDiv(height, dy) - ceilDiv(y0, dy)), SetUp);

@@ -22,8 +22,10 @@ struct TJ2KSetUp {
   // and channel definition boxes; empty where there is none, and all empty when the header's
   // boxes could not be walked.
   std::vector<std::uint8_t> Colour, Palette, ComponentMap, ChannelDefinitions;
-  // Where the first row of tiles starts on the reference grid, and the tiles' height.
-  std::uint32_t TileTop = 0, TileHeight = 0;
+  // Where the code stream starts in the stream.
+  std::int64_t CodeStream = 0;
+  // Where the first tile starts on the reference grid, and the tiles' size.
+  std::uint32_t TileLeft = 0, TileTop = 0, TileWidth = 0, TileHeight = 0;
 };
 
 // Reads the headers of the code stream at the stream's position, or of the code stream box

@@ -369,7 +369,7 @@ int gReportsBefore = -1;
 // A picture stopped, or failed, while one of its bands decodes: no band is decoded after
 // that one, and the load ends stopped or failed, set up no further. Single-tile pictures,
 // JP2 files whose palette or channel definitions the library would apply only in one call,
-// and a tiled file, whose bands are rows of tiles.
+// and tiled files, whose bands are rows of tiles or bands of each tile.
 struct BandStop {
   const char* name;
   int stopIn, failIn;  // the call (from 1) that stops or fails
@@ -382,6 +382,8 @@ constexpr const char* kPaletteFile = "ppmtopgm src.ppm > g.pgm && opj_compress -
                                      " g.j2k x.jp2 palette";
 constexpr const char* kReversedFile = "opj_compress -i src.ppm -o c.j2k && " JP2_BOXES " c.j2k x.jp2 reversed";
 constexpr const char* kTiledFile = "opj_compress -i src.ppm -o x.j2k -t 16,64 -n 4";
+// Tiles too large for a call each: each is decoded in bands.
+constexpr const char* kLargeTilesFile = "opj_compress -i src.ppm -o x.j2k -t 32,300 -n 4";
 
 class J2KBandStop : public ::testing::TestWithParam<BandStop> {};
 
@@ -412,7 +414,9 @@ INSTANTIATE_TEST_SUITE_P(Bands, J2KBandStop,
                                            BandStop{"PaletteStoppedInTheSecond", 2, 0, kPaletteFile, "x.jp2"},
                                            BandStop{"ChannelDefinitionsStoppedInTheThird", 3, 0, kReversedFile, "x.jp2"},
                                            BandStop{"TiledStoppedInTheSecond", 2, 0, kTiledFile},
-                                           BandStop{"TiledFailedInTheFourth", 0, 4, kTiledFile}),
+                                           BandStop{"TiledFailedInTheFourth", 0, 4, kTiledFile},
+                                           BandStop{"LargeTileStoppedInTheThird", 3, 0, kLargeTilesFile},
+                                           BandStop{"LargeTileStoppedInTheEighth", 8, 0, kLargeTilesFile}),
                          [](const auto& Info) { return std::string(Info.param.name); });
 
 }  // namespace

@@ -75,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
 // A picture decoded in bands of rows, one library call each, is the picture decoded in one
 // call, byte for byte: bands of a few rows over odd sizes, both wavelets, few and many
 // levels, small code-blocks, an image away from the grid's origin, components sampled
-// every second row and column, and tiled files, whose bands are rows of tiles. Lossless
+// every second row and column, and tiled files, whose bands are rows of tiles or, where
+// those are large, bands of each tile. Lossless
 // files are also the source's pixels. JP2 files whose palette or channel definitions we
 // apply to each band are also the pixels the library gives when it applies them itself,
 // in one call.
@@ -141,10 +142,17 @@ INSTANTIATE_TEST_SUITE_P(
                       BandCase{"SubSampled",
                                "opj_compress -i src.raw -o x.j2k -F 41,203,3,8,u@1x1:2x2:2x2 -d 3,1 -I -r 5", "x.j2k",
                                false},
-                      BandCase{"Tiled", "opj_compress -i src.ppm -o x.j2k -t 16,32 -n 4 -I -r 4", "x.j2k", false},
+                      BandCase{"TileRows", "opj_compress -i src.ppm -o x.j2k -t 16,8 -n 3 -I -r 4", "x.j2k", false},
+                      BandCase{"Tiles", "opj_compress -i src.ppm -o x.j2k -t 16,32 -n 4 -I -r 4", "x.j2k", false},
+                      BandCase{"BandsOfTiles", "opj_compress -i src.ppm -o x.j2k -t 32,96 -n 5 -T 2,3 -d 5,7 -I -r 4",
+                               "x.j2k", false},
                       BandCase{"TiledAway", "opj_compress -i src.ppm -o x.j2k -t 16,32 -T 2,3 -d 5,7 -n 4", "x.j2k", true},
                       BandCase{"Jp2Palette",
                                "ppmtopgm src.ppm > g.pgm && opj_compress -i g.pgm -o g.j2k && " JP2_BOXES
+                               " g.j2k x.jp2 palette",
+                               "x.jp2", false, true},
+                      BandCase{"Jp2PaletteInBandsOfTiles",
+                               "ppmtopgm src.ppm > g.pgm && opj_compress -i g.pgm -o g.j2k -t 32,96 -n 5 && " JP2_BOXES
                                " g.j2k x.jp2 palette",
                                "x.jp2", false, true},
                       BandCase{"Jp2ChannelDefinitions",
