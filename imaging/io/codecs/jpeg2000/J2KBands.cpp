@@ -40,16 +40,20 @@ TJ2KBands J2KPlanBands(const opj_image_t& Image, const std::vector<OPJ_UINT32>& 
     return bands;
   }
   // A band's samples are those of its grid rows in every component only when it starts and
-  // ends on a multiple of each component's vertical sampling.
-  std::int64_t step = 1;
+  // ends on a multiple of each component's vertical sampling; a tile's, when it does so
+  // across too.
+  std::int64_t step = 1, across = 1;
   for (const OPJ_UINT32 i : Used) {
-    if (i < Image.numcomps) step = std::lcm(step, std::int64_t{std::max<OPJ_UINT32>(Image.comps[i].dy, 1)});
+    if (i >= Image.numcomps) continue;
+    step = std::lcm(step, std::int64_t{std::max<OPJ_UINT32>(Image.comps[i].dy, 1)});
+    across = std::lcm(across, std::int64_t{std::max<OPJ_UINT32>(Image.comps[i].dx, 1)});
   }
   if (SetUp->Tiles > 1) {
     const std::int64_t tile = SetUp->TileHeight;
-    if (tile == 0 || tile % step != 0 || SetUp->TileTop % step != 0) return bands;
+    if (tile == 0 || tile % step != 0 || SetUp->TileTop % step != 0 || SetUp->TileTop > Image.y0) return bands;
     const std::int64_t rows = std::max<std::int64_t>(pixels / (w * tile), 1) * tile;
-    bands.ByTile = w * tile > 2 * pixels;
+    bands.ByTile = w * tile > 2 * pixels && SetUp->TileWidth != 0 && SetUp->TileWidth % across == 0 &&
+                   SetUp->TileLeft % across == 0 && SetUp->TileLeft <= Image.x0;
     if (rows >= h && !bands.ByTile) return bands;
     bands.Rows = rows;
     bands.Offset = (rows - SetUp->TileTop % rows) % rows;

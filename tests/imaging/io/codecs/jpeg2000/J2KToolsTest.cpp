@@ -151,6 +151,12 @@ INSTANTIATE_TEST_SUITE_P(
                                "ppmtopgm src.ppm > g.pgm && opj_compress -i g.pgm -o g.j2k && " JP2_BOXES
                                " g.j2k x.jp2 palette",
                                "x.jp2", false, true},
+                      BandCase{"SubSampledTiles",
+                               "opj_compress -i src.raw -o x.j2k -F 41,203,3,8,u@1x1:2x2:2x2 -t 16,32 -n 4 -I -r 5",
+                               "x.j2k", false},
+                      BandCase{"SubSampledOddTiles",
+                               "opj_compress -i src.raw -o x.j2k -F 41,203,3,8,u@1x1:2x2:2x2 -t 15,32 -n 3 -I -r 5",
+                               "x.j2k", false},
                       BandCase{"Jp2PaletteInBandsOfTiles",
                                "ppmtopgm src.ppm > g.pgm && opj_compress -i g.pgm -o g.j2k -t 32,96 -n 5 && " JP2_BOXES
                                " g.j2k x.jp2 palette",
