@@ -6,11 +6,11 @@
 
 #include "imaging/io/codecs/jpeg2000/J2KBands.h"
 #include "imaging/io/codecs/jpeg2000/J2KChannels.h"
+#include "imaging/io/codecs/jpeg2000/J2KFill.h"
 #include "imaging/io/codecs/jpeg2000/J2KFilter.h"
 #include "imaging/io/codecs/jpeg2000/J2KSetUp.h"
 #include "imaging/io/codecs/jpeg2000/J2KStream.h"
 #include "imaging/io/codecs/jpeg2000/J2KTiles.h"
-#include "imaging/io/codecs/jpeg2000/J2KYCbCr.h"
 #include "imaging/io/formats/FilterSupport.h"
 #include "imaging/model/support/MathUtils.h"
 #include "imaging/model/support/ScreenValues.h"
@@ -29,8 +29,6 @@ bool StreamStartsWith(TStream& s, const std::uint8_t (&signature)[N]) {
   return same;
 }
 
-enum class TJ2KSpace { Grey, Rgb, YCbCr, Other };
-
 // Code streams name no colour space; their component count tells it.
 TJ2KSpace SpaceOf(OPJ_COLOR_SPACE space, std::size_t components) {
   switch (space) {
@@ -43,39 +41,6 @@ TJ2KSpace SpaceOf(OPJ_COLOR_SPACE space, std::size_t components) {
     default: return TJ2KSpace::Other;
   }
 }
-
-// Where each raster column (or row) lies in one component: the component's sample index,
-// measured from the image's origin on the reference grid; 0 outside the component.
-std::vector<std::int32_t> SampleIndexes(std::int32_t count, OPJ_UINT32 imageOrigin, OPJ_UINT32 step,
-                                        OPJ_UINT32 componentOrigin, OPJ_UINT32 componentSize) {
-  std::vector<std::int32_t> at(static_cast<std::size_t>(count));
-  for (std::int32_t i = 0; i < count; ++i) {
-    const std::int64_t v = (std::int64_t{imageOrigin} + i) / std::max<OPJ_UINT32>(step, 1) - componentOrigin;
-    at[static_cast<std::size_t>(i)] = v < 0 || v >= componentSize ? 0 : static_cast<std::int32_t>(v);
-  }
-  return at;
-}
-
-// One channel seen from a band of raster rows: its component's samples at each position, in
-// 8 bits, through its palette if it has one. Left and Top are the band's origin on the
-// reference grid.
-struct TJ2KChannel {
-  const opj_image_comp_t& c;
-  const std::vector<std::uint8_t>& palette;
-  std::vector<std::int32_t> xs, ys;
-
-  TJ2KChannel(const opj_image_comp_t& comp, const std::vector<std::uint8_t>& pal, OPJ_UINT32 left, OPJ_UINT32 top,
-              std::int32_t w, std::int32_t rows)
-      : c(comp), palette(pal), xs(SampleIndexes(w, left, comp.dx, comp.x0, comp.w)),
-        ys(SampleIndexes(rows, top, comp.dy, comp.y0, comp.h)) {}
-
-  std::uint8_t At(std::int32_t x, std::int32_t y) const {
-    const std::size_t i = static_cast<std::size_t>(ys[static_cast<std::size_t>(y)]) * c.w + static_cast<std::size_t>(xs[static_cast<std::size_t>(x)]);
-    if (palette.empty()) return J2KEightBits(c.data[i], c.prec, c.sgnd != 0);
-    // Indexes beyond the palette take its nearest entry.
-    return palette[static_cast<std::size_t>(std::clamp<std::int64_t>(c.data[i], 0, static_cast<std::int64_t>(palette.size()) - 1))];
-  }
-};
 
 // While it reads the main header the library sets up every tile's coding parameters, about
 // 10 KiB a tile and 1 KiB more for each of its components; before it decodes a tile, at
@@ -108,69 +73,6 @@ double DecodedSampleBytes(const opj_image_t& image) {
     bytes += static_cast<double>(w) * static_cast<double>(h) * 4;
   }
   return bytes;
-}
-
-std::uint8_t Clamp(std::int32_t v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); }
-
-// Where the decoded samples go: the raster, the image's origin on the reference grid, and
-// how its channels make pixels.
-struct TJ2KRasterFill {
-  TRKBitmap& bitmap;
-  OPJ_UINT32 left, top;
-  TJ2KSpace space;
-  const std::vector<TJ2KChannelSource>& sources;
-  std::int32_t channels;
-  bool bits;
-};
-
-// Fills Columns raster columns from Column of the rows from First with what the band decoded
-// into Image holds. False when a component is unusable (Aborting set).
-bool FillRows(const TJ2KRasterFill& f, const opj_image_t& image, std::int32_t first, std::int32_t rows,
-              std::int32_t column, std::int32_t columns, bool& aborting) {
-  std::vector<TJ2KChannel> ch;
-  for (std::int32_t i = 0; i < f.channels; ++i) {
-    const TJ2KChannelSource& source = f.sources[static_cast<std::size_t>(i)];
-    const opj_image_comp_t* comp = source.Component < image.numcomps ? &image.comps[source.Component] : nullptr;
-    if (!comp || !comp->data || comp->w == 0 || comp->h == 0 ||
-        (source.Palette.empty() && (comp->prec < 1 || comp->prec > 31))) {
-      aborting = true;
-      return false;
-    }
-    ch.emplace_back(*comp, source.Palette, f.left + static_cast<OPJ_UINT32>(column),
-                    f.top + static_cast<OPJ_UINT32>(first), columns, rows);
-  }
-  const TJ2KYCbCrTables& t = J2KYCbCrTables();
-  for (std::int32_t r = 0; r < rows; ++r) {
-    const std::int32_t y = first + r;
-    TRGB* px = f.bits ? nullptr : reinterpret_cast<TRGB*>(f.bitmap.GetScanLine(y)) + column;
-    for (std::int32_t x = 0; x < columns; ++x) {
-      if (f.space == TJ2KSpace::Grey) {
-        const std::uint8_t v = ch[0].At(x, r);
-        if (f.bits) {
-          f.bitmap.SetPixels_rk1g(column + x, y, v != 0);
-        } else {
-          px[x] = TRGB{v, v, v};
-        }
-        continue;
-      }
-      const std::uint8_t a = ch[0].At(x, r), b = ch[1].At(x, r), c = ch[2].At(x, r);
-      if (f.space == TJ2KSpace::Rgb) {
-        px[x] = TRGB{c, b, a};
-      } else {
-        px[x] = TRGB{Clamp(a + t.CbToB[b]), Clamp(a + t.CbToG[b] + t.CrToG[c]), Clamp(a + t.CrToR[c])};
-      }
-    }
-  }
-  return true;
-}
-
-// Reports the raster rows from First, each; false when a report stopped the load.
-bool ReportRows(std::int32_t first, std::int32_t rows, TProgressRec& Progress, const bool& aborting) {
-  for (std::int32_t y = first; y < first + rows; ++y) {
-    if (Progress.OnProgress) Progress.OnProgress(Progress.Sender, static_cast<std::int32_t>(y * Progress.Per1));
-    if (aborting) return false;
-  }
-  return true;
 }
 
 // The library's decoder of one file, its headers read.
@@ -314,7 +216,7 @@ void J2KReadStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
     // A stop during the decoding may have left it whole; the raster takes long to set up.
     if (LoadStopped(Progress, aborting) || !prepare(*dec.image)) return false;
     const TJ2KRasterFill fill{Bitmap, x0, y0, space, map.Channels, channels, bits};
-    return FillRows(fill, *dec.image, static_cast<std::int32_t>(top - y0), static_cast<std::int32_t>(end - top),
+    return J2KFillRows(fill, *dec.image, static_cast<std::int32_t>(top - y0), static_cast<std::int32_t>(end - top),
                     static_cast<std::int32_t>(left - x0), static_cast<std::int32_t>(right - left), aborting);
   };
   TJ2KTileParts parts;
@@ -354,7 +256,7 @@ void J2KReadStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
           band = bandEnd;
         }
       }
-      if (!ReportRows(static_cast<std::int32_t>(top - y0), static_cast<std::int32_t>(end - top), Progress, aborting)) {
+      if (!J2KReportRows(static_cast<std::int32_t>(top - y0), static_cast<std::int32_t>(end - top), Progress, aborting)) {
         return;
       }
       top = end;
@@ -376,7 +278,7 @@ void J2KReadStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
       }
     }
     if (!decodeBand(*d, bands.Rows != 0, x0, top, x1, end, end == y1) ||
-        !ReportRows(static_cast<std::int32_t>(top - y0), static_cast<std::int32_t>(end - top), Progress, aborting)) {
+        !J2KReportRows(static_cast<std::int32_t>(top - y0), static_cast<std::int32_t>(end - top), Progress, aborting)) {
       return;
     }
     top = end;
