@@ -92,6 +92,7 @@ inline std::uint32_t LeDword(const std::uint8_t* p) {
          static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 inline std::uint16_t BeWord(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] << 8 | p[1]); }
+inline std::uint32_t BeDword(const std::uint8_t* p) { return static_cast<std::uint32_t>(BeWord(p)) << 16 | BeWord(p + 2); }
 
 inline void PutLeWord(std::uint8_t* p, std::uint32_t v) {
   p[0] = static_cast<std::uint8_t>(v);

@@ -22,9 +22,6 @@ std::atomic<std::int64_t> gBandPixels = kBandPixels;
 // whose filter margins reach into the rows on both sides.
 constexpr std::int64_t kBandAlignment = 64;
 
-// The components the raster is made of.
-constexpr OPJ_UINT32 kRasterComponents = 3;
-
 }  // namespace
 
 std::uint32_t TJ2KBands::EndOf(std::uint32_t Top, std::uint32_t Bottom) const {
@@ -32,19 +29,36 @@ std::uint32_t TJ2KBands::EndOf(std::uint32_t Top, std::uint32_t Bottom) const {
   return static_cast<std::uint32_t>(std::min<std::int64_t>(((Top + Offset) / Rows + 1) * Rows - Offset, Bottom));
 }
 
-TJ2KBands J2KPlanBands(const opj_image_t& Image, std::int64_t Tiles, bool Remapped) {
+TJ2KBands J2KPlanBands(const opj_image_t& Image, const std::vector<OPJ_UINT32>& Used, const TJ2KSetUp* SetUp,
+                       bool LibraryMaps) {
   TJ2KBands bands;
   const std::int64_t w = std::int64_t{Image.x1} - Image.x0, h = std::int64_t{Image.y1} - Image.y0;
   // The library takes a band's bounds as signed numbers.
   const std::int64_t pixels = gBandPixels;
-  if (Tiles != 1 || Remapped || w <= 0 || w * h <= 2 * pixels || Image.x1 > INT32_MAX || Image.y1 > INT32_MAX) {
+  if (!SetUp || SetUp->Tiles < 1 || LibraryMaps || w <= 0 || w * h <= 2 * pixels || Image.x1 > INT32_MAX ||
+      Image.y1 > INT32_MAX) {
     return bands;
   }
   // A band's samples are those of its grid rows in every component only when it starts and
-  // ends on a multiple of each component's vertical sampling.
-  std::int64_t step = 1;
-  for (OPJ_UINT32 i = 0; i < std::min(Image.numcomps, kRasterComponents); ++i) {
+  // ends on a multiple of each component's vertical sampling; a tile's, when it does so
+  // across too.
+  std::int64_t step = 1, across = 1;
+  for (const OPJ_UINT32 i : Used) {
+    if (i >= Image.numcomps) continue;
     step = std::lcm(step, std::int64_t{std::max<OPJ_UINT32>(Image.comps[i].dy, 1)});
+    across = std::lcm(across, std::int64_t{std::max<OPJ_UINT32>(Image.comps[i].dx, 1)});
+  }
+  if (SetUp->Tiles > 1) {
+    const std::int64_t tile = SetUp->TileHeight;
+    if (tile == 0 || tile % step != 0 || SetUp->TileTop % step != 0 || SetUp->TileTop > Image.y0) return bands;
+    const std::int64_t rows = std::max<std::int64_t>(pixels / (w * tile), 1) * tile;
+    bands.ByTile = w * tile > 2 * pixels && SetUp->TileWidth != 0 && SetUp->TileWidth % across == 0 &&
+                   SetUp->TileLeft % across == 0 && SetUp->TileLeft <= Image.x0;
+    if (rows >= h && !bands.ByTile) return bands;
+    bands.Rows = rows;
+    bands.Offset = (rows - SetUp->TileTop % rows) % rows;
+    bands.Fresh = true;
+    return bands;
   }
   const std::int64_t unit = std::lcm(step, kBandAlignment);
   const std::int64_t rows = std::max<std::int64_t>(pixels / w / unit, 1) * unit;

@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "imaging/io/codecs/jpeg2000/J2KBands.h"
+#include "imaging/io/codecs/jpeg2000/J2KChannels.h"
+#include "imaging/io/codecs/jpeg2000/J2KFill.h"
 #include "imaging/io/codecs/jpeg2000/J2KFilter.h"
 #include "imaging/io/codecs/jpeg2000/J2KSetUp.h"
 #include "imaging/io/codecs/jpeg2000/J2KStream.h"
-#include "imaging/io/codecs/jpeg2000/J2KYCbCr.h"
+#include "imaging/io/codecs/jpeg2000/J2KTiles.h"
 #include "imaging/io/formats/FilterSupport.h"
 #include "imaging/model/support/MathUtils.h"
 #include "imaging/model/support/ScreenValues.h"
@@ -27,52 +29,18 @@ bool StreamStartsWith(TStream& s, const std::uint8_t (&signature)[N]) {
   return same;
 }
 
-enum class TJ2KSpace { Grey, Rgb, YCbCr, Other };
-
 // Code streams name no colour space; their component count tells it.
-TJ2KSpace SpaceOf(const opj_image_t& image) {
-  switch (image.color_space) {
+TJ2KSpace SpaceOf(OPJ_COLOR_SPACE space, std::size_t components) {
+  switch (space) {
     case OPJ_CLRSPC_GRAY: return TJ2KSpace::Grey;
     case OPJ_CLRSPC_SRGB: return TJ2KSpace::Rgb;
     case OPJ_CLRSPC_SYCC:
     case OPJ_CLRSPC_EYCC: return TJ2KSpace::YCbCr;
     case OPJ_CLRSPC_UNKNOWN:
-    case OPJ_CLRSPC_UNSPECIFIED: return image.numcomps >= 3 ? TJ2KSpace::Rgb : TJ2KSpace::Grey;
+    case OPJ_CLRSPC_UNSPECIFIED: return components >= 3 ? TJ2KSpace::Rgb : TJ2KSpace::Grey;
     default: return TJ2KSpace::Other;
   }
 }
-
-// Where each raster column (or row) lies in one component: the component's sample index,
-// measured from the image's origin on the reference grid; 0 outside the component.
-std::vector<std::int32_t> SampleIndexes(std::int32_t count, OPJ_UINT32 imageOrigin, OPJ_UINT32 step,
-                                        OPJ_UINT32 componentOrigin, OPJ_UINT32 componentSize) {
-  std::vector<std::int32_t> at(static_cast<std::size_t>(count));
-  for (std::int32_t i = 0; i < count; ++i) {
-    const std::int64_t v = (std::int64_t{imageOrigin} + i) / std::max<OPJ_UINT32>(step, 1) - componentOrigin;
-    at[static_cast<std::size_t>(i)] = v < 0 || v >= componentSize ? 0 : static_cast<std::int32_t>(v);
-  }
-  return at;
-}
-
-// One component seen from a band of raster rows: its samples at each position, in 8 bits.
-// Left and Top are the band's origin on the reference grid.
-struct TJ2KChannel {
-  const opj_image_comp_t& c;
-  std::vector<std::int32_t> xs, ys;
-
-  TJ2KChannel(const opj_image_comp_t& comp, OPJ_UINT32 left, OPJ_UINT32 top, std::int32_t w, std::int32_t rows)
-      : c(comp), xs(SampleIndexes(w, left, comp.dx, comp.x0, comp.w)),
-        ys(SampleIndexes(rows, top, comp.dy, comp.y0, comp.h)) {}
-
-  std::uint8_t At(std::int32_t x, std::int32_t y) const {
-    const std::size_t i = static_cast<std::size_t>(ys[static_cast<std::size_t>(y)]) * c.w + static_cast<std::size_t>(xs[static_cast<std::size_t>(x)]);
-    std::int64_t s = c.data[i];
-    // Signed samples are centred on 0; moving them up by half their range keeps dark
-    // below bright.
-    if (c.sgnd) s += std::int64_t{1} << (c.prec - 1);
-    return static_cast<std::uint8_t>(static_cast<std::uint32_t>(s << (32 - c.prec)) >> 24);
-  }
-};
 
 // While it reads the main header the library sets up every tile's coding parameters, about
 // 10 KiB a tile and 1 KiB more for each of its components; before it decodes a tile, at
@@ -107,58 +75,36 @@ double DecodedSampleBytes(const opj_image_t& image) {
   return bytes;
 }
 
-std::uint8_t Clamp(std::int32_t v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); }
+// The library's decoder of one file, its headers read.
+struct TJ2KDecoder {
+  std::unique_ptr<opj_codec_t, TJ2KCodecDeleter> codec;
+  std::exception_ptr readFailure;
+  std::unique_ptr<opj_stream_t, TJ2KStreamDeleter> stream;
+  TJ2KMessages messages;
+  std::unique_ptr<opj_image_t, TJ2KImageDeleter> image;
 
-// Where the decoded samples go: the raster, the image's origin on the reference grid, and
-// how its components make pixels.
-struct TJ2KRasterFill {
-  TRKBitmap& bitmap;
-  OPJ_UINT32 left, top;
-  TJ2KSpace space;
-  std::int32_t channels;
-  bool bits;
+  // Reads the headers at the stream's position; false when the library refuses them.
+  // OwnChannels: a JP2 header's remapping is left to us.
+  bool Open(TStream& Stream, bool jp2, bool ownChannels, const TProgressRec& Progress) {
+    codec.reset(opj_create_decompress(jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
+    stream.reset(J2KOpenInput(Stream, &Progress, readFailure));
+    opj_dparameters_t parameters;
+    opj_set_default_decoder_parameters(&parameters);
+    if (ownChannels) parameters.flags |= OPJ_DPARAMETERS_IGNORE_PCLR_CMAP_CDEF_FLAG;
+    opj_image_t* header = nullptr;
+    const bool read = codec && stream && (J2KAttachMessages(codec.get(), messages), opj_setup_decoder(codec.get(), &parameters)) &&
+                      opj_read_header(stream.get(), codec.get(), &header);
+    image.reset(header);
+    return read;
+  }
+
+  // A read the system failed is the caller's to tell, once the library has let go.
+  void RaiseReadFailure(bool& aborting) const {
+    if (!readFailure) return;
+    aborting = true;
+    std::rethrow_exception(readFailure);
+  }
 };
-
-// Fills the raster rows from First that the band decoded into Image holds, reporting each.
-// False when a component is unusable (Aborting set) or a report stopped the load.
-bool FillBand(const TJ2KRasterFill& f, const opj_image_t& image, std::int32_t first, std::int32_t rows,
-              TProgressRec& Progress, bool& aborting) {
-  std::vector<TJ2KChannel> ch;
-  for (std::int32_t i = 0; i < f.channels; ++i) {
-    const opj_image_comp_t& comp = image.comps[i];
-    if (!comp.data || comp.prec < 1 || comp.prec > 31 || comp.w == 0 || comp.h == 0) {
-      aborting = true;
-      return false;
-    }
-    ch.emplace_back(comp, f.left, f.top + static_cast<OPJ_UINT32>(first), f.bitmap.GetWidth(), rows);
-  }
-  const TJ2KYCbCrTables& t = J2KYCbCrTables();
-  const std::int32_t w = f.bitmap.GetWidth();
-  for (std::int32_t r = 0; r < rows; ++r) {
-    const std::int32_t y = first + r;
-    auto* px = reinterpret_cast<TRGB*>(f.bitmap.GetScanLine(y));
-    for (std::int32_t x = 0; x < w; ++x) {
-      if (f.space == TJ2KSpace::Grey) {
-        const std::uint8_t v = ch[0].At(x, r);
-        if (f.bits) {
-          f.bitmap.SetPixels_rk1g(x, y, v != 0);
-        } else {
-          px[x] = TRGB{v, v, v};
-        }
-        continue;
-      }
-      const std::uint8_t a = ch[0].At(x, r), b = ch[1].At(x, r), c = ch[2].At(x, r);
-      if (f.space == TJ2KSpace::Rgb) {
-        px[x] = TRGB{c, b, a};
-      } else {
-        px[x] = TRGB{Clamp(a + t.CbToB[b]), Clamp(a + t.CbToG[b] + t.CrToG[c]), Clamp(a + t.CrToR[c])};
-      }
-    }
-    if (Progress.OnProgress) Progress.OnProgress(Progress.Sender, static_cast<std::int32_t>(y * Progress.Per1));
-    if (aborting) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -183,35 +129,25 @@ void J2KReadStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
     aborting = true;
     return;
   }
-  std::unique_ptr<opj_codec_t, TJ2KCodecDeleter> codec(opj_create_decompress(jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
-  std::exception_ptr readFailure;
-  std::unique_ptr<opj_stream_t, TJ2KStreamDeleter> stream(J2KOpenInput(Stream, &Progress, readFailure));
-  // A read the system failed is the caller's to tell, once the library has let go.
-  const auto raiseReadFailure = [&] {
-    if (!readFailure) return;
-    aborting = true;
-    std::rethrow_exception(readFailure);
-  };
-  TJ2KMessages messages;
-  opj_dparameters_t parameters;
-  opj_set_default_decoder_parameters(&parameters);
-  opj_image_t* header = nullptr;
-  if (!codec || !stream || (J2KAttachMessages(codec.get(), messages), !opj_setup_decoder(codec.get(), &parameters)) ||
-      !opj_read_header(stream.get(), codec.get(), &header)) {
-    opj_image_destroy(header);
-    raiseReadFailure();
+  // Channels the library would map only once are mapped here where they are plain.
+  TJ2KChannelMap map;
+  const bool ownChannels = jp2 && known && J2KPlanChannels(setUp, map);
+  const std::int64_t start = Stream.Position();
+  auto d = std::make_unique<TJ2KDecoder>();
+  const bool opened = d->Open(Stream, jp2, ownChannels, Progress);
+  d->RaiseReadFailure(aborting);
+  if (!opened) {
     aborting = true;
     return;
   }
-  std::unique_ptr<opj_image_t, TJ2KImageDeleter> image(header);
-  raiseReadFailure();
-  TJ2KSpace space = SpaceOf(*image);
+  opj_image_t* image = d->image.get();
+  TJ2KSpace space = SpaceOf(image->color_space, image->numcomps);
   std::int32_t channels = 0;
-  const auto usable = [&] {
+  const auto usable = [&](std::size_t components) {
     channels = space == TJ2KSpace::Grey ? 1 : 3;
-    return space != TJ2KSpace::Other && image->numcomps >= static_cast<OPJ_UINT32>(channels);
+    return space != TJ2KSpace::Other && components >= static_cast<std::size_t>(channels);
   };
-  if (!usable() || image->x1 <= image->x0 || image->y1 <= image->y0 || image->x1 - image->x0 > INT32_MAX ||
+  if (!usable(image->numcomps) || image->x1 <= image->x0 || image->y1 <= image->y0 || image->x1 - image->x0 > INT32_MAX ||
       image->y1 - image->y0 > INT32_MAX) {
     aborting = true;
     return;
@@ -236,40 +172,113 @@ void J2KReadStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
     aborting = true;
     return;
   }
+  if (!ownChannels) {
+    // The library's channels are its components in order.
+    map.Channels.resize(std::min<std::size_t>(image->numcomps, 3));
+    for (std::size_t i = 0; i < map.Channels.size(); ++i) map.Channels[i].Component = static_cast<OPJ_UINT32>(i);
+  }
+  std::vector<OPJ_UINT32> used;
+  for (std::size_t i = 0; i < std::min<std::size_t>(map.Channels.size(), 3); ++i) used.push_back(map.Channels[i].Component);
   const OPJ_UINT32 x0 = image->x0, y0 = image->y0, x1 = image->x1, y1 = image->y1;
-  const TJ2KBands bands = J2KPlanBands(*image, known ? setUp.Tiles : 0, setUp.Remapped);
+  const TJ2KBands bands = J2KPlanBands(*image, used, known ? &setUp : nullptr, setUp.Remapped && !ownChannels);
   bool bits = false;
   Progress.Per1 = 100.0 / h;
+  // A JP2 file's colour space is known only once it is decoded, or from its header where we
+  // map its channels; the raster is set up then.
+  bool prepared = false;
+  const auto prepare = [&](const opj_image_t& decoded) {
+    if (prepared) return true;
+    prepared = true;
+    space = ownChannels ? SpaceOf(map.Space, map.Channels.size()) : SpaceOf(decoded.color_space, decoded.numcomps);
+    if (!usable(ownChannels ? map.Channels.size() : decoded.numcomps)) {
+      aborting = true;
+      return false;
+    }
+    IOParams.SamplesPerPixel = channels;
+    bits = IOParams.BitsPerSample == 1 && channels == 1;
+    Bitmap.Allocate(w, h, bits ? rk1g : rk24RGB);
+    return true;
+  };
+  // Decodes the rows Top to End of the area Left to Right of D's picture into the raster:
+  // false when the load failed or stopped.
+  const auto decodeBand = [&](TJ2KDecoder& dec, bool area, OPJ_UINT32 left, OPJ_UINT32 top, OPJ_UINT32 right,
+                              OPJ_UINT32 end, bool last) {
+    const bool decoded = (!area || opj_set_decode_area(dec.codec.get(), dec.image.get(), static_cast<OPJ_INT32>(left),
+                                                       static_cast<OPJ_INT32>(top), static_cast<OPJ_INT32>(right),
+                                                       static_cast<OPJ_INT32>(end))) &&
+                         opj_decode(dec.codec.get(), dec.stream.get(), dec.image.get()) &&
+                         (!last || opj_end_decompress(dec.codec.get(), dec.stream.get()));
+    dec.RaiseReadFailure(aborting);
+    if (!decoded) {
+      aborting = true;
+      return false;
+    }
+    // A stop during the decoding may have left it whole; the raster takes long to set up.
+    if (LoadStopped(Progress, aborting) || !prepare(*dec.image)) return false;
+    const TJ2KRasterFill fill{Bitmap, x0, y0, space, map.Channels, channels, bits};
+    return J2KFillRows(fill, *dec.image, static_cast<std::int32_t>(top - y0), static_cast<std::int32_t>(end - top),
+                    static_cast<std::int32_t>(left - x0), static_cast<std::int32_t>(right - left), aborting);
+  };
+  TJ2KTileParts parts;
+  if (bands.ByTile && (!jp2 || ownChannels) && J2KFindTileParts(Stream, setUp.CodeStream, parts)) {
+    d.reset();
+    const std::uint64_t across = CeilDiv(std::uint64_t{x1} - setUp.TileLeft, std::uint64_t{setUp.TileWidth});
+    for (OPJ_UINT32 top = y0; top < y1;) {
+      const OPJ_UINT32 end = bands.EndOf(top, y1);
+      const std::uint64_t row = (std::uint64_t{top} - setUp.TileTop) / setUp.TileHeight;
+      for (std::uint64_t column = 0; column < across; ++column) {
+        const std::uint64_t tileLeft = std::uint64_t{setUp.TileLeft} + column * setUp.TileWidth;
+        const auto left = static_cast<OPJ_UINT32>(std::max<std::uint64_t>(tileLeft, x0));
+        const auto right = static_cast<OPJ_UINT32>(std::min<std::uint64_t>(tileLeft + setUp.TileWidth, x1));
+        std::vector<std::uint8_t> bytes;
+        if (LoadStopped(Progress, aborting) ||
+            !J2KTileStream(Stream, parts, static_cast<std::uint32_t>(row * across + column), Progress, bytes)) {
+          aborting = true;
+          return;
+        }
+        TMemoryStream tile(std::move(bytes));
+        TJ2KDecoder dec;
+        const bool opened = dec.Open(tile, false, false, Progress);
+        dec.RaiseReadFailure(aborting);
+        if (!opened || dec.image->x0 != left || dec.image->y0 != top || dec.image->x1 != right || dec.image->y1 != end) {
+          aborting = true;
+          return;
+        }
+        TJ2KSetUp single;
+        single.Tiles = 1;
+        const TJ2KBands tileBands = J2KPlanBands(*dec.image, used, &single, false);
+        for (OPJ_UINT32 band = top; band < end;) {
+          const OPJ_UINT32 bandEnd = tileBands.EndOf(band, end);
+          if (LoadStopped(Progress, aborting) ||
+              !decodeBand(dec, tileBands.Rows != 0, left, band, right, bandEnd, bandEnd == end)) {
+            return;
+          }
+          band = bandEnd;
+        }
+      }
+      if (!J2KReportRows(static_cast<std::int32_t>(top - y0), static_cast<std::int32_t>(end - top), Progress, aborting)) {
+        return;
+      }
+      top = end;
+    }
+    return;
+  }
   for (OPJ_UINT32 top = y0; top < y1;) {
     const OPJ_UINT32 end = bands.EndOf(top, y1);
     // The rows of the band before may have taken a stop from another thread.
     if (top > y0 && LoadStopped(Progress, aborting)) return;
-    const bool decoded = (bands.Rows == 0 || opj_set_decode_area(codec.get(), image.get(), static_cast<OPJ_INT32>(x0),
-                                                                 static_cast<OPJ_INT32>(top), static_cast<OPJ_INT32>(x1),
-                                                                 static_cast<OPJ_INT32>(end))) &&
-                         opj_decode(codec.get(), stream.get(), image.get()) &&
-                         (end < y1 || opj_end_decompress(codec.get(), stream.get()));
-    raiseReadFailure();
-    if (!decoded) {
-      aborting = true;
-      return;
-    }
-    // A stop during the decoding may have left it whole; the raster takes long to set up.
-    if (LoadStopped(Progress, aborting)) return;
-    if (top == y0) {
-      // A JP2 file's colour space is known only once it is decoded.
-      space = SpaceOf(*image);
-      if (!usable()) {
+    if (top > y0 && bands.Fresh) {
+      d = std::make_unique<TJ2KDecoder>();
+      Stream.SetPosition(static_cast<std::int32_t>(start));
+      const bool reopened = d->Open(Stream, jp2, ownChannels, Progress);
+      d->RaiseReadFailure(aborting);
+      if (!reopened || d->image->x0 != x0 || d->image->y0 != y0 || d->image->x1 != x1 || d->image->y1 != y1) {
         aborting = true;
         return;
       }
-      IOParams.SamplesPerPixel = channels;
-      bits = IOParams.BitsPerSample == 1 && channels == 1;
-      Bitmap.Allocate(w, h, bits ? rk1g : rk24RGB);
     }
-    const TJ2KRasterFill fill{Bitmap, x0, y0, space, channels, bits};
-    if (!FillBand(fill, *image, static_cast<std::int32_t>(top - y0), static_cast<std::int32_t>(end - top), Progress,
-                  aborting)) {
+    if (!decodeBand(*d, bands.Rows != 0, x0, top, x1, end, end == y1) ||
+        !J2KReportRows(static_cast<std::int32_t>(top - y0), static_cast<std::int32_t>(end - top), Progress, aborting)) {
       return;
     }
     top = end;

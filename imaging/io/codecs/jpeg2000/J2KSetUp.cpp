@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 #include <vector>
 
+#include "imaging/io/codecs/jpeg2000/J2KMarkers.h"
 #include "imaging/io/formats/FilterSupport.h"
 
 namespace {
@@ -12,13 +14,12 @@ namespace {
 constexpr std::int64_t kSignatureBoxBytes = 12;
 constexpr std::uint32_t kCodeStreamBox = 0x6A703263;  // "jp2c"
 constexpr std::uint32_t kHeaderBox = 0x6A703268;      // "jp2h"
-constexpr std::uint32_t kRemappingBoxes[] = {0x70636C72, 0x636D6170, 0x63646566};  // "pclr", "cmap", "cdef"
-constexpr std::uint16_t kSizeMarker = 0xFF51, kCodingStyleMarker = 0xFF52, kComponentStyleMarker = 0xFF53;
-constexpr std::uint16_t kTilePartMarker = 0xFF90, kDataMarker = 0xFF93;
-constexpr std::int32_t kCodeStreamStartBytes = 2;
-// The size segment's fields before the components, and each component's.
-constexpr std::size_t kSizeFieldsBytes = 36;
-constexpr std::size_t kSizeComponentBytes = 3;
+constexpr std::uint32_t kColourBox = 0x636F6C72;      // "colr"
+constexpr std::uint32_t kPaletteBox = 0x70636C72;     // "pclr"
+constexpr std::uint32_t kMappingBox = 0x636D6170;     // "cmap"
+constexpr std::uint32_t kDefinitionBox = 0x63646566;  // "cdef"
+// The largest palette box: 1024 entries of 255 columns of 5 bytes, and its fields.
+constexpr std::int64_t kLargestColourBox = 1024 * 255 * 5 + 258;
 constexpr std::int32_t kTilePartFieldsBytes = 8;
 constexpr std::int32_t kSmallestTilePart = 14;
 // Tile counts beyond this are no file's: the product of two stays within 64 bits.
@@ -26,10 +27,6 @@ constexpr std::uint64_t kLargestTilesAcross = std::uint64_t{1} << 31;
 constexpr int kLargestLevels = 32;
 // Without its own, a resolution has precincts of 2^15 samples a side.
 constexpr int kWidestPrecinct = 15;
-
-std::uint32_t Be32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(BeWord(p)) << 16 | BeWord(p + 2);
-}
 
 // The smallest precincts and code-blocks (as powers of two) and the most levels any coding
 // style of a component declares.
@@ -75,23 +72,26 @@ class THeaders {
   // The offset of the code stream: where the stream starts, or inside its "jp2c" box.
   bool FindCodeStream(std::int64_t& At) {
     std::uint8_t box[16];
-    if (!ReadExactly(stream_, box, 4) || Be32(box) != kSignatureBoxBytes) return true;
+    if (!ReadExactly(stream_, box, 4) || BeDword(box) != kSignatureBoxBytes) return true;
     for (std::int64_t at = At + kSignatureBoxBytes; at < end_;) {
       stream_.SetPosition(static_cast<std::int32_t>(at));
       if (!ReadExactly(stream_, box, 8)) return false;
-      std::int64_t length = Be32(box), header = 8;
+      std::int64_t length = BeDword(box), header = 8;
       if (length == 1) {
         if (!ReadExactly(stream_, box + 8, 8)) return false;
         length = static_cast<std::int64_t>(std::min<std::uint64_t>(
-            static_cast<std::uint64_t>(Be32(box + 8)) << 32 | Be32(box + 12), static_cast<std::uint64_t>(end_)));
+            static_cast<std::uint64_t>(BeDword(box + 8)) << 32 | BeDword(box + 12), static_cast<std::uint64_t>(end_)));
         header = 16;
       }
-      if (Be32(box + 4) == kCodeStreamBox) {
+      if (BeDword(box + 4) == kCodeStreamBox) {
         At = at + header;
         return true;
       }
       if (length < header) return false;
-      if (Be32(box + 4) == kHeaderBox) Remapped = Remapped || HoldsRemapping(at + header, at + length);
+      if (BeDword(box + 4) == kHeaderBox && !headerRead_) {
+        headerRead_ = true;
+        ReadColourBoxes(at + header, at + length);
+      }
       at += length;
     }
     return false;
@@ -121,10 +121,10 @@ class THeaders {
     std::uint16_t marker = 0;
     std::int64_t next = 0;
     for (Stop = At; Segment(Stop, marker, nullptr, next); Stop = next) {
-      if (marker == kTilePartMarker || marker == kDataMarker) return;
-      if (marker != kCodingStyleMarker && marker != kComponentStyleMarker) continue;
+      if (marker == kJ2KTilePartMarker || marker == kJ2KDataMarker) return;
+      if (marker != kJ2KCodingStyleMarker && marker != kJ2KComponentStyleMarker) continue;
       if (!Segment(Stop, marker, &body, next) || body.empty()) return;
-      if (marker == kCodingStyleMarker) {
+      if (marker == kJ2KCodingStyleMarker) {
         common.Merge(StyleOf(body, 5, (body[0] & 1) != 0));
         continue;
       }
@@ -143,8 +143,8 @@ class THeaders {
     std::vector<std::uint8_t> fields;
     std::uint16_t marker = 0;
     std::int64_t next = 0;
-    while (Segment(at, marker, &fields, next) && marker == kTilePartMarker && fields.size() >= kTilePartFieldsBytes) {
-      const std::uint32_t length = Be32(fields.data() + 2);
+    while (Segment(at, marker, &fields, next) && marker == kJ2KTilePartMarker && fields.size() >= kTilePartFieldsBytes) {
+      const std::uint32_t length = BeDword(fields.data() + 2);
       std::int64_t stop = 0;
       ReadStyles(next, Components, stop);
       if (length < kSmallestTilePart) return;
@@ -155,24 +155,36 @@ class THeaders {
   TStyle common;
   std::vector<TStyle> own;
   bool Remapped = false;
+  std::vector<std::uint8_t> Colour, Palette, ComponentMap, ChannelDefinitions;
 
  private:
-  // Whether the boxes from At to End include one that remaps components; boxes that cannot
-  // be walked are taken to.
-  bool HoldsRemapping(std::int64_t At, std::int64_t End) {
+  // Keeps the first of each box from At to End that tells how the components make colours;
+  // boxes that cannot be walked are taken to remap them, and nothing is kept of them.
+  void ReadColourBoxes(std::int64_t At, std::int64_t End) {
     std::uint8_t box[8];
     for (std::int64_t at = At; at + 8 <= End;) {
       stream_.SetPosition(static_cast<std::int32_t>(at));
-      if (!ReadExactly(stream_, box, 8)) return true;
-      for (const std::uint32_t type : kRemappingBoxes) {
-        if (Be32(box + 4) == type) return true;
+      const std::int64_t length = ReadExactly(stream_, box, 8) ? BeDword(box) : 0;
+      if (length < 8 || length > End - at) {
+        Remapped = true;
+        Colour.clear(), Palette.clear(), ComponentMap.clear(), ChannelDefinitions.clear();
+        return;
       }
-      if (Be32(box) < 8) return true;
-      at += Be32(box);
+      const std::uint32_t type = BeDword(box + 4);
+      Remapped = Remapped || type == kPaletteBox || type == kMappingBox || type == kDefinitionBox;
+      std::vector<std::uint8_t>* body = type == kColourBox ? &Colour
+                                        : type == kPaletteBox ? &Palette
+                                        : type == kMappingBox ? &ComponentMap
+                                        : type == kDefinitionBox ? &ChannelDefinitions : nullptr;
+      if (body && body->empty() && length > 8 && length <= kLargestColourBox) {
+        body->resize(static_cast<std::size_t>(length - 8));
+        if (!ReadExactly(stream_, body->data(), length - 8)) body->clear();
+      }
+      at += length;
     }
-    return false;
   }
 
+  bool headerRead_ = false;
   TStream& stream_;
   std::int64_t end_;
 };
@@ -203,15 +215,15 @@ bool J2KReadSetUp(TStream& Stream, TJ2KSetUp& SetUp) {
   std::vector<std::uint8_t> s;
   std::uint16_t marker = 0;
   std::int64_t next = 0;
-  const bool read = headers.FindCodeStream(at) && headers.Segment(at + kCodeStreamStartBytes, marker, &s, next) &&
-                    marker == kSizeMarker && s.size() >= kSizeFieldsBytes;
+  const bool read = headers.FindCodeStream(at) && headers.Segment(at + kJ2KStartBytes, marker, &s, next) &&
+                    marker == kJ2KSizeMarker && s.size() >= kJ2KSizeFieldsBytes;
   if (read) {
-    const std::uint64_t width = Be32(&s[2]), height = Be32(&s[6]), x0 = Be32(&s[10]), y0 = Be32(&s[14]);
-    const std::uint64_t tileWidth = Be32(&s[18]), tileHeight = Be32(&s[22]);
-    const std::uint64_t tileX = Be32(&s[26]), tileY = Be32(&s[30]);
+    const std::uint64_t width = BeDword(&s[2]), height = BeDword(&s[6]), x0 = BeDword(&s[10]), y0 = BeDword(&s[14]);
+    const std::uint64_t tileWidth = BeDword(&s[18]), tileHeight = BeDword(&s[22]);
+    const std::uint64_t tileX = BeDword(&s[26]), tileY = BeDword(&s[30]);
     const std::int32_t components = BeWord(&s[34]);
     const bool sized = tileWidth != 0 && tileHeight != 0 && width > tileX && height > tileY && width > x0 &&
-                       height > y0 && s.size() >= kSizeFieldsBytes + kSizeComponentBytes * components;
+                       height > y0 && s.size() >= kJ2KSizeFieldsBytes + kJ2KSizeComponentBytes * components;
     if (sized) {
       const auto ceilDiv = [](std::uint64_t a, std::uint64_t b) { return (a + b - 1) / b; };
       const std::uint64_t across = std::min(ceilDiv(width - tileX, tileWidth), kLargestTilesAcross);
@@ -219,11 +231,20 @@ bool J2KReadSetUp(TStream& Stream, TJ2KSetUp& SetUp) {
       SetUp.Tiles = static_cast<std::int64_t>(across * down);
       SetUp.Components = components;
       SetUp.Remapped = headers.Remapped;
+      SetUp.Colour = std::move(headers.Colour);
+      SetUp.Palette = std::move(headers.Palette);
+      SetUp.ComponentMap = std::move(headers.ComponentMap);
+      SetUp.ChannelDefinitions = std::move(headers.ChannelDefinitions);
+      SetUp.CodeStream = at;
+      SetUp.TileLeft = static_cast<std::uint32_t>(tileX);
+      SetUp.TileTop = static_cast<std::uint32_t>(tileY);
+      SetUp.TileWidth = static_cast<std::uint32_t>(tileWidth);
+      SetUp.TileHeight = static_cast<std::uint32_t>(tileHeight);
       headers.ReadAllStyles(next, components);
       for (std::int32_t c = 0; c < components; ++c) {
         TStyle style = headers.common;
         style.Merge(headers.own[static_cast<std::size_t>(c)]);
-        const std::uint8_t* sub = &s[kSizeFieldsBytes + kSizeComponentBytes * static_cast<std::size_t>(c)];
+        const std::uint8_t* sub = &s[kJ2KSizeFieldsBytes + kJ2KSizeComponentBytes * static_cast<std::size_t>(c)];
         const std::uint64_t dx = std::max<std::uint8_t>(sub[1], 1), dy = std::max<std::uint8_t>(sub[2], 1);
         CountBlocks(style, static_cast<double>(ceilDiv(width, dx) - ceilDiv(x0, dx)),
                     static_cast<double>(ceilDiv(height, dy) - ceilDiv(y0, dy)), SetUp);

@@ -4,6 +4,7 @@
 // precincts and code-blocks, and whether a JP2 header remaps its components.
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/rtl/objects/Streams.h"
 
@@ -17,6 +18,14 @@ struct TJ2KSetUp {
   // The JP2 header maps or reorders the code stream's components (a palette, a component
   // mapping or channel definitions), which the library applies once to what it decodes.
   bool Remapped = false;
+  // The bodies of the JP2 header's first colour specification, palette, component mapping
+  // and channel definition boxes; empty where there is none, and all empty when the header's
+  // boxes could not be walked.
+  std::vector<std::uint8_t> Colour, Palette, ComponentMap, ChannelDefinitions;
+  // Where the code stream starts in the stream.
+  std::int64_t CodeStream = 0;
+  // Where the first tile starts on the reference grid, and the tiles' size.
+  std::uint32_t TileLeft = 0, TileTop = 0, TileWidth = 0, TileHeight = 0;
 };
 
 // Reads the headers of the code stream at the stream's position, or of the code stream box

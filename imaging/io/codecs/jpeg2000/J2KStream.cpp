@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstdint>
 
+#include "imaging/io/formats/FilterSupport.h"
+
 namespace {
 
 constexpr OPJ_SIZE_T kBufferSize = 64 * 1024;
@@ -11,6 +13,7 @@ constexpr OPJ_SIZE_T kBufferSize = 64 * 1024;
 struct TStreamView {
   TStream& stream;
   std::int64_t start;
+  // Null for output.
   const TProgressRec* stop;
   // Where a read's exception waits for the caller; null for output.
   std::exception_ptr* readFailure;
@@ -18,11 +21,11 @@ struct TStreamView {
 
 OPJ_SIZE_T ReadStreamBytes(void* buffer, OPJ_SIZE_T count, void* user) {
   auto& v = *static_cast<TStreamView*>(user);
-  // A stop ends the data, which ends the decoding at its next read.
-  if (v.stop && ProgressStopped(*v.stop)) return static_cast<OPJ_SIZE_T>(-1);
-  std::int32_t n = 0;
+  // A stop ends the data, which ends the decoding at its next read; a tile's data, tens of
+  // megabytes read at one call, are read a block at a time for a stop to cut them short.
+  std::int64_t n = 0;
   try {
-    n = v.stream.Read(buffer, static_cast<std::int32_t>(std::min<OPJ_SIZE_T>(count, INT32_MAX)));
+    n = ReadUnlessStopped(v.stream, static_cast<std::uint8_t*>(buffer), static_cast<std::int64_t>(std::min<OPJ_SIZE_T>(count, INT32_MAX)), *v.stop);
   } catch (...) {
     // An exception must not unwind through the library, which would keep what it holds.
     *v.readFailure = std::current_exception();

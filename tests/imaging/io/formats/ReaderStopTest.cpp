@@ -228,6 +228,8 @@ const DataReader kDataReaders[] = {
     // A frame's chunk of megabytes.
     {"AVI", "ffmpeg -y -v error -i src.ppm -c:v rawvideo -pix_fmt bgr24 x.avi", "x.avi", ReadAvi},
     {"AVIMotionJpeg", "ffmpeg -y -v error -i src.ppm -c:v mjpeg -q:v 2 x.avi", "x.avi", ReadAvi},
+    // A single tile's megabytes, which the library asks for in one read.
+    {"JPEG2000", "opj_compress -i src.ppm -o x.jp2", "x.jp2", ReadJ2K},
 };
 
 class DataReadStop : public ::testing::TestWithParam<DataReader> {};
@@ -364,20 +366,32 @@ std::atomic<bool> gDecodeStop = false;
 int gReports = 0;
 int gReportsBefore = -1;
 
-// A single-tile picture stopped, or failed, while one of its bands decodes: no band is
-// decoded after that one, and the load ends stopped or failed, set up no further.
+// A picture stopped, or failed, while one of its bands decodes: no band is decoded after
+// that one, and the load ends stopped or failed, set up no further. Single-tile pictures,
+// JP2 files whose palette or channel definitions the library would apply only in one call,
+// and tiled files, whose bands are rows of tiles or bands of each tile.
 struct BandStop {
   const char* name;
   int stopIn, failIn;  // the call (from 1) that stops or fails
+  const char* make = "opj_compress -i src.ppm -o x.j2k";  // writes x.j2k or x.jp2 from src.ppm
+  const char* file = "x.j2k";
 };
+
+#define JP2_BOXES "python3 " TOLVANE_JP2_BOXES
+constexpr const char* kPaletteFile = "ppmtopgm src.ppm > g.pgm && opj_compress -i g.pgm -o g.j2k && " JP2_BOXES
+                                     " g.j2k x.jp2 palette";
+constexpr const char* kReversedFile = "opj_compress -i src.ppm -o c.j2k && " JP2_BOXES " c.j2k x.jp2 reversed";
+constexpr const char* kTiledFile = "opj_compress -i src.ppm -o x.j2k -t 16,64 -n 4";
+// Tiles too large for a call each: each is decoded in bands.
+constexpr const char* kLargeTilesFile = "opj_compress -i src.ppm -o x.j2k -t 32,300 -n 4";
 
 class J2KBandStop : public ::testing::TestWithParam<BandStop> {};
 
 TEST_P(J2KBandStop, NoBandDecodesAfterTheStop) {
   ToolDir dir;
-  ASSERT_TRUE(dir.Run(kSource) && dir.Run("opj_compress -i src.ppm -o x.j2k")) << dir.Log();
+  ASSERT_TRUE(dir.Run(kSource) && dir.Run(GetParam().make)) << dir.Log();
   TMemoryStream stream;
-  LoadStream(stream, ReadFile(dir / "x.j2k"));
+  LoadStream(stream, ReadFile(dir / GetParam().file));
   ReadTarget t;
   t.progress.Stop = &gDecodeStop;
   t.progress.OnProgress = [&](TObject*, std::int32_t) { ++gReports; };
@@ -396,7 +410,13 @@ TEST_P(J2KBandStop, NoBandDecodesAfterTheStop) {
 INSTANTIATE_TEST_SUITE_P(Bands, J2KBandStop,
                          ::testing::Values(BandStop{"StoppedInTheFirst", 1, 0}, BandStop{"StoppedInTheSecond", 2, 0},
                                            BandStop{"StoppedInTheLast", 10, 0}, BandStop{"FailedInTheFirst", 0, 1},
-                                           BandStop{"FailedInTheFifth", 0, 5}),
+                                           BandStop{"FailedInTheFifth", 0, 5},
+                                           BandStop{"PaletteStoppedInTheSecond", 2, 0, kPaletteFile, "x.jp2"},
+                                           BandStop{"ChannelDefinitionsStoppedInTheThird", 3, 0, kReversedFile, "x.jp2"},
+                                           BandStop{"TiledStoppedInTheSecond", 2, 0, kTiledFile},
+                                           BandStop{"TiledFailedInTheFourth", 0, 4, kTiledFile},
+                                           BandStop{"LargeTileStoppedInTheThird", 3, 0, kLargeTilesFile},
+                                           BandStop{"LargeTileStoppedInTheEighth", 8, 0, kLargeTilesFile}),
                          [](const auto& Info) { return std::string(Info.param.name); });
 
 }  // namespace

@@ -74,14 +74,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A picture decoded in bands of rows, one library call each, is the picture decoded in one
 // call, byte for byte: bands of a few rows over odd sizes, both wavelets, few and many
-// levels, small code-blocks, an image away from the grid's origin and components sampled
-// every second row and column. Lossless files are also the source's pixels.
+// levels, small code-blocks, an image away from the grid's origin, components sampled
+// every second row and column, and tiled files, whose bands are rows of tiles or, where
+// those are large, bands of each tile. Lossless
+// files are also the source's pixels. JP2 files whose palette or channel definitions we
+// apply to each band are also the pixels the library gives when it applies them itself,
+// in one call.
 struct BandCase {
   const char* name;
   const char* make;  // writes x.j2k or x.jp2 from src.ppm (41 x 203)
   const char* file;
   bool lossless;
+  bool libraryTruth = false;  // compared with opj_decompress's pixels
 };
+
+#define JP2_BOXES "python3 " TOLVANE_JP2_BOXES
 
 class J2KBands : public ::testing::TestWithParam<BandCase> {};
 
@@ -116,6 +123,10 @@ TEST_P(J2KBands, BandsDecodeTheOneCallPixels) {
   if (c.lossless) {
     EXPECT_TRUE(SamePixels(banded.raster, ReadNetpbm(dir / "src.ppm")));
   }
+  if (c.libraryTruth) {
+    ASSERT_TRUE(dir.Run("opj_decompress -i x.jp2 -o dec.ppm && ppmtoppm < dec.ppm > truth.ppm")) << dir.Log();
+    EXPECT_TRUE(SamePixels(banded.raster, ReadNetpbm(dir / "truth.ppm")));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -130,8 +141,63 @@ INSTANTIATE_TEST_SUITE_P(
                                false},
                       BandCase{"SubSampled",
                                "opj_compress -i src.raw -o x.j2k -F 41,203,3,8,u@1x1:2x2:2x2 -d 3,1 -I -r 5", "x.j2k",
-                               false}),
+                               false},
+                      BandCase{"TileRows", "opj_compress -i src.ppm -o x.j2k -t 16,8 -n 3 -I -r 4", "x.j2k", false},
+                      BandCase{"Tiles", "opj_compress -i src.ppm -o x.j2k -t 16,32 -n 4 -I -r 4", "x.j2k", false},
+                      BandCase{"BandsOfTiles", "opj_compress -i src.ppm -o x.j2k -t 32,96 -n 5 -T 2,3 -d 5,7 -I -r 4",
+                               "x.j2k", false},
+                      BandCase{"TiledAway", "opj_compress -i src.ppm -o x.j2k -t 16,32 -T 2,3 -d 5,7 -n 4", "x.j2k", true},
+                      BandCase{"Jp2Palette",
+                               "ppmtopgm src.ppm > g.pgm && opj_compress -i g.pgm -o g.j2k && " JP2_BOXES
+                               " g.j2k x.jp2 palette",
+                               "x.jp2", false, true},
+                      BandCase{"SubSampledTiles",
+                               "opj_compress -i src.raw -o x.j2k -F 41,203,3,8,u@1x1:2x2:2x2 -t 16,32 -n 4 -I -r 5",
+                               "x.j2k", false},
+                      BandCase{"SubSampledOddTiles",
+                               "opj_compress -i src.raw -o x.j2k -F 41,203,3,8,u@1x1:2x2:2x2 -t 15,32 -n 3 -I -r 5",
+                               "x.j2k", false},
+                      BandCase{"Jp2PaletteInBandsOfTiles",
+                               "ppmtopgm src.ppm > g.pgm && opj_compress -i g.pgm -o g.j2k -t 32,96 -n 5 && " JP2_BOXES
+                               " g.j2k x.jp2 palette",
+                               "x.jp2", false, true},
+                      BandCase{"Jp2ChannelDefinitions",
+                               "opj_compress -i src.ppm -o c.j2k -I -r 5 && " JP2_BOXES " c.j2k x.jp2 reversed", "x.jp2",
+                               false, true},
+                      BandCase{"Jp2PaletteAndChannelDefinitions",
+                               "ppmtopgm src.ppm > g.pgm && opj_compress -i g.pgm -o g.j2k -I -r 2 && " JP2_BOXES
+                               " g.j2k x.jp2 palette reversed",
+                               "x.jp2", false, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// JP2 files whose palette, component mapping or channel definitions are damaged are
+// refused, as the library refuses them, whoever would map their channels.
+class J2KDamagedBoxes : public ::testing::TestWithParam<std::pair<const char*, const char*>> {};
+
+TEST_P(J2KDamagedBoxes, AreRefused) {
+  ToolDir dir;
+  ASSERT_TRUE(dir.Run(std::string("convert -size 41x203 gradient:red-blue src.ppm && ppmtopgm src.ppm > g.pgm && "
+                                  "opj_compress -i src.ppm -o c.j2k && opj_compress -i g.pgm -o g.j2k && ") +
+                      JP2_BOXES + " " + GetParam().second))
+      << dir.Log();
+  for (const std::int64_t bandPixels : {std::int64_t{1} << 40, std::int64_t{41 * 9}}) {
+    const std::int64_t previous = J2KSetBandPixels(bandPixels);
+    TMemoryStream stream;
+    LoadStream(stream, ReadFile(dir / "x.jp2"));
+    ReadTarget t;
+    J2KReadStream(stream, t.raster, t.params, t.progress, false);
+    J2KSetBandPixels(previous);
+    EXPECT_TRUE(t.aborting) << bandPixels << " pixels a band";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, J2KDamagedBoxes,
+    ::testing::Values(std::pair{"ShortPalette", "g.j2k x.jp2 palette short"},
+                      std::pair{"MappingOfAMissingComponent", "g.j2k x.jp2 palette missing"},
+                      std::pair{"ChannelDefinedTwice", "c.j2k x.jp2 twice"},
+                      std::pair{"PaletteChannelDefinedTwice", "g.j2k x.jp2 palette twice"}),
+    [](const auto& info) { return std::string(info.param.first); });
 
 struct WriteCase {
   const char* name;

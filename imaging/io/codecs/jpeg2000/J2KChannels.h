@@ -1,0 +1,41 @@
+#pragma once
+// How the code stream's components make the picture's channels when a JP2 header remaps
+// them (a palette with its component mapping, channel definitions). The library applies
+// those boxes only to the first of several decodes, so a banded decode leaves them to us:
+// we apply them to each band as the library applies them to the whole picture. Headers
+// whose boxes say anything less plain are left to the library, in one call.
+
+#include <openjpeg.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "imaging/io/codecs/jpeg2000/J2KSetUp.h"
+
+// One channel of the picture: a code-stream component, its samples as they are or as
+// indexes into a palette column (then Palette holds each entry in 8 bits).
+struct TJ2KChannelSource {
+  OPJ_UINT32 Component = 0;
+  std::vector<std::uint8_t> Palette;
+};
+
+struct TJ2KChannelMap {
+  // The picture's channels in order, the first for grey, the first three for colour.
+  std::vector<TJ2KChannelSource> Channels;
+  // The colour space the colour specification names.
+  OPJ_COLOR_SPACE Space = OPJ_CLRSPC_UNKNOWN;
+};
+
+// The channels of a JP2 file, from its header's boxes and the code stream's component count;
+// false when the library is to find them (a header beyond the plain cases: sRGB or grey,
+// each palette column mapped once in order, channel definitions that describe every
+// channel once and name the first colours).
+bool J2KPlanChannels(const TJ2KSetUp& SetUp, TJ2KChannelMap& Map);
+
+// A sample of Precision bits, signed or not, in 8 bits.
+inline std::uint8_t J2KEightBits(std::int64_t Sample, OPJ_UINT32 Precision, bool Signed) {
+  // Signed samples are centred on 0; moving them up by half their range keeps dark below
+  // bright.
+  if (Signed) Sample += std::int64_t{1} << (Precision - 1);
+  return static_cast<std::uint8_t>(static_cast<std::uint32_t>(Sample << (32 - Precision)) >> 24);
+}

@@ -1,0 +1,92 @@
+#include "imaging/io/codecs/jpeg2000/J2KFill.h"
+
+#include <algorithm>
+
+#include "imaging/io/codecs/jpeg2000/J2KYCbCr.h"
+
+namespace {
+
+// Where each raster column (or row) lies in one component: the component's sample index,
+// measured from the image's origin on the reference grid; 0 outside the component.
+std::vector<std::int32_t> SampleIndexes(std::int32_t count, OPJ_UINT32 imageOrigin, OPJ_UINT32 step,
+                                        OPJ_UINT32 componentOrigin, OPJ_UINT32 componentSize) {
+  std::vector<std::int32_t> at(static_cast<std::size_t>(count));
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::int64_t v = (std::int64_t{imageOrigin} + i) / std::max<OPJ_UINT32>(step, 1) - componentOrigin;
+    at[static_cast<std::size_t>(i)] = v < 0 || v >= componentSize ? 0 : static_cast<std::int32_t>(v);
+  }
+  return at;
+}
+
+// One channel seen from a band of raster rows: its component's samples at each position, in
+// 8 bits, through its palette if it has one. Left and Top are the band's origin on the
+// reference grid.
+struct TJ2KChannel {
+  const opj_image_comp_t& c;
+  const std::vector<std::uint8_t>& palette;
+  std::vector<std::int32_t> xs, ys;
+
+  TJ2KChannel(const opj_image_comp_t& comp, const std::vector<std::uint8_t>& pal, OPJ_UINT32 left, OPJ_UINT32 top,
+              std::int32_t w, std::int32_t rows)
+      : c(comp), palette(pal), xs(SampleIndexes(w, left, comp.dx, comp.x0, comp.w)),
+        ys(SampleIndexes(rows, top, comp.dy, comp.y0, comp.h)) {}
+
+  std::uint8_t At(std::int32_t x, std::int32_t y) const {
+    const std::size_t i = static_cast<std::size_t>(ys[static_cast<std::size_t>(y)]) * c.w + static_cast<std::size_t>(xs[static_cast<std::size_t>(x)]);
+    if (palette.empty()) return J2KEightBits(c.data[i], c.prec, c.sgnd != 0);
+    // Indexes beyond the palette take its nearest entry.
+    return palette[static_cast<std::size_t>(std::clamp<std::int64_t>(c.data[i], 0, static_cast<std::int64_t>(palette.size()) - 1))];
+  }
+};
+
+std::uint8_t Clamp(std::int32_t v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); }
+
+
+}  // namespace
+
+bool J2KFillRows(const TJ2KRasterFill& f, const opj_image_t& image, std::int32_t first, std::int32_t rows,
+              std::int32_t column, std::int32_t columns, bool& aborting) {
+  std::vector<TJ2KChannel> ch;
+  for (std::int32_t i = 0; i < f.channels; ++i) {
+    const TJ2KChannelSource& source = f.sources[static_cast<std::size_t>(i)];
+    const opj_image_comp_t* comp = source.Component < image.numcomps ? &image.comps[source.Component] : nullptr;
+    if (!comp || !comp->data || comp->w == 0 || comp->h == 0 ||
+        (source.Palette.empty() && (comp->prec < 1 || comp->prec > 31))) {
+      aborting = true;
+      return false;
+    }
+    ch.emplace_back(*comp, source.Palette, f.left + static_cast<OPJ_UINT32>(column),
+                    f.top + static_cast<OPJ_UINT32>(first), columns, rows);
+  }
+  const TJ2KYCbCrTables& t = J2KYCbCrTables();
+  for (std::int32_t r = 0; r < rows; ++r) {
+    const std::int32_t y = first + r;
+    TRGB* px = f.bits ? nullptr : reinterpret_cast<TRGB*>(f.bitmap.GetScanLine(y)) + column;
+    for (std::int32_t x = 0; x < columns; ++x) {
+      if (f.space == TJ2KSpace::Grey) {
+        const std::uint8_t v = ch[0].At(x, r);
+        if (f.bits) {
+          f.bitmap.SetPixels_rk1g(column + x, y, v != 0);
+        } else {
+          px[x] = TRGB{v, v, v};
+        }
+        continue;
+      }
+      const std::uint8_t a = ch[0].At(x, r), b = ch[1].At(x, r), c = ch[2].At(x, r);
+      if (f.space == TJ2KSpace::Rgb) {
+        px[x] = TRGB{c, b, a};
+      } else {
+        px[x] = TRGB{Clamp(a + t.CbToB[b]), Clamp(a + t.CbToG[b] + t.CrToG[c]), Clamp(a + t.CrToR[c])};
+      }
+    }
+  }
+  return true;
+}
+
+bool J2KReportRows(std::int32_t first, std::int32_t rows, TProgressRec& Progress, const bool& aborting) {
+  for (std::int32_t y = first; y < first + rows; ++y) {
+    if (Progress.OnProgress) Progress.OnProgress(Progress.Sender, static_cast<std::int32_t>(y * Progress.Per1));
+    if (aborting) return false;
+  }
+  return true;
+}
