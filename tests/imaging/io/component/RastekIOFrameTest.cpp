@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "imaging/model/support/FreeMemory.h"
+#include "imaging/model/support/ProgressRec.h"
 #include "platform/rtl/files/FileStream.h"
 #include "tests/imaging/io/component/HostFormat.h"
 
@@ -164,6 +166,29 @@ TEST_F(IOFrame, AStoppedLoadBuildsNoAlphaChannelFromItsMask) {
     Progress.OnProgress(Progress.Sender, 50);
     return mask;
   });
+  EXPECT_TRUE(io.Aborting);
+  EXPECT_FALSE(io.GetRKBitmap()->GetHasAlphaChannel());
+}
+
+// A stop that comes after the reader returned, as the alpha channel is being made (the
+// free-memory query of the new raster is the last step before the copy), ends the copy of
+// the mask at its first band's look at the stop: the raster is left without alpha.
+TEST_F(IOFrame, AStopJustBeforeTheMasksCopyLeavesNoAlphaChannel) {
+  bool stopWhenTheAlphaIsMade = false;
+  const TRKFreeMemoryQuery previous = RKSetFreeMemoryQuery([&] {
+    if (stopWhenTheAlphaIsMade) io.StopForGood();
+    return INT32_MAX;
+  });
+  TMemoryStream s;
+  PutBytes(s, HostFile(4, 2, rk24RGB, 0));
+  io.LoadWith(s, [&](TStream&, TRKBitmap& Raster, TProgressRec&) {
+    Raster.Allocate(4, 3 * kRowsPerStopCheck, rk24RGB);
+    auto mask = std::make_unique<TRKMask>();
+    mask->AllocateBits(4, 3 * kRowsPerStopCheck, 8);
+    stopWhenTheAlphaIsMade = true;
+    return mask;
+  });
+  RKSetFreeMemoryQuery(previous);
   EXPECT_TRUE(io.Aborting);
   EXPECT_FALSE(io.GetRKBitmap()->GetHasAlphaChannel());
 }
