@@ -43,8 +43,7 @@ TRKBitmap* TRastekIO::PreparedRaster() {
 }
 
 void TRastekIO::TakeAlphaFromMask(std::unique_ptr<TRKMask> Mask) {
-  if (Mask && !raster_->GetAlphaChannel()->CopyFromTRKMaskUnlessStopped(Mask.get(), [this] { return Aborting.load(); }))
-    raster_->RemoveAlphaChannel();
+  if (Mask) raster_->AlphaFromMaskUnlessStopped(Mask.get(), [this] { return Aborting.load(); });
 }
 
 void TRastekIO::AfterRead(const AnsiString& FileName, std::int32_t FileType) {

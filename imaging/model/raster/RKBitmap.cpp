@@ -39,9 +39,13 @@ TRKBitmap::TRKBitmap() {
   MemoryThreshold = free == 0 ? kFallbackMemoryThreshold : free / 2;
 }
 
-TRKBitmap::TRKBitmap(std::int32_t Width, std::int32_t Height, TRKLocation Location) : TRKBitmap() {
+TRKBitmap::TRKBitmap(TNoPixels, TRKLocation Location) : TRKBitmap() {
   isAlphaChannel_ = true;
   this->Location = Location == rkTBitmap ? rkMemory : Location;
+}
+
+TRKBitmap::TRKBitmap(std::int32_t Width, std::int32_t Height, TRKLocation Location)
+    : TRKBitmap(TNoPixels{}, Location) {
   Allocate(Width, Height, rk8g);
   Fill(kOpaqueAlpha);
 }

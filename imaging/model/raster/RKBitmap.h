@@ -111,6 +111,12 @@ class TRKBitmap : public TRKBaseBitmap {
   // CopyFromTRKMask a band of rows at a time, looking at Stopped after each: false when it
   // stopped, the raster then part copied.
   bool CopyFromTRKMaskUnlessStopped(TRKMask* Mask, const std::function<bool()>& Stopped);
+  // The alpha channel becomes what CopyFromTRKMaskUnlessStopped makes of the mask; false
+  // when Stopped ended the copy, the raster then without alpha channel. The channel is made
+  // straight from a mask of 1 or 8 bits, so that the first band of rows comes before any
+  // other write: GetAlphaChannel's opaque channel would first be filled whole (seconds for
+  // a large picture), without a look at the stop.
+  bool AlphaFromMaskUnlessStopped(TRKMask* Mask, const std::function<bool()>& Stopped);
   // rk1g and rk8g rasters only; the mask's box stays empty.
   void CopyToTRKMask(TRKMask* Mask);
 
@@ -218,6 +224,9 @@ class TRKBitmap : public TRKBaseBitmap {
   std::int32_t paletteLength_ = 0;
   std::unique_ptr<TRKBitmap> alpha_;
   bool isAlphaChannel_ = false;
+  struct TNoPixels {};
+  // The alpha-channel form without pixels yet.
+  TRKBitmap(TNoPixels, TRKLocation Location);
   std::unique_ptr<std::uint8_t, FreeBuffer> memory_;
   std::vector<std::uint8_t*> rowTable_;
   // Per row of file storage: the offset's low half with its low 16 bits cleared, its high

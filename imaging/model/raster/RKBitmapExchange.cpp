@@ -266,6 +266,13 @@ void TRKBitmap::CopyToTDibBitmap(TRKDibbitmap* Dib, std::int32_t x, std::int32_t
   }
 }
 
+namespace {
+
+// Whether a mask has pixels of a depth a raster can copy.
+bool HasCopiedDepth(const TRKMask* Mask) { return Mask && (Mask->BitsPerPixel == 1 || Mask->BitsPerPixel == 8); }
+
+}  // namespace
+
 void TRKBitmap::CopyFromTRKMask(TRKMask* Mask) {
   CopyFromTRKMaskUnlessStopped(Mask, [] { return false; });
 }
@@ -275,7 +282,7 @@ bool TRKBitmap::CopyFromTRKMaskUnlessStopped(TRKMask* Mask, const std::function<
     Fill(kWhite8);
     return true;
   }
-  if (Mask->BitsPerPixel != 1 && Mask->BitsPerPixel != 8) return true;
+  if (!HasCopiedDepth(Mask)) return true;
   Allocate(Mask->Width, Mask->Height, Mask->BitsPerPixel == 1 ? rk1g : rk8g);
   for (std::int32_t r = 0; r < Height; ++r) {
     std::memcpy(GetRow(r), Mask->GetScanLine(r), static_cast<std::size_t>(std::min(rowLen_, Mask->RowLen)));
@@ -284,6 +291,15 @@ bool TRKBitmap::CopyFromTRKMaskUnlessStopped(TRKMask* Mask, const std::function<
   }
   Full = Mask->Full;
   return true;
+}
+
+bool TRKBitmap::AlphaFromMaskUnlessStopped(TRKMask* Mask, const std::function<bool()>& Stopped) {
+  if (isAlphaChannel_) return true;
+  // A mask the copy allocates nothing for leaves the channel there is, or an opaque one.
+  if (HasCopiedDepth(Mask)) alpha_.reset(new TRKBitmap(TNoPixels{}, Location));
+  if (GetAlphaChannel()->CopyFromTRKMaskUnlessStopped(Mask, Stopped)) return true;
+  RemoveAlphaChannel();
+  return false;
 }
 
 void TRKBitmap::CopyToTRKMask(TRKMask* Mask) {

@@ -7,6 +7,7 @@
 #include "imaging/model/raster/DrawDibWrappers.h"
 #include "imaging/model/raster/PixelFormat.h"
 #include "imaging/model/raster/RKBitmap.h"
+#include "imaging/model/support/ProgressRec.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
 
@@ -198,12 +199,23 @@ TRKVirtualImageInfo* TRKVirtualDIBList::AddBlankImage(std::int32_t Width, std::i
 }
 
 TRKVirtualImageInfo* TRKVirtualDIBList::AddRKBitmap(TRKBaseBitmap* Bitmap) {
+  return AddRKBitmapUnlessStopped(Bitmap, [] { return false; });
+}
+
+TRKVirtualImageInfo* TRKVirtualDIBList::AddRKBitmapUnlessStopped(TRKBaseBitmap* Bitmap,
+                                                                 const std::function<bool()>& Stopped) {
   if (!Bitmap) return nullptr;
   const std::int32_t w = Bitmap->GetWidth(), h = Bitmap->GetHeight(), rowLen = Bitmap->GetRowLen();
   TRKVirtualImageInfo* image = AddBlankImage(w, h, Bitmap->GetBitCount());
   if (!image || !MapImage(image)) return image;
   std::uint8_t* out = image->View + kSlotHeaderBytes;
-  for (std::int32_t r = h - 1; r >= 0; --r, out += rowLen) std::memcpy(out, Bitmap->GetScanLine(r), rowLen);
+  for (std::int32_t k = 0; k < h; ++k, out += rowLen) {
+    std::memcpy(out, Bitmap->GetScanLine(h - 1 - k), rowLen);
+    if (EndsStopBand(k) && Stopped()) {
+      Delete(image);
+      return nullptr;
+    }
+  }
   return image;
 }
 

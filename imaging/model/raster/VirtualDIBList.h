@@ -4,6 +4,7 @@
 // at a time. Images are handed out as framework bitmaps with reference counts.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -53,6 +54,9 @@ class TRKVirtualDIBList : public TObject {
   // the file cannot grow to hold it or be mapped where it does.
   TRKVirtualImageInfo* AddBlankImage(std::int32_t Width, std::int32_t Height, std::int32_t BitCount);
   TRKVirtualImageInfo* AddRKBitmap(TRKBaseBitmap* Bitmap);
+  // AddRKBitmap a band of rows at a time, looking at Stopped after each: a stop deletes the
+  // image and gives null. A large picture's copy takes seconds.
+  TRKVirtualImageInfo* AddRKBitmapUnlessStopped(TRKBaseBitmap* Bitmap, const std::function<bool()>& Stopped);
   // pf1bit and pf24bit bitmaps.
   TRKVirtualImageInfo* AddBitmap(TBitmap* Bitmap);
   // A rectangle of a pf1bit, pf8bit or pf24bit bitmap; null when it leaves the bitmap.

@@ -63,6 +63,8 @@ void TRastekMView::Loading::AbortAll() {
   for (auto& loader : loaders_) {
     if (loader->Tag == kLoading) Abort(*loader);
   }
+  // The loaders that run are marked aborted and store nothing; later ones store again.
+  storesStopped_ = false;
 }
 
 std::int32_t TRastekMView::Loading::PendingCount() const {
@@ -233,8 +235,9 @@ bool TRastekMView::Loading::Store(Loader& L, PRKImageInfo Info, TRKBaseBitmap* P
     Info->Background = L.IO->GetReBackground();
     const TIOParamsVals& params = *L.IO->IOParams;
     const bool jpeg = params.FileType == 3;
-    view_.StorePicture(Info, Picture, jpeg ? params.OriginalWidth : params.Width,
-                       jpeg ? params.OriginalHeight : params.Height);
+    // A stopped store leaves the image as an aborted load does.
+    return view_.StorePicture(Info, Picture, jpeg ? params.OriginalWidth : params.Width,
+                              jpeg ? params.OriginalHeight : params.Height, [this] { return storesStopped_.load(); });
   } catch (...) {
     // The parameters or the copy into the store found no memory.
     Info->LoadFailed = true;

@@ -13,6 +13,7 @@
 // is lost.
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -57,6 +58,10 @@ class TRastekMView::Loading {
   void PurgeRequests();
   // The view scrolled, was resized or laid out anew; gThreadCS held.
   void VisibleAreaChanged();
+  // Asked without gThreadCS, before AbortAll: a loader that holds the lock while it copies
+  // a large picture into the store (seconds) stops the copy and stores nothing, so that
+  // AbortAll gets the lock within a band of rows. AbortAll ends it.
+  void StopStores() { storesStopped_ = true; }
   // Empties the queue and marks the running loaders aborted; gThreadCS held.
   void AbortAll();
   std::int32_t PendingCount() const;
@@ -86,7 +91,8 @@ class TRastekMView::Loading {
   // After the load, on the loader's thread: stores the picture unless the image went away.
   void Finish(Loader& L);
   // Gives the image its parameters and Picture, or marks it failed when Picture is null or
-  // cannot be stored; false when the parameters are out of step. gThreadCS held.
+  // cannot be stored; false when the parameters are out of step or the stores were stopped.
+  // gThreadCS held.
   bool Store(Loader& L, PRKImageInfo Info, TRKBaseBitmap* Picture);
   void WakeDispatcher();
   std::size_t PoolLimit() const { return static_cast<std::size_t>(std::max(poolSize_, 1)); }
@@ -98,6 +104,7 @@ class TRastekMView::Loading {
   // Requests waiting, the pool's size changed, or the loading ends.
   std::condition_variable_any work_;
   bool wakeUp_ = false;
+  std::atomic<bool> storesStopped_{false};
   bool terminated_ = false;
   std::int32_t poolSize_ = 5;
   std::thread dispatcher_;

@@ -69,6 +69,9 @@ TRastekMView::TRastekMView(TComponent* Owner)
 }
 
 TRastekMView::~TRastekMView() {
+  // A loader that stores a large picture holds gThreadCS for seconds, and the steps below
+  // take it: the store stops first.
+  if (loading_) loading_->StopStores();
   // Restores the display mode and the selection while the observers may still hear of it.
   StopPlaying();
   // Attached components let go of the images before they are freed.
@@ -266,10 +269,13 @@ void TRastekMView::DropPicture(PRKImageInfo Info) {
   DropCacheImage(Info);
 }
 
-void TRastekMView::StorePicture(PRKImageInfo Info, TRKBaseBitmap* Bitmap, std::int32_t OriginalWidth,
-                                std::int32_t OriginalHeight) {
+bool TRastekMView::StorePicture(PRKImageInfo Info, TRKBaseBitmap* Bitmap, std::int32_t OriginalWidth,
+                                std::int32_t OriginalHeight, const std::function<bool()>& Stopped) {
   DropPicture(Info);
-  Info->Image = store_->AddRKBitmap(Bitmap);
+  // The store gives null for a stop as for a picture it cannot hold: the stop is noted here.
+  bool stopped = false;
+  Info->Image = store_->AddRKBitmapUnlessStopped(Bitmap, [&] { return stopped = Stopped(); });
+  if (stopped) return false;
   // A picture the store cannot hold (too large for a slot, or no room for the file to grow)
   // fails as a load does, so that it is not loaded again at every painting.
   Info->LoadFailed = Info->Image == nullptr;
@@ -277,6 +283,7 @@ void TRastekMView::StorePicture(PRKImageInfo Info, TRKBaseBitmap* Bitmap, std::i
     store_->SetImageOriginalWidth(Info->Image, OriginalWidth);
     store_->SetImageOriginalHeight(Info->Image, OriginalHeight);
   }
+  return true;
 }
 
 TRKThumbSettings TRastekMView::ThumbSettings() const {
@@ -295,7 +302,7 @@ void TRastekMView::SetRKBitmapEx(std::int32_t Index, TRKBaseBitmap* Bitmap) {
   {
     ThreadCSLock lock(gThreadCS);
     if (PRKImageInfo info = Record(Index))
-      StorePicture(info, thumb ? thumb.get() : Bitmap, Bitmap->GetWidth(), Bitmap->GetHeight());
+      StorePicture(info, thumb ? thumb.get() : Bitmap, Bitmap->GetWidth(), Bitmap->GetHeight(), [] { return false; });
   }
   if (Index == selectedImage_) {
     handedOut_ = nullptr;

@@ -15,6 +15,7 @@
 // in between cannot deliver a picture to the wrong image.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -376,9 +377,10 @@ class TRastekMView : public TRKMultiView {
   void DropPicture(PRKImageInfo Info);
   void DropCacheImage(PRKImageInfo Info);
   // Stores Bitmap, reduced to a thumbnail where the store type asks for it, with the given
-  // original size; gThreadCS held.
-  void StorePicture(PRKImageInfo Info, TRKBaseBitmap* Bitmap, std::int32_t OriginalWidth,
-                    std::int32_t OriginalHeight);
+  // original size; gThreadCS held. The copy into the store looks at Stopped after each band
+  // of rows: a stop leaves the image without a picture, not failed, and gives false.
+  bool StorePicture(PRKImageInfo Info, TRKBaseBitmap* Bitmap, std::int32_t OriginalWidth,
+                    std::int32_t OriginalHeight, const std::function<bool()>& Stopped);
   // The handed-out bitmap of the selected image goes back with its content copied in.
   void GiveBackBitmap();
   // Copies a load's parameters into the image's record in the own multi-image I/O

@@ -152,6 +152,8 @@ void TRastekMView::MakeWrongPictureForFailedLoad(std::int32_t Index) {
 }
 
 void TRastekMView::ClearThreadsAndRequests() {
+  // Only this thread makes and frees the loading, so it is there without the lock.
+  if (loading_) loading_->StopStores();
   {
     ThreadCSLock lock(gThreadCS);
     if (loading_) loading_->AbortAll();

@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "imaging/model/support/FreeMemory.h"
+#include "imaging/model/support/ProgressRec.h"
 #include "platform/rtl/files/FileStream.h"
 #include "tests/imaging/io/component/HostFormat.h"
+#include "tests/support/PeakMemory.h"
 
 namespace {
 
@@ -166,6 +169,43 @@ TEST_F(IOFrame, AStoppedLoadBuildsNoAlphaChannelFromItsMask) {
   });
   EXPECT_TRUE(io.Aborting);
   EXPECT_FALSE(io.GetRKBitmap()->GetHasAlphaChannel());
+}
+
+// A stop that comes after the reader returned, as the alpha channel is being made (the
+// free-memory query of the new raster is the last step before the mask's copy), ends the
+// copy at its first band's look at the stop: the raster is left without alpha, and far less
+// than the channel was written (an opaque channel filled whole first took seconds for a
+// large picture). The bound is half the channel: the address sanitizer's records of the
+// channel and the mask freed after the stop take a quarter of it.
+TEST_F(IOFrame, AStopAsTheAlphaChannelIsMadeEndsTheMasksCopyAtItsFirstBand) {
+  constexpr std::int32_t kWidth = 8192, kHeight = 40 * kRowsPerStopCheck;
+  bool stopWhenTheAlphaIsMade = false, peakKnown = false;
+  std::int64_t peakAtTheStop = 0;
+  const TRKFreeMemoryQuery previous = RKSetFreeMemoryQuery([&] {
+    if (stopWhenTheAlphaIsMade) {
+      io.StopForGood();
+      stopWhenTheAlphaIsMade = false;
+      peakKnown = ResetPeakResident();
+      peakAtTheStop = PeakResidentBytes();
+    }
+    return INT32_MAX;
+  });
+  TMemoryStream s;
+  PutBytes(s, HostFile(4, 2, rk24RGB, 0));
+  io.LoadWith(s, [&](TStream&, TRKBitmap& Raster, TProgressRec&) {
+    Raster.Allocate(kWidth, kHeight, rk8g);
+    auto mask = std::make_unique<TRKMask>();
+    mask->AllocateBits(kWidth, kHeight, 8);
+    stopWhenTheAlphaIsMade = true;
+    return mask;
+  });
+  RKSetFreeMemoryQuery(previous);
+  EXPECT_TRUE(io.Aborting);
+  EXPECT_FALSE(io.GetRKBitmap()->GetHasAlphaChannel());
+  // Where the system keeps the peak, the bytes written are not known.
+  if (peakKnown) {
+    EXPECT_LT(PeakResidentBytes() - peakAtTheStop, kHeight / 2 * kWidth);
+  }
 }
 
 // An abort requested while a reader runs reaches it at its next progress report.

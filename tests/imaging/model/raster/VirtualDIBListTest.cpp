@@ -10,6 +10,7 @@
 #include "imaging/model/raster/BitmapMapXCopy.h"
 #include "imaging/model/raster/RKBitmap.h"
 #include "imaging/model/raster/VirtualDIBList.h"
+#include "imaging/model/support/ProgressRec.h"
 #include "tests/support/RasterStorage.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
@@ -324,6 +325,39 @@ TEST_F(VirtualDIBList, FailedGrowthLeavesTheStoreAsItWas) {
   // Without the limit the store grows again.
   EXPECT_NE(store.AddBlankImage(100, 100, 24), nullptr);
   EXPECT_GT(store.FileSize(), size);
+}
+
+// A picture's copy into the store looks at its stop after each band of rows. A stop leaves
+// the store with the images it had and the slot free for the next image.
+TEST_F(VirtualDIBList, AStoppedCopyStoresNothingAndFreesItsSlot) {
+  struct Case {
+    int stopAtLook;  // 0: never
+    int looks;
+  };
+  constexpr int kHeight = 3 * kRowsPerStopCheck + 5;
+  for (const Case c : {Case{1, 1}, Case{3, 3}, Case{0, 3}}) {
+    SCOPED_TRACE(c.stopAtLook);
+    TRKVirtualDIBList store;
+    TRKBitmap first, picture;
+    Pattern(first, 8, 8);
+    Pattern(picture, 8, kHeight);
+    ASSERT_NE(store.AddRKBitmap(&first), nullptr);
+    int looks = 0;
+    TRKVirtualImageInfo* image = store.AddRKBitmapUnlessStopped(&picture, [&] { return ++looks == c.stopAtLook; });
+    EXPECT_EQ(looks, c.looks);
+    if (c.stopAtLook == 0) {
+      ASSERT_NE(image, nullptr);
+      TRKBitmap back;
+      store.CopyToRKBitmap(image, &back);
+      EXPECT_EQ(model_test::Rows(back), model_test::Rows(picture));
+      continue;
+    }
+    EXPECT_EQ(image, nullptr);
+    EXPECT_EQ(store.GetImageCount(), 1);
+    TRKVirtualImageInfo* next = store.AddBlankImage(8, kHeight, 24);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->Offset, kSlot);
+  }
 }
 
 TEST_F(VirtualDIBList, PrepareSpaceGrowsTheFileAtOnce) {
