@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/support/FileBytes.h"
+#include "tests/support/ToolOutputs.h"
 
 class ToolDir {
  public:
@@ -26,10 +27,14 @@ class ToolDir {
 
   std::string operator/(const std::string& name) const { return (path_ / name).string(); }
   // Runs a shell command inside the folder; true when it exits with 0. What it printed
-  // is kept in tool.log.
+  // is kept in tool.log. The build's store of tool outputs answers for a run it holds.
   bool Run(const std::string& command) const {
-    const std::string line = "cd '" + path_.string() + "' && { " + command + " ; } >tool.log 2>&1";
-    return std::system(line.c_str()) == 0;
+    const auto run = [&] {
+      const std::string line = "cd '" + path_.string() + "' && { " + command + " ; } >tool.log 2>&1";
+      return std::system(line.c_str()) == 0;
+    };
+    static const std::optional<std::filesystem::path> store = tool_outputs::StoreFolder();
+    return store ? tool_outputs::Store(*store).RunOrRestore(command, path_, run) : run();
   }
   std::string Log() const { return ReadFile((path_ / "tool.log").string()); }
 
