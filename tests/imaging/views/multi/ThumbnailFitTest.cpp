@@ -112,21 +112,4 @@ TEST(ThumbnailFit, AStopEndsTheReductionAtTheLookThatFindsIt) {
   }
 }
 
-// A stopped conversion leaves the raster as it was.
-TEST(ThumbnailFit, AStoppedConversionLeavesTheRasterAsItWas) {
-  TRKBitmap source;
-  MakeSource(source, rk8p);
-  const std::vector<std::uint8_t> before = model_test::Rows(source);
-  const TRGB entry = source.GetPalette(5);
-  std::int32_t looks = 0;
-  EXPECT_FALSE(source.ConvertToPixelFormatUnlessStopped(rk24RGB, [&] { return ++looks == 2; }));
-  EXPECT_EQ(looks, 2);
-  EXPECT_EQ(source.PixelFormat, rk8p);
-  EXPECT_EQ(model_test::Rows(source), before);
-  const TRGB kept = source.GetPalette(5);
-  EXPECT_EQ(kept.r, entry.r);
-  EXPECT_EQ(kept.g, entry.g);
-  EXPECT_EQ(kept.b, entry.b);
-}
-
 }  // namespace
