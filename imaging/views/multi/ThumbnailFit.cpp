@@ -47,8 +47,9 @@ class TStopLooks {
 };
 
 void Resample24(TRKBaseBitmap* Source, TRKBitmap* Dest, TResampleFilter Filter, const TStopLooks& Stop) {
-  // The filtered resampler needs two pixels each way; smaller pictures are stretched, which
-  // takes no longer than the few rows they give.
+  // The filtered resampler needs two pixels each way; smaller pictures are stretched, as
+  // all are without a filter. A stretch reads no more than the thumbnail's pixels: it has
+  // no stop to look at.
   if (Filter != rfNone && Source->GetWidth() > 1 && Source->GetHeight() > 1)
     _ResampleEx(Source, Dest, Filter, Stop.AtProgress(), nullptr);
   else
