@@ -1,11 +1,13 @@
 // How long freeing a multi-image view takes while a loader reads a large picture: the view
 // is freed after each of a few delays into the load, which puts the stop into the reader's
 // set-up (its raster, mask or decoding), its rows, or what follows them.
-// Usage: mview_stop FILE; bench/mview_stop.sh makes large pictures of every format and runs
-// it on each.
+// Usage: mview_stop FILE [thumbnails]; with thumbnails the view stores thumbnails, which puts
+// later stops into the reduction of the loaded picture. bench/mview_stop.sh makes large
+// pictures of every format and runs it on each.
 
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <thread>
 
 #include "imaging/io/codecs/lzw/GIFLZW.h"
@@ -14,10 +16,11 @@
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: mview_stop FILE\n");
+    std::fprintf(stderr, "usage: mview_stop FILE [thumbnails]\n");
     return 2;
   }
   const AnsiString file = argv[1];
+  const bool thumbnails = argc > 2 && std::string(argv[2]) == "thumbnails";
   int appArgc = 1;
   TApplication app(appArgc, argv);
   // GIF data are read by the library's decoder only where the host installs it.
@@ -30,6 +33,7 @@ int main(int argc, char** argv) {
     view->SetBounds(0, 0, 400, 300);
     form->Show();
     view->ThreadPoolSize = 1;
+    if (thumbnails) view->StoreType = rktThumb;
     view->SetImageFileName(view->AppendImage(), file);
     view->ObtainImageThreaded(0);
     std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));

@@ -2,10 +2,13 @@
 # Freeing a multi-image view while a loader reads a large picture, for every format the view
 # reads: the time the freeing takes at a few moments into the load. The pictures are
 # WIDTHxHEIGHT (default 40000x17000; the PNG also with alpha, the TIFF also with an alpha
-# sample, turned, and in tiles). Usage: bench/mview_stop.sh BUILD_DIR [WIDTHxHEIGHT]
+# sample, turned, and in tiles). With thumbnails the view stores thumbnails, so that the later
+# stops fall into the reduction of the loaded picture.
+# Usage: bench/mview_stop.sh BUILD_DIR [WIDTHxHEIGHT] [thumbnails]
 set -e
 build=${1:-build}
 size=${2:-40000x17000}
+mode=${3:-}
 width=${size%x*}
 height=${size#*x}
 work=$(mktemp -d)
@@ -55,5 +58,5 @@ convert_to -interlace plane "$work/progressive.jpg"
 convert_to "$work/big.jp2"
 for file in "$work"/*; do
   echo "$(basename "$file"):"
-  QT_QPA_PLATFORM=offscreen "$build/bench/mview_stop" "$file"
+  QT_QPA_PLATFORM=offscreen "$build/bench/mview_stop" "$file" $mode
 done

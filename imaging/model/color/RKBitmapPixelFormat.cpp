@@ -1,11 +1,13 @@
 // Pixel-format conversion of TRKBitmap in place.
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "imaging/model/color/BWConversion.h"
 #include "imaging/model/raster/PixelFormat.h"
 #include "imaging/model/support/PixelFunctions.h"
+#include "imaging/model/support/ProgressRec.h"
 #include "imaging/model/color/Quantizer.h"
 #include "imaging/model/raster/RKBitmap.h"
 #include "imaging/model/color/RowColors.h"
@@ -78,55 +80,57 @@ void ConvertToPalette(TRKBitmap& from, TRKBitmap& to) {
   }
 }
 
-// Every pixel written by `write` (destination row, x, the pixel's colour) from its colour.
+// Every pixel written by `write` (destination row, x, the pixel's colour) from its colour;
+// false when Stopped, asked after each band of rows, ended it.
 template <typename Write>
-void ConvertByColor(TRKBitmap& from, TRKBitmap& to, Write write) {
+bool ConvertByColor(TRKBitmap& from, TRKBitmap& to, const std::function<bool()>& Stopped, Write write) {
   TRowColors colors(from);
   for (std::int32_t y = 0; y < from.Height; ++y) {
     const std::uint8_t* src = from.GetScanLine(y);
     std::uint8_t* dst = to.GetScanLine(y);
-    if (src == nullptr || dst == nullptr) continue;
-    for (std::int32_t x = 0; x < from.Width; ++x) write(dst, x, y, colors.At(src, x));
+    if (src != nullptr && dst != nullptr)
+      for (std::int32_t x = 0; x < from.Width; ++x) write(dst, x, y, colors.At(src, x));
+    if (EndsStopBand(y) && Stopped()) return false;
   }
+  return true;
 }
 
-// Writes `to` (allocated, of from's size) from `from` by the rules of to's format.
-void ConvertRows(TRKBitmap& from, TRKBitmap& to) {
-  if (from.PixelFormat == rknull) return;
+// Writes `to` (allocated, of from's size) from `from` by the rules of to's format; false
+// when Stopped ended a conversion by colour.
+bool ConvertRows(TRKBitmap& from, TRKBitmap& to, const std::function<bool()>& Stopped) {
+  if (from.PixelFormat == rknull) return true;
   switch (to.PixelFormat) {
     case rk1g:
-      if (to.DefaultDitherMethod == rkThreshold) {
-        TProgressRec none;
-        _ConvertToBWThresholdEx(from, to, kThresholdFromMean, none);
-      } else {
-        ConvertByColor(from, to, [](std::uint8_t* row, std::int32_t x, std::int32_t y, TRGB c) {
+      if (to.DefaultDitherMethod != rkThreshold)
+        return ConvertByColor(from, to, Stopped, [](std::uint8_t* row, std::int32_t x, std::int32_t y, TRGB c) {
           _SetPixelbw(row, static_cast<std::uint32_t>(x), _RGBToGray(c) / 4 > BWORDERPATTERN[x % 8][y % 8]);
         });
+      {
+        TProgressRec none;
+        _ConvertToBWThresholdEx(from, to, kThresholdFromMean, none);
       }
       break;
     case rk8p: ConvertToPalette(from, to); break;
     case rk8g:
-      ConvertByColor(from, to, [](std::uint8_t* row, std::int32_t x, std::int32_t, TRGB c) {
+      return ConvertByColor(from, to, Stopped, [](std::uint8_t* row, std::int32_t x, std::int32_t, TRGB c) {
         row[x] = static_cast<std::uint8_t>(_RGBToGray(c));
       });
-      break;
     case rk16g: {
       const bool oneBit = from.PixelFormat == rk1g;
       const bool grey8 = from.PixelFormat == rk8g || from.PixelFormat == rk16g;
-      ConvertByColor(from, to, [&](std::uint8_t* row, std::int32_t x, std::int32_t, TRGB c) {
+      return ConvertByColor(from, to, Stopped, [&](std::uint8_t* row, std::int32_t x, std::int32_t, TRGB c) {
         std::uint16_t w = oneBit ? (c.r != 0 ? kWhite16 : 0) : grey8 ? static_cast<std::uint16_t>(c.r * 256) : Grey16(c);
         row[2 * x] = static_cast<std::uint8_t>(w);
         row[2 * x + 1] = static_cast<std::uint8_t>(w >> 8);
       });
-      break;
     }
     case rk24RGB:
-      ConvertByColor(from, to, [](std::uint8_t* row, std::int32_t x, std::int32_t, TRGB c) {
+      return ConvertByColor(from, to, Stopped, [](std::uint8_t* row, std::int32_t x, std::int32_t, TRGB c) {
         std::memcpy(row + 3 * x, &c, 3);
       });
-      break;
     case rknull: break;
   }
+  return true;
 }
 
 // A copy of a 1-bit framework bitmap.
@@ -145,13 +149,24 @@ void TRKBitmap::SetPixelFormat(TRKPixelFormat NewFormat) {
 }
 
 void TRKBitmap::ConvertToPixelFormat(TRKPixelFormat NewFormat) {
-  if (NewFormat == PixelFormat || ConvertFrameworkBitmapInPlace(NewFormat)) return;
+  ConvertToPixelFormatUnlessStopped(NewFormat, [] { return false; });
+}
+
+bool TRKBitmap::ConvertToPixelFormatUnlessStopped(TRKPixelFormat NewFormat, const std::function<bool()>& Stopped) {
+  if (NewFormat == PixelFormat || ConvertFrameworkBitmapInPlace(NewFormat)) return true;
+  bool converted = false;
   Rebuild([&](TRKBitmap& old) {
     Allocate(old.Width, old.Height, NewFormat);
-    ConvertRows(old, *this);
+    converted = ConvertRows(old, *this, Stopped);
+    // A stopped conversion gives the half-made rows back for the old ones, as a failed one does.
+    if (!converted) {
+      old.SwitchTo(this);
+      return;
+    }
     alpha_ = std::move(old.alpha_);
   });
-  UpdateTBitmapPalette();
+  if (converted) UpdateTBitmapPalette();
+  return converted;
 }
 
 // The two conversions that framework-bitmap storage makes on the framework bitmap itself;

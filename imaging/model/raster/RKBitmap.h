@@ -91,6 +91,10 @@ class TRKBitmap : public TRKBaseBitmap {
   // DefaultDitherMethod, to rk8p the colour quantiser. On failure the raster is unchanged.
   void SetPixelFormat(TRKPixelFormat NewFormat);
   void ConvertToPixelFormat(TRKPixelFormat NewFormat);
+  // The same, looking at Stopped between bands of rows where the pixels go by their colours
+  // (to rk8g, rk16g, rk24RGB, and to rk1g by the ordered dither): false when it stopped, the
+  // raster then as it was.
+  bool ConvertToPixelFormatUnlessStopped(TRKPixelFormat NewFormat, const std::function<bool()>& Stopped);
 
   // Whole-image exchange with framework bitmaps, DIB sections and masks (no resampling).
   // The framework bitmap becomes pf1bit, pf8bit (rk8p, rk8g, and rk16g by its high bytes)

@@ -194,11 +194,16 @@ bool TRastekMView::Loading::Take(Loader& L) {
 
 void TRastekMView::Loading::Finish(Loader& L) {
   // Only this thread touches the raster until the Tag says idle; the reduction runs outside
-  // the lock so that loaders scale in parallel.
+  // the lock so that loaders scale in parallel. It looks at the load's stop, and a stopped
+  // reduction ends as the stopped load does.
   bool failed = L.IO->Aborting;
   std::unique_ptr<TRKBitmap> thumb;
   try {
-    if (!failed) thumb = ReduceToThumbnail(L.Thumb, L.Raster.get());
+    if (!failed) {
+      TThumbReduction reduced = ReduceToThumbnail(L.Thumb, L.Raster.get(), [&L] { return L.IO->Aborting.load(); });
+      failed = reduced.Stopped;
+      thumb = std::move(reduced.Picture);
+    }
   } catch (...) {
     failed = true;
   }

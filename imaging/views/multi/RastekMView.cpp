@@ -298,7 +298,7 @@ void TRastekMView::PublishThumbSettings() {
 }
 
 void TRastekMView::SetRKBitmapEx(std::int32_t Index, TRKBaseBitmap* Bitmap) {
-  std::unique_ptr<TRKBitmap> thumb = ReduceToThumbnail(ThumbSettings(), Bitmap);
+  const std::unique_ptr<TRKBitmap> thumb = ReduceToThumbnail(ThumbSettings(), Bitmap, [] { return false; }).Picture;
   {
     ThreadCSLock lock(gThreadCS);
     if (PRKImageInfo info = Record(Index))

@@ -4,6 +4,7 @@
 // copy of the settings.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "imaging/processing/geometry/ResampleFilters.h"
@@ -23,7 +24,16 @@ struct TRKThumbSettings {
 void FitIntoBox(std::int32_t Width, std::int32_t Height, std::int32_t BoxWidth, std::int32_t BoxHeight,
                 std::int32_t& FitWidth, std::int32_t& FitHeight);
 
-// The picture to store for Source: null to store Source as it is, else a new raster. A
-// picture without pixels (a side of 0) becomes a white cell-sized picture, without
-// resampling, whatever the settings say.
-std::unique_ptr<TRKBitmap> ReduceToThumbnail(const TRKThumbSettings& Settings, TRKBaseBitmap* Source);
+struct TThumbReduction {
+  // Null to store the source as it is.
+  std::unique_ptr<TRKBitmap> Picture;
+  // Stopped ended the reduction: nothing is to be stored.
+  bool Stopped = false;
+};
+
+// The picture to store for Source. A picture without pixels (a side of 0) becomes a white
+// cell-sized picture, without resampling, whatever the settings say. A reduction of a large
+// picture takes seconds: it looks at Stopped between bands of rows, and a stop ends it at
+// that look.
+TThumbReduction ReduceToThumbnail(const TRKThumbSettings& Settings, TRKBaseBitmap* Source,
+                                  const std::function<bool()>& Stopped);

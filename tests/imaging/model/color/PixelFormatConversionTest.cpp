@@ -11,6 +11,7 @@
 #include "imaging/model/support/PixelFunctions.h"
 #include "imaging/model/color/Quantizer.h"
 #include "imaging/model/raster/RKBitmap.h"
+#include "imaging/model/support/ProgressRec.h"
 #include "platform/gfx/Bitmap.h"
 #include "tests/support/Colours.h"
 #include "tests/support/RasterStorage.h"
@@ -261,6 +262,26 @@ TEST(PixelFormatConversion, FrameworkStorageConvertsOtherPairsToo) {
   b.SetPixelFormat(rk16g);  // a framework bitmap holds grey in 8 bits
   EXPECT_EQ(b.PixelFormat, rk8g);
   EXPECT_EQ(Rows(b), (Bytes{53, 181, 20, 255}));
+}
+
+// A conversion by colour looks at its stop after each band of rows; a stop there gives the
+// raster back as it was.
+TEST(PixelFormatConversion, AStoppedConversionLeavesTheRasterAsItWas) {
+  TRKBitmap raster;
+  raster.Allocate(8, 3 * kRowsPerStopCheck + 5, rk8p);
+  model_test::Pattern(raster, 3);
+  raster.SetPalette(5, kGreen);
+  const Bytes before = Rows(raster);
+  int looks = 0;
+  EXPECT_FALSE(raster.ConvertToPixelFormatUnlessStopped(rk24RGB, [&] { return ++looks == 2; }));
+  EXPECT_EQ(looks, 2);
+  EXPECT_EQ(raster.PixelFormat, rk8p);
+  EXPECT_EQ(Rows(raster), before);
+  EXPECT_EQ(raster.GetPalette(5).g, 255);
+  looks = 0;
+  EXPECT_TRUE(raster.ConvertToPixelFormatUnlessStopped(rk24RGB, [&] { return ++looks, false; }));
+  EXPECT_EQ(looks, 3);
+  EXPECT_EQ(raster.PixelFormat, rk24RGB);
 }
 
 }  // namespace
