@@ -22,7 +22,7 @@ struct TJ2KChannelSource {
 struct TJ2KChannelMap {
   // The picture's channels in order, the first for grey, the first three for colour.
   std::vector<TJ2KChannelSource> Channels;
-  // The colour space the colour specification names.
+  // The colour space the header's colour box names.
   OPJ_COLOR_SPACE Space = OPJ_CLRSPC_UNKNOWN;
 };
 

@@ -18,7 +18,7 @@ struct TJ2KSetUp {
   // The JP2 header maps or reorders the code stream's components (a palette, a component
   // mapping or channel definitions), which the library applies once to what it decodes.
   bool Remapped = false;
-  // The bodies of the JP2 header's first colour specification, palette, component mapping
+  // The bodies of the JP2 header's first colour (colr), palette, component mapping
   // and channel definition boxes; empty where there is none, and all empty when the header's
   // boxes could not be walked.
   std::vector<std::uint8_t> Colour, Palette, ComponentMap, ChannelDefinitions;
