@@ -90,28 +90,48 @@ struct BandCase {
 
 #define JP2_BOXES "python3 " TOLVANE_JP2_BOXES
 
-class J2KBands : public ::testing::TestWithParam<BandCase> {};
+// Reads FILE in bands of BANDPIXELS pixels at most; a read the reader raises counts as failed.
+void ReadInBands(const std::string& file, std::int64_t bandPixels, ReadTarget& t) {
+  const std::int64_t previous = J2KSetBandPixels(bandPixels);
+  TMemoryStream stream;
+  LoadStream(stream, file);
+  try {
+    J2KReadStream(stream, t.raster, t.params, t.progress, false);
+  } catch (const std::exception&) {
+    t.aborting = true;
+  }
+  J2KSetBandPixels(previous);
+}
+
+constexpr std::int64_t kOneBand = std::int64_t{1} << 40, kSmallBands = 41 * 9;
+
+class J2KBands : public ::testing::TestWithParam<BandCase> {
+ protected:
+  // The case's file, written from a picture of 41 x 203.
+  std::string MakeFile() {
+    const BandCase& c = GetParam();
+    EXPECT_TRUE(dir_.Run("convert -seed 5 -size 41x203 plasma:fractal -depth 8 src.ppm && "
+                         "python3 -c \"open('src.raw', 'wb').write(open('src.ppm', 'rb').read()[-41 * 203 * 3:])\""))
+        << dir_.Log();
+    EXPECT_TRUE(dir_.Run(c.make)) << c.make << dir_.Log();
+    return ReadFile(dir_ / c.file);
+  }
+
+  ToolDir dir_;
+};
 
 TEST_P(J2KBands, BandsDecodeTheOneCallPixels) {
   const BandCase& c = GetParam();
-  ToolDir dir;
-  ASSERT_TRUE(dir.Run("convert -seed 5 -size 41x203 plasma:fractal -depth 8 src.ppm && "
-                      "python3 -c \"open('src.raw', 'wb').write(open('src.ppm', 'rb').read()[-41 * 203 * 3:])\""))
-      << dir.Log();
-  ASSERT_TRUE(dir.Run(c.make)) << c.make << dir.Log();
-  const std::string file = ReadFile(dir / c.file);
+  const std::string file = MakeFile();
+  ASSERT_FALSE(HasFailure());
   const auto read = [&](std::int64_t bandPixels, ReadTarget& t, int& reports) {
-    const std::int64_t previous = J2KSetBandPixels(bandPixels);
-    TMemoryStream stream;
-    LoadStream(stream, file);
     t.progress.OnProgress = [&](TObject*, std::int32_t) { ++reports; };
-    J2KReadStream(stream, t.raster, t.params, t.progress, false);
-    J2KSetBandPixels(previous);
+    ReadInBands(file, bandPixels, t);
   };
   ReadTarget whole, banded;
   int wholeReports = 0, bandedReports = 0;
-  read(std::int64_t{1} << 40, whole, wholeReports);
-  read(41 * 9, banded, bandedReports);
+  read(kOneBand, whole, wholeReports);
+  read(kSmallBands, banded, bandedReports);
   ASSERT_FALSE(whole.aborting);
   ASSERT_FALSE(banded.aborting);
   ASSERT_EQ(banded.raster.GetWidth(), 41);
@@ -121,11 +141,11 @@ TEST_P(J2KBands, BandsDecodeTheOneCallPixels) {
   }
   EXPECT_EQ(bandedReports, wholeReports);
   if (c.lossless) {
-    EXPECT_TRUE(SamePixels(banded.raster, ReadNetpbm(dir / "src.ppm")));
+    EXPECT_TRUE(SamePixels(banded.raster, ReadNetpbm(dir_ / "src.ppm")));
   }
   if (c.libraryTruth) {
-    ASSERT_TRUE(dir.Run("opj_decompress -i x.jp2 -o dec.ppm && ppmtoppm < dec.ppm > truth.ppm")) << dir.Log();
-    EXPECT_TRUE(SamePixels(banded.raster, ReadNetpbm(dir / "truth.ppm")));
+    ASSERT_TRUE(dir_.Run("opj_decompress -i x.jp2 -o dec.ppm && ppmtoppm < dec.ppm > truth.ppm")) << dir_.Log();
+    EXPECT_TRUE(SamePixels(banded.raster, ReadNetpbm(dir_ / "truth.ppm")));
   }
 }
 
@@ -170,6 +190,29 @@ INSTANTIATE_TEST_SUITE_P(
                                "x.jp2", false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The same files cut short, read in small bands, so that every path of bands, tiles and
+// mapped channels meets the end of the data: each cut fails, or gives the whole file's
+// pixels; none is a picture left partly unfilled.
+TEST_P(J2KBands, CutFilesFailOrGiveTheWholeFilesPixels) {
+  const std::string file = MakeFile();
+  ASSERT_FALSE(HasFailure());
+  ReadTarget whole;
+  ReadInBands(file, kSmallBands, whole);
+  ASSERT_FALSE(whole.aborting);
+  for (const int percent : {10, 30, 50, 70, 90, 99}) {
+    for (const std::size_t size : {file.size() * percent / 100, file.size() - 1 - percent / 10}) {
+      SCOPED_TRACE(size);
+      ReadTarget cut;
+      ReadInBands(file.substr(0, size), kSmallBands, cut);
+      if (cut.aborting) continue;
+      ASSERT_EQ(cut.raster.GetWidth(), 41);
+      ASSERT_EQ(cut.raster.GetHeight(), 203);
+      for (std::int32_t y = 0; y < 203; ++y)
+        ASSERT_EQ(std::memcmp(cut.raster.GetScanLine(y), whole.raster.GetScanLine(y), 41 * 3), 0) << "row " << y;
+    }
+  }
+}
+
 // JP2 files whose palette, component mapping or channel definitions are damaged are
 // refused, as the library refuses them, whoever would map their channels.
 class J2KDamagedBoxes : public ::testing::TestWithParam<std::pair<const char*, const char*>> {};
@@ -180,13 +223,9 @@ TEST_P(J2KDamagedBoxes, AreRefused) {
                                   "opj_compress -i src.ppm -o c.j2k && opj_compress -i g.pgm -o g.j2k && ") +
                       JP2_BOXES + " " + GetParam().second))
       << dir.Log();
-  for (const std::int64_t bandPixels : {std::int64_t{1} << 40, std::int64_t{41 * 9}}) {
-    const std::int64_t previous = J2KSetBandPixels(bandPixels);
-    TMemoryStream stream;
-    LoadStream(stream, ReadFile(dir / "x.jp2"));
+  for (const std::int64_t bandPixels : {kOneBand, kSmallBands}) {
     ReadTarget t;
-    J2KReadStream(stream, t.raster, t.params, t.progress, false);
-    J2KSetBandPixels(previous);
+    ReadInBands(ReadFile(dir / "x.jp2"), bandPixels, t);
     EXPECT_TRUE(t.aborting) << bandPixels << " pixels a band";
   }
 }
