@@ -14,6 +14,7 @@
 
 #include "MemoFixture.h"
 #include "tests/support/KeyDriver.h"
+#include "tests/support/SanitizedRuntime.h"
 #include "editor/document/LinesList.h"
 #include "editor/document/ParAccessors.h"
 #include "editor/format/FontAdvanceMeasure.h"
@@ -555,11 +556,7 @@ void ExpectMarksAsAFreshFormat(TLexmira& edited, TLexmira& fresh, std::mt19937& 
 // made-up advances, two of the system's (a proportional and a fixed-pitch one).
 TEST_F(MemoLongLine, BreaksJoinsUndoAndRedoFormatAsAFullFormatDoes) {
   std::mt19937 rng(777);
-#if defined(TOLVANE_SANITIZED_RUNTIME) || defined(__SANITIZE_ADDRESS__)
-  constexpr int kWrappedSteps = 60;
-#else
-  constexpr int kWrappedSteps = 150;
-#endif
+  const int kWrappedSteps = test_support::OnSanitizedRuntime() ? 60 : 150;
   struct Case {
     bool overhang, codes, denseTabs, wrap;
     int steps = 80;

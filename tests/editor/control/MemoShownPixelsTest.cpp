@@ -38,15 +38,12 @@
 #include "tests/imaging/views/MouseDriver.h"
 #include "tests/support/CaretPicture.h"
 #include "tests/support/KeyDriver.h"
+#include "tests/support/SanitizedRuntime.h"
 #include "tests/support/ShownPixels.h"
 
 namespace {
 
-#if defined(TOLVANE_SANITIZED_RUNTIME) || defined(__SANITIZE_ADDRESS__)
-constexpr int kActions = 300;
-#else
-constexpr int kActions = 1500;
-#endif
+const int kActions = test_support::OnSanitizedRuntime() ? 300 : 1500;
 
 // A longer hunt chooses its own runs without a rebuild: TOLVANE_MEMO_SEEDS="1-50,77" and
 // TOLVANE_MEMO_ACTIONS=3000 (each seed is offset by the update mode's number, as the

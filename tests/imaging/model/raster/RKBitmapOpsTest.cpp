@@ -16,14 +16,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/core/OutOfMemory.h"
 #include "tests/support/RasterStorage.h"
-
-#if defined(TOLVANE_SANITIZED_RUNTIME) || defined(__SANITIZE_ADDRESS__)
-#define MODEL_TEST_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define MODEL_TEST_ADDRESS_SANITIZER 1
-#endif
-#endif
+#include "tests/support/SanitizedRuntime.h"
 
 namespace {
 
@@ -748,9 +741,9 @@ int AssignWithoutRoomForViews(Storage destination) {
 using AssignFailure = TempFolderTest;
 
 TEST_F(AssignFailure, ACopyThatBreaksOffRaisesInsteadOfLeavingZeros) {
-#ifdef MODEL_TEST_ADDRESS_SANITIZER
-  GTEST_SKIP() << "the sanitizer's allocator maps memory of its own for every large block";
-#endif
+  if (test_support::OnSanitizedRuntime()) {
+    GTEST_SKIP() << "the sanitizer's allocator maps memory of its own for every large block";
+  }
   for (Storage s : {Storage::File, Storage::Memory}) {
     EXPECT_EXIT(std::_Exit(AssignWithoutRoomForViews(s)), ::testing::ExitedWithCode(0), "")
         << model_test::StorageName(s);
@@ -798,9 +791,9 @@ int RebuildWithoutRoomForViews(const Rebuild& rebuild) {
 class RebuildFailure : public TempFolderTest, public ::testing::WithParamInterface<Rebuild> {};
 
 TEST_P(RebuildFailure, ACopyThatBreaksOffRaisesAndKeepsTheOldImage) {
-#ifdef MODEL_TEST_ADDRESS_SANITIZER
-  GTEST_SKIP() << "the sanitizer's allocator maps memory of its own for every large block";
-#endif
+  if (test_support::OnSanitizedRuntime()) {
+    GTEST_SKIP() << "the sanitizer's allocator maps memory of its own for every large block";
+  }
   EXPECT_EXIT(std::_Exit(RebuildWithoutRoomForViews(GetParam())), ::testing::ExitedWithCode(0), "");
 }
 
@@ -856,6 +849,3 @@ TEST_F(RebuildRefused, AFileRasterTooLargeForAFrameworkBitmapStaysInItsFile) {
 }
 
 }  // namespace
-
-// Later sources of a unity batch must not see this file's probe.
-#undef MODEL_TEST_ADDRESS_SANITIZER

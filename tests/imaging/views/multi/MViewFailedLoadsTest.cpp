@@ -24,18 +24,8 @@
 #include "tests/imaging/views/multi/MViewFixture.h"
 #include "tests/support/ImageTools.h"
 #include "tests/support/UnloadableFiles.h"
+#include "tests/support/SanitizedRuntime.h"
 #include "tests/support/VirtualClockScope.h"
-
-
-// The sanitizers' runtime: the ASan tree compiles its tests without them and says so; the
-// TSan tree compiles them with clang, which names the sanitizer only through __has_feature.
-#if defined(TOLVANE_SANITIZED_RUNTIME) || defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-#define MVIEW_TEST_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
-#define MVIEW_TEST_SANITIZED 1
-#endif
-#endif
 
 namespace {
 
@@ -205,9 +195,9 @@ TEST_P(MViewFailedLoads, AnUnreadableFileIsAFailedImage) {
 }
 
 TEST_P(MViewFailedLoads, AShortageOfMemoryIsAFailedImage) {
-#ifdef MVIEW_TEST_SANITIZED
-  GTEST_SKIP() << "a sanitizer reserves address space of its own, which an address-space limit cannot leave alone";
-#endif
+  if (test_support::OnSanitizedRuntime()) {
+    GTEST_SKIP() << "a sanitizer reserves address space of its own, which an address-space limit cannot leave alone";
+  }
   AddGood("0.png", 30);
   // 432 MB of pixels, far beyond what the limit below leaves.
   WriteSparseBmp(dir / "vast.bmp", 12000, 12000);
