@@ -2,6 +2,7 @@
 //   dib_tool decode FILE             packed DIB -> "W H\n" and RGB rows, top row first
 //   dib_tool build W H < RGB         RGB rows, top row first -> packed DIB of a 24-bit raster
 //   dib_tool video FOURCC W H FILE   raw frame -> "W H\n" and RGB rows, top row first
+// Or --batch: cases one a line on standard input (tests/support/ToolBatch.h).
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "imaging/model/raster/RKBitmap.h"
 #include "imaging/model/raster/VideoFrames.h"
 #include "platform/gfx/Dib.h"
+#include "tests/support/ToolBatch.h"
 
 namespace {
 
@@ -31,7 +33,9 @@ int DumpRgb(TRKBitmap& b) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int RunCase(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   TRKBitmap b;
   if (mode == "decode" && argc == 3) {
@@ -73,3 +77,7 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "usage: dib_tool decode FILE | build W H | video FOURCC W H FILE\n");
   return 2;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return tool_batch::Main(argc, argv, RunCase); }

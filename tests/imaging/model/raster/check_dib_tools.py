@@ -21,7 +21,12 @@ import tempfile
 import numpy as np
 from PIL import Image
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "support"))
+import tool_batch  # noqa: E402
+import tool_outputs  # noqa: E402
+
 tool = sys.argv[1]
+decoder = tool_batch.Tool(tool)
 tmp = tempfile.mkdtemp()
 failures = []
 rng = np.random.default_rng(9)
@@ -29,6 +34,10 @@ rng = np.random.default_rng(9)
 
 def run(*args, data=None):
     return subprocess.run(args, input=data, capture_output=True, check=True).stdout
+
+
+def outside(*args):
+    return tool_outputs.run(args, tmp, tool)
 
 
 def dump(out):
@@ -63,7 +72,7 @@ with open(path, "wb") as f:
     offset = 14 + 40
     f.write(b"BM" + struct.pack("<IHHI", 14 + len(dib), 0, 0, offset) + dib)
 check("PIL reads our DIB", np.array_equal(np.asarray(Image.open(path).convert("RGB")), image))
-magick_rgb = run(convert, path, "-depth", "8", "rgb:-")
+magick_rgb = outside(convert, path, "-depth", "8", "rgb:-")
 check("ImageMagick reads our DIB", np.array_equal(np.frombuffer(magick_rgb, np.uint8).reshape(5, 7, 3), image))
 
 # Written by them, decoded by us.
@@ -80,7 +89,7 @@ bmps = {
 }
 for name, args in bmps.items():
     path = os.path.join(tmp, name.replace(" ", "_") + ".bmp")
-    run(convert, *[a.format(path) for a in args])
+    outside(convert, *[a.format(path) for a in args])
     with open(path, "rb") as f:
         data = f.read()
     stripped = os.path.join(tmp, "stripped.dib")
@@ -92,7 +101,7 @@ for name, args in bmps.items():
         # PIL widens 5- and 6-bit channels by repeating their top bits; the decoder shifts
         # them into the top of the byte and leaves the low bits clear.
         want = want & np.array([0xF8, 0xFC if "565" in name else 0xF8, 0xF8], np.uint8)
-    got = dump(run(tool, "decode", stripped))
+    got = dump(decoder.run("decode", stripped))
     check(f"{name} ({bits}) decodes as PIL reads it", np.array_equal(got, want))
 
 for name, mode in (("PIL 1 bit", "1"), ("PIL 8 bits", "P"), ("PIL 24 bits", "RGB"), ("PIL 32 bits", "RGBA")):
@@ -103,7 +112,7 @@ for name, mode in (("PIL 1 bit", "1"), ("PIL 8 bits", "P"), ("PIL 24 bits", "RGB
     with open(stripped, "wb") as f:
         f.write(data[14:])
     want = np.asarray(Image.open(io.BytesIO(data)).convert("RGB"))
-    check(f"{name} decodes as PIL reads it", np.array_equal(dump(run(tool, "decode", stripped)), want))
+    check(f"{name} decodes as PIL reads it", np.array_equal(dump(decoder.run("decode", stripped)), want))
 
 # Video frames made by ffmpeg.
 W, H = 16, 8
@@ -113,7 +122,7 @@ with open(rgb_path, "wb") as f:
 
 
 def ffmpeg(src, src_fmt, dst, dst_fmt):
-    run("ffmpeg", "-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", src_fmt, "-s", f"{W}x{H}", "-i", src,
+    outside("ffmpeg", "-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", src_fmt, "-s", f"{W}x{H}", "-i", src,
         "-sws_flags", "neighbor+accurate_rnd+full_chroma_int", "-f", "rawvideo", "-pix_fmt", dst_fmt, dst)
 
 
@@ -171,7 +180,7 @@ def iyu2(f):  # yuv444p -> U Y V
 def encoded(f, pix_fmt, codec):
     src, dst = os.path.join(tmp, "enc.yuv"), os.path.join(tmp, f"enc.{codec}")
     f.tofile(src)
-    run("ffmpeg", "-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", pix_fmt, "-s", f"{W}x{H}", "-i", src,
+    outside("ffmpeg", "-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", pix_fmt, "-s", f"{W}x{H}", "-i", src,
         "-c:v", codec, "-f", "rawvideo", dst)
     return np.fromfile(dst, np.uint8)
 
@@ -217,7 +226,7 @@ for code, pix_fmt, port, arrange in formats:
         frame = rng.integers(0, 256, W * H, dtype=np.uint8)
     ours_in = os.path.join(tmp, f"{code}.ours")
     arrange(frame).tofile(ours_in)
-    got = dump(run(tool, "video", code, str(W), str(H), ours_in))
+    got = dump(decoder.run("video", code, W, H, ours_in))
     want = port(arrange(frame))
     check(f"{code} equals the numpy port", np.array_equal(got, want))
     if pix_fmt:
@@ -237,12 +246,12 @@ stream = encoded(np.fromfile(raw, np.uint8), "yuv411p", "cljr")
 stream_path = os.path.join(tmp, "CLJR.stream")
 stream.tofile(stream_path)
 decoded = os.path.join(tmp, "CLJR.back")
-run("ffmpeg", "-v", "error", "-y", "-f", "rawvideo", "-c:v", "cljr", "-s", f"{W}x{H}", "-i", stream_path,
+outside("ffmpeg", "-v", "error", "-y", "-f", "rawvideo", "-c:v", "cljr", "-s", f"{W}x{H}", "-i", stream_path,
     "-f", "rawvideo", "-pix_fmt", "yuv411p", decoded)
 y, u, v = planes(np.fromfile(decoded, np.uint8), W // 4)
 ours_in = os.path.join(tmp, "CLJR.ours")
 stream.reshape(-1, 4)[:, ::-1].tofile(ours_in)
-got = dump(run(tool, "video", "CLJR", str(W), str(H), ours_in))
+got = dump(decoder.run("video", "CLJR", W, H, ours_in))
 want = yuv2rgb(y & 0xF8, np.repeat(u, 4, 1), np.repeat(v, 4, 1))
 check("CLJR decodes ffmpeg's samples", np.array_equal(got, want))
 

@@ -6,6 +6,8 @@
 //   color_tool models                      for each "R G B" line on stdin: RGB2HSL (h s l),
 //                                          RGB2HSV (H S V), HSL2RGB of (h s l) shifted by
 //                                          the next three numbers of the line, HSV2RGB of (H S V)
+// Or --batch: cases one a line on standard input (tests/support/ToolBatch.h); models, which
+// reads standard input itself, runs alone.
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include "imaging/processing/color/ColorSpaces.h"
 #include "imaging/processing/color/ToneTables.h"
 #include "tests/support/ImageTools.h"
+#include "tests/support/ToolBatch.h"
 
 namespace {
 
@@ -43,7 +46,9 @@ int Models() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int RunCase(int argc, char** argv) {
   const std::string op = argc > 1 ? argv[1] : "";
   if (op == "negative" && argc == 4) {
     TRKBitmap raster;
@@ -70,3 +75,7 @@ int main(int argc, char** argv) {
   std::cerr << "usage: color_tool negative IN OUT | gamma-table G | equalize-table LO HI | models\n";
   return 2;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return tool_batch::Main(argc, argv, RunCase); }

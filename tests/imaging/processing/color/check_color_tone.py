@@ -13,16 +13,16 @@ import tempfile
 import numpy as np
 from PIL import Image, ImageOps
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "support"))
+import tool_batch  # noqa: E402
+
 tool = sys.argv[1]
+color = tool_batch.Tool(tool)
 failures = []
 
 
-def run(*args, stdin=None):
-    return subprocess.run([tool, *args], input=stdin, capture_output=True, text=True, check=True).stdout
-
-
 def table(*args):
-    return np.array([int(v) for v in run(*args).split()], dtype=np.int64)
+    return np.array([int(v) for v in color.run(*args).split()], dtype=np.int64)
 
 
 def check(name, ok, detail=""):
@@ -37,7 +37,7 @@ with tempfile.TemporaryDirectory() as d:
     pixels[0, :, :] = np.arange(83 * 3, dtype=np.int64).reshape(83, 3) % 256
     src, ours = os.path.join(d, "in.ppm"), os.path.join(d, "out.ppm")
     Image.fromarray(pixels, "RGB").save(src)
-    run("negative", src, ours)
+    color.run("negative", src, ours)
     theirs = np.asarray(ImageOps.invert(Image.open(src)))
     check("negative", np.array_equal(np.asarray(Image.open(ours)), theirs))
 
@@ -62,7 +62,9 @@ rng = np.random.default_rng(11)
 colours = [(r, g, b) for r in range(0, 256, 17) for g in range(0, 256, 17) for b in range(0, 256, 51)]
 offsets = rng.uniform(-0.6, 1.2, size=(len(colours), 3))
 lines = "".join(f"{r} {g} {b} {o[0]!r} {o[1]!r} {o[2]!r}\n" for (r, g, b), o in zip(colours, offsets))
-rows = [line.split() for line in run("models", stdin=lines).splitlines()]
+# The models read their colours from standard input, which a batch reads its cases from.
+models = subprocess.run([tool, "models"], input=lines, capture_output=True, text=True, check=True).stdout
+rows = [line.split() for line in models.splitlines()]
 check("models count", len(rows) == len(colours), f"{len(rows)} rows for {len(colours)} colours")
 off_by_one = 0
 for (r, g, b), o, row in zip(colours, offsets, rows):

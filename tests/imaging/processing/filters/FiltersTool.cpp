@@ -5,6 +5,7 @@
 //        filters_tool blur RADIUS IN.ppm OUT.ppm
 //        filters_tool morph WINDOWSIZE OP IN.ppm OUT.ppm     (OP 0 max, 1 min, 2 open, 3 close)
 //        filters_tool wand|wandglobal X Y TOLERANCE IN.ppm OUT.ppm
+// Or --batch: cases one a line on standard input (tests/support/ToolBatch.h).
 #include <iostream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "imaging/processing/filters/GaussianBlur.h"
 #include "imaging/processing/morphology/MorphFilter.h"
 #include "imaging/processing/wand/MagicWand.h"
+#include "tests/support/ToolBatch.h"
 
 namespace {
 
@@ -34,7 +36,9 @@ int Usage() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int RunCase(int argc, char** argv) {
   if (argc < 4) return Usage();
   const std::string op = argv[1];
   const std::vector<std::string> args(argv + 2, argv + argc - 2);
@@ -66,3 +70,7 @@ int main(int argc, char** argv) {
   WritePpm(argv[argc - 1], picture);
   return 0;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return tool_batch::Main(argc, argv, RunCase); }

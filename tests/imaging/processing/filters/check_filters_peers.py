@@ -14,14 +14,18 @@ Usage: check_filters_peers.py FILTERS_TOOL
 import math
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 
 import numpy as np
 from scipy import ndimage
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "support"))
+import tool_batch  # noqa: E402
+import tool_outputs  # noqa: E402
+
 TOOL = sys.argv[1]
+FILTERS = tool_batch.Tool(TOOL)
 WORK = tempfile.mkdtemp(prefix="tolvane_filters_")
 failures = []
 
@@ -53,7 +57,7 @@ def read_ppm(path):
 def ours(args, rgb):
     src, dst = os.path.join(WORK, "in.ppm"), os.path.join(WORK, "out.ppm")
     write_ppm(src, rgb)
-    subprocess.run([TOOL] + [str(a) for a in args] + [src, dst], check=True)
+    FILTERS.run(*args, src, dst)
     return read_ppm(dst)
 
 
@@ -110,8 +114,8 @@ for radius in (1.0, 2.0, 3.5):
     n = reach(radius)
     src, dst = os.path.join(WORK, "smooth.ppm"), os.path.join(WORK, "im.ppm")
     write_ppm(src, smooth)
-    subprocess.run(["convert", src, "-virtual-pixel", "edge", "-gaussian-blur", "%dx%g" % (n, radius),
-                    "-depth", "8", dst], check=True)
+    tool_outputs.run(["convert", src, "-virtual-pixel", "edge", "-gaussian-blur", "%dx%g" % (n, radius),
+                      "-depth", "8", dst], WORK, TOOL)
     theirs = read_ppm(dst).astype(int)
     got = ours(["blur", radius], smooth).astype(int)
     diff = np.abs(got - theirs)

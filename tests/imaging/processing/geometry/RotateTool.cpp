@@ -5,6 +5,7 @@
 //   OP: ccw, cw, half (quarter and half turns), fliph, flipv (mirrors), shear, shear-aa
 //   (three shears, plain or blended), bilinear, bicubic (the quality rotation). The
 //   rotations take ANGLE in degrees and a black background.
+// Or --batch: cases one a line on standard input (tests/support/ToolBatch.h).
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -14,8 +15,11 @@
 #include "imaging/processing/geometry/QualityRotate.h"
 #include "imaging/processing/geometry/QuarterTurn.h"
 #include "imaging/processing/geometry/ShearRotate.h"
+#include "tests/support/ToolBatch.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int RunCase(int argc, char** argv) {
   TRKBitmap image;
   if ((argc != 4 && argc != 5) || !ReadPpm(argv[2], image)) {
     std::cerr << "usage: rotate_tool OP IN.ppm OUT.ppm [ANGLE]\n";
@@ -45,3 +49,7 @@ int main(int argc, char** argv) {
   WritePpm(argv[3], image);
   return 0;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return tool_batch::Main(argc, argv, RunCase); }

@@ -10,12 +10,14 @@ Usage: check_filtered_reference.py RESAMPLE_TOOL
 """
 import math
 import os
-import subprocess
 import sys
 import tempfile
 
 import numpy as np
 from PIL import Image
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "support"))
+import tool_batch  # noqa: E402
 
 
 def sinc(x):
@@ -102,7 +104,7 @@ def reference(picture, w2, h2, kernel_id):
 
 
 def main():
-    tool = sys.argv[1]
+    tool = tool_batch.Tool(sys.argv[1])
     rng = np.random.default_rng(7)
     failures = 0
     with tempfile.TemporaryDirectory() as folder:
@@ -113,7 +115,7 @@ def main():
             picture = rng.integers(0, 256, size=(h, w, 3), dtype=np.uint8)
             Image.fromarray(picture).save(src)
             for kernel_id in KERNELS:
-                subprocess.run([tool, str(kernel_id), str(w2), str(h2), src, dst], check=True)
+                tool.run(kernel_id, w2, h2, src, dst)
                 ours = np.asarray(Image.open(dst))
                 if not np.array_equal(ours, reference(picture, w2, h2, kernel_id)):
                     print(f"kernel {kernel_id}, {w}x{h} to {w2}x{h2}: bytes differ")

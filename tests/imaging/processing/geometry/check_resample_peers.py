@@ -23,12 +23,15 @@ ramp, whose every pixel the kernel reproduces. So 3.
 Usage: check_resample_peers.py RESAMPLE_TOOL
 """
 import os
-import subprocess
 import sys
 import tempfile
 
 import numpy as np
 from PIL import Image
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "support"))
+import tool_batch  # noqa: E402
+import tool_outputs  # noqa: E402
 
 TOLERANCE = 3
 W, H = 120, 80
@@ -40,7 +43,7 @@ KERNELS = [(5, Image.LANCZOS, "lanczos3", 3), (1, Image.BILINEAR, "linear", 1)]
 def ours(tool, folder, filter_id, w2, h2, source):
     src, dst = os.path.join(folder, "in.ppm"), os.path.join(folder, "ours.ppm")
     Image.fromarray(source).save(src)
-    subprocess.run([tool, str(filter_id), str(w2), str(h2), src, dst], check=True)
+    tool.run(filter_id, w2, h2, src, dst)
     return np.asarray(Image.open(dst), dtype=np.int32)
 
 
@@ -77,7 +80,7 @@ def check(name, got, expected, keep):
 
 
 def main():
-    tool = sys.argv[1]
+    tool = tool_batch.Tool(sys.argv[1])
     ok = True
     with tempfile.TemporaryDirectory() as folder:
         smooth = smooth_picture()
@@ -98,8 +101,8 @@ def main():
                 mine = ours(tool, folder, filter_id, w2, h2, ramp)
                 src, dst = os.path.join(folder, "in.ppm"), os.path.join(folder, "vips.ppm")
                 Image.fromarray(ramp).save(src)
-                subprocess.run(["vips", "resize", src, dst, str(w2 / W), "--vscale", str(h2 / H), "--kernel",
-                                vips_kernel], check=True)
+                tool_outputs.run(["vips", "resize", src, dst, str(w2 / W), "--vscale", str(h2 / H), "--kernel",
+                                  vips_kernel], folder, sys.argv[1])
                 vips = np.asarray(Image.open(dst), dtype=np.float64)
                 (px, cx), (py, cy) = positions(W, w2), positions(H, h2)
                 shift = np.dstack([dx[c] * (px - cx)[None, :] + dy[c] * (py - cy)[:, None] for c in range(3)])

@@ -19,12 +19,15 @@ Usage: check_rotate_peers.py ROTATE_TOOL
 import math
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 
 import numpy as np
 from PIL import Image
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "support"))
+import tool_batch  # noqa: E402
+import tool_outputs  # noqa: E402
 
 W, H = 37, 23
 
@@ -43,7 +46,7 @@ def smooth_picture(w, h):
 def ours(tool, folder, op, source, angle=None):
     src, dst = os.path.join(folder, "in.ppm"), os.path.join(folder, "out.ppm")
     Image.fromarray(source).save(src)
-    subprocess.run([tool, op, src, dst] + ([repr(angle)] if angle is not None else []), check=True)
+    tool.run(op, src, dst, *([repr(angle)] if angle is not None else []))
     return np.asarray(Image.open(dst))
 
 
@@ -174,7 +177,7 @@ def against_vips(tool, folder, angle):
     src, dst = os.path.join(folder, "in.ppm"), os.path.join(folder, "vips.ppm")
     Image.fromarray(big).save(src)
     # vips turns clockwise for a positive angle (rows run down the screen).
-    subprocess.run(["vips", "rotate", "--interpolate", "bilinear", "--", src, dst, repr(-angle)], check=True)
+    tool_outputs.run(["vips", "rotate", "--interpolate", "bilinear", "--", src, dst, repr(-angle)], folder, sys.argv[1])
     theirs = np.asarray(Image.open(dst)).astype(np.int32)
     # Both turn about the image's centre, but canvases of different parity put it half a
     # pixel apart: the middle is compared at the whole-pixel alignment that fits best.
@@ -193,7 +196,7 @@ def against_vips(tool, folder, angle):
 
 
 def main():
-    tool = sys.argv[1]
+    tool = tool_batch.Tool(sys.argv[1])
     ok = True
     with tempfile.TemporaryDirectory() as folder:
         img = noise_picture(W, H, 1)
