@@ -17,9 +17,9 @@
 #include "platform/gfx/ScreenMetrics.h"
 #include "platform/ui/controls/CustomControl.h"
 
-// The client area's 32-bit pixels (blue, green, red, unused), top row first, caret
-// included.
-inline std::vector<std::uint8_t> ShownClientPixels(TCustomControl& control) {
+// The client area as the window shows it, in 32-bit pixels (blue, green, red, unused); a
+// null image, with a failure added, when the backing store holds no picture of it.
+inline QImage ShownClientImage(TCustomControl& control) {
   // A paint may leave a later one to show what it drew outside its own region.
   for (int round = 0; round < 4; ++round) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
@@ -30,18 +30,24 @@ inline std::vector<std::uint8_t> ShownClientPixels(TCustomControl& control) {
   const QPoint corner = control.Widget()->mapTo(window, QPoint(edge, edge));
   const int width = control.ClientWidth();
   const int height = control.ClientHeight();
-  const QImage image = window->screen()
-                           ->grabWindow(window->winId(), corner.x(), corner.y(), width, height)
-                           .toImage()
-                           .convertToFormat(QImage::Format_RGB32);
-  const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
-  std::vector<std::uint8_t> pixels(rowBytes * static_cast<std::size_t>(height));
+  QImage image = window->screen()
+                     ->grabWindow(window->winId(), corner.x(), corner.y(), width, height)
+                     .toImage()
+                     .convertToFormat(QImage::Format_RGB32);
   if (image.width() != width || image.height() != height) {
     ADD_FAILURE() << "the window's backing store holds no picture of the client area (a grab of " << image.width()
                   << " x " << image.height() << ")";
-    return pixels;
+    return {};
   }
-  for (int y = 0; y < height; ++y) {
+  return image;
+}
+
+// The same as bytes, top row first, caret included.
+inline std::vector<std::uint8_t> ShownClientPixels(TCustomControl& control) {
+  const QImage image = ShownClientImage(control);
+  const std::size_t rowBytes = static_cast<std::size_t>(control.ClientWidth()) * 4;
+  std::vector<std::uint8_t> pixels(rowBytes * static_cast<std::size_t>(control.ClientHeight()));
+  for (int y = 0; y < image.height(); ++y) {
     std::memcpy(pixels.data() + rowBytes * static_cast<std::size_t>(y), image.constScanLine(y), rowBytes);
   }
   return pixels;

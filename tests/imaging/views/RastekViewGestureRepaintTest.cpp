@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <sstream>
 #include <string>
@@ -40,14 +41,22 @@ class RastekViewGestureRepaint : public ClockedViewFixture {
   // What the window shows once the pending paints have run, as the event loop runs them
   // after an event, against the same state rendered and copied again from scratch.
   void ExpectWholeRepaint(const std::string& steps) {
-    const std::vector<std::uint8_t> shown = ShownClientPixels(*view);
+    const QImage shown = ShownClientImage(*view);
     view->UpdateRect(TRect{0, 0, view->ClientWidth(), view->ClientHeight()});
-    const std::vector<std::uint8_t> repainted = ShownClientPixels(*view);
+    const QImage repainted = ShownClientImage(*view);
     ASSERT_EQ(shown.size(), repainted.size()) << steps;
-    std::size_t differing = 0, first = shown.size();
-    for (std::size_t i = 0; i < shown.size(); i += 4) {
-      if (std::equal(&shown[i], &shown[i] + 3, &repainted[i])) continue;
-      if (differing++ == 0) first = i / 4;
+    // Rows are compared whole, and pixel by pixel (the unused byte left out) only where they
+    // differ: thousands of events are checked.
+    const auto rowBytes = static_cast<std::size_t>(shown.width()) * 4;
+    std::size_t differing = 0, first = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+      const std::uint8_t* before = shown.constScanLine(y);
+      const std::uint8_t* after = repainted.constScanLine(y);
+      if (std::memcmp(before, after, rowBytes) == 0) continue;
+      for (std::size_t i = 0; i < rowBytes; i += 4) {
+        if (std::equal(before + i, before + i + 3, after + i)) continue;
+        if (differing++ == 0) first = static_cast<std::size_t>(y) * static_cast<std::size_t>(shown.width()) + i / 4;
+      }
     }
     const std::size_t width = static_cast<std::size_t>(view->ClientWidth());
     ASSERT_EQ(differing, 0u) << "first at (" << first % width << ", " << first / width << ") after\n" << steps;
