@@ -112,10 +112,16 @@ TEST_P(LargeFlatPages, ReadToTheColourTheToolsDecode) {
   const FlatPage& c = GetParam();
   ToolDir dir;
   ASSERT_TRUE(dir.Run(c.make)) << dir.Log();
-  const FlatColour truth = ToolFlatColour(dir, c.decode);
-  ASSERT_GT(truth.count, 0) << dir.Log();
+  const std::string page = ReadFile(dir / c.file);
+  // The page is decoded in a folder of its own: beside the page's makings the decoded page
+  // would pass the size of what the store of tool outputs keeps, and be decoded again by
+  // every run.
+  ToolDir decoding;
+  WriteFile(decoding / c.file, page);
+  const FlatColour truth = ToolFlatColour(decoding, c.decode);
+  ASSERT_GT(truth.count, 0) << decoding.Log();
   TMemoryStream stream;
-  LoadStream(stream, ReadFile(dir / c.file));
+  LoadStream(stream, page);
   ReadTarget t;
   TBuiltInRead options;
   options.Length = stream.Size();
