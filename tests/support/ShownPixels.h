@@ -6,10 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QImage>
-#include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -17,9 +18,12 @@
 #include "platform/gfx/ScreenMetrics.h"
 #include "platform/ui/controls/CustomControl.h"
 
-// The client area's 32-bit pixels (blue, green, red, unused), top row first, caret
-// included.
-inline std::vector<std::uint8_t> ShownClientPixels(TCustomControl& control) {
+// Fills Pixels with the client area's 32-bit pixels (blue, green, red, unused), top row
+// first, caret included; false, with a failure added and Pixels all 0, when the backing store
+// holds no picture of it. The store's own pixels are read: tests that look after every event
+// would otherwise spend most of their time on grabbed copies. Pixels keeps its storage from
+// call to call.
+inline bool ReadShownClientPixels(TCustomControl& control, std::vector<std::uint8_t>& Pixels) {
   // A paint may leave a later one to show what it drew outside its own region.
   for (int round = 0; round < 4; ++round) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
@@ -27,22 +31,33 @@ inline std::vector<std::uint8_t> ShownClientPixels(TCustomControl& control) {
   }
   QWidget* window = control.Widget()->window();
   const int edge = control.ClientEdge() ? kClientEdgeSize : 0;
-  const QPoint corner = control.Widget()->mapTo(window, QPoint(edge, edge));
-  const int width = control.ClientWidth();
-  const int height = control.ClientHeight();
-  const QImage image = window->screen()
-                           ->grabWindow(window->winId(), corner.x(), corner.y(), width, height)
-                           .toImage()
-                           .convertToFormat(QImage::Format_RGB32);
-  const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
-  std::vector<std::uint8_t> pixels(rowBytes * static_cast<std::size_t>(height));
-  if (image.width() != width || image.height() != height) {
-    ADD_FAILURE() << "the window's backing store holds no picture of the client area (a grab of " << image.width()
-                  << " x " << image.height() << ")";
-    return pixels;
+  const QRect area(control.Widget()->mapTo(window, QPoint(edge, edge)),
+                   QSize(control.ClientWidth(), control.ClientHeight()));
+  const std::size_t rowBytes = static_cast<std::size_t>(std::max(area.width(), 0)) * 4;
+  Pixels.resize(rowBytes * static_cast<std::size_t>(std::max(area.height(), 0)));
+  QBackingStore* store = window->backingStore();
+  QPaintDevice* device = store != nullptr ? store->paintDevice() : nullptr;
+  // Shares the store's pixels while they are read, unless they have to be converted.
+  QImage image;
+  if (device != nullptr && device->devType() == QInternal::Image) {
+    const auto& stored = *static_cast<const QImage*>(device);
+    image = stored.format() == QImage::Format_RGB32 ? stored : stored.convertToFormat(QImage::Format_RGB32);
   }
-  for (int y = 0; y < height; ++y) {
-    std::memcpy(pixels.data() + rowBytes * static_cast<std::size_t>(y), image.constScanLine(y), rowBytes);
+  if (image.isNull() || image.devicePixelRatio() != 1 || !image.rect().contains(area)) {
+    ADD_FAILURE() << "the window's backing store holds no picture of the client area (" << image.width() << " x "
+                  << image.height() << " at a pixel ratio of " << image.devicePixelRatio() << ")";
+    std::fill(Pixels.begin(), Pixels.end(), 0);
+    return false;
   }
+  for (int y = 0; y < area.height(); ++y) {
+    std::memcpy(Pixels.data() + rowBytes * static_cast<std::size_t>(y), image.constScanLine(area.top() + y) + area.left() * 4,
+                rowBytes);
+  }
+  return true;
+}
+
+inline std::vector<std::uint8_t> ShownClientPixels(TCustomControl& control) {
+  std::vector<std::uint8_t> pixels;
+  ReadShownClientPixels(control, pixels);
   return pixels;
 }

@@ -38,6 +38,10 @@ inline std::optional<std::string> WholeFile(const fs::path& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return std::nullopt;
   std::string bytes;
+  // Sized at once: a scanned page grown block by block is copied over and over.
+  std::error_code error;
+  const std::uintmax_t size = fs::file_size(path, error);
+  if (!error) bytes.reserve(size);
   char block[1 << 16];
   std::size_t got = 0;
   while ((got = std::fread(block, 1, sizeof block, file)) > 0) bytes.append(block, got);

@@ -85,7 +85,17 @@ void TRKMask::DrawOutline(TCanvas* Canvas, std::int32_t OffsetX, std::int32_t Of
   const std::int64_t dx1 =
       std::min<std::int64_t>(((std::int64_t{X2} - SrcX + 1) << kFixedShift) / s.xstep + 1, DestWidth - 1);
   const TDibSurface surface = Canvas->Surface();
+  auto fullByte = [&](std::int32_t dx, std::int32_t dy) {
+    return cache_[static_cast<std::size_t>(std::int64_t{cacheHeight_ - 1 - dy} * cacheRowLen_ + dx / 8)] == 0xFF;
+  };
   auto clearAround = [&](std::int32_t dx, std::int32_t dy) {
+    // Within a byte set whole in this row and the rows beside it (bits past the width are
+    // never set), nothing around the pixel is clear: a selection's inside is passed over
+    // without looking at each neighbour.
+    const std::int32_t bit = dx % 8;
+    if (bit != 0 && bit != 7 && dy > 0 && dy < DestHeight - 1 && fullByte(dx, dy - 1) && fullByte(dx, dy) &&
+        fullByte(dx, dy + 1))
+      return false;
     for (std::int32_t y = std::max(dy - 1, 0); y <= std::min(dy + 1, DestHeight - 1); ++y)
       for (std::int32_t x = dx - 1; x <= dx + 1; ++x)
         if (x >= 0 && x < DestWidth && !CacheBit(x, y)) return true;

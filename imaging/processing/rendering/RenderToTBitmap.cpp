@@ -92,7 +92,9 @@ void DrawDirectToTBitmap(TRKBitmap* Image, TBitmap* ABitmap, TRenderRowPointers&
   const auto leftBytes = static_cast<std::ptrdiff_t>(area.x1) * bpp;
   // At scale 1 the columns run on one by one, and a span of pixels is one copy.
   const bool contiguous = columns.back() - columns.front() == count - 1;
-  const bool repeatRows = SolidBackground && (Image->PixelFormat == rk1g || Image->PixelFormat == rk24RGB);
+  // A row drawn opaque is its source row's colours alone, so a magnified source row is drawn
+  // once and copied to the rows below that repeat it.
+  const bool repeatRows = opaque || (SolidBackground && (Image->PixelFormat == rk1g || Image->PixelFormat == rk24RGB));
   const SourceColors colors(*Image);
   // Colours are read as 3 bytes a pixel; into a 4-byte target they pass through here.
   std::vector<std::uint8_t> scratch(static_cast<std::size_t>(count) * 3);

@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <sstream>
 #include <string>
@@ -40,16 +41,24 @@ class RastekViewGestureRepaint : public ClockedViewFixture {
   // What the window shows once the pending paints have run, as the event loop runs them
   // after an event, against the same state rendered and copied again from scratch.
   void ExpectWholeRepaint(const std::string& steps) {
-    const std::vector<std::uint8_t> shown = ShownClientPixels(*view);
+    ReadShownClientPixels(*view, shown_);
     view->UpdateRect(TRect{0, 0, view->ClientWidth(), view->ClientHeight()});
-    const std::vector<std::uint8_t> repainted = ShownClientPixels(*view);
-    ASSERT_EQ(shown.size(), repainted.size()) << steps;
-    std::size_t differing = 0, first = shown.size();
-    for (std::size_t i = 0; i < shown.size(); i += 4) {
-      if (std::equal(&shown[i], &shown[i] + 3, &repainted[i])) continue;
-      if (differing++ == 0) first = i / 4;
-    }
+    ReadShownClientPixels(*view, repainted_);
+    ASSERT_EQ(shown_.size(), repainted_.size()) << steps;
+    // Rows are compared whole, and pixel by pixel (the unused byte left out) only where they
+    // differ: thousands of events are checked.
     const std::size_t width = static_cast<std::size_t>(view->ClientWidth());
+    const std::size_t rowBytes = width * 4;
+    std::size_t differing = 0, first = 0;
+    for (std::size_t row = 0; rowBytes != 0 && row < shown_.size(); row += rowBytes) {
+      const std::uint8_t* before = shown_.data() + row;
+      const std::uint8_t* after = repainted_.data() + row;
+      if (std::memcmp(before, after, rowBytes) == 0) continue;
+      for (std::size_t i = 0; i < rowBytes; i += 4) {
+        if (std::equal(before + i, before + i + 3, after + i)) continue;
+        if (differing++ == 0) first = (row + i) / 4;
+      }
+    }
     ASSERT_EQ(differing, 0u) << "first at (" << first % width << ", " << first / width << ") after\n" << steps;
   }
 
@@ -132,6 +141,8 @@ class RastekViewGestureRepaint : public ClockedViewFixture {
 
   std::mt19937 rng_;
   MouseDriver mouse{*view};
+  // What the window showed before and after the whole repaint, kept from event to event.
+  std::vector<std::uint8_t> shown_, repainted_;
 };
 
 // Each run starts at one zoom; the wheel takes it to others on the way.

@@ -31,11 +31,16 @@ struct TJ2KChannel {
       : c(comp), palette(pal), xs(SampleIndexes(w, left, comp.dx, comp.x0, comp.w)),
         ys(SampleIndexes(rows, top, comp.dy, comp.y0, comp.h)) {}
 
-  std::uint8_t At(std::int32_t x, std::int32_t y) const {
-    const std::size_t i = static_cast<std::size_t>(ys[static_cast<std::size_t>(y)]) * c.w + static_cast<std::size_t>(xs[static_cast<std::size_t>(x)]);
-    if (palette.empty()) return J2KEightBits(c.data[i], c.prec, c.sgnd != 0);
+  // The component's samples that raster row y of the band takes.
+  const OPJ_INT32* Row(std::int32_t y) const {
+    return c.data + static_cast<std::size_t>(ys[static_cast<std::size_t>(y)]) * c.w;
+  }
+
+  std::uint8_t At(const OPJ_INT32* row, std::int32_t x) const {
+    const OPJ_INT32 sample = row[xs[static_cast<std::size_t>(x)]];
+    if (palette.empty()) return J2KEightBits(sample, c.prec, c.sgnd != 0);
     // Indexes beyond the palette take its nearest entry.
-    return palette[static_cast<std::size_t>(std::clamp<std::int64_t>(c.data[i], 0, static_cast<std::int64_t>(palette.size()) - 1))];
+    return palette[static_cast<std::size_t>(std::clamp<std::int64_t>(sample, 0, static_cast<std::int64_t>(palette.size()) - 1))];
   }
 };
 
@@ -62,17 +67,21 @@ bool J2KFillRows(const TJ2KRasterFill& f, const opj_image_t& image, std::int32_t
   for (std::int32_t r = 0; r < rows; ++r) {
     const std::int32_t y = first + r;
     TRGB* px = f.bits ? nullptr : reinterpret_cast<TRGB*>(f.bitmap.GetScanLine(y)) + column;
-    for (std::int32_t x = 0; x < columns; ++x) {
-      if (f.space == TJ2KSpace::Grey) {
-        const std::uint8_t v = ch[0].At(x, r);
+    const OPJ_INT32* rowA = ch[0].Row(r);
+    if (f.space == TJ2KSpace::Grey) {
+      for (std::int32_t x = 0; x < columns; ++x) {
+        const std::uint8_t v = ch[0].At(rowA, x);
         if (f.bits) {
           f.bitmap.SetPixels_rk1g(column + x, y, v != 0);
         } else {
           px[x] = TRGB{v, v, v};
         }
-        continue;
       }
-      const std::uint8_t a = ch[0].At(x, r), b = ch[1].At(x, r), c = ch[2].At(x, r);
+      continue;
+    }
+    const OPJ_INT32 *rowB = ch[1].Row(r), *rowC = ch[2].Row(r);
+    for (std::int32_t x = 0; x < columns; ++x) {
+      const std::uint8_t a = ch[0].At(rowA, x), b = ch[1].At(rowB, x), c = ch[2].At(rowC, x);
       if (f.space == TJ2KSpace::Rgb) {
         px[x] = TRGB{c, b, a};
       } else {

@@ -4,8 +4,10 @@
 // are still refused before the raster is allocated.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "imaging/io/codecs/lzw/GIFLZW.h"
 #include "imaging/io/codecs/lzw/TIFFLZW.h"
@@ -40,15 +42,39 @@ FlatColour ToolFlatColour(const ToolDir& dir, const std::string& decode) {
   return colour;
 }
 
+// Pixels from column `from` of row y have the colour; names the first that has not.
+::testing::AssertionResult RowIsTheColour(TRKBitmap& raster, std::int32_t y, std::int32_t from,
+                                          const FlatColour& colour) {
+  for (std::int32_t x = from; x < raster.Width; ++x) {
+    std::uint8_t ours[3];
+    RasterRgb(raster, x, y, ours);
+    if (ours[0] != colour.rgb[0] || ours[1] != colour.rgb[1] || ours[2] != colour.rgb[2])
+      return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << int{ours[0]} << ","
+                                           << int{ours[1]} << "," << int{ours[2]};
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The first row is looked at pixel by pixel. A later row whose bytes of whole pixels equal the
+// first row's has the same colours there, the colour being a function of the pixel's bits,
+// so only a last byte shared with the padding is looked at pixel by pixel, and a row that
+// differs is looked at whole, to name the pixel. A page's tens of millions of single-pixel
+// reads would otherwise take most of the test's time.
 ::testing::AssertionResult AllPixelsAre(TRKBitmap& raster, const FlatColour& colour) {
-  for (std::int32_t y = 0; y < raster.Height; ++y)
-    for (std::int32_t x = 0; x < raster.Width; ++x) {
-      std::uint8_t ours[3];
-      RasterRgb(raster, x, y, ours);
-      if (ours[0] != colour.rgb[0] || ours[1] != colour.rgb[1] || ours[2] != colour.rgb[2])
-        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << int{ours[0]} << ","
-                                             << int{ours[1]} << "," << int{ours[2]};
-    }
+  if (raster.Height <= 0) return ::testing::AssertionSuccess();
+  if (auto first = RowIsTheColour(raster, 0, 0, colour); !first) return first;
+  const std::int32_t bitCount = raster.GetBitCount();
+  const std::size_t wholeBytes = static_cast<std::size_t>(raster.Width) * static_cast<std::size_t>(bitCount) / 8;
+  const auto tail = static_cast<std::int32_t>(wholeBytes * 8 / static_cast<std::size_t>(bitCount));
+  const std::uint8_t* row = raster.GetScanLine(0);
+  // A scan line is valid only until the next one is fetched.
+  const std::vector<std::uint8_t> firstRow = row != nullptr ? std::vector<std::uint8_t>(row, row + wholeBytes)
+                                                            : std::vector<std::uint8_t>{};
+  for (std::int32_t y = 1; y < raster.Height; ++y) {
+    row = raster.GetScanLine(y);
+    const bool sameBytes = row != nullptr && !firstRow.empty() && std::memcmp(row, firstRow.data(), wholeBytes) == 0;
+    if (auto same = RowIsTheColour(raster, y, sameBytes ? tail : 0, colour); !same) return same;
+  }
   return ::testing::AssertionSuccess();
 }
 
@@ -86,10 +112,16 @@ TEST_P(LargeFlatPages, ReadToTheColourTheToolsDecode) {
   const FlatPage& c = GetParam();
   ToolDir dir;
   ASSERT_TRUE(dir.Run(c.make)) << dir.Log();
-  const FlatColour truth = ToolFlatColour(dir, c.decode);
-  ASSERT_GT(truth.count, 0) << dir.Log();
+  const std::string page = ReadFile(dir / c.file);
+  // The page is decoded in a folder of its own: beside the page's makings the decoded page
+  // would pass the size of what the store of tool outputs keeps, and be decoded again by
+  // every run.
+  ToolDir decoding;
+  WriteFile(decoding / c.file, page);
+  const FlatColour truth = ToolFlatColour(decoding, c.decode);
+  ASSERT_GT(truth.count, 0) << decoding.Log();
   TMemoryStream stream;
-  LoadStream(stream, ReadFile(dir / c.file));
+  LoadStream(stream, page);
   ReadTarget t;
   TBuiltInRead options;
   options.Length = stream.Size();
