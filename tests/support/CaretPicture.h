@@ -6,6 +6,8 @@
 #include <QImage>
 #include <algorithm>
 #include <climits>
+#include <cstddef>
+#include <cstring>
 #include <string>
 
 #include "platform/gfx/DeviceContext.h"
@@ -28,10 +30,19 @@ inline std::string CaretSeen(TCustomControl& control, int edge) {
   const QImage shown = control.Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
   // Read once: a pixel at a time through the canvas costs a picture per pixel.
   const TDibSurface surfacePixels = control.Canvas()->Surface();
+  const int width = control.ClientWidth();
+  const int height = control.ClientHeight();
+  // A 32-bit surface row that holds the shown row's bytes (the fourth byte of both opaque)
+  // shows the surface alone: only the other rows are looked at a pixel at a time.
+  const bool sameLayout = surfacePixels.Valid() && surfacePixels.BitCount == 32 && width <= surfacePixels.Width &&
+                          height <= surfacePixels.Height && shown.width() >= width + edge;
   int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1, inverted = 0, changed = 0;
-  for (int y = 0; y < control.ClientHeight(); ++y) {
+  for (int y = 0; y < height; ++y) {
     const auto* shownRow = reinterpret_cast<const QRgb*>(shown.constScanLine(y + edge));
-    for (int x = 0; x < control.ClientWidth(); ++x) {
+    if (sameLayout && std::memcmp(shownRow + edge, surfacePixels.Row(y), static_cast<std::size_t>(width) * 4) == 0) {
+      continue;
+    }
+    for (int x = 0; x < width; ++x) {
       const TColor surface = SurfacePixel(surfacePixels, x, y);
       const QRgb pixel = shownRow[x + edge];
       const TColor seen = static_cast<TColor>(qRed(pixel) | (qGreen(pixel) << 8) | (qBlue(pixel) << 16));
