@@ -54,6 +54,8 @@ QImage ImageOverSurface(const TDibSurface& s) {
 // through a flipped axis would mirror text and move pen lines by a pixel, and copying only
 // the rows a call paints keeps its cost independent of the bitmap's height. Qt cannot paint
 // into 1- and 8-bit images, so those are painted in 32 bits and mapped back to their palette.
+constexpr std::int64_t kKeptBandBytes = std::int64_t{1} << 20;
+
 void Paint(const TDibSurface& pixels, std::int64_t top, std::int64_t bottom,
            const std::function<void(QPainter&)>& paint) {
   QImage image = ImageOverSurface(pixels);
@@ -68,8 +70,16 @@ void Paint(const TDibSurface& pixels, std::int64_t top, std::int64_t bottom,
   const qsizetype bytes = (bits + 7) / 8;
   const auto keep = static_cast<uchar>(0xFFu >> (bits % 8 == 0 ? 8 : bits % 8));
   // Upright: band row k is the bitmap's row first + k, memory row height - 1 - first - k.
-  QImage surface(image.width(), band, image.format());
-  RequireImage(surface);
+  // A small band's image is kept for the thread's next call of the same size: a line is drawn
+  // in many calls of one size, and a new image for each would cost more than the painting.
+  thread_local QImage kept;
+  QImage fresh;
+  const bool small = static_cast<std::int64_t>(image.bytesPerLine()) * band <= kKeptBandBytes;
+  QImage& surface = small ? kept : fresh;
+  if (surface.width() != image.width() || surface.height() != band || surface.format() != image.format()) {
+    surface = QImage(image.width(), band, image.format());
+    RequireImage(surface);
+  }
   surface.setColorTable(image.colorTable());
   for (int k = 0; k < band; ++k)
     std::memcpy(surface.scanLine(k), image.constScanLine(height - 1 - first - k), static_cast<std::size_t>(bytes));
