@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -32,22 +33,28 @@ inline std::string CaretSeen(TCustomControl& control, int edge) {
   const TDibSurface surfacePixels = control.Canvas()->Surface();
   const int width = control.ClientWidth();
   const int height = control.ClientHeight();
-  // A 32-bit surface row that holds the shown row's bytes (the fourth byte of both opaque)
-  // shows the surface alone: only the other rows are looked at a pixel at a time.
+  // A 32-bit surface row holds its pixels as the shown row does (blue, green, red and a
+  // fourth byte): a row equal to the shown one shows the surface alone, and the pixels of
+  // another are compared in place.
   const bool sameLayout = surfacePixels.Valid() && surfacePixels.BitCount == 32 && width <= surfacePixels.Width &&
                           height <= surfacePixels.Height && shown.width() >= width + edge;
   int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1, inverted = 0, changed = 0;
   for (int y = 0; y < height; ++y) {
-    const auto* shownRow = reinterpret_cast<const QRgb*>(shown.constScanLine(y + edge));
-    if (sameLayout && std::memcmp(shownRow + edge, surfacePixels.Row(y), static_cast<std::size_t>(width) * 4) == 0) {
-      continue;
-    }
+    const auto* shownRow = reinterpret_cast<const QRgb*>(shown.constScanLine(y + edge)) + edge;
+    const auto* surfaceRow = sameLayout ? reinterpret_cast<const std::uint32_t*>(surfacePixels.Row(y)) : nullptr;
+    if (surfaceRow && std::memcmp(shownRow, surfaceRow, static_cast<std::size_t>(width) * 4) == 0) continue;
     for (int x = 0; x < width; ++x) {
-      const TColor surface = SurfacePixel(surfacePixels, x, y);
-      const QRgb pixel = shownRow[x + edge];
-      const TColor seen = static_cast<TColor>(qRed(pixel) | (qGreen(pixel) << 8) | (qBlue(pixel) << 16));
-      if (seen == surface) continue;
-      if (seen != (surface ^ 0xFFFFFF)) {
+      // The colour bits in which the window differs from the surface.
+      std::uint32_t difference = 0;
+      if (surfaceRow) {
+        difference = (shownRow[x] ^ surfaceRow[x]) & 0xFFFFFFu;
+      } else {
+        const QRgb pixel = shownRow[x];
+        const TColor seen = static_cast<TColor>(qRed(pixel) | (qGreen(pixel) << 8) | (qBlue(pixel) << 16));
+        difference = static_cast<std::uint32_t>(seen ^ SurfacePixel(surfacePixels, x, y));
+      }
+      if (difference == 0) continue;
+      if (difference != 0xFFFFFFu) {
         ++changed;
         continue;
       }
