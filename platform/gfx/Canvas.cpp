@@ -49,13 +49,14 @@ QImage ImageOverSurface(const TDibSurface& s) {
   return image;
 }
 
+// The largest band image Paint keeps between calls.
+constexpr std::int64_t kKeptBandBytes = std::int64_t{1} << 20;
+
 // Runs `paint` on an upright copy of the surface's rows `top` to `bottom` - 1 (counted from
 // the top, clamped to the surface) and writes them back into the bottom-up rows: painting
 // through a flipped axis would mirror text and move pen lines by a pixel, and copying only
 // the rows a call paints keeps its cost independent of the bitmap's height. Qt cannot paint
 // into 1- and 8-bit images, so those are painted in 32 bits and mapped back to their palette.
-constexpr std::int64_t kKeptBandBytes = std::int64_t{1} << 20;
-
 void Paint(const TDibSurface& pixels, std::int64_t top, std::int64_t bottom,
            const std::function<void(QPainter&)>& paint) {
   QImage image = ImageOverSurface(pixels);
