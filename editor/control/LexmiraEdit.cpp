@@ -265,10 +265,12 @@ void TLexmira::RemoveEmptyCodePairs(std::int32_t firstPar, std::int32_t lastPar)
     removed = true;
   };
   for (std::int32_t p = firstPar; p <= lastPar && p < GetParCount(); ++p) {
+    // The paragraph is looked up again only after a removal changed it: a long line is
+    // scanned at every edit.
+    const ParInfo* par = FParagraphs.getParPointers(p);
+    std::int32_t length = GetParLength(par);
     std::int32_t i = 0;
-    while (i < GetParLength(FParagraphs.getParPointers(p))) {
-      const ParInfo* par = FParagraphs.getParPointers(p);
-      const std::int32_t length = GetParLength(par);
+    while (i < length) {
       const auto code = static_cast<unsigned char>(par->text[i]);
       std::int32_t j = i + 1;
       if (IsStyleCode(code)) {
@@ -284,6 +286,8 @@ void TLexmira::RemoveEmptyCodePairs(std::int32_t firstPar, std::int32_t lastPar)
       const std::int32_t base = par->absOffset;
       removeAt(base + i);
       removeAt(base + j - 1);
+      par = FParagraphs.getParPointers(p);
+      length = GetParLength(par);
     }
   }
   if (removed) {

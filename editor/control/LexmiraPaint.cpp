@@ -136,7 +136,10 @@ TFont TLexmira::InTextCharset(TFont font) const {
 }
 
 void TLexmira::SetupFont(TFont& font, TLexmFontStyles style) {
-  font = InTextCharset((style & lxfsAltFont) ? AltFont : MemoFont);
+  // Assigned in place, not through InTextCharset's copy: every run of a painted line sets up
+  // its font, and the canvas's font keeps the room its name needs.
+  font = (style & lxfsAltFont) ? AltFont : MemoFont;
+  font.Charset = FontCharset();
   font.Style = style & 0x0F;
 }
 

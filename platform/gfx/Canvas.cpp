@@ -11,6 +11,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <tuple>
 #include <utility>
 
 #include "platform/gfx/BitmapImage.h"
@@ -46,6 +49,9 @@ QImage ImageOverSurface(const TDibSurface& s) {
   return image;
 }
 
+// The largest band image Paint keeps between calls.
+constexpr std::int64_t kKeptBandBytes = std::int64_t{1} << 20;
+
 // Runs `paint` on an upright copy of the surface's rows `top` to `bottom` - 1 (counted from
 // the top, clamped to the surface) and writes them back into the bottom-up rows: painting
 // through a flipped axis would mirror text and move pen lines by a pixel, and copying only
@@ -65,8 +71,16 @@ void Paint(const TDibSurface& pixels, std::int64_t top, std::int64_t bottom,
   const qsizetype bytes = (bits + 7) / 8;
   const auto keep = static_cast<uchar>(0xFFu >> (bits % 8 == 0 ? 8 : bits % 8));
   // Upright: band row k is the bitmap's row first + k, memory row height - 1 - first - k.
-  QImage surface(image.width(), band, image.format());
-  RequireImage(surface);
+  // A small band's image is kept for the thread's next call of the same size: a line is drawn
+  // in many calls of one size, and a new image for each would cost more than the painting.
+  thread_local QImage kept;
+  QImage fresh;
+  const bool small = static_cast<std::int64_t>(image.bytesPerLine()) * band <= kKeptBandBytes;
+  QImage& surface = small ? kept : fresh;
+  if (surface.width() != image.width() || surface.height() != band || surface.format() != image.format()) {
+    surface = QImage(image.width(), band, image.format());
+    RequireImage(surface);
+  }
   surface.setColorTable(image.colorTable());
   for (int k = 0; k < band; ++k)
     std::memcpy(surface.scanLine(k), image.constScanLine(height - 1 - first - k), static_cast<std::size_t>(bytes));
@@ -173,11 +187,42 @@ struct GlyphFont {
   std::array<quint32, 256> glyphs{};
 };
 
-const GlyphFont& GlyphFontOf(const TFont& font, const QFont& qfont) {
-  // Interface-thread drawing only, as all text output of the toolkit.
+// What of a font its toolkit font and code page are made of: its name, size, the styles the
+// toolkit font takes, and the code page of its character set.
+using FontFields = std::tuple<std::string_view, int, TFontStyles, int>;
+FontFields FieldsOf(const TFont& font) {
+  return {font.Name, font.Size, font.Style & (fsBold | fsItalic | fsUnderline | fsStrikeOut),
+          CharsetCodePage(font.Charset)};
+}
+struct FontKey {
+  std::string name;
+  int size;
+  TFontStyles style;
+  int codePage;
+};
+struct FontKeyLess {
+  using is_transparent = void;
+  static FontFields Fields(const FontKey& key) { return {key.name, key.size, key.style, key.codePage}; }
+  static FontFields Fields(const TFont& font) { return FieldsOf(font); }
+  template <typename A, typename B>
+  bool operator()(const A& a, const B& b) const {
+    return Fields(a) < Fields(b);
+  }
+};
+
+const GlyphFont& GlyphFontOf(const TFont& font) {
+  // Interface-thread drawing only, as all text output of the toolkit. A font is looked up
+  // by its own fields first: every run drawn asks, and making its toolkit font and that
+  // font's key costs more than drawing a short run. Fonts whose toolkit fonts share a key
+  // share one entry.
   static std::map<std::pair<QString, int>, std::unique_ptr<GlyphFont>> fonts;
+  static std::map<FontKey, const GlyphFont*, FontKeyLess> byFields;
+  if (const auto known = byFields.find(font); known != byFields.end()) return *known->second;
+  const QFont qfont = QtFont(font);
   std::unique_ptr<GlyphFont>& entry = fonts[{qfont.key(), CharsetCodePage(font.Charset)}];
   if (!entry) entry = std::make_unique<GlyphFont>(font, qfont);
+  const auto [name, size, style, codePage] = FieldsOf(font);
+  byFields.emplace(FontKey{std::string(name), size, style, codePage}, entry.get());
   return *entry;
 }
 
@@ -206,12 +251,11 @@ int LayGlyphs(const GlyphFont& glyphFont, std::string_view text, int justifyExtr
 }  // namespace
 
 int TCanvas::AlignedTextAdvance(std::string_view text) const {
-  return LayGlyphs(GlyphFontOf(Font, QtFont(Font)), text, JustifyExtra, JustifyBreaks, [](unsigned char, int) {});
+  return LayGlyphs(GlyphFontOf(Font), text, JustifyExtra, JustifyBreaks, [](unsigned char, int) {});
 }
 
 int TCanvas::AlignedTextOut(int x, int y, std::string_view text) {
-  const QFont font = QtFont(Font);
-  const GlyphFont& glyphFont = GlyphFontOf(Font, font);
+  const GlyphFont& glyphFont = GlyphFontOf(Font);
   const QFontMetrics& metrics = glyphFont.metrics;
   if (TextAlign & TA_UPDATECP) {
     x = PenPos.x;
@@ -240,8 +284,8 @@ int TCanvas::AlignedTextOut(int x, int y, std::string_view text) {
   run.setRawFont(glyphFont.raw);
   run.setGlyphIndexes(glyphs);
   run.setPositions(positions);
-  run.setUnderline(font.underline());
-  run.setStrikeOut(font.strikeOut());
+  run.setUnderline((Font.Style & fsUnderline) != 0);
+  run.setStrikeOut((Font.Style & fsStrikeOut) != 0);
   Paint(pixels, y0 - height, y0 + 2 * height, [&](QPainter& p) {
     if (Brush.Style == bsSolid) p.fillRect(QRect(x, top, advance, height), ToQColor(Brush.Color));
     p.setPen(ToQColor(Font.Color));

@@ -6,6 +6,9 @@
 #include <QImage>
 #include <algorithm>
 #include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "platform/gfx/DeviceContext.h"
@@ -28,15 +31,30 @@ inline std::string CaretSeen(TCustomControl& control, int edge) {
   const QImage shown = control.Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
   // Read once: a pixel at a time through the canvas costs a picture per pixel.
   const TDibSurface surfacePixels = control.Canvas()->Surface();
+  const int width = control.ClientWidth();
+  const int height = control.ClientHeight();
+  // A 32-bit surface row holds its pixels as the shown row does (blue, green, red and a
+  // fourth byte): a row equal to the shown one shows the surface alone, and the pixels of
+  // another are compared in place.
+  const bool sameLayout = surfacePixels.Valid() && surfacePixels.BitCount == 32 && width <= surfacePixels.Width &&
+                          height <= surfacePixels.Height && shown.width() >= width + edge;
   int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1, inverted = 0, changed = 0;
-  for (int y = 0; y < control.ClientHeight(); ++y) {
-    const auto* shownRow = reinterpret_cast<const QRgb*>(shown.constScanLine(y + edge));
-    for (int x = 0; x < control.ClientWidth(); ++x) {
-      const TColor surface = SurfacePixel(surfacePixels, x, y);
-      const QRgb pixel = shownRow[x + edge];
-      const TColor seen = static_cast<TColor>(qRed(pixel) | (qGreen(pixel) << 8) | (qBlue(pixel) << 16));
-      if (seen == surface) continue;
-      if (seen != (surface ^ 0xFFFFFF)) {
+  for (int y = 0; y < height; ++y) {
+    const auto* shownRow = reinterpret_cast<const QRgb*>(shown.constScanLine(y + edge)) + edge;
+    const auto* surfaceRow = sameLayout ? reinterpret_cast<const std::uint32_t*>(surfacePixels.Row(y)) : nullptr;
+    if (surfaceRow && std::memcmp(shownRow, surfaceRow, static_cast<std::size_t>(width) * 4) == 0) continue;
+    for (int x = 0; x < width; ++x) {
+      // The colour bits in which the window differs from the surface.
+      std::uint32_t difference = 0;
+      if (surfaceRow) {
+        difference = (shownRow[x] ^ surfaceRow[x]) & 0xFFFFFFu;
+      } else {
+        const QRgb pixel = shownRow[x];
+        const TColor seen = static_cast<TColor>(qRed(pixel) | (qGreen(pixel) << 8) | (qBlue(pixel) << 16));
+        difference = static_cast<std::uint32_t>(seen ^ SurfacePixel(surfacePixels, x, y));
+      }
+      if (difference == 0) continue;
+      if (difference != 0xFFFFFFu) {
         ++changed;
         continue;
       }
