@@ -19,7 +19,9 @@ constexpr const char* kUniquePart = "XXXXXX";
 constexpr const char* kSuffix = ".tmp";
 
 // The thread of CloseInBackground, started at its first use and joined when the process
-// ends, after it closed all it was given.
+// ends, after it closed all it was given. A child forked after its start has a copy of it but
+// not its thread: there every file is closed at once, and the copy is never freed, since its
+// condition and lock may stay held by the thread the child lacks.
 class TBackgroundCloser {
  public:
   TBackgroundCloser() = default;
@@ -37,11 +39,14 @@ class TBackgroundCloser {
   }
 
   void Close(int fd) {
-    {
+    if (InOwnProcess()) {
       std::lock_guard lock(mutex_);
       if (!ending_ && !broken_) {
         try {
-          if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+          if (!thread_.joinable()) {
+            thread_ = std::thread([this] { Run(); });
+            owner_ = ::getpid();
+          }
           pending_.push_back(fd);
           changed_.notify_all();
           return;
@@ -54,8 +59,16 @@ class TBackgroundCloser {
   }
 
   void Wait() {
+    if (!InOwnProcess()) return;
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return broken_ || (pending_.empty() && !closing_); });
+  }
+
+  // False in a child forked after the thread started. Asked before the lock, which the copy
+  // may hold for good.
+  bool InOwnProcess() const {
+    const pid_t owner = owner_;
+    return owner == 0 || owner == ::getpid();
   }
 
  private:
@@ -93,6 +106,7 @@ class TBackgroundCloser {
   bool ending_ = false;
   std::atomic<bool> broken_{false};
   std::thread thread_;
+  std::atomic<pid_t> owner_{0};
 };
 
 // Set once the closer is gone at the process's end; it stays readable after that, when
@@ -100,13 +114,16 @@ class TBackgroundCloser {
 std::atomic<bool> gCloserGone{false};
 
 struct TCloserOwner {
-  TBackgroundCloser closer;
-  ~TCloserOwner() { gCloserGone = true; }
+  TBackgroundCloser* closer = new TBackgroundCloser;
+  ~TCloserOwner() {
+    gCloserGone = true;
+    if (closer->InOwnProcess()) delete closer;
+  }
 };
 
 TBackgroundCloser* Closer() {
   static TCloserOwner owner;
-  return gCloserGone ? nullptr : &owner.closer;
+  return gCloserGone ? nullptr : owner.closer;
 }
 }  // namespace
 

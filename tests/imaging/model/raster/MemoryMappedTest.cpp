@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -306,4 +307,27 @@ TEST_F(MemoryMapped, TheLastCloseOfALargeFileIsLeftToTheBackground) {
     WaitForBackgroundCloses();
     EXPECT_TRUE(HeldFiles(name).empty());
   }
+}
+
+// A child forked once the background thread runs has a copy of the closer but not its
+// thread: it closes a large file at once, and its normal end, which frees the closer, does
+// not wait for a thread it does not have.
+TEST_F(MemoryMapped, AChildForkedAfterTheBackgroundThreadStartedClosesAtOnceAndEnds) {
+  CloseInBackground(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+  WaitForBackgroundCloses();
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    TRKMemoryMapped mapped;
+    const std::uint64_t size = TRKMemoryMapped::kBackgroundCloseBytes;
+    if (!mapped.AllocateFile("", LowDword(size), HighDword(size))) std::_Exit(2);
+    const std::string name = mapped.FileName();
+    if (!mapped.DeAllocate()) std::_Exit(3);
+    WaitForBackgroundCloses();
+    std::exit(HeldFiles(name).empty() ? 0 : 4);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
