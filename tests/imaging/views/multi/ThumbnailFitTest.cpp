@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <mutex>
 #include <set>
 #include <vector>
 
@@ -49,14 +50,21 @@ void MakeSource(TRKBitmap& Source, TRKPixelFormat Format) {
 }
 
 // Notes the rows read from it, so that a test sees how much of the picture is read between
-// two looks at the stop (a row read again at the edge of two boxes counts once).
+// two looks at the stop (a row read again at the edge of two boxes counts once). Resamplers
+// read rows on several threads at once; the looks come between their bands.
 class TCountedSource : public TRKBitmap {
  public:
   std::uint8_t* GetScanLine(std::int32_t Row) override {
-    RowsRead.insert(Row);
+    {
+      std::lock_guard lock(mutex_);
+      RowsRead.insert(Row);
+    }
     return TRKBitmap::GetScanLine(Row);
   }
   std::set<std::int32_t> RowsRead;
+
+ private:
+  std::mutex mutex_;
 };
 
 TRKThumbSettings Settings(TResampleFilter Filter) {
