@@ -17,6 +17,7 @@
 
 #include "imaging/model/raster/MemoryMapped.h"
 #include "imaging/model/raster/RKBitmap.h"
+#include "platform/rtl/files/TempFiles.h"
 
 namespace model_test {
 
@@ -106,6 +107,8 @@ class TempFolderTest : public ::testing::Test {
   }
   void TearDown() override {
     DefTEMPPATH = saved_;
+    // Large files are closed on a thread of their own, shortly after their rasters let go.
+    WaitForBackgroundCloses();
     EXPECT_EQ(FilesLeft(), 0) << "temporary files outlived their rasters";
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);

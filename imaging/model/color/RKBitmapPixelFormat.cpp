@@ -1,4 +1,4 @@
-// Pixel-format conversion of TRKBitmap in place.
+// Pixel-format conversion of TRKBitmap, in place or into another raster.
 
 #include <cstring>
 #include <functional>
@@ -156,8 +156,7 @@ bool TRKBitmap::ConvertToPixelFormatUnlessStopped(TRKPixelFormat NewFormat, cons
   if (NewFormat == PixelFormat || ConvertFrameworkBitmapInPlace(NewFormat)) return true;
   bool converted = false;
   Rebuild([&](TRKBitmap& old) {
-    Allocate(old.Width, old.Height, NewFormat);
-    converted = ConvertRows(old, *this, Stopped);
+    converted = old.ConvertIntoUnlessStopped(*this, NewFormat, Stopped);
     // A stopped conversion gives the half-made rows back for the old ones, as a failed one does.
     if (!converted) {
       old.SwitchTo(this);
@@ -165,8 +164,15 @@ bool TRKBitmap::ConvertToPixelFormatUnlessStopped(TRKPixelFormat NewFormat, cons
     }
     alpha_ = std::move(old.alpha_);
   });
-  if (converted) UpdateTBitmapPalette();
   return converted;
+}
+
+bool TRKBitmap::ConvertIntoUnlessStopped(TRKBitmap& Dest, TRKPixelFormat NewFormat,
+                                         const std::function<bool()>& Stopped) {
+  Dest.Allocate(Width, Height, NewFormat);
+  if (!ConvertRows(*this, Dest, Stopped)) return false;
+  Dest.UpdateTBitmapPalette();
+  return true;
 }
 
 // The two conversions that framework-bitmap storage makes on the framework bitmap itself;

@@ -118,7 +118,12 @@ bool TRKMemoryMapped::DeAllocate() {
   UnMapAll();
   CloseFileMapping(mapping_);
   mapping_ = nullptr;
-  ::close(file_);
+  // This close is the file's last one (its views and mapping object are gone): for a large
+  // file, giving its space back takes long enough to hold up the one who frees it.
+  if (FileSize(file_) >= kBackgroundCloseBytes)
+    CloseInBackground(file_);
+  else
+    ::close(file_);
   file_ = -1;
   const bool deleted = !named_ || ::unlink(fileName_.c_str()) == 0;
   fileName_.clear();

@@ -42,8 +42,10 @@ class TRKMemoryMapped : public TObject {
   // failure keeps the file, its bytes, its mapping and its views as they were.
   bool ReAllocateFile(DWORD SizeLow, DWORD SizeHigh);
   // Unmaps every view, closes and deletes the file; the delete's result (false when not
-  // allocated).
+  // allocated). A file of kBackgroundCloseBytes or more is closed, and its space given
+  // back, on the thread of CloseInBackground (TempFiles.h), shortly after this returns.
   bool DeAllocate();
+  static constexpr std::uint64_t kBackgroundCloseBytes = 0x4000000;
 
   // A read-write view of Count bytes at the offset (a multiple of 65536); null when the
   // system refuses.

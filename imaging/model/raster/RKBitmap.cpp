@@ -1,5 +1,8 @@
 #include "imaging/model/raster/RKBitmap.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +22,20 @@ namespace {
 constexpr std::int32_t kFallbackMemoryThreshold = 0x2000000;
 constexpr std::uint32_t kViewAlignmentMask = 0xFFFF;  // views start at multiples of 65536
 constexpr std::uint8_t kOpaqueAlpha = 255;
+// Pixel buffers from this size on ask for huge pages.
+constexpr std::uint64_t kHugePagesFrom = 0x4000000;
+
+// A fresh calloc block this large is untouched mapped memory. In pages of 2 MiB rather than
+// 4 KiB, a raster of hundreds of megabytes is faulted in about three times faster, and given
+// back at free in milliseconds rather than tenths of a second, which a loader that is
+// stopped, and a view freed meanwhile, would wait for. Only a hint: where the system keeps
+// huge pages off, nothing changes.
+void AdviseHugePages(std::uint8_t* block, std::uint64_t size) {
+  const auto pageMask = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE)) - 1;
+  const auto first = (reinterpret_cast<std::uintptr_t>(block) + pageMask) & ~pageMask;
+  const auto end = (reinterpret_cast<std::uintptr_t>(block) + size) & ~pageMask;
+  if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+}
 
 TPixelFormat FrameworkFormatOf(TRKPixelFormat format) {
   switch (format) {
@@ -135,6 +152,7 @@ void TRKBitmap::AllocateStorage() {
     std::uint64_t size = (static_cast<std::uint64_t>(sizeHigh) << 32) | sizeLow;
     memory_.reset(static_cast<std::uint8_t*>(std::calloc(size, 1)));
     if (!memory_) throw EOutOfMemory();
+    if (size >= kHugePagesFrom) AdviseHugePages(memory_.get(), size);
   }
   Full = false;
 }

@@ -95,6 +95,12 @@ class TRKBitmap : public TRKBaseBitmap {
   // (to rk8g, rk16g, rk24RGB, and to rk1g by the ordered dither): false when it stopped, the
   // raster then as it was.
   bool ConvertToPixelFormatUnlessStopped(TRKPixelFormat NewFormat, const std::function<bool()>& Stopped);
+  // Dest, another raster, becomes this raster's pixels in NewFormat (not this raster's
+  // format) as ConvertToPixelFormatUnlessStopped makes them, read straight from these rows
+  // without a copy of them first, and looking at Stopped the same way: false when it
+  // stopped, Dest then part written. Dest keeps its own storage rules and dither method and
+  // gets no alpha channel; this raster is not changed.
+  bool ConvertIntoUnlessStopped(TRKBitmap& Dest, TRKPixelFormat NewFormat, const std::function<bool()>& Stopped);
 
   // Whole-image exchange with framework bitmaps, DIB sections and masks (no resampling).
   // The framework bitmap becomes pf1bit, pf8bit (rk8p, rk8g, and rk16g by its high bytes)

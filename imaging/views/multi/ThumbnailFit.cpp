@@ -68,11 +68,14 @@ void Reduce(TRKBaseBitmap* Source, TRKBitmap* Thumb, TResampleFilter Filter, con
       Resample24(Source, Thumb, Filter, Stop);
       break;
     default: {
-      // Palette and grey formats are resampled as 24-bit colour.
+      // Palette and grey formats, which only TRKBitmap holds (the DIB-section raster is 1- or
+      // 24-bit), are resampled as 24-bit colour. The source's rows are converted straight
+      // into it: a whole copy of a large picture first would take seconds without a look
+      // at the stop.
       TRKBitmap rgb;
-      rgb.Assign(Source);
-      if (!rgb.ConvertToPixelFormatUnlessStopped(rk24RGB, Stop.Stopped())) throw TReductionStopped{};
-      if (rgb.PixelFormat == rk24RGB) Resample24(&rgb, Thumb, Filter, Stop);
+      if (!dynamic_cast<TRKBitmap&>(*Source).ConvertIntoUnlessStopped(rgb, rk24RGB, Stop.Stopped()))
+        throw TReductionStopped{};
+      Resample24(&rgb, Thumb, Filter, Stop);
       break;
     }
   }

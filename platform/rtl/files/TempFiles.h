@@ -1,5 +1,6 @@
 #pragma once
-// The system's temporary folder and unique temporary file names.
+// The system's temporary folder, unique temporary file names, and the release of large
+// temporary files.
 
 #include "platform/rtl/core/WinTypes.h"
 
@@ -16,3 +17,13 @@ DWORD GetTempPath(DWORD bufferLength, char* buffer);
 // are always made unique by creating the file. Returns 0 when the file cannot be created
 // or its name does not fit, with tempFileName left empty.
 UINT GetTempFileName(const char* path, const char* prefix, UINT unique, char* tempFileName);
+
+// Closes the descriptor on a thread kept for that, in the order given. The last close of a
+// deleted file of gigabytes is long: the kernel gives its blocks and cached pages back there,
+// a good part of a second, which the caller (a view being freed) must not wait for. The
+// process waits for that thread at its normal end (exit, or the return from main), so that
+// no descriptor given here is left open then; when the thread cannot take it (it could not
+// be started, or the process is ending), the descriptor is closed at once.
+void CloseInBackground(int fd);
+// Returns once every descriptor given to CloseInBackground so far is closed.
+void WaitForBackgroundCloses();

@@ -2,16 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <vector>
 
+#include "platform/rtl/files/TempFiles.h"
 #include "tests/support/RasterStorage.h"
 
 namespace {
@@ -22,6 +28,56 @@ using MemoryMapped = TempFolderTest;
 
 using model_test::HeldFiles;
 using model_test::HeldFileSize;
+
+// A connection on the loopback whose sending end, once closed, stays in close until the
+// receiving end reads: it lingers, with its queue full and nobody reading. Given to the
+// background closer, it holds that thread up until Release.
+class TStalledClose {
+ public:
+  TStalledClose() {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int small = 4096;
+    ::setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    EXPECT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(::listen(listener, 1), 0);
+    EXPECT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    sender_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    ::setsockopt(sender_, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    EXPECT_EQ(::connect(sender_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    receiver_ = ::accept(listener, nullptr, nullptr);
+    ::close(listener);
+    EXPECT_GE(receiver_, 0);
+    const int flags = ::fcntl(sender_, F_GETFL);
+    ::fcntl(sender_, F_SETFL, flags | O_NONBLOCK);
+    const std::vector<char> chunk(small, 'x');
+    while (::send(sender_, chunk.data(), chunk.size(), MSG_NOSIGNAL) > 0) {
+    }
+    ::fcntl(sender_, F_SETFL, flags);
+    const linger waits{1, kLingerSeconds};
+    EXPECT_EQ(::setsockopt(sender_, SOL_SOCKET, SO_LINGER, &waits, sizeof waits), 0);
+  }
+  ~TStalledClose() { ::close(receiver_); }
+  TStalledClose(const TStalledClose&) = delete;
+  TStalledClose& operator=(const TStalledClose&) = delete;
+
+  int Sender() const { return sender_; }
+  // Reads to the end of the connection, which the sender's close reaches once all is read.
+  void Release() {
+    std::vector<char> buffer(65536);
+    while (::read(receiver_, buffer.data(), buffer.size()) > 0) {
+    }
+  }
+
+ private:
+  // Only a bound for a test that fails: Release ends the close long before.
+  static constexpr int kLingerSeconds = 60;
+  int sender_ = -1;
+  int receiver_ = -1;
+};
 
 TEST_F(MemoryMapped, TemporaryFilesLeaveTheFolderAsSoonAsTheyAreOpen) {
   TRKMemoryMapped mapped;
@@ -224,3 +280,54 @@ TEST_F(MemoryMapped, FailedReAllocateKeepsTheFileAndItsViews) {
 }
 
 }  // namespace
+
+// The last close of a large file gives its space back, a good part of a second for a file of
+// gigabytes, which the one who frees it (a view being freed) must not wait for: DeAllocate
+// leaves it to the background thread. That thread is held up here, so a large file is still
+// held when DeAllocate has returned, and closed once the thread gets to it; a smaller one is
+// closed at once.
+TEST_F(MemoryMapped, TheLastCloseOfALargeFileIsLeftToTheBackground) {
+  struct Case {
+    std::uint64_t size;
+    bool leftToTheBackground;
+  };
+  constexpr std::uint64_t kLarge = TRKMemoryMapped::kBackgroundCloseBytes;
+  for (const Case c : {Case{kLarge - 65536, false}, Case{kLarge, true}}) {
+    SCOPED_TRACE(c.size);
+    TStalledClose stalled;
+    CloseInBackground(stalled.Sender());
+    TRKMemoryMapped mapped;
+    ASSERT_TRUE(mapped.AllocateFile("", LowDword(c.size), HighDword(c.size)));
+    const std::string name = mapped.FileName();
+    ASSERT_NE(mapped.Map(0, 0, 65536), nullptr);
+    EXPECT_TRUE(mapped.DeAllocate());
+    EXPECT_FALSE(mapped.IsAllocated());
+    EXPECT_EQ(HeldFiles(name).size(), c.leftToTheBackground ? 1u : 0u);
+    stalled.Release();
+    WaitForBackgroundCloses();
+    EXPECT_TRUE(HeldFiles(name).empty());
+  }
+}
+
+// A child forked once the background thread runs has a copy of the closer but not its
+// thread: it closes a large file at once, and its normal end, which frees the closer, does
+// not wait for a thread it does not have.
+TEST_F(MemoryMapped, AChildForkedAfterTheBackgroundThreadStartedClosesAtOnceAndEnds) {
+  CloseInBackground(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+  WaitForBackgroundCloses();
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    TRKMemoryMapped mapped;
+    const std::uint64_t size = TRKMemoryMapped::kBackgroundCloseBytes;
+    if (!mapped.AllocateFile("", LowDword(size), HighDword(size))) std::_Exit(2);
+    const std::string name = mapped.FileName();
+    if (!mapped.DeAllocate()) std::_Exit(3);
+    WaitForBackgroundCloses();
+    std::exit(HeldFiles(name).empty() ? 0 : 4);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}

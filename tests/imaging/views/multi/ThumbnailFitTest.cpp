@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <mutex>
+#include <set>
 #include <vector>
 
 #include "imaging/model/raster/RKBitmap.h"
@@ -45,6 +48,24 @@ void MakeSource(TRKBitmap& Source, TRKPixelFormat Format) {
       Source.SetPalette(i, TRGB{static_cast<std::uint8_t>(i * 7), static_cast<std::uint8_t>(255 - i),
                                 static_cast<std::uint8_t>(i * 3)});
 }
+
+// Notes the rows read from it, so that a test sees how much of the picture is read between
+// two looks at the stop (a row read again at the edge of two boxes counts once). Resamplers
+// read rows on several threads at once; the looks come between their bands.
+class TCountedSource : public TRKBitmap {
+ public:
+  std::uint8_t* GetScanLine(std::int32_t Row) override {
+    {
+      std::lock_guard lock(mutex_);
+      RowsRead.insert(Row);
+    }
+    return TRKBitmap::GetScanLine(Row);
+  }
+  std::set<std::int32_t> RowsRead;
+
+ private:
+  std::mutex mutex_;
+};
 
 TRKThumbSettings Settings(TResampleFilter Filter) {
   TRKThumbSettings s;
@@ -94,10 +115,19 @@ TEST(ThumbnailFit, AReductionThatRunsToItsEndMakesWhatOneStepMade) {
 TEST(ThumbnailFit, AStopEndsTheReductionAtTheLookThatFindsIt) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    TRKBitmap source;
+    TCountedSource source;
     MakeSource(source, c.format);
     std::int32_t looks = 0;
-    ASSERT_FALSE(ReduceToThumbnail(Settings(c.filter), &source, [&] { return ++looks, false; }).Stopped);
+    // No more than a band of source rows is read before a look, a conversion's included:
+    // a whole copy of the picture first would be read with no look at all.
+    source.RowsRead.clear();
+    std::size_t mostRowsUnlooked = 0;
+    ASSERT_FALSE(ReduceToThumbnail(Settings(c.filter), &source, [&] {
+                   mostRowsUnlooked = std::max(mostRowsUnlooked, source.RowsRead.size());
+                   source.RowsRead.clear();
+                   return ++looks, false;
+                 }).Stopped);
+    EXPECT_LE(mostRowsUnlooked, std::size_t{kRowsPerStopCheck});
     // Every band of source rows, at least, is a look.
     ASSERT_GE(looks, kHeight / kRowsPerStopCheck);
     const std::int32_t all = looks;
