@@ -55,7 +55,7 @@ bool J2KFillRows(const TJ2KRasterFill& f, const opj_image_t& image, std::int32_t
   for (std::int32_t i = 0; i < f.channels; ++i) {
     const TJ2KChannelSource& source = f.sources[static_cast<std::size_t>(i)];
     const opj_image_comp_t* comp = source.Component < image.numcomps ? &image.comps[source.Component] : nullptr;
-    if (!comp || !comp->data || comp->w == 0 || comp->h == 0 ||
+    if (!comp || !comp->data || comp->w == 0 || comp->h == 0 || source.Unusable ||
         (source.Palette.empty() && (comp->prec < 1 || comp->prec > 31))) {
       aborting = true;
       return false;

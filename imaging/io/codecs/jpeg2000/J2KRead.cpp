@@ -129,7 +129,7 @@ void J2KReadStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
     aborting = true;
     return;
   }
-  // Channels the library would map only once are mapped here where they are plain.
+  // Channels the library would map only once are mapped here, unless it refuses the header.
   TJ2KChannelMap map;
   const bool ownChannels = jp2 && known && J2KPlanChannels(setUp, map);
   const std::int64_t start = Stream.Position();
