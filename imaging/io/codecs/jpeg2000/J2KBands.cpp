@@ -65,6 +65,7 @@ TJ2KBands J2KPlanBands(const opj_image_t& Image, const std::vector<OPJ_UINT32>& 
   if (rows >= h) return bands;
   bands.Rows = rows;
   bands.Offset = rows / 2 / step * step;
+  bands.Fresh = SetUp->Packed;
   return bands;
 }
 

@@ -10,7 +10,7 @@ namespace {
 constexpr std::uint32_t kSrgb = 16, kGrey = 17, kYcc = 18, kExtendedYcc = 24, kCmyk = 12;
 constexpr std::size_t kProfileBytes = 4;
 constexpr std::uint32_t kLargestPalette = 1024;
-// Palette columns of more bits than a sample holds are unusable.
+// Channels of more bits than a sample holds are unusable.
 constexpr OPJ_UINT32 kDeepestColumn = 31;
 constexpr std::size_t kMappingBytes = 4;
 constexpr std::uint8_t kDirectUse = 0, kPaletteUse = 1;
@@ -36,20 +36,20 @@ bool ReadSpace(const std::vector<std::uint8_t>& c, OPJ_COLOR_SPACE& Space) {
   return true;
 }
 
-// A column's entries in 8 bits; Column is where its first entry's bytes are in a row.
+// A column's bytes in each entry: those of its bits, but no more than a sample holds.
+std::size_t ColumnBytes(std::uint8_t depth) { return std::min(((depth & 0x7Fu) + 8u) / 8u, 4u); }
+
+// A column's entries in 8 bits; Column is where its first entry's bytes are in a row. A
+// column of more bits than a sample holds gives none, and its channel is unusable.
 void ReadColumn(const std::vector<std::uint8_t>& p, std::uint32_t entries, std::size_t rowBytes, std::size_t column,
                 std::uint8_t depth, TJ2KChannelSource& c) {
-  const OPJ_UINT32 bits = (depth & 0x7Fu) + 1u, bytes = (bits + 7) / 8;
-  if (bits > kDeepestColumn) {
-    c.Unusable = true;
-    return;
-  }
+  if (c.Precision > kDeepestColumn) return;
   c.Palette.resize(entries);
   for (std::uint32_t k = 0; k < entries; ++k) {
     const std::uint8_t* v = &p[column + k * rowBytes];
     std::uint32_t value = 0;
-    for (OPJ_UINT32 b = 0; b < bytes; ++b) value = value << 8 | v[b];
-    c.Palette[k] = J2KEightBits(value, bits, (depth & 0x80) != 0);
+    for (std::size_t b = 0; b < ColumnBytes(depth); ++b) value = value << 8 | v[b];
+    c.Palette[k] = J2KEightBits(value, c.Precision, c.Signed);
   }
 }
 
@@ -64,7 +64,7 @@ bool ReadPalette(const std::vector<std::uint8_t>& p, const std::vector<std::uint
     return false;
   }
   std::size_t rowBytes = 0;
-  for (std::uint32_t i = 0; i < columns; ++i) rowBytes += ((p[3 + i] & 0x7Fu) + 8u) / 8u;
+  for (std::uint32_t i = 0; i < columns; ++i) rowBytes += ColumnBytes(p[3 + i]);
   if (p.size() < 3 + columns + entries * rowBytes) return false;
   Channels.assign(columns, TJ2KChannelSource());
   std::size_t column = 3 + columns;
@@ -74,9 +74,12 @@ bool ReadPalette(const std::vector<std::uint8_t>& p, const std::vector<std::uint
     if (component >= Components || (e[2] != kDirectUse && e[2] != kPaletteUse) || e[3] != (e[2] == kPaletteUse ? i : 0)) {
       return false;
     }
-    Channels[i].Component = component;
-    if (e[2] == kPaletteUse) ReadColumn(p, entries, rowBytes, column, p[3 + i], Channels[i]);
-    column += ((p[3 + i] & 0x7Fu) + 8u) / 8u;
+    TJ2KChannelSource& c = Channels[i];
+    c.Component = component;
+    c.Precision = (p[3 + i] & 0x7Fu) + 1u;
+    c.Signed = (p[3 + i] & 0x80) != 0;
+    if (e[2] == kPaletteUse) ReadColumn(p, entries, rowBytes, column, p[3 + i], c);
+    column += ColumnBytes(p[3 + i]);
   }
   return true;
 }
@@ -88,7 +91,13 @@ bool ReadDefinitions(const std::vector<std::uint8_t>& d, std::vector<TJ2KChannel
   if (d.size() < 2) return false;
   const std::size_t count = BeWord(&d[0]), channels = Channels.size();
   if (count == 0 || d.size() < 2 + kDefinitionBytes * count) return false;
-  std::vector<std::pair<std::size_t, std::size_t>> moves(count);
+  // Each definition's channel and the place it moves to; a definition that moves nothing
+  // still follows its channel.
+  struct TMove {
+    std::size_t from, to;
+    bool moves;
+  };
+  std::vector<TMove> moves(count);
   std::vector<bool> defined(channels);
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint8_t* e = &d[2 + kDefinitionBytes * i];
@@ -96,18 +105,18 @@ bool ReadDefinitions(const std::vector<std::uint8_t>& d, std::vector<TJ2KChannel
     const bool moving = association != kWholeImage && association != kNoAssociation;
     if (channel >= channels || (moving && association > channels)) return false;
     defined[channel] = true;
-    moves[i] = {channel, moving ? association - 1 : channel};
+    moves[i] = {channel, moving ? association - 1 : 0, moving};
   }
   if (std::find(defined.begin(), defined.end(), false) != defined.end()) return false;
   for (std::size_t i = 0; i < count; ++i) {
-    const auto [from, to] = moves[i];
-    if (from == to) continue;
+    const auto [from, to, moving] = moves[i];
+    if (!moving || from == to) continue;
     std::swap(Channels[from], Channels[to]);
     for (std::size_t j = i + 1; j < count; ++j) {
-      if (moves[j].first == from) {
-        moves[j].first = to;
-      } else if (moves[j].first == to) {
-        moves[j].first = from;
+      if (moves[j].from == from) {
+        moves[j].from = to;
+      } else if (moves[j].from == to) {
+        moves[j].from = from;
       }
     }
   }

@@ -14,12 +14,14 @@
 #include "imaging/io/codecs/jpeg2000/J2KSetUp.h"
 
 // One channel of the picture: a code-stream component, its samples as they are or as
-// indexes into a palette column (then Palette holds each entry in 8 bits). A palette column
-// of more bits than a sample holds makes the channel unusable.
+// indexes into a palette column (then Palette holds each entry in 8 bits). A channel a
+// palette's mapping makes has the depth and sign of its column, also where it takes the
+// component as it is (Precision 0: the component's own).
 struct TJ2KChannelSource {
   OPJ_UINT32 Component = 0;
   std::vector<std::uint8_t> Palette;
-  bool Unusable = false;
+  OPJ_UINT32 Precision = 0;
+  bool Signed = false;
 };
 
 struct TJ2KChannelMap {

@@ -238,18 +238,23 @@ void J2KReadStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
         }
         TMemoryStream tile(std::move(bytes));
         TJ2KDecoder dec;
-        const bool opened = dec.Open(tile, false, false, Progress);
-        dec.RaiseReadFailure(aborting);
-        if (!opened || dec.image->x0 != left || dec.image->y0 != top || dec.image->x1 != right || dec.image->y1 != end) {
-          aborting = true;
-          return;
-        }
+        const auto open = [&] {
+          tile.SetPosition(0);
+          dec = TJ2KDecoder();
+          const bool opened = dec.Open(tile, false, false, Progress);
+          dec.RaiseReadFailure(aborting);
+          aborting = aborting || !opened || dec.image->x0 != left || dec.image->y0 != top || dec.image->x1 != right ||
+                     dec.image->y1 != end;
+          return !aborting;
+        };
+        if (!open()) return;
         TJ2KSetUp single;
         single.Tiles = 1;
+        single.Packed = setUp.Packed;
         const TJ2KBands tileBands = J2KPlanBands(*dec.image, used, &single, false);
         for (OPJ_UINT32 band = top; band < end;) {
           const OPJ_UINT32 bandEnd = tileBands.EndOf(band, end);
-          if (LoadStopped(Progress, aborting) ||
+          if (LoadStopped(Progress, aborting) || (band > top && tileBands.Fresh && !open()) ||
               !decodeBand(dec, tileBands.Rows != 0, left, band, right, bandEnd, bandEnd == end)) {
             return;
           }

@@ -122,6 +122,7 @@ class THeaders {
     std::int64_t next = 0;
     for (Stop = At; Segment(Stop, marker, nullptr, next); Stop = next) {
       if (marker == kJ2KTilePartMarker || marker == kJ2KDataMarker) return;
+      Packed = Packed || marker == kJ2KPackedHeadersMarker || marker == kJ2KPackedTilePartHeadersMarker;
       if (marker != kJ2KCodingStyleMarker && marker != kJ2KComponentStyleMarker) continue;
       if (!Segment(Stop, marker, &body, next) || body.empty()) return;
       if (marker == kJ2KCodingStyleMarker) {
@@ -154,7 +155,7 @@ class THeaders {
 
   TStyle common;
   std::vector<TStyle> own;
-  bool Remapped = false, Header = false, Damaged = false;
+  bool Remapped = false, Header = false, Damaged = false, Packed = false;
   std::vector<std::uint8_t> Colour, Palette, ComponentMap, ChannelDefinitions;
 
  private:
@@ -269,6 +270,7 @@ bool J2KReadSetUp(TStream& Stream, TJ2KSetUp& SetUp) {
       SetUp.TileWidth = static_cast<std::uint32_t>(tileWidth);
       SetUp.TileHeight = static_cast<std::uint32_t>(tileHeight);
       headers.ReadAllStyles(next, components);
+      SetUp.Packed = headers.Packed;
       for (std::int32_t c = 0; c < components; ++c) {
         TStyle style = headers.common;
         style.Merge(headers.own[static_cast<std::size_t>(c)]);
