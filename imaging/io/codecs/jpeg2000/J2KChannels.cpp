@@ -1,6 +1,7 @@
 #include "imaging/io/codecs/jpeg2000/J2KChannels.h"
 
 #include <algorithm>
+#include <numeric>
 #include <utility>
 
 #include "imaging/io/formats/FilterSupport.h"
@@ -91,34 +92,28 @@ bool ReadDefinitions(const std::vector<std::uint8_t>& d, std::vector<TJ2KChannel
   if (d.size() < 2) return false;
   const std::size_t count = BeWord(&d[0]), channels = Channels.size();
   if (count == 0 || d.size() < 2 + kDefinitionBytes * count) return false;
-  // Each definition's channel and the place it moves to; a definition that moves nothing
-  // still follows its channel.
-  struct TMove {
-    std::size_t from, to;
-    bool moves;
-  };
-  std::vector<TMove> moves(count);
   std::vector<bool> defined(channels);
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint8_t* e = &d[2 + kDefinitionBytes * i];
     const std::size_t channel = BeWord(e), association = BeWord(e + 4);
-    const bool moving = association != kWholeImage && association != kNoAssociation;
-    if (channel >= channels || (moving && association > channels)) return false;
+    if (channel >= channels || (association != kWholeImage && association != kNoAssociation && association > channels)) {
+      return false;
+    }
     defined[channel] = true;
-    moves[i] = {channel, moving ? association - 1 : 0, moving};
   }
   if (std::find(defined.begin(), defined.end(), false) != defined.end()) return false;
+  // Where each channel has gone, and whose channel is at each place.
+  std::vector<std::size_t> at(channels), of(channels);
+  std::iota(at.begin(), at.end(), std::size_t{0});
+  std::iota(of.begin(), of.end(), std::size_t{0});
   for (std::size_t i = 0; i < count; ++i) {
-    const auto [from, to, moving] = moves[i];
-    if (!moving || from == to) continue;
+    const std::uint8_t* e = &d[2 + kDefinitionBytes * i];
+    const std::size_t association = BeWord(e + 4);
+    if (association == kWholeImage || association == kNoAssociation) continue;
+    const std::size_t from = at[BeWord(e)], to = association - 1;
     std::swap(Channels[from], Channels[to]);
-    for (std::size_t j = i + 1; j < count; ++j) {
-      if (moves[j].from == from) {
-        moves[j].from = to;
-      } else if (moves[j].from == to) {
-        moves[j].from = from;
-      }
-    }
+    std::swap(at[of[from]], at[of[to]]);
+    std::swap(of[from], of[to]);
   }
   return true;
 }

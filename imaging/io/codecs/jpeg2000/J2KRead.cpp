@@ -238,7 +238,7 @@ void J2KReadStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
         }
         TMemoryStream tile(std::move(bytes));
         TJ2KDecoder dec;
-        const auto open = [&] {
+        const auto openTile = [&] {
           tile.SetPosition(0);
           dec = TJ2KDecoder();
           const bool opened = dec.Open(tile, false, false, Progress);
@@ -247,14 +247,14 @@ void J2KReadStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
                      dec.image->y1 != end;
           return !aborting;
         };
-        if (!open()) return;
+        if (!openTile()) return;
         TJ2KSetUp single;
         single.Tiles = 1;
         single.Packed = setUp.Packed;
         const TJ2KBands tileBands = J2KPlanBands(*dec.image, used, &single, false);
         for (OPJ_UINT32 band = top; band < end;) {
           const OPJ_UINT32 bandEnd = tileBands.EndOf(band, end);
-          if (LoadStopped(Progress, aborting) || (band > top && tileBands.Fresh && !open()) ||
+          if (LoadStopped(Progress, aborting) || (band > top && tileBands.Fresh && !openTile()) ||
               !decodeBand(dec, tileBands.Rows != 0, left, band, right, bandEnd, bandEnd == end)) {
             return;
           }
