@@ -18,8 +18,9 @@ constexpr std::uint32_t kColourBox = 0x636F6C72;      // "colr"
 constexpr std::uint32_t kPaletteBox = 0x70636C72;     // "pclr"
 constexpr std::uint32_t kMappingBox = 0x636D6170;     // "cmap"
 constexpr std::uint32_t kDefinitionBox = 0x63646566;  // "cdef"
-// The largest palette box: 1024 entries of 255 columns of 16 bytes, and its fields.
-constexpr std::int64_t kLargestColourBox = 1024 * 255 * 16 + 258;
+// The most of a box that tells the colours anyone reads: a palette's 1024 entries of 255
+// columns of 4 bytes, and its fields; the rest of a longer box is passed over.
+constexpr std::int64_t kLargestColourBox = 1024 * 255 * 4 + 258;
 constexpr std::int32_t kTilePartFieldsBytes = 8;
 constexpr std::int32_t kSmallestTilePart = 14;
 // Tile counts beyond this are no file's: the product of two stays within 64 bits.
@@ -183,11 +184,12 @@ class THeaders {
                                                                                                : ChannelDefinitions;
         // The mapping tells what the palette's columns become, and so comes after it.
         const bool seen = type == kPaletteBox ? palette : !body.empty();
-        Damaged = Damaged || seen || (type == kMappingBox && !palette) || length == 8 || length > kLargestColourBox;
+        Damaged = Damaged || seen || (type == kMappingBox && !palette) || length == 8;
         palette = palette || type == kPaletteBox;
-        if (!seen && length > 8 && length <= kLargestColourBox) {
-          body.resize(static_cast<std::size_t>(length - 8));
-          if (!ReadExactly(stream_, body.data(), length - 8)) Damaged = true;
+        if (!seen && length > 8) {
+          const std::int64_t bytes = std::min(length - 8, kLargestColourBox);
+          body.resize(static_cast<std::size_t>(bytes));
+          if (!ReadExactly(stream_, body.data(), bytes)) Damaged = true;
         }
       }
       at += length;

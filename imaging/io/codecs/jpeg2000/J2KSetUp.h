@@ -26,13 +26,14 @@ struct TJ2KSetUp {
   // A JP2 header was found and its boxes walked.
   bool Header = false;
   // The JP2 header holds boxes the library refuses whatever they say (a colour box too
-  // short to name its method; a second palette, component mapping or channel definition
-  // box; a component mapping before the palette), or boxes too large to keep here.
+  // short to name its method; an empty or second palette, component mapping or channel
+  // definition box; a component mapping before the palette), or boxes that could not be
+  // walked or read.
   bool Damaged = false;
   // The first bytes (up to the enumerated space) of the colour box that tells the colours:
   // the first whose method is enumerated or a profile, as boxes of other methods are
   // passed over. Then the bodies of the palette, component mapping and channel definition
-  // boxes. Empty where there is none.
+  // boxes, as far as they are read. Empty where there is none.
   std::vector<std::uint8_t> Colour, Palette, ComponentMap, ChannelDefinitions;
   // Packet headers are packed in the main header or a tile-part's: the library decodes
   // such a tile only once, and a second area of it takes a codec of its own.
