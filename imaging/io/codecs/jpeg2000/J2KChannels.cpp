@@ -16,6 +16,7 @@ constexpr OPJ_UINT32 kDeepestColumn = 31;
 constexpr std::size_t kMappingBytes = 4;
 constexpr std::uint8_t kDirectUse = 0, kPaletteUse = 1;
 constexpr std::size_t kDefinitionBytes = 6;
+constexpr std::uint16_t kColourChannel = 0;
 // Definitions associated with the whole image, or with nothing, move no channel.
 constexpr std::size_t kWholeImage = 0, kNoAssociation = 65535;
 
@@ -86,8 +87,8 @@ bool ReadPalette(const std::vector<std::uint8_t>& p, const std::vector<std::uint
 }
 
 // Moves the channels as their definitions say. Every channel must be defined and every
-// association name a channel. Each definition in turn swaps its channel with the one its
-// association names, and the later definitions follow the channels they name.
+// association name a channel. Each definition of a colour in turn swaps its channel with
+// the one its association names, and the later definitions follow the channels they name.
 bool ReadDefinitions(const std::vector<std::uint8_t>& d, std::vector<TJ2KChannelSource>& Channels) {
   if (d.size() < 2) return false;
   const std::size_t count = BeWord(&d[0]), channels = Channels.size();
@@ -109,7 +110,7 @@ bool ReadDefinitions(const std::vector<std::uint8_t>& d, std::vector<TJ2KChannel
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint8_t* e = &d[2 + kDefinitionBytes * i];
     const std::size_t association = BeWord(e + 4);
-    if (association == kWholeImage || association == kNoAssociation) continue;
+    if (BeWord(e + 2) != kColourChannel || association == kWholeImage || association == kNoAssociation) continue;
     const std::size_t from = at[BeWord(e)], to = association - 1;
     std::swap(Channels[from], Channels[to]);
     std::swap(at[of[from]], at[of[to]]);

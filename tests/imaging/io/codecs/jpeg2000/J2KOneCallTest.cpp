@@ -223,6 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"DefinitionsBeyondTheChannels",
                    kSrgb + Definitions({{3, 0, 1}, {0, 0, 2}, {1, 0, 3}, {2, 1, 0}, {3, 0, 3}})},
         HeaderCase{"UnknownTypesAssociated", kSrgb + Definitions({{0, 65535, 2}, {1, 0, 1}, {2, 0, 3}, {3, 1, 0}})},
+        HeaderCase{"OnlyColoursMove", kSrgb + Definitions({{0, 2, 3}, {1, 2, 1}, {2, 3, 3}, {3, 0, 2}})},
         HeaderCase{"PaletteAndDefinitions", Enumerated(18) + Palette(kFourColumns) +
                                                 Mapping({{1, 1, 0}, {3, 0, 0}, {0, 1, 2}, {2, 1, 3}}) +
                                                 Definitions({{0, 1, 0}, {1, 0, 3}, {2, 0, 1}, {3, 0, 2}})},
