@@ -163,8 +163,9 @@ void ExpectBandsOfTheOneCall(const std::string& file, const opj_image_t* library
 }
 
 // A 41 x 203 picture of four components (a plasma's three and a ramp), as one tile and in
-// tiles too large for a band; and the plasma, as one tile and in tiles, whose packets have
-// start and end markers, from which the packet headers are easily taken.
+// tiles too large for a band; and the plasma, as one tile and in tiles (also in layers, with
+// a part for each resolution), whose packets have start and end markers, from which the
+// packet headers are easily taken.
 const ToolDir& Sources() {
   static const auto* dir = [] {
     auto* d = new ToolDir;
@@ -175,7 +176,8 @@ const ToolDir& Sources() {
                        "opj_compress -i c4.raw -o one.j2k -F 41,203,4,8,u -I -r 4 && "
                        "opj_compress -i c4.raw -o tiled.j2k -F 41,203,4,8,u -t 32,96 -n 3 -I -r 4 && "
                        "opj_compress -i src.ppm -o marked.j2k -t 32,96 -n 3 -SOP -EPH -I -r 4 && "
-                       "opj_compress -i src.ppm -o marked1.j2k -n 3 -SOP -EPH -I -r 4"))
+                       "opj_compress -i src.ppm -o marked1.j2k -n 3 -SOP -EPH -I -r 4 && "
+                       "opj_compress -i src.ppm -o parts.j2k -t 32,96 -n 3 -SOP -EPH -TP R -p RPCL -r 20,8,4"))
         << d->Log();
     return d;
   }();
@@ -312,7 +314,8 @@ INSTANTIATE_TEST_SUITE_P(Segments, J2KPackedHeaders,
                          ::testing::Values(PackedCase{"OneTile", "marked1.j2k", TCut::PerPart, 4},
                                            PackedCase{"SegmentPerPart", "marked.j2k", TCut::PerPart, 7},
                                            PackedCase{"OneSegment", "marked.j2k", TCut::One, 7},
-                                           PackedCase{"PartAcrossSegments", "marked.j2k", TCut::MidPart, 7}),
+                                           PackedCase{"PartAcrossSegments", "marked.j2k", TCut::MidPart, 7},
+                                           PackedCase{"PartsPerResolutionInLayers", "parts.j2k", TCut::PerPart, 7}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
