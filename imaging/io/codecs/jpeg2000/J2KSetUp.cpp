@@ -142,6 +142,7 @@ class THeaders {
     own.assign(static_cast<std::size_t>(Components), TStyle());
     std::int64_t at = 0;
     ReadStyles(MainHeader, Components, at);
+    MainPacked = Packed;
     std::vector<std::uint8_t> fields;
     std::uint16_t marker = 0;
     std::int64_t next = 0;
@@ -156,7 +157,7 @@ class THeaders {
 
   TStyle common;
   std::vector<TStyle> own;
-  bool Remapped = false, Header = false, Damaged = false, Packed = false;
+  bool Remapped = false, Header = false, Damaged = false, Packed = false, MainPacked = false;
   std::vector<std::uint8_t> Colour, Palette, ComponentMap, ChannelDefinitions;
 
  private:
@@ -273,6 +274,7 @@ bool J2KReadSetUp(TStream& Stream, TJ2KSetUp& SetUp) {
       SetUp.TileHeight = static_cast<std::uint32_t>(tileHeight);
       headers.ReadAllStyles(next, components);
       SetUp.Packed = headers.Packed;
+      SetUp.MainPacked = headers.MainPacked;
       for (std::int32_t c = 0; c < components; ++c) {
         TStyle style = headers.common;
         style.Merge(headers.own[static_cast<std::size_t>(c)]);

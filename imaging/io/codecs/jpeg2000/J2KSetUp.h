@@ -36,8 +36,9 @@ struct TJ2KSetUp {
   // boxes, as far as they are read. Empty where there is none.
   std::vector<std::uint8_t> Colour, Palette, ComponentMap, ChannelDefinitions;
   // Packet headers are packed in the main header or a tile-part's: the library decodes
-  // such a tile only once, and a second area of it takes a codec of its own.
-  bool Packed = false;
+  // such a tile only once, and a second area of it takes a codec of its own. Of packed
+  // headers in the main header, it takes no row of tiles but the first.
+  bool Packed = false, MainPacked = false;
   // Where the code stream starts in the stream.
   std::int64_t CodeStream = 0;
   // Where the first tile starts on the reference grid, and the tiles' size.

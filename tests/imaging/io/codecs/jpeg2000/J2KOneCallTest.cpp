@@ -177,7 +177,8 @@ const ToolDir& Sources() {
                        "opj_compress -i c4.raw -o tiled.j2k -F 41,203,4,8,u -t 32,96 -n 3 -I -r 4 && "
                        "opj_compress -i src.ppm -o marked.j2k -t 32,96 -n 3 -SOP -EPH -I -r 4 && "
                        "opj_compress -i src.ppm -o marked1.j2k -n 3 -SOP -EPH -I -r 4 && "
-                       "opj_compress -i src.ppm -o parts.j2k -t 32,96 -n 3 -SOP -EPH -TP R -p RPCL -r 20,8,4"))
+                       "opj_compress -i src.ppm -o parts.j2k -t 32,96 -n 3 -SOP -EPH -TP R -p RPCL -r 20,8,4 && "
+                       "opj_compress -i src.ppm -o small.j2k -t 16,4 -n 2 -SOP -EPH -I -r 4"))
         << d->Log();
     return d;
   }();
@@ -243,11 +244,11 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"ProfileOfNoBytes", Method(2, 0)}, HeaderCase{"ColourBoxOfTwoBytes", kSrgb + Box("colr", "\x01\x00"s)}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The tiled picture whose packet headers (from each packet's start marker to its end marker)
-// go to packed-header segments of the main header, cut as Cut says: each tile-part's
-// headers in a segment of their own, or all in one, or one cut in the middle of a part's
-// headers; the packets keep their start markers.
-enum class TCut { PerPart, One, MidPart };
+// The picture whose packet headers (from each packet's start marker to its end marker) go
+// to packed-header segments of the main header, cut as Cut says: each tile-part's headers
+// in a segment of their own, or all in one, or one cut in the middle of a part's headers;
+// or to a segment in each tile-part's own header. The packets keep their start markers.
+enum class TCut { PerPart, One, MidPart, InParts };
 
 std::string PackedHeaders(const std::string& tiled, TCut cut) {
   const std::size_t first = tiled.find("\xFF\x90");
@@ -262,8 +263,10 @@ std::string PackedHeaders(const std::string& tiled, TCut cut) {
       packets += tiled.substr(p, 6) + tiled.substr(eph, next - eph);
       p = next;
     }
-    shares.push_back(Be32(static_cast<unsigned>(headers.size())) + headers);
-    const std::string body = tiled.substr(at + 12, data - at - 12) + packets;
+    const std::string own =
+        cut == TCut::InParts ? "\xFF\x61"s + Be16(static_cast<unsigned>(3 + headers.size())) + '\0' + headers : "";
+    if (cut != TCut::InParts) shares.push_back(Be32(static_cast<unsigned>(headers.size())) + headers);
+    const std::string body = own + tiled.substr(at + 12, data - at - 12) + packets;
     parts += tiled.substr(at, 6) + Be32(static_cast<unsigned>(12 + body.size())) + tiled.substr(at + 10, 2) + body;
     at = end;
   }
@@ -283,8 +286,8 @@ std::string PackedHeaders(const std::string& tiled, TCut cut) {
   return out + parts + "\xFF\xD9";
 }
 
-// The library decodes a tile whose packet headers are packed only once: each band of it
-// takes a codec of its own.
+// The library decodes a tile whose packet headers are packed (in the main header or its
+// parts') only once: each band of it takes a codec of its own.
 struct PackedCase {
   const char* name;
   const char* file;
@@ -297,7 +300,7 @@ class J2KPackedHeaders : public ::testing::TestWithParam<PackedCase> {};
 TEST_P(J2KPackedHeaders, TilesAreDecodedInBands) {
   const std::string marked = ReadFile(Sources() / GetParam().file);
   const std::string packed = PackedHeaders(marked, GetParam().cut);
-  ASSERT_NE(packed.find("\xFF\x60"), std::string::npos);
+  ASSERT_NE(packed.find(GetParam().cut == TCut::InParts ? "\xFF\x61" : "\xFF\x60"), std::string::npos);
   // The original's samples are the truth; the library reads the packed file to them too.
   const auto library = LibraryDecode(marked, false);
   ASSERT_TRUE(library);
@@ -315,7 +318,11 @@ INSTANTIATE_TEST_SUITE_P(Segments, J2KPackedHeaders,
                                            PackedCase{"SegmentPerPart", "marked.j2k", TCut::PerPart, 7},
                                            PackedCase{"OneSegment", "marked.j2k", TCut::One, 7},
                                            PackedCase{"PartAcrossSegments", "marked.j2k", TCut::MidPart, 7},
-                                           PackedCase{"PartsPerResolutionInLayers", "parts.j2k", TCut::PerPart, 7}),
+                                           PackedCase{"PartsPerResolutionInLayers", "parts.j2k", TCut::PerPart, 7},
+                                           PackedCase{"OneTileInItsPart", "marked1.j2k", TCut::InParts, 4},
+                                           PackedCase{"TilesInTheirParts", "marked.j2k", TCut::InParts, 7},
+                                           PackedCase{"SmallTiles", "small.j2k", TCut::PerPart, 4},
+                                           PackedCase{"SmallTilesInTheirParts", "small.j2k", TCut::InParts, 4}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
