@@ -1,8 +1,8 @@
-// Files the library could once decode only in one call, which nothing stops, decoded by us
-// in bands to the samples of that one call: JP2 headers that remap the components in every
-// way the library accepts, and tiled code streams whose packet headers are packed in the
-// main header. The library's decoding calls are counted here: such a file takes many, and a
-// stop raised during one is seen before the next.
+// Files the library could once decode only in one call, which nothing stops, or not in
+// bands at all, decoded by us in bands to the samples of its one call: JP2 headers that
+// remap the components in every way the library accepts, and code streams whose packet
+// headers are packed. The library's decoding calls are counted here: such a file takes
+// many, and a stop raised during one is seen before the next.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -167,22 +167,19 @@ void ExpectBandsOfTheOneCall(const std::string& file, const opj_image_t* library
 // a part for each resolution), whose packets have start and end markers, from which the
 // packet headers are easily taken.
 const ToolDir& Sources() {
-  static const auto* dir = [] {
-    auto* d = new ToolDir;
-    EXPECT_TRUE(d->Run("convert -seed 5 -size 41x203 plasma:fractal -depth 8 src.ppm && python3 -c \"\n"
-                       "rgb = open('src.ppm', 'rb').read()[-41 * 203 * 3:]\n"
-                       "ramp = bytes((x * 5 + y * 3) % 256 for y in range(203) for x in range(41))\n"
-                       "open('c4.raw', 'wb').write(b''.join(rgb[c::3] for c in range(3)) + ramp)\n\" && "
-                       "opj_compress -i c4.raw -o one.j2k -F 41,203,4,8,u -I -r 4 && "
-                       "opj_compress -i c4.raw -o tiled.j2k -F 41,203,4,8,u -t 32,96 -n 3 -I -r 4 && "
-                       "opj_compress -i src.ppm -o marked.j2k -t 32,96 -n 3 -SOP -EPH -I -r 4 && "
-                       "opj_compress -i src.ppm -o marked1.j2k -n 3 -SOP -EPH -I -r 4 && "
-                       "opj_compress -i src.ppm -o parts.j2k -t 32,96 -n 3 -SOP -EPH -TP R -p RPCL -r 20,8,4 && "
-                       "opj_compress -i src.ppm -o small.j2k -t 16,4 -n 2 -SOP -EPH -I -r 4"))
-        << d->Log();
-    return d;
-  }();
-  return *dir;
+  static ToolDir dir;
+  static const bool made = dir.Run("convert -seed 5 -size 41x203 plasma:fractal -depth 8 src.ppm && python3 -c \"\n"
+                                   "rgb = open('src.ppm', 'rb').read()[-41 * 203 * 3:]\n"
+                                   "ramp = bytes((x * 5 + y * 3) % 256 for y in range(203) for x in range(41))\n"
+                                   "open('c4.raw', 'wb').write(b''.join(rgb[c::3] for c in range(3)) + ramp)\n\" && "
+                                   "opj_compress -i c4.raw -o one.j2k -F 41,203,4,8,u -I -r 4 && "
+                                   "opj_compress -i c4.raw -o tiled.j2k -F 41,203,4,8,u -t 32,96 -n 3 -I -r 4 && "
+                                   "opj_compress -i src.ppm -o marked.j2k -t 32,96 -n 3 -SOP -EPH -I -r 4 && "
+                                   "opj_compress -i src.ppm -o marked1.j2k -n 3 -SOP -EPH -I -r 4 && "
+                                   "opj_compress -i src.ppm -o parts.j2k -t 32,96 -n 3 -SOP -EPH -TP R -p RPCL -r 20,8,4 && "
+                                   "opj_compress -i src.ppm -o small.j2k -t 16,4 -n 2 -SOP -EPH -I -r 4");
+  EXPECT_TRUE(made) << dir.Log();
+  return dir;
 }
 
 struct HeaderCase {
