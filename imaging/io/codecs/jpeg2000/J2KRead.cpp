@@ -268,11 +268,14 @@ void J2KReadStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
     }
     return;
   }
+  // Of tiles whose packet headers the main header packs, the library takes no row but the
+  // first: those that do not go one by one go in one call.
+  const TJ2KBands rows = setUp.MainPacked && setUp.Tiles > 1 ? TJ2KBands() : bands;
   for (OPJ_UINT32 top = y0; top < y1;) {
-    const OPJ_UINT32 end = bands.EndOf(top, y1);
+    const OPJ_UINT32 end = rows.EndOf(top, y1);
     // The rows of the band before may have taken a stop from another thread.
     if (top > y0 && LoadStopped(Progress, aborting)) return;
-    if (top > y0 && bands.Fresh) {
+    if (top > y0 && rows.Fresh) {
       d = std::make_unique<TJ2KDecoder>();
       Stream.SetPosition(static_cast<std::int32_t>(start));
       const bool reopened = d->Open(Stream, jp2, ownChannels, Progress);
@@ -282,7 +285,7 @@ void J2KReadStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
         return;
       }
     }
-    if (!decodeBand(*d, bands.Rows != 0, x0, top, x1, end, end == y1) ||
+    if (!decodeBand(*d, rows.Rows != 0, x0, top, x1, end, end == y1) ||
         !J2KReportRows(static_cast<std::int32_t>(top - y0), static_cast<std::int32_t>(end - top), Progress, aborting)) {
       return;
     }

@@ -138,13 +138,14 @@ int ReadInBands(const std::string& file, ReadTarget& t, int stopIn = 0) {
   return gDecodes;
 }
 
-// The file read in bands is the library's one call, byte for byte, or refused as the
-// reader refuses that; read, it takes many calls, and a stop in the second ends it there.
-void ExpectBandsOfTheOneCall(const std::string& file, const opj_image_t* library) {
+// Reads File in small bands: the library's one call, byte for byte, or refused as the reader
+// refuses that. Decodes: the library's decoding calls, -1 when refused.
+void ReadAsTheOneCall(const std::string& file, const opj_image_t* library, int& decodes) {
+  decodes = -1;
   TRKBitmap truth;
   const std::int32_t channels = library ? RasterOf(*library, truth) : 0;
   ReadTarget t;
-  const int decodes = ReadInBands(file, t);
+  const int calls = ReadInBands(file, t);
   if (channels == 0) {
     EXPECT_TRUE(t.aborting) << "the library's picture is refused";
     return;
@@ -156,6 +157,15 @@ void ExpectBandsOfTheOneCall(const std::string& file, const opj_image_t* library
   for (std::int32_t y = 0; y < truth.GetHeight(); ++y)
     ASSERT_EQ(std::memcmp(t.raster.GetScanLine(y), truth.GetScanLine(y), static_cast<std::size_t>(truth.GetWidth()) * 3), 0)
         << "row " << y;
+  decodes = calls;
+}
+
+// The file read in bands is the library's one call; read, it takes many calls, and a stop
+// in the second ends it there.
+void ExpectBandsOfTheOneCall(const std::string& file, const opj_image_t* library) {
+  int decodes = -1;
+  ReadAsTheOneCall(file, library, decodes);
+  if (decodes < 0) return;
   EXPECT_GT(decodes, 3) << "decoded in one call";
   ReadTarget stopped;
   EXPECT_EQ(ReadInBands(file, stopped, 2), 2) << "decoded on after the stop";
@@ -164,8 +174,9 @@ void ExpectBandsOfTheOneCall(const std::string& file, const opj_image_t* library
 
 // A 41 x 203 picture of four components (a plasma's three and a ramp), as one tile and in
 // tiles too large for a band; and the plasma, as one tile and in tiles (also in layers, with
-// a part for each resolution), whose packets have start and end markers, from which the
-// packet headers are easily taken.
+// a part for each resolution; also with its colours sampled every second row and column, in
+// tiles 15 wide), whose packets have start and end markers, from which the packet headers
+// are easily taken.
 const ToolDir& Sources() {
   static ToolDir dir;
   static const bool made = dir.Run("convert -seed 5 -size 41x203 plasma:fractal -depth 8 src.ppm && python3 -c \"\n"
@@ -177,7 +188,10 @@ const ToolDir& Sources() {
                                    "opj_compress -i src.ppm -o marked.j2k -t 32,96 -n 3 -SOP -EPH -I -r 4 && "
                                    "opj_compress -i src.ppm -o marked1.j2k -n 3 -SOP -EPH -I -r 4 && "
                                    "opj_compress -i src.ppm -o parts.j2k -t 32,96 -n 3 -SOP -EPH -TP R -p RPCL -r 20,8,4 && "
-                                   "opj_compress -i src.ppm -o small.j2k -t 16,4 -n 2 -SOP -EPH -I -r 4");
+                                   "opj_compress -i src.ppm -o small.j2k -t 16,4 -n 2 -SOP -EPH -I -r 4 && "
+                                   "python3 -c \"open('src.raw', 'wb').write(open('src.ppm', 'rb').read()[-41 * 203 * 3:])\" && "
+                                   "opj_compress -i src.raw -o offgrid.j2k -F 41,203,3,8,u@1x1:2x2:2x2 -t 15,32 -n 3 -SOP "
+                                   "-EPH -I -r 5");
   EXPECT_TRUE(made) << dir.Log();
   return dir;
 }
@@ -321,6 +335,18 @@ INSTANTIATE_TEST_SUITE_P(Segments, J2KPackedHeaders,
                                            PackedCase{"SmallTiles", "small.j2k", TCut::PerPart, 4},
                                            PackedCase{"SmallTilesInTheirParts", "small.j2k", TCut::InParts, 4}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Tiles that do not start on a multiple of a component's sampling across cannot go one by
+// one; of those whose packet headers the main header packs, the library takes no row but
+// the first, and they go in one call.
+TEST(J2KPackedHeadersOffTheSampling, AreDecodedInOneCall) {
+  const std::string marked = ReadFile(Sources() / "offgrid.j2k");
+  const auto library = LibraryDecode(marked, false);
+  ASSERT_TRUE(library);
+  int decodes = -1;
+  ReadAsTheOneCall(PackedHeaders(marked, TCut::PerPart), library.get(), decodes);
+  EXPECT_EQ(decodes, 1);
+}
 
 }  // namespace
 
