@@ -141,13 +141,14 @@ void J2KReadStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
     return;
   }
   opj_image_t* image = d->image.get();
-  TJ2KSpace space = SpaceOf(image->color_space, image->numcomps);
+  // The header tells the channels where we map them; elsewhere only the decoded image does.
+  TJ2KSpace space = ownChannels ? SpaceOf(map.Space, map.Channels.size()) : SpaceOf(image->color_space, image->numcomps);
   std::int32_t channels = 0;
   const auto usable = [&](std::size_t components) {
     channels = space == TJ2KSpace::Grey ? 1 : 3;
     return space != TJ2KSpace::Other && components >= static_cast<std::size_t>(channels);
   };
-  if (!usable(image->numcomps) || image->x1 <= image->x0 || image->y1 <= image->y0 || image->x1 - image->x0 > INT32_MAX ||
+  if (!usable(ownChannels ? map.Channels.size() : image->numcomps) || image->x1 <= image->x0 || image->y1 <= image->y0 || image->x1 - image->x0 > INT32_MAX ||
       image->y1 - image->y0 > INT32_MAX) {
     aborting = true;
     return;

@@ -139,7 +139,8 @@ int ReadInBands(const std::string& file, ReadTarget& t, int stopIn = 0) {
 }
 
 // Reads File in small bands: the library's one call, byte for byte, or refused as the reader
-// refuses that. Decodes: the library's decoding calls, -1 when refused.
+// refuses that; its headers alone tell as many channels. Decodes: the library's decoding
+// calls, -1 when refused.
 void ReadAsTheOneCall(const std::string& file, const opj_image_t* library, int& decodes) {
   decodes = -1;
   TRKBitmap truth;
@@ -158,6 +159,11 @@ void ReadAsTheOneCall(const std::string& file, const opj_image_t* library, int& 
     ASSERT_EQ(std::memcmp(t.raster.GetScanLine(y), truth.GetScanLine(y), static_cast<std::size_t>(truth.GetWidth()) * 3), 0)
         << "row " << y;
   decodes = calls;
+  ReadTarget header;
+  TMemoryStream stream;
+  LoadStream(stream, file);
+  J2KReadStream(stream, header.raster, header.params, header.progress, true);
+  EXPECT_EQ(header.params.SamplesPerPixel, channels) << "told from the headers alone";
 }
 
 // The file read in bands is the library's one call; read, it takes many calls, and a stop
