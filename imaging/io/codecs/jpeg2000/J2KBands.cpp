@@ -51,9 +51,11 @@ TJ2KBands J2KPlanBands(const opj_image_t& Image, const std::vector<OPJ_UINT32>& 
   if (SetUp->Tiles > 1) {
     const std::int64_t tile = SetUp->TileHeight;
     if (tile == 0 || tile % step != 0 || SetUp->TileTop % step != 0 || SetUp->TileTop > Image.y0) return bands;
-    const std::int64_t rows = std::max<std::int64_t>(pixels / (w * tile), 1) * tile;
-    bands.ByTile = w * tile > 2 * pixels && SetUp->TileWidth != 0 && SetUp->TileWidth % across == 0 &&
-                   SetUp->TileLeft % across == 0 && SetUp->TileLeft <= Image.x0;
+    // Tiles whose packet headers the main header holds go one by one, however small.
+    bands.ByTile = (w * tile > 2 * pixels || SetUp->MainPacked) && SetUp->TileWidth != 0 &&
+                   SetUp->TileWidth % across == 0 && SetUp->TileLeft % across == 0 && SetUp->TileLeft <= Image.x0;
+    // Tile by tile, a band is a row of tiles.
+    const std::int64_t rows = bands.ByTile ? tile : std::max<std::int64_t>(pixels / (w * tile), 1) * tile;
     if (rows >= h && !bands.ByTile) return bands;
     bands.Rows = rows;
     bands.Offset = (rows - SetUp->TileTop % rows) % rows;
@@ -65,6 +67,7 @@ TJ2KBands J2KPlanBands(const opj_image_t& Image, const std::vector<OPJ_UINT32>& 
   if (rows >= h) return bands;
   bands.Rows = rows;
   bands.Offset = rows / 2 / step * step;
+  bands.Fresh = SetUp->Packed;
   return bands;
 }
 

@@ -16,10 +16,12 @@ struct TJ2KBands {
   std::int64_t Rows = 0;
   // Bands end Offset rows before multiples of Rows on the grid.
   std::int64_t Offset = 0;
-  // Each band is decoded by a codec of its own.
+  // Each band is decoded by a codec of its own (of a single tile: its packet headers are
+  // packed).
   bool Fresh = false;
-  // The bands are single rows of tiles too large to decode in one call each: each tile is
-  // best made a code stream of its own and decoded in bands.
+  // The bands are single rows of tiles too large to decode in one call each, or whose packet
+  // headers the main header holds: each tile is best made a code stream of its own and
+  // decoded in bands.
   bool ByTile = false;
 
   // The end (on the reference grid, exclusive) of the band that starts at Top.

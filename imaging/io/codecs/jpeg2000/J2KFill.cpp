@@ -24,11 +24,14 @@ std::vector<std::int32_t> SampleIndexes(std::int32_t count, OPJ_UINT32 imageOrig
 struct TJ2KChannel {
   const opj_image_comp_t& c;
   const std::vector<std::uint8_t>& palette;
+  OPJ_UINT32 prec;
+  bool sgnd;
   std::vector<std::int32_t> xs, ys;
 
-  TJ2KChannel(const opj_image_comp_t& comp, const std::vector<std::uint8_t>& pal, OPJ_UINT32 left, OPJ_UINT32 top,
+  TJ2KChannel(const opj_image_comp_t& comp, const TJ2KChannelSource& source, OPJ_UINT32 left, OPJ_UINT32 top,
               std::int32_t w, std::int32_t rows)
-      : c(comp), palette(pal), xs(SampleIndexes(w, left, comp.dx, comp.x0, comp.w)),
+      : c(comp), palette(source.Palette), prec(source.Precision != 0 ? source.Precision : comp.prec),
+        sgnd(source.Precision != 0 ? source.Signed : comp.sgnd != 0), xs(SampleIndexes(w, left, comp.dx, comp.x0, comp.w)),
         ys(SampleIndexes(rows, top, comp.dy, comp.y0, comp.h)) {}
 
   // The component's samples that raster row y of the band takes.
@@ -38,7 +41,7 @@ struct TJ2KChannel {
 
   std::uint8_t At(const OPJ_INT32* row, std::int32_t x) const {
     const OPJ_INT32 sample = row[xs[static_cast<std::size_t>(x)]];
-    if (palette.empty()) return J2KEightBits(sample, c.prec, c.sgnd != 0);
+    if (palette.empty()) return J2KEightBits(sample, prec, sgnd);
     // Indexes beyond the palette take its nearest entry.
     return palette[static_cast<std::size_t>(std::clamp<std::int64_t>(sample, 0, static_cast<std::int64_t>(palette.size()) - 1))];
   }
@@ -55,13 +58,13 @@ bool J2KFillRows(const TJ2KRasterFill& f, const opj_image_t& image, std::int32_t
   for (std::int32_t i = 0; i < f.channels; ++i) {
     const TJ2KChannelSource& source = f.sources[static_cast<std::size_t>(i)];
     const opj_image_comp_t* comp = source.Component < image.numcomps ? &image.comps[source.Component] : nullptr;
-    if (!comp || !comp->data || comp->w == 0 || comp->h == 0 ||
-        (source.Palette.empty() && (comp->prec < 1 || comp->prec > 31))) {
+    const OPJ_UINT32 prec = !comp ? 0 : source.Precision != 0 ? source.Precision : comp->prec;
+    if (!comp || !comp->data || comp->w == 0 || comp->h == 0 || prec < 1 || prec > 31) {
       aborting = true;
       return false;
     }
-    ch.emplace_back(*comp, source.Palette, f.left + static_cast<OPJ_UINT32>(column),
-                    f.top + static_cast<OPJ_UINT32>(first), columns, rows);
+    ch.emplace_back(*comp, source, f.left + static_cast<OPJ_UINT32>(column), f.top + static_cast<OPJ_UINT32>(first),
+                    columns, rows);
   }
   const TJ2KYCbCrTables& t = J2KYCbCrTables();
   for (std::int32_t r = 0; r < rows; ++r) {

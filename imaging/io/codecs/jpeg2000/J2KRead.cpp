@@ -129,7 +129,7 @@ void J2KReadStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
     aborting = true;
     return;
   }
-  // Channels the library would map only once are mapped here where they are plain.
+  // Channels the library would map only once are mapped here, unless it refuses the header.
   TJ2KChannelMap map;
   const bool ownChannels = jp2 && known && J2KPlanChannels(setUp, map);
   const std::int64_t start = Stream.Position();
@@ -141,13 +141,14 @@ void J2KReadStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
     return;
   }
   opj_image_t* image = d->image.get();
-  TJ2KSpace space = SpaceOf(image->color_space, image->numcomps);
+  // The header tells the channels where we map them; elsewhere only the decoded image does.
+  TJ2KSpace space = ownChannels ? SpaceOf(map.Space, map.Channels.size()) : SpaceOf(image->color_space, image->numcomps);
   std::int32_t channels = 0;
   const auto usable = [&](std::size_t components) {
     channels = space == TJ2KSpace::Grey ? 1 : 3;
     return space != TJ2KSpace::Other && components >= static_cast<std::size_t>(channels);
   };
-  if (!usable(image->numcomps) || image->x1 <= image->x0 || image->y1 <= image->y0 || image->x1 - image->x0 > INT32_MAX ||
+  if (!usable(ownChannels ? map.Channels.size() : image->numcomps) || image->x1 <= image->x0 || image->y1 <= image->y0 || image->x1 - image->x0 > INT32_MAX ||
       image->y1 - image->y0 > INT32_MAX) {
     aborting = true;
     return;
@@ -238,18 +239,23 @@ void J2KReadStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
         }
         TMemoryStream tile(std::move(bytes));
         TJ2KDecoder dec;
-        const bool opened = dec.Open(tile, false, false, Progress);
-        dec.RaiseReadFailure(aborting);
-        if (!opened || dec.image->x0 != left || dec.image->y0 != top || dec.image->x1 != right || dec.image->y1 != end) {
-          aborting = true;
-          return;
-        }
+        const auto openTile = [&] {
+          tile.SetPosition(0);
+          dec = TJ2KDecoder();
+          const bool opened = dec.Open(tile, false, false, Progress);
+          dec.RaiseReadFailure(aborting);
+          aborting = aborting || !opened || dec.image->x0 != left || dec.image->y0 != top || dec.image->x1 != right ||
+                     dec.image->y1 != end;
+          return !aborting;
+        };
+        if (!openTile()) return;
         TJ2KSetUp single;
         single.Tiles = 1;
+        single.Packed = setUp.Packed;
         const TJ2KBands tileBands = J2KPlanBands(*dec.image, used, &single, false);
         for (OPJ_UINT32 band = top; band < end;) {
           const OPJ_UINT32 bandEnd = tileBands.EndOf(band, end);
-          if (LoadStopped(Progress, aborting) ||
+          if (LoadStopped(Progress, aborting) || (band > top && tileBands.Fresh && !openTile()) ||
               !decodeBand(dec, tileBands.Rows != 0, left, band, right, bandEnd, bandEnd == end)) {
             return;
           }
@@ -263,11 +269,14 @@ void J2KReadStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
     }
     return;
   }
+  // Of tiles whose packet headers the main header packs, the library takes no row but the
+  // first: those that do not go one by one go in one call.
+  const TJ2KBands rows = setUp.MainPacked && setUp.Tiles > 1 ? TJ2KBands() : bands;
   for (OPJ_UINT32 top = y0; top < y1;) {
-    const OPJ_UINT32 end = bands.EndOf(top, y1);
+    const OPJ_UINT32 end = rows.EndOf(top, y1);
     // The rows of the band before may have taken a stop from another thread.
     if (top > y0 && LoadStopped(Progress, aborting)) return;
-    if (top > y0 && bands.Fresh) {
+    if (top > y0 && rows.Fresh) {
       d = std::make_unique<TJ2KDecoder>();
       Stream.SetPosition(static_cast<std::int32_t>(start));
       const bool reopened = d->Open(Stream, jp2, ownChannels, Progress);
@@ -277,7 +286,7 @@ void J2KReadStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
         return;
       }
     }
-    if (!decodeBand(*d, bands.Rows != 0, x0, top, x1, end, end == y1) ||
+    if (!decodeBand(*d, rows.Rows != 0, x0, top, x1, end, end == y1) ||
         !J2KReportRows(static_cast<std::int32_t>(top - y0), static_cast<std::int32_t>(end - top), Progress, aborting)) {
       return;
     }

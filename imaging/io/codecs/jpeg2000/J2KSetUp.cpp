@@ -18,8 +18,9 @@ constexpr std::uint32_t kColourBox = 0x636F6C72;      // "colr"
 constexpr std::uint32_t kPaletteBox = 0x70636C72;     // "pclr"
 constexpr std::uint32_t kMappingBox = 0x636D6170;     // "cmap"
 constexpr std::uint32_t kDefinitionBox = 0x63646566;  // "cdef"
-// The largest palette box: 1024 entries of 255 columns of 5 bytes, and its fields.
-constexpr std::int64_t kLargestColourBox = 1024 * 255 * 5 + 258;
+// The most of a box that tells the colours anyone reads: a palette's 1024 entries of 255
+// columns of 4 bytes, and its fields; the rest of a longer box is passed over.
+constexpr std::int64_t kLargestColourBox = 1024 * 255 * 4 + 258;
 constexpr std::int32_t kTilePartFieldsBytes = 8;
 constexpr std::int32_t kSmallestTilePart = 14;
 // Tile counts beyond this are no file's: the product of two stays within 64 bits.
@@ -122,6 +123,7 @@ class THeaders {
     std::int64_t next = 0;
     for (Stop = At; Segment(Stop, marker, nullptr, next); Stop = next) {
       if (marker == kJ2KTilePartMarker || marker == kJ2KDataMarker) return;
+      Packed = Packed || marker == kJ2KPackedHeadersMarker || marker == kJ2KPackedTilePartHeadersMarker;
       if (marker != kJ2KCodingStyleMarker && marker != kJ2KComponentStyleMarker) continue;
       if (!Segment(Stop, marker, &body, next) || body.empty()) return;
       if (marker == kJ2KCodingStyleMarker) {
@@ -140,6 +142,7 @@ class THeaders {
     own.assign(static_cast<std::size_t>(Components), TStyle());
     std::int64_t at = 0;
     ReadStyles(MainHeader, Components, at);
+    MainPacked = Packed;
     std::vector<std::uint8_t> fields;
     std::uint16_t marker = 0;
     std::int64_t next = 0;
@@ -154,33 +157,60 @@ class THeaders {
 
   TStyle common;
   std::vector<TStyle> own;
-  bool Remapped = false;
+  bool Remapped = false, Header = false, Damaged = false, Packed = false, MainPacked = false;
   std::vector<std::uint8_t> Colour, Palette, ComponentMap, ChannelDefinitions;
 
  private:
-  // Keeps the first of each box from At to End that tells how the components make colours;
-  // boxes that cannot be walked are taken to remap them, and nothing is kept of them.
+  // Keeps the colour box that counts and the one palette, component mapping and channel
+  // definition box from At to End; boxes that cannot be walked are taken to remap the
+  // components, and nothing is kept of them.
   void ReadColourBoxes(std::int64_t At, std::int64_t End) {
+    Header = true;
+    bool palette = false;
     std::uint8_t box[8];
     for (std::int64_t at = At; at + 8 <= End;) {
       stream_.SetPosition(static_cast<std::int32_t>(at));
       const std::int64_t length = ReadExactly(stream_, box, 8) ? BeDword(box) : 0;
       if (length < 8 || length > End - at) {
-        Remapped = true;
+        Remapped = Damaged = true;
         Colour.clear(), Palette.clear(), ComponentMap.clear(), ChannelDefinitions.clear();
         return;
       }
       const std::uint32_t type = BeDword(box + 4);
       Remapped = Remapped || type == kPaletteBox || type == kMappingBox || type == kDefinitionBox;
-      std::vector<std::uint8_t>* body = type == kColourBox ? &Colour
-                                        : type == kPaletteBox ? &Palette
-                                        : type == kMappingBox ? &ComponentMap
-                                        : type == kDefinitionBox ? &ChannelDefinitions : nullptr;
-      if (body && body->empty() && length > 8 && length <= kLargestColourBox) {
-        body->resize(static_cast<std::size_t>(length - 8));
-        if (!ReadExactly(stream_, body->data(), length - 8)) body->clear();
+      if (type == kColourBox) {
+        ReadColour(length - 8);
+      } else if (type == kPaletteBox || type == kMappingBox || type == kDefinitionBox) {
+        std::vector<std::uint8_t>& body = type == kPaletteBox ? Palette : type == kMappingBox ? ComponentMap
+                                                                                               : ChannelDefinitions;
+        // The mapping tells what the palette's columns become, and so comes after it.
+        const bool seen = type == kPaletteBox ? palette : !body.empty();
+        Damaged = Damaged || seen || (type == kMappingBox && !palette) || length == 8;
+        palette = palette || type == kPaletteBox;
+        if (!seen && length > 8) {
+          const std::int64_t bytes = std::min(length - 8, kLargestColourBox);
+          body.resize(static_cast<std::size_t>(bytes));
+          if (!ReadExactly(stream_, body.data(), bytes)) Damaged = true;
+        }
       }
       at += length;
+    }
+  }
+
+  // A colour box's method and, when it is enumerated, the space; the first box of the
+  // enumerated or profile method counts, and every box must name its method.
+  void ReadColour(std::int64_t Bytes) {
+    if (Bytes < kJ2KColourMethodBytes) {
+      Damaged = true;
+      return;
+    }
+    std::uint8_t fields[kJ2KColourFieldsBytes];
+    const auto kept = static_cast<std::int32_t>(std::min<std::int64_t>(Bytes, kJ2KColourFieldsBytes));
+    if (!Colour.empty()) return;
+    if (!ReadExactly(stream_, fields, kept)) {
+      Damaged = true;
+    } else if (fields[0] == kJ2KEnumeratedColour || fields[0] == kJ2KProfileColour) {
+      Colour.assign(fields, fields + kept);
     }
   }
 
@@ -231,6 +261,8 @@ bool J2KReadSetUp(TStream& Stream, TJ2KSetUp& SetUp) {
       SetUp.Tiles = static_cast<std::int64_t>(across * down);
       SetUp.Components = components;
       SetUp.Remapped = headers.Remapped;
+      SetUp.Header = headers.Header;
+      SetUp.Damaged = headers.Damaged;
       SetUp.Colour = std::move(headers.Colour);
       SetUp.Palette = std::move(headers.Palette);
       SetUp.ComponentMap = std::move(headers.ComponentMap);
@@ -241,6 +273,8 @@ bool J2KReadSetUp(TStream& Stream, TJ2KSetUp& SetUp) {
       SetUp.TileWidth = static_cast<std::uint32_t>(tileWidth);
       SetUp.TileHeight = static_cast<std::uint32_t>(tileHeight);
       headers.ReadAllStyles(next, components);
+      SetUp.Packed = headers.Packed;
+      SetUp.MainPacked = headers.MainPacked;
       for (std::int32_t c = 0; c < components; ++c) {
         TStyle style = headers.common;
         style.Merge(headers.own[static_cast<std::size_t>(c)]);
