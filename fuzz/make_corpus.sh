@@ -260,6 +260,13 @@ opj_compress -i "$tmp/i.pgm" -o "$out/j2k_read/grey_lossy.j2k" -r 20,10 -n 2 >/d
 opj_compress -i "$tmp/i.ppm" -o "$out/j2k_read/tiles.j2k" -t 4,4 -n 1 >/dev/null
 opj_compress -i "$tmp/i.ppm" -o "$out/j2k_read/rpcl_layers.jp2" -p RPCL -r 8,4,1 -n 2 >/dev/null
 opj_compress -i "$tmp/i.pgm" -o "$out/j2k_read/grey_sop_eph.jp2" -SOP -EPH -n 2 >/dev/null
+# JP2 boxes that no tool here writes, put around opj_compress's code streams by the tests'
+# script: a palette mapped from a grey component, and channel definitions in reverse order.
+opj_compress -i "$tmp/i.pgm" -o "$tmp/grey.j2k" -n 2 >/dev/null
+opj_compress -i "$tmp/i.ppm" -o "$tmp/rgb.j2k" -n 2 >/dev/null
+boxes="$(dirname "$0")/../tests/support/jp2_boxes.py"
+/usr/bin/python3 "$boxes" "$tmp/grey.j2k" "$out/j2k_read/palette.jp2" palette
+/usr/bin/python3 "$boxes" "$tmp/rgb.j2k" "$out/j2k_read/reversed.jp2" reversed
 # Detection and the dispatch's readers: the other readers' seeds, and a TIFF and a PCX behind
 # the 12-byte stream headers.
 for d in bmp_read png_read ico_read tiff_read tga_read pcx_read pnm_read jpeg_reader j2k_read; do
