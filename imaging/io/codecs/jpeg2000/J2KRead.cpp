@@ -148,8 +148,8 @@ void J2KReadStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
     channels = space == TJ2KSpace::Grey ? 1 : 3;
     return space != TJ2KSpace::Other && components >= static_cast<std::size_t>(channels);
   };
-  if (!usable(ownChannels ? map.Channels.size() : image->numcomps) || image->x1 <= image->x0 || image->y1 <= image->y0 || image->x1 - image->x0 > INT32_MAX ||
-      image->y1 - image->y0 > INT32_MAX) {
+  if (!usable(ownChannels ? map.Channels.size() : image->numcomps) || image->x1 <= image->x0 ||
+      image->y1 <= image->y0 || image->x1 - image->x0 > INT32_MAX || image->y1 - image->y0 > INT32_MAX) {
     aborting = true;
     return;
   }
