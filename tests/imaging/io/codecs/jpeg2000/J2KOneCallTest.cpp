@@ -354,6 +354,40 @@ TEST(J2KPackedHeadersOffTheSampling, AreDecodedInOneCall) {
   EXPECT_EQ(decodes, 1);
 }
 
+// Files of the kinds above cut short, read in small bands, so that the end of the data meets
+// the tiles made single with their packed headers, the codecs made afresh for each band and
+// the channels mapped per band: each cut fails, or gives the whole file's pixels; none is a
+// picture left partly unfilled and reported read.
+TEST(J2KCutFiles, FailOrGiveTheWholeFilesPixels) {
+  const std::string plasma = ReadFile(Sources() / "marked.j2k"), four = ReadFile(Sources() / "tiled.j2k");
+  const std::pair<const char*, std::string> files[] = {
+      {"packed in the main header", PackedHeaders(plasma, TCut::One)},
+      {"packed in the tile-parts", PackedHeaders(plasma, TCut::InParts)},
+      {"one tile packed", PackedHeaders(ReadFile(Sources() / "marked1.j2k"), TCut::PerPart)},
+      {"direct and palette use", Jp2(four, kSrgb + Palette(kColumns) + Mapping({{3, 0, 0}, {0, 1, 1}, {1, 1, 2}}))},
+      {"palette and definitions",
+       Jp2(four, Enumerated(18) + Palette(kFourColumns) + Mapping({{1, 1, 0}, {3, 0, 0}, {0, 1, 2}, {2, 1, 3}}) +
+                     Definitions({{0, 1, 0}, {1, 0, 3}, {2, 0, 1}, {3, 0, 2}}))}};
+  for (const auto& [name, file] : files) {
+    SCOPED_TRACE(name);
+    ReadTarget whole;
+    ReadInBands(file, whole);
+    ASSERT_FALSE(whole.aborting);
+    for (const int percent : {10, 30, 50, 70, 90, 99}) {
+      for (const std::size_t size : {file.size() * percent / 100, file.size() - 1 - percent / 10}) {
+        SCOPED_TRACE(size);
+        ReadTarget cut;
+        ReadInBands(file.substr(0, size), cut);
+        if (cut.aborting) continue;
+        ASSERT_EQ(cut.raster.GetWidth(), whole.raster.GetWidth());
+        ASSERT_EQ(cut.raster.GetHeight(), whole.raster.GetHeight());
+        for (std::int32_t y = 0; y < whole.raster.GetHeight(); ++y)
+          ASSERT_EQ(std::memcmp(cut.raster.GetScanLine(y), whole.raster.GetScanLine(y), 41 * 3), 0) << "row " << y;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" OPJ_BOOL OPJ_CALLCONV opj_decode(opj_codec_t* Codec, opj_stream_t* Stream, opj_image_t* Image) {
