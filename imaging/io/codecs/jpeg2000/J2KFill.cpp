@@ -21,6 +21,11 @@ std::vector<std::int32_t> SampleIndexes(std::int32_t count, OPJ_UINT32 imageOrig
 // One channel seen from a band of raster rows: its component's samples at each position, in
 // 8 bits, through its palette if it has one. Left and Top are the band's origin on the
 // reference grid.
+// A channel's depth: that of the palette column its mapping gave it, else its component's.
+OPJ_UINT32 PrecisionOf(const TJ2KChannelSource& source, const opj_image_comp_t& comp) {
+  return source.Precision != 0 ? source.Precision : comp.prec;
+}
+
 struct TJ2KChannel {
   const opj_image_comp_t& c;
   const std::vector<std::uint8_t>& palette;
@@ -30,7 +35,7 @@ struct TJ2KChannel {
 
   TJ2KChannel(const opj_image_comp_t& comp, const TJ2KChannelSource& source, OPJ_UINT32 left, OPJ_UINT32 top,
               std::int32_t w, std::int32_t rows)
-      : c(comp), palette(source.Palette), prec(source.Precision != 0 ? source.Precision : comp.prec),
+      : c(comp), palette(source.Palette), prec(PrecisionOf(source, comp)),
         sgnd(source.Precision != 0 ? source.Signed : comp.sgnd != 0), xs(SampleIndexes(w, left, comp.dx, comp.x0, comp.w)),
         ys(SampleIndexes(rows, top, comp.dy, comp.y0, comp.h)) {}
 
@@ -58,7 +63,7 @@ bool J2KFillRows(const TJ2KRasterFill& f, const opj_image_t& image, std::int32_t
   for (std::int32_t i = 0; i < f.channels; ++i) {
     const TJ2KChannelSource& source = f.sources[static_cast<std::size_t>(i)];
     const opj_image_comp_t* comp = source.Component < image.numcomps ? &image.comps[source.Component] : nullptr;
-    const OPJ_UINT32 prec = !comp ? 0 : source.Precision != 0 ? source.Precision : comp->prec;
+    const OPJ_UINT32 prec = comp ? PrecisionOf(source, *comp) : 0;
     if (!comp || !comp->data || comp->w == 0 || comp->h == 0 || prec < 1 || prec > 31) {
       aborting = true;
       return false;
