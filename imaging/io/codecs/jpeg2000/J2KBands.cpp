@@ -35,7 +35,7 @@ TJ2KBands J2KPlanBands(const opj_image_t& Image, const std::vector<OPJ_UINT32>& 
   const std::int64_t w = std::int64_t{Image.x1} - Image.x0, h = std::int64_t{Image.y1} - Image.y0;
   // The library takes a band's bounds as signed numbers.
   const std::int64_t pixels = gBandPixels;
-  if (!SetUp || SetUp->Tiles < 1 || LibraryMaps || w <= 0 || w * h <= 2 * pixels || Image.x1 > INT32_MAX ||
+  if (!SetUp || SetUp->Tiles < 1 || LibraryMaps || w <= 0 || !J2KLargerThanABand(Image) || Image.x1 > INT32_MAX ||
       Image.y1 > INT32_MAX) {
     return bands;
   }
@@ -69,6 +69,10 @@ TJ2KBands J2KPlanBands(const opj_image_t& Image, const std::vector<OPJ_UINT32>& 
   bands.Offset = rows / 2 / step * step;
   bands.Fresh = SetUp->Packed;
   return bands;
+}
+
+bool J2KLargerThanABand(const opj_image_t& Image) {
+  return (std::int64_t{Image.x1} - Image.x0) * (std::int64_t{Image.y1} - Image.y0) > 2 * gBandPixels;
 }
 
 std::int64_t J2KSetBandPixels(std::int64_t Pixels) { return gBandPixels.exchange(Pixels); }

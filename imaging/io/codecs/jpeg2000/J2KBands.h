@@ -34,5 +34,9 @@ struct TJ2KBands {
 TJ2KBands J2KPlanBands(const opj_image_t& Image, const std::vector<OPJ_UINT32>& Used, const TJ2KSetUp* SetUp,
                        bool LibraryMaps);
 
+// Whether one call on Image's whole picture decodes more than a band: the library sets up
+// at least a tile's worth, so such a call may take longer than a stop may wait.
+bool J2KLargerThanABand(const opj_image_t& Image);
+
 // The pixels a band holds at most (tests set fewer); returns the previous value.
 std::int64_t J2KSetBandPixels(std::int64_t Pixels);

@@ -1,15 +1,15 @@
 #include <algorithm>
+#include <climits>
 #include <cstring>
-#include <exception>
 #include <memory>
 #include <vector>
 
 #include "imaging/io/codecs/jpeg2000/J2KBands.h"
 #include "imaging/io/codecs/jpeg2000/J2KChannels.h"
+#include "imaging/io/codecs/jpeg2000/J2KDecoder.h"
 #include "imaging/io/codecs/jpeg2000/J2KFill.h"
 #include "imaging/io/codecs/jpeg2000/J2KFilter.h"
 #include "imaging/io/codecs/jpeg2000/J2KSetUp.h"
-#include "imaging/io/codecs/jpeg2000/J2KStream.h"
 #include "imaging/io/codecs/jpeg2000/J2KTiles.h"
 #include "imaging/io/formats/FilterSupport.h"
 #include "imaging/model/support/MathUtils.h"
@@ -75,37 +75,6 @@ double DecodedSampleBytes(const opj_image_t& image) {
   return bytes;
 }
 
-// The library's decoder of one file, its headers read.
-struct TJ2KDecoder {
-  std::unique_ptr<opj_codec_t, TJ2KCodecDeleter> codec;
-  std::exception_ptr readFailure;
-  std::unique_ptr<opj_stream_t, TJ2KStreamDeleter> stream;
-  TJ2KMessages messages;
-  std::unique_ptr<opj_image_t, TJ2KImageDeleter> image;
-
-  // Reads the headers at the stream's position; false when the library refuses them.
-  // OwnChannels: a JP2 header's remapping is left to us.
-  bool Open(TStream& Stream, bool jp2, bool ownChannels, const TProgressRec& Progress) {
-    codec.reset(opj_create_decompress(jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
-    stream.reset(J2KOpenInput(Stream, &Progress, readFailure));
-    opj_dparameters_t parameters;
-    opj_set_default_decoder_parameters(&parameters);
-    if (ownChannels) parameters.flags |= OPJ_DPARAMETERS_IGNORE_PCLR_CMAP_CDEF_FLAG;
-    opj_image_t* header = nullptr;
-    const bool read = codec && stream && (J2KAttachMessages(codec.get(), messages), opj_setup_decoder(codec.get(), &parameters)) &&
-                      opj_read_header(stream.get(), codec.get(), &header);
-    image.reset(header);
-    return read;
-  }
-
-  // A read the system failed is the caller's to tell, once the library has let go.
-  void RaiseReadFailure(bool& aborting) const {
-    if (!readFailure) return;
-    aborting = true;
-    std::rethrow_exception(readFailure);
-  }
-};
-
 }  // namespace
 
 bool J2KTryStreamJP2(TStream& Stream) { return StreamStartsWith(Stream, kJP2Signature); }
@@ -133,8 +102,8 @@ void J2KReadStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
   TJ2KChannelMap map;
   const bool ownChannels = jp2 && known && J2KPlanChannels(setUp, map);
   const std::int64_t start = Stream.Position();
-  auto d = std::make_unique<TJ2KDecoder>();
-  const bool opened = d->Open(Stream, jp2, ownChannels, Progress);
+  auto d = std::make_shared<TJ2KDecoder>();
+  const bool opened = d->ReadHeaders(Stream, jp2, ownChannels, Progress);
   d->RaiseReadFailure(aborting);
   if (!opened) {
     aborting = true;
@@ -166,10 +135,11 @@ void J2KReadStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
   // Code-stream data do not bound the samples they fill: an empty code-block takes less
   // than a bit, and a flat page of millions of pixels is a few hundred bytes. What the
   // library sets up for the code-blocks is bounded by the data, and the samples it decodes,
-  // with the raster they go into, by the memory there is.
+  // with the raster they go into and the data it reads from memory, by the memory there is.
   const double rasterBytes = static_cast<double>(w) * 3 * h;
   if (LoadStopped(Progress, aborting) || (known && !BlocksFitData(setUp, dataBytes)) ||
-      DecodedSampleBytes(*image) + rasterBytes > static_cast<double>(DecoderMemoryLimit())) {
+      DecodedSampleBytes(*image) + rasterBytes + static_cast<double>(dataBytes) >
+          static_cast<double>(DecoderMemoryLimit())) {
     aborting = true;
     return;
   }
@@ -202,22 +172,13 @@ void J2KReadStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
   };
   // Decodes the rows Top to End of the area Left to Right of D's picture into the raster:
   // false when the load failed or stopped.
-  const auto decodeBand = [&](TJ2KDecoder& dec, bool area, OPJ_UINT32 left, OPJ_UINT32 top, OPJ_UINT32 right,
-                              OPJ_UINT32 end, bool last) {
-    const bool decoded = (!area || opj_set_decode_area(dec.codec.get(), dec.image.get(), static_cast<OPJ_INT32>(left),
-                                                       static_cast<OPJ_INT32>(top), static_cast<OPJ_INT32>(right),
-                                                       static_cast<OPJ_INT32>(end))) &&
-                         opj_decode(dec.codec.get(), dec.stream.get(), dec.image.get()) &&
-                         (!last || opj_end_decompress(dec.codec.get(), dec.stream.get()));
-    dec.RaiseReadFailure(aborting);
-    if (!decoded) {
-      aborting = true;
-      return false;
-    }
+  const auto decodeBand = [&](const std::shared_ptr<TJ2KDecoder>& dec, bool area, OPJ_UINT32 left, OPJ_UINT32 top,
+                              OPJ_UINT32 right, OPJ_UINT32 end, bool last) {
+    if (!J2KDecodeArea(dec, area, left, top, right, end, last, Progress, aborting)) return false;
     // A stop during the decoding may have left it whole; the raster takes long to set up.
-    if (LoadStopped(Progress, aborting) || !prepare(*dec.image)) return false;
+    if (LoadStopped(Progress, aborting) || !prepare(*dec->image)) return false;
     const TJ2KRasterFill fill{Bitmap, x0, y0, space, map.Channels, channels, bits};
-    return J2KFillRows(fill, *dec.image, static_cast<std::int32_t>(top - y0), static_cast<std::int32_t>(end - top),
+    return J2KFillRows(fill, *dec->image, static_cast<std::int32_t>(top - y0), static_cast<std::int32_t>(end - top),
                     static_cast<std::int32_t>(left - x0), static_cast<std::int32_t>(right - left), aborting);
   };
   TJ2KTileParts parts;
@@ -237,22 +198,21 @@ void J2KReadStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
           aborting = true;
           return;
         }
-        TMemoryStream tile(std::move(bytes));
-        TJ2KDecoder dec;
+        const auto tile = std::make_shared<TMemoryStream>(std::move(bytes));
+        std::shared_ptr<TJ2KDecoder> dec;
         const auto openTile = [&] {
-          tile.SetPosition(0);
-          dec = TJ2KDecoder();
-          const bool opened = dec.Open(tile, false, false, Progress);
-          dec.RaiseReadFailure(aborting);
-          aborting = aborting || !opened || dec.image->x0 != left || dec.image->y0 != top || dec.image->x1 != right ||
-                     dec.image->y1 != end;
+          dec = std::make_shared<TJ2KDecoder>();
+          const bool opened = dec->Open(tile, false, false);
+          dec->RaiseReadFailure(aborting);
+          aborting = aborting || !opened || dec->image->x0 != left || dec->image->y0 != top ||
+                     dec->image->x1 != right || dec->image->y1 != end;
           return !aborting;
         };
         if (!openTile()) return;
         TJ2KSetUp single;
         single.Tiles = 1;
         single.Packed = setUp.Packed;
-        const TJ2KBands tileBands = J2KPlanBands(*dec.image, used, &single, false);
+        const TJ2KBands tileBands = J2KPlanBands(*dec->image, used, &single, false);
         for (OPJ_UINT32 band = top; band < end;) {
           const OPJ_UINT32 bandEnd = tileBands.EndOf(band, end);
           if (LoadStopped(Progress, aborting) || (band > top && tileBands.Fresh && !openTile()) ||
@@ -272,21 +232,33 @@ void J2KReadStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
   // Of tiles whose packet headers the main header packs, the library takes no row but the
   // first: those that do not go one by one go in one call.
   const TJ2KBands rows = setUp.MainPacked && setUp.Tiles > 1 ? TJ2KBands() : bands;
+  // The decoders read the file's data from memory, where a call left behind reads on; the
+  // library's positions in them are 32-bit ones.
+  if (dataBytes > INT32_MAX) {
+    aborting = true;
+    return;
+  }
+  std::vector<std::uint8_t> data(static_cast<std::size_t>(std::max<std::int64_t>(dataBytes, 0)));
+  Stream.SetPosition(static_cast<std::int32_t>(start));
+  if (ReadUnlessStopped(Stream, data.data(), dataBytes, Progress) != dataBytes) {
+    aborting = true;
+    return;
+  }
+  const auto source = std::make_shared<TMemoryStream>(std::move(data));
   for (OPJ_UINT32 top = y0; top < y1;) {
     const OPJ_UINT32 end = rows.EndOf(top, y1);
     // The rows of the band before may have taken a stop from another thread.
     if (top > y0 && LoadStopped(Progress, aborting)) return;
-    if (top > y0 && rows.Fresh) {
-      d = std::make_unique<TJ2KDecoder>();
-      Stream.SetPosition(static_cast<std::int32_t>(start));
-      const bool reopened = d->Open(Stream, jp2, ownChannels, Progress);
+    if (top == y0 || rows.Fresh) {
+      d = std::make_shared<TJ2KDecoder>();
+      const bool reopened = d->Open(source, jp2, ownChannels);
       d->RaiseReadFailure(aborting);
       if (!reopened || d->image->x0 != x0 || d->image->y0 != y0 || d->image->x1 != x1 || d->image->y1 != y1) {
         aborting = true;
         return;
       }
     }
-    if (!decodeBand(*d, rows.Rows != 0, x0, top, x1, end, end == y1) ||
+    if (!decodeBand(d, rows.Rows != 0, x0, top, x1, end, end == y1) ||
         !J2KReportRows(static_cast<std::int32_t>(top - y0), static_cast<std::int32_t>(end - top), Progress, aborting)) {
       return;
     }

@@ -357,14 +357,15 @@ TEST(GifDecoderStop, AStopAtTheCallLeavesTheIndexesAlone) {
 
 // The library's decoding call, counted, stopping the load from inside the call numbered
 // gStopInDecode (as a view freed from another thread while it decodes does) or failing that
-// call as damaged data do.
-int gDecodes = 0;
-int gStopInDecode = 0;
-int gFailDecode = 0;
+// call as damaged data do. The call may run on a thread of its own, which the stopped load
+// leaves behind.
+std::atomic<int> gDecodes = 0;
+std::atomic<int> gStopInDecode = 0;
+std::atomic<int> gFailDecode = 0;
 std::atomic<bool> gDecodeStop = false;
 // The progress reports made before that call.
 int gReports = 0;
-int gReportsBefore = -1;
+std::atomic<int> gReportsBefore = -1;
 
 // A picture stopped, or failed, while one of its bands decodes: no band is decoded after
 // that one, and the load ends stopped or failed, set up no further. Single-tile pictures,
@@ -424,9 +425,9 @@ INSTANTIATE_TEST_SUITE_P(Bands, J2KBandStop,
 extern "C" OPJ_BOOL OPJ_CALLCONV opj_decode(opj_codec_t* Codec, opj_stream_t* Stream, opj_image_t* Image) {
   static const auto real = reinterpret_cast<OPJ_BOOL(OPJ_CALLCONV*)(opj_codec_t*, opj_stream_t*, opj_image_t*)>(
       dlsym(RTLD_NEXT, "opj_decode"));
-  ++gDecodes;
-  if (gDecodes == gStopInDecode || gDecodes == gFailDecode) gReportsBefore = gReports;
-  if (gDecodes == gStopInDecode) gDecodeStop = true;
-  if (gDecodes == gFailDecode) return OPJ_FALSE;
+  const int call = ++gDecodes;
+  if (call == gStopInDecode || call == gFailDecode) gReportsBefore = gReports;
+  if (call == gStopInDecode) gDecodeStop = true;
+  if (call == gFailDecode) return OPJ_FALSE;
   return real(Codec, Stream, Image);
 }

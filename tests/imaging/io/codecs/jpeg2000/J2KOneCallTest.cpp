@@ -2,13 +2,17 @@
 // bands at all, decoded by us in bands to the samples of its one call: JP2 headers that
 // remap the components in every way the library accepts, and code streams whose packet
 // headers are packed. The library's decoding calls are counted here: such a file takes
-// many, and a stop raised during one is seen before the next.
+// many, and a stop raised during one is seen before the next; a call that goes on after the
+// stop is left behind by its load.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,9 +28,16 @@ namespace {
 using namespace image_tools;
 using namespace std::string_literals;
 
-int gDecodes = 0;
+std::atomic<int> gDecodes = 0;
 int gStopInDecode = 0;
 std::atomic<bool> gStop = false;
+// The call that raises the stop holds until its load has returned (gLoadReturned), or a
+// minute has passed where the load waits for the call: gHeldUntilReturn tells which.
+bool gHoldTheStoppedCall = false;
+std::mutex gHoldMutex;
+std::condition_variable gHoldChanged;
+bool gLoadReturned = false;
+bool gHeldUntilReturn = false;
 
 std::string Be16(unsigned v) { return {static_cast<char>(v >> 8), static_cast<char>(v)}; }
 std::string Be32(unsigned v) { return Be16(v >> 16) + Be16(v & 0xFFFF); }
@@ -354,6 +365,47 @@ TEST(J2KPackedHeadersOffTheSampling, AreDecodedInOneCall) {
   EXPECT_EQ(decodes, 1);
 }
 
+// A stop raised in a call that then goes on, as the library's one call over a large tile
+// does: the load returns before the call ends and leaves it behind, and the next load waits
+// for it to end and reads the whole picture.
+struct HeldCase {
+  const char* name;
+  const char* file;
+  bool packed;
+  int heldCall;
+};
+
+class J2KHeldCall : public ::testing::TestWithParam<HeldCase> {};
+
+TEST_P(J2KHeldCall, TheLoadReturnsBeforeTheCallEnds) {
+  const std::string source = ReadFile(Sources() / GetParam().file);
+  const std::string file = GetParam().packed ? PackedHeaders(source, TCut::PerPart) : source;
+  const auto library = LibraryDecode(source, false);
+  ASSERT_TRUE(library);
+  gLoadReturned = gHeldUntilReturn = false;
+  gHoldTheStoppedCall = true;
+  ReadTarget stopped;
+  EXPECT_EQ(ReadInBands(file, stopped, GetParam().heldCall), GetParam().heldCall);
+  {
+    const std::lock_guard lock(gHoldMutex);
+    gLoadReturned = true;
+  }
+  gHoldChanged.notify_all();
+  EXPECT_TRUE(stopped.aborting);
+  int decodes = -1;
+  ReadAsTheOneCall(file, library.get(), decodes);
+  gHoldTheStoppedCall = false;
+  // The call left behind has ended: the last load waited for it.
+  EXPECT_TRUE(gHeldUntilReturn) << "the load waited for the call";
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, J2KHeldCall,
+                         ::testing::Values(HeldCase{"OneTileInItsSecondBand", "one.j2k", false, 2},
+                                           HeldCase{"LargeTileInItsThirdBand", "tiled.j2k", false, 3},
+                                           HeldCase{"PackedOneTileInItsSecondBand", "marked1.j2k", true, 2},
+                                           HeldCase{"PackedOffTheSamplingInItsOneCall", "offgrid.j2k", true, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Files of the kinds above cut short, read in small bands, so that the end of the data meets
 // the tiles made single with their packed headers, the codecs made afresh for each band and
 // the channels mapped per band: each cut fails, or gives the whole file's pixels; none is a
@@ -393,6 +445,12 @@ TEST(J2KCutFiles, FailOrGiveTheWholeFilesPixels) {
 extern "C" OPJ_BOOL OPJ_CALLCONV opj_decode(opj_codec_t* Codec, opj_stream_t* Stream, opj_image_t* Image) {
   static const auto real = reinterpret_cast<OPJ_BOOL(OPJ_CALLCONV*)(opj_codec_t*, opj_stream_t*, opj_image_t*)>(
       dlsym(RTLD_NEXT, "opj_decode"));
-  if (++gDecodes == gStopInDecode) gStop = true;
+  if (++gDecodes == gStopInDecode) {
+    gStop = true;
+    if (gHoldTheStoppedCall) {
+      std::unique_lock lock(gHoldMutex);
+      gHeldUntilReturn = gHoldChanged.wait_for(lock, std::chrono::minutes(1), [] { return gLoadReturned; });
+    }
+  }
   return real(Codec, Stream, Image);
 }
