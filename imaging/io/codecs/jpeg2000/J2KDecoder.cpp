@@ -4,7 +4,6 @@
 
 #include "imaging/io/codecs/jpeg2000/J2KBands.h"
 #include "imaging/io/formats/FilterSupport.h"
-#include "platform/rtl/threads/StoppableCall.h"
 
 bool TJ2KDecoder::ReadHeaders(TStream& Stream, bool Jp2, bool OwnChannels, const TProgressRec& Stop) {
   codec.reset(opj_create_decompress(Jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
@@ -16,6 +15,7 @@ bool TJ2KDecoder::ReadHeaders(TStream& Stream, bool Jp2, bool OwnChannels, const
   const bool read = codec && stream && (J2KAttachMessages(codec.get(), messages), opj_setup_decoder(codec.get(), &parameters)) &&
                     opj_read_header(stream.get(), codec.get(), &header);
   image.reset(header);
+  large = read && J2KLargerThanABand(*image);
   return read;
 }
 
@@ -32,7 +32,7 @@ void TJ2KDecoder::RaiseReadFailure(bool& Aborting) const {
 }
 
 bool J2KDecodeArea(const std::shared_ptr<TJ2KDecoder>& D, bool Area, OPJ_UINT32 Left, OPJ_UINT32 Top, OPJ_UINT32 Right,
-                   OPJ_UINT32 End, bool Last, const TProgressRec& Progress, bool& Aborting) {
+                   OPJ_UINT32 End, bool Last, StoppableCaller& Caller, const TProgressRec& Progress, bool& Aborting) {
   // The call holds the decoder: left behind, it frees it as it ends.
   const auto call = [d = D, Area, Left, Top, Right, End, Last] {
     d->decoded = (!Area || opj_set_decode_area(d->codec.get(), d->image.get(), static_cast<OPJ_INT32>(Left),
@@ -41,8 +41,8 @@ bool J2KDecodeArea(const std::shared_ptr<TJ2KDecoder>& D, bool Area, OPJ_UINT32 
                  opj_decode(d->codec.get(), d->stream.get(), d->image.get()) &&
                  (!Last || opj_end_decompress(d->codec.get(), d->stream.get()));
   };
-  if (D->source && J2KLargerThanABand(*D->image)) {
-    if (!CallUntilStopped(call, [&] { return LoadStopped(Progress, Aborting); })) {
+  if (D->source && D->large) {
+    if (!Caller.Call(call, [&] { return LoadStopped(Progress, Aborting); })) {
       D->stop = true;
       Aborting = true;
       return false;

@@ -15,6 +15,7 @@
 #include "imaging/io/codecs/jpeg2000/J2KStream.h"
 #include "imaging/model/support/ProgressRec.h"
 #include "platform/rtl/objects/Streams.h"
+#include "platform/rtl/threads/StoppableCall.h"
 
 struct TJ2KDecoder {
   TJ2KDecoder() = default;
@@ -35,6 +36,9 @@ struct TJ2KDecoder {
   std::unique_ptr<opj_image_t, TJ2KImageDeleter> image;
   // Whether the last call decoded what it was asked to.
   bool decoded = false;
+  // Whether a call may outlast a band: told by the whole picture, before a call's area
+  // narrows the image.
+  bool large = false;
 
   // Reads the headers at Stream's position; Stream and Stop must outlive the decoder, whose
   // calls then all run on the caller's thread. False when the library refuses them.
@@ -49,7 +53,8 @@ struct TJ2KDecoder {
 };
 
 // Decodes the area Left, Top to Right, End of D's picture (the whole picture when Area is
-// false) into D's image, and ends the decompression when Last. False when the library failed
-// or the load (Progress, whose failure flag Aborting is) stopped: Aborting is then set.
+// false) into D's image, and ends the decompression when Last; a call that may outlast a band
+// runs on Caller's thread, one caller a load. False when the library failed or the load
+// (Progress, whose failure flag Aborting is) stopped: Aborting is then set.
 bool J2KDecodeArea(const std::shared_ptr<TJ2KDecoder>& D, bool Area, OPJ_UINT32 Left, OPJ_UINT32 Top, OPJ_UINT32 Right,
-                   OPJ_UINT32 End, bool Last, const TProgressRec& Progress, bool& Aborting);
+                   OPJ_UINT32 End, bool Last, StoppableCaller& Caller, const TProgressRec& Progress, bool& Aborting);

@@ -172,9 +172,10 @@ void J2KReadStream(TStream& Stream, TRKBitmap& Bitmap, TIOParamsVals& IOParams, 
   };
   // Decodes the rows Top to End of the area Left to Right of D's picture into the raster:
   // false when the load failed or stopped.
+  StoppableCaller caller;
   const auto decodeBand = [&](const std::shared_ptr<TJ2KDecoder>& dec, bool area, OPJ_UINT32 left, OPJ_UINT32 top,
                               OPJ_UINT32 right, OPJ_UINT32 end, bool last) {
-    if (!J2KDecodeArea(dec, area, left, top, right, end, last, Progress, aborting)) return false;
+    if (!J2KDecodeArea(dec, area, left, top, right, end, last, caller, Progress, aborting)) return false;
     // A stop during the decoding may have left it whole; the raster takes long to set up.
     if (LoadStopped(Progress, aborting) || !prepare(*dec->image)) return false;
     const TJ2KRasterFill fill{Bitmap, x0, y0, space, map.Channels, channels, bits};

@@ -364,7 +364,7 @@ std::atomic<int> gStopInDecode = 0;
 std::atomic<int> gFailDecode = 0;
 std::atomic<bool> gDecodeStop = false;
 // The progress reports made before that call.
-int gReports = 0;
+std::atomic<int> gReports = 0;
 std::atomic<int> gReportsBefore = -1;
 
 // A picture stopped, or failed, while one of its bands decodes: no band is decoded after
@@ -426,7 +426,7 @@ extern "C" OPJ_BOOL OPJ_CALLCONV opj_decode(opj_codec_t* Codec, opj_stream_t* St
   static const auto real = reinterpret_cast<OPJ_BOOL(OPJ_CALLCONV*)(opj_codec_t*, opj_stream_t*, opj_image_t*)>(
       dlsym(RTLD_NEXT, "opj_decode"));
   const int call = ++gDecodes;
-  if (call == gStopInDecode || call == gFailDecode) gReportsBefore = gReports;
+  if (call == gStopInDecode || call == gFailDecode) gReportsBefore = gReports.load();
   if (call == gStopInDecode) gDecodeStop = true;
   if (call == gFailDecode) return OPJ_FALSE;
   return real(Codec, Stream, Image);

@@ -28,12 +28,13 @@ namespace {
 using namespace image_tools;
 using namespace std::string_literals;
 
+// The calls may run on threads their loads leave behind.
 std::atomic<int> gDecodes = 0;
-int gStopInDecode = 0;
+std::atomic<int> gStopInDecode = 0;
 std::atomic<bool> gStop = false;
 // The call that raises the stop holds until its load has returned (gLoadReturned), or a
 // minute has passed where the load waits for the call: gHeldUntilReturn tells which.
-bool gHoldTheStoppedCall = false;
+std::atomic<bool> gHoldTheStoppedCall = false;
 std::mutex gHoldMutex;
 std::condition_variable gHoldChanged;
 bool gLoadReturned = false;
@@ -135,10 +136,10 @@ std::int32_t RasterOf(const opj_image_t& image, TRKBitmap& raster) {
 
 constexpr std::int64_t kSmallBands = 41 * 9;
 
-// Reads File in small bands, counting the library's decoding calls; a stop is raised in the
-// call numbered StopIn (0: none).
-int ReadInBands(const std::string& file, ReadTarget& t, int stopIn = 0) {
-  const std::int64_t previous = J2KSetBandPixels(kSmallBands);
+// Reads File in small bands (of BandPixels), counting the library's decoding calls; a stop
+// is raised in the call numbered StopIn (0: none).
+int ReadInBands(const std::string& file, ReadTarget& t, int stopIn = 0, std::int64_t bandPixels = kSmallBands) {
+  const std::int64_t previous = J2KSetBandPixels(bandPixels);
   TMemoryStream stream;
   LoadStream(stream, file);
   t.progress.Stop = &gStop;
@@ -373,6 +374,9 @@ struct HeldCase {
   const char* file;
   bool packed;
   int heldCall;
+  // The bands' size: bands of a single tile are 64 rows at least, so that bands of 48
+  // columns' pixels are smaller than a band, though the picture is larger.
+  std::int64_t bandPixels = kSmallBands;
 };
 
 class J2KHeldCall : public ::testing::TestWithParam<HeldCase> {};
@@ -382,10 +386,13 @@ TEST_P(J2KHeldCall, TheLoadReturnsBeforeTheCallEnds) {
   const std::string file = GetParam().packed ? PackedHeaders(source, TCut::PerPart) : source;
   const auto library = LibraryDecode(source, false);
   ASSERT_TRUE(library);
-  gLoadReturned = gHeldUntilReturn = false;
+  {
+    const std::lock_guard lock(gHoldMutex);
+    gLoadReturned = gHeldUntilReturn = false;
+  }
   gHoldTheStoppedCall = true;
   ReadTarget stopped;
-  EXPECT_EQ(ReadInBands(file, stopped, GetParam().heldCall), GetParam().heldCall);
+  EXPECT_EQ(ReadInBands(file, stopped, GetParam().heldCall, GetParam().bandPixels), GetParam().heldCall);
   {
     const std::lock_guard lock(gHoldMutex);
     gLoadReturned = true;
@@ -396,11 +403,13 @@ TEST_P(J2KHeldCall, TheLoadReturnsBeforeTheCallEnds) {
   ReadAsTheOneCall(file, library.get(), decodes);
   gHoldTheStoppedCall = false;
   // The call left behind has ended: the last load waited for it.
+  const std::lock_guard lock(gHoldMutex);
   EXPECT_TRUE(gHeldUntilReturn) << "the load waited for the call";
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, J2KHeldCall,
                          ::testing::Values(HeldCase{"OneTileInItsSecondBand", "one.j2k", false, 2},
+                                           HeldCase{"OneTileInASmallBand", "one.j2k", false, 3, 41 * 48},
                                            HeldCase{"LargeTileInItsThirdBand", "tiled.j2k", false, 3},
                                            HeldCase{"PackedOneTileInItsSecondBand", "marked1.j2k", true, 2},
                                            HeldCase{"PackedOffTheSamplingInItsOneCall", "offgrid.j2k", true, 1}),
