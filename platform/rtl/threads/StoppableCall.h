@@ -21,8 +21,9 @@ class StoppableCaller {
   // Runs `work` and waits until it ends, when true is returned (and what it raised is raised
   // here), or until `stopped` holds, when false is returned: `work` then runs on by itself,
   // so everything it uses must be its own (held by what it captured), and the caller's later
-  // calls return false at once. `stopped` is called on the caller's thread only, a few times a hundredth of a
-  // second, also while the call waits for one left behind (and then `work` never starts).
+  // calls return false at once. `stopped` is called on the caller's thread only, every
+  // hundredth of a second or so, also while the call waits for one left behind (and then
+  // `work` never starts).
   bool Call(std::function<void()> work, const std::function<bool()>& stopped);
 
  private:
