@@ -15,14 +15,15 @@ bool TJ2KDecoder::ReadHeaders(TStream& Stream, bool Jp2, bool OwnChannels, const
   const bool read = codec && stream && (J2KAttachMessages(codec.get(), messages), opj_setup_decoder(codec.get(), &parameters)) &&
                     opj_read_header(stream.get(), codec.get(), &header);
   image.reset(header);
-  large = read && J2KLargerThanABand(*image);
   return read;
 }
 
 bool TJ2KDecoder::Open(std::shared_ptr<TStream> Source, bool Jp2, bool OwnChannels) {
   source = std::move(Source);
   source->SetPosition(0);
-  return ReadHeaders(*source, Jp2, OwnChannels, stopRecord);
+  const bool read = ReadHeaders(*source, Jp2, OwnChannels, stopRecord);
+  large = read && J2KLargerThanABand(*image);
+  return read;
 }
 
 void TJ2KDecoder::RaiseReadFailure(bool& Aborting) const {
@@ -41,7 +42,7 @@ bool J2KDecodeArea(const std::shared_ptr<TJ2KDecoder>& D, bool Area, OPJ_UINT32 
                  opj_decode(d->codec.get(), d->stream.get(), d->image.get()) &&
                  (!Last || opj_end_decompress(d->codec.get(), d->stream.get()));
   };
-  if (D->source && D->large) {
+  if (D->large) {
     if (!Caller.Call(call, [&] { return LoadStopped(Progress, Aborting); })) {
       D->stop = true;
       Aborting = true;

@@ -18,7 +18,10 @@
 #include "platform/rtl/threads/StoppableCall.h"
 
 struct TJ2KDecoder {
-  TJ2KDecoder() = default;
+  TJ2KDecoder() {
+    stopRecord.Aborting = &stopped;
+    stopRecord.Stop = &stop;
+  }
   TJ2KDecoder(const TJ2KDecoder&) = delete;
   TJ2KDecoder& operator=(const TJ2KDecoder&) = delete;
 
@@ -28,7 +31,7 @@ struct TJ2KDecoder {
   // at the next read, which ends a call over several tiles at the next tile.
   bool stopped = false;
   std::atomic<bool> stop = false;
-  TProgressRec stopRecord{.Aborting = &stopped, .Stop = &stop};
+  TProgressRec stopRecord;
   std::unique_ptr<opj_codec_t, TJ2KCodecDeleter> codec;
   std::exception_ptr readFailure;
   std::unique_ptr<opj_stream_t, TJ2KStreamDeleter> stream;
@@ -36,12 +39,12 @@ struct TJ2KDecoder {
   std::unique_ptr<opj_image_t, TJ2KImageDeleter> image;
   // Whether the last call decoded what it was asked to.
   bool decoded = false;
-  // Whether a call may outlast a band: told by the whole picture, before a call's area
-  // narrows the image.
+  // Whether the decoder holds its data and a call may outlast a band: told by the whole
+  // picture, before a call's area narrows the image.
   bool large = false;
 
   // Reads the headers at Stream's position; Stream and Stop must outlive the decoder, whose
-  // calls then all run on the caller's thread. False when the library refuses them.
+  // calls all run on the caller's thread. False when the library refuses them.
   // OwnChannels: a JP2 header's remapping is left to us.
   bool ReadHeaders(TStream& Stream, bool Jp2, bool OwnChannels, const TProgressRec& Stop);
   // Reads the headers at the start of Source, which the decoder holds from then on: its calls

@@ -18,14 +18,14 @@ std::vector<std::int32_t> SampleIndexes(std::int32_t count, OPJ_UINT32 imageOrig
   return at;
 }
 
-// One channel seen from a band of raster rows: its component's samples at each position, in
-// 8 bits, through its palette if it has one. Left and Top are the band's origin on the
-// reference grid.
 // A channel's depth: that of the palette column its mapping gave it, else its component's.
 OPJ_UINT32 PrecisionOf(const TJ2KChannelSource& source, const opj_image_comp_t& comp) {
   return source.Precision != 0 ? source.Precision : comp.prec;
 }
 
+// One channel seen from a band of raster rows: its component's samples at each position, in
+// 8 bits, through its palette if it has one. Left and Top are the band's origin on the
+// reference grid.
 struct TJ2KChannel {
   const opj_image_comp_t& c;
   const std::vector<std::uint8_t>& palette;
